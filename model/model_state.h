@@ -1,0 +1,69 @@
+// The state of one population and its parameters. Arrays are indexed from 1 as the
+// domain numbers them (columns and rows 1 .. 50, slots 1 .. 10, strategies 1 ..
+// StrategyCount); index 0 is unused. The window owns one Model for its lifetime,
+// a sweep one per run; the model's functions take it by reference.
+//
+// In one dimension an agent's strategy is slot 1. In two dimensions slot 1 and slot 2
+// are the yes/no positions and the strategy is 1 + 2 x [slot 1 = 1] + [slot 2 = 1].
+#pragma once
+
+#include "model/choices.h"
+#include "platform/colours.h"
+#include "platform/random.h"
+
+#include <array>
+#include <cstdint>
+
+namespace model {
+
+constexpr int GridSize = 50;
+constexpr int AgentCount = GridSize * GridSize;
+constexpr int SlotCount = 10;
+constexpr int MaxRing = 15;
+constexpr int NeighbourCount = 480;  // cells at city-block distance 1 .. 15
+
+using Slots = std::array<std::uint8_t, SlotCount + 1>;  // slots 1 .. 10
+
+struct Model {
+    Slots StrategyGrid[GridSize + 1][GridSize + 1]{};  // [column x][row y], slot k
+    std::uint8_t DimSize = 0;
+    std::uint8_t StrategyCount = 0;
+    double StrategyDistance[SlotCount + 1][SlotCount + 1]{};
+    double Threshold = 0;
+    double SwitchCost = 0;
+    std::int32_t StrategyFreq[3][17]{};  // row 1: latest count, row 2: the count before
+    std::int32_t ChangeHistory[6]{};     // entry 1 the newest round
+
+    // The parameter choices: what the radio groups show (the window keeps them in
+    // step) or what the runner was told. Read at each use.
+    Choices Choice;
+
+    platform::RandomGenerator Random;
+
+    // One-dimension mode, as the "DimSize" choice shows it now.
+    bool OneDimension() const { return Choice.DimSize == item::DimSizeOne; }
+};
+
+// The strategy coded in the agent's slots 1 .. DimSize (slot DimSize weighs 1, slot 1
+// weighs 2^(DimSize - 1)); only a value of exactly 1 counts.
+std::uint8_t StrategyIndex(const Model& m, int x, int y);
+
+// The agent's strategy as every reader takes it: slot 1 in one-dimension mode,
+// StrategyIndex in two-dimension mode.
+std::uint8_t StrategyOf(const Model& m, int x, int y);
+
+// Writes strategy s into the agent: slot 1 := s in one-dimension mode; slot 1 :=
+// (s - 1) div 2 and slot 2 := (s - 1) mod 2 in two. Other slots stay.
+void WriteStrategy(Model& m, int x, int y, std::uint8_t s);
+
+// Colours of strategies 1 .. 5: blue, aqua, yellow, fuchsia, red.
+extern const platform::TColor StrategyColor[6];
+platform::TColor StrategyColorOf(std::uint8_t s);
+// The colour of an agent's slots by the coding rule over slots 1 .. dimSize.
+platform::TColor SlotsColor(const Slots& cell, int dimSize);
+
+// Agent numbers 1 .. 2500 run row by row from the top.
+inline int AgentColumn(int agentNo) { return agentNo % GridSize == 0 ? GridSize : agentNo % GridSize; }
+inline int AgentRow(int agentNo) { return (agentNo - 1) / GridSize + 1; }
+
+}  // namespace model

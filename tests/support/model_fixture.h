@@ -1,0 +1,46 @@
+// Small hand-made populations for the model and run tests.
+#pragma once
+
+#include "model/model_state.h"
+#include "model/setup.h"
+
+#include <cstdint>
+#include <functional>
+
+namespace testsupport {
+
+// A model set up with the given choices from a fixed seed.
+inline model::Model SetUpModel(const model::Choices& choices, std::uint32_t seed = 20201)
+{
+    model::Model m;
+    m.Choice = choices;
+    m.Random.SetFixedSeed(seed);
+    model::DefaultValues(m);
+    return m;
+}
+
+// Writes strategy strategyAt(x, y) into every agent.
+inline void FillGrid(model::Model& m, const std::function<int(int, int)>& strategyAt)
+{
+    for (int x = 1; x <= model::GridSize; ++x)
+        for (int y = 1; y <= model::GridSize; ++y)
+            model::WriteStrategy(m, x, y, static_cast<std::uint8_t>(strategyAt(x, y)));
+}
+
+inline model::Choices OneDimensionChoices(int dist1 = model::item::Uniform)
+{
+    model::Choices c;
+    c.DimSize = model::item::DimSizeOne;
+    c.Dist1 = dist1;
+    return c;
+}
+
+inline model::Choices TwoDimensionChoices(int dist2 = model::item::LowCorr)
+{
+    model::Choices c;
+    c.DimSize = model::item::DimSizeTwo;
+    c.Dist2 = dist2;
+    return c;
+}
+
+}  // namespace testsupport
