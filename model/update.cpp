@@ -51,3 +51,11 @@ void UpdateAgent(Model& m, int x, int y, std::int32_t& changes, ImpactPath path)
 }
 
 }  // namespace model
+
+namespace model {
+
+void PlanVisits(Model&, const std::int32_t*, int)
+{
+}
+
+}  // namespace model

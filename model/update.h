@@ -19,3 +19,13 @@ void UpdateAgent(Model& m, int x, int y, std::int32_t& changes, ImpactPath path 
 std::uint8_t ChooseStrategy(const ImpactList& impacts, int n, platform::RandomGenerator& random);
 
 }  // namespace model
+
+namespace model {
+
+// Tells the model the visiting order of the round about to be played (agent numbers,
+// order[0] visited first), so that UpdateAgent can weigh upcoming agents together.
+// Optional: without it every visit computes its own impacts. Results are the same
+// either way, bit for bit and draw for draw.
+void PlanVisits(Model& m, const std::int32_t* order, int count);
+
+}  // namespace model

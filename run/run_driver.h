@@ -1,0 +1,81 @@
+// The run driver: one whole run from the round limit to the closing report, played on a
+// model object and shown through a RunDisplay that the window and the runner each
+// implement. The driver does not know which one it talks to.
+//
+// A run: SetRounds, InitRun, then rounds of StartRound (with ShuffleOrder), 2,500 visits
+// (LocateAgent, UpdateAgent, the cell shown), CountStrategies (the round's band shown),
+// CheckStop; after the round at whose end a stop rule holds, ReportEnd. With a fixed
+// seed on the model's generator every reseed of the run starts from that seed, so the
+// seed and the seven choices determine the whole run.
+#pragma once
+
+#include "model/model_state.h"
+
+#include <cstdint>
+#include <string>
+
+namespace run {
+
+// What a run shows, named for the run, not for widgets.
+class RunDisplay {
+public:
+    virtual ~RunDisplay() = default;
+    // A fresh population has been set up: show it whole and clear the chart to its frame.
+    virtual void ShowSetUp(const model::Model& m) = 0;
+    // The number of the round under way (1 ..).
+    virtual void ShowRound(int roundNo) = 0;
+    // The position 1 .. 2500 of the visit under way within the round.
+    virtual void ShowPosition(int pos) = 0;
+    // The agent at column x, row y has decided (changed or not).
+    virtual void ShowCell(const model::Model& m, int x, int y) = 0;
+    // The strategies have been recounted after round roundNo (StrategyFreq rows 1 and 2).
+    virtual void ShowRoundBand(const model::Model& m, int roundNo) = 0;
+    // One more line of the run log.
+    virtual void AppendLogLine(const std::string& line) = 0;
+    // Asked at the end of every round: true ends the run there as a stop rule would.
+    virtual bool StopRequested() { return false; }
+    // Asked after every visit: true abandons the run at once, without closing report.
+    virtual bool AbortRequested() { return false; }
+};
+
+// The rule that ended a run; where several held after the same round, the later one in
+// this list is reported.
+enum class EndRule { Limit, Stable, Consensus, Requested, Aborted };
+const char* EndRuleName(EndRule rule);  // "limit", "stable", "consensus", "requested", "aborted"
+
+struct RunState {
+    double Entropy;
+    std::int32_t MaxRounds;
+    bool StopFlag;
+    std::int32_t RoundNo;
+    std::int32_t RunOrder[model::AgentCount + 1];  // positions 1 .. 2500
+    std::int32_t Changes;
+    std::int32_t Pos;
+    std::int32_t AgentNo;
+    std::uint8_t AgentX;
+    std::uint8_t AgentY;
+};
+
+struct RunOutcome {
+    std::int32_t Rounds = 0;        // rounds played
+    EndRule Rule = EndRule::Limit;
+    std::int64_t TotalChanges = 0;  // over all rounds
+    double Entropy = 0;             // after the last round
+    std::uint32_t Seed = 0;         // the seed the run's set-up drew its population from
+};
+
+// One whole run on m with its current choices. decimalSeparator goes to the log's
+// numbers. The window's Start handler and the runner both call this.
+RunOutcome PlayRun(model::Model& m, RunDisplay& display, char decimalSeparator);
+
+// The steps, for the driver and for tests.
+void SetRounds(RunState& state, model::Model& m);
+void InitRun(RunState& state, model::Model& m, RunDisplay& display, char decimalSeparator);
+void StartRound(RunState& state, model::Model& m, RunDisplay& display);
+void ShuffleOrder(RunState& state, model::Model& m);
+void LocateAgent(RunState& state, RunDisplay& display);
+void CountStrategies(RunState& state, model::Model& m, RunDisplay& display);
+void CheckStop(RunState& state, model::Model& m, RunDisplay& display, char decimalSeparator);
+void ReportEnd(RunState& state, model::Model& m, RunDisplay& display, char decimalSeparator);
+
+}  // namespace run
