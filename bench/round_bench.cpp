@@ -1,5 +1,6 @@
 // One round of decisions: 2,500 visits in a shuffled order with five strategies, through
-// the reference impact and through the fast path. Prints both and their ratio.
+// the reference impact and through the fast path (planned rounds with the vector build the
+// processor takes; also without a plan and with the baseline vectors). Prints the ratios.
 #include "bench/ratio_reporter.h"
 #include "model/setup.h"
 #include "model/update.h"
@@ -18,14 +19,17 @@ std::vector<int> VisitOrder(platform::RandomGenerator& random)
     return order;
 }
 
-void Round(benchmark::State& state, model::ImpactPath path)
+void Round(benchmark::State& state, model::ImpactPath path, bool planned = false, bool wide = true)
 {
+    model::UseWideSum(wide);
     model::Model m;
     m.Random.SetFixedSeed(7);
     model::DefaultValues(m);  // the window's opening choices: five strategies
     std::vector<int> order = VisitOrder(m.Random);
     std::int32_t changes = 0;
     for (auto _ : state) {
+        if (planned)
+            model::PlanVisits(m, order.data(), model::AgentCount);
         for (int agent : order)
             model::UpdateAgent(m, model::AgentColumn(agent), model::AgentRow(agent), changes, path);
         benchmark::DoNotOptimize(changes);
@@ -35,9 +39,13 @@ void Round(benchmark::State& state, model::ImpactPath path)
 }
 
 void ReferenceRound(benchmark::State& state) { Round(state, model::ImpactPath::Reference); }
-void FastRound(benchmark::State& state) { Round(state, model::ImpactPath::Fast); }
+void FastRoundUnplanned(benchmark::State& state) { Round(state, model::ImpactPath::Fast); }
+void FastRound(benchmark::State& state) { Round(state, model::ImpactPath::Fast, true); }
+void FastRoundBaselineVectors(benchmark::State& state) { Round(state, model::ImpactPath::Fast, true, false); }
 
 BENCHMARK(ReferenceRound)->Unit(benchmark::kMillisecond);
+BENCHMARK(FastRoundUnplanned)->Unit(benchmark::kMillisecond);
+BENCHMARK(FastRoundBaselineVectors)->Unit(benchmark::kMillisecond);
 BENCHMARK(FastRound)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,6 +1,10 @@
 #include "model/impact.h"
+#include "model/impact_kernel.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -130,17 +134,16 @@ const OffsetRow* NeighbourOffsets()
 
 constexpr int MaxCandidates = 5;  // the largest StrategyCount the choices give
 
-// Terms[ring][t][s] = (2 - DistanceEffect(StrategyDistance[s][t])) / A(ring), computed
-// by the same expression as the reference so each term has the reference's value.
 struct TermTableKey {
     int Impact = -1, DistancePar = -1, DimSize = -1, StrategyCount = -1;
     double Distances[MaxCandidates + 1][MaxCandidates + 1]{};
     bool operator==(const TermTableKey&) const = default;
 };
 
+// Each term computed by the reference's own expression, so it has the reference's value.
 struct TermTable {
     TermTableKey Key;
-    double Terms[MaxRing + 1][MaxCandidates + 1][MaxCandidates + 1]{};
+    alignas(64) TermRows Terms{};
 };
 
 TermTableKey KeyOf(const Model& m)
@@ -161,72 +164,88 @@ const TermTable& TermsFor(const Model& m)
     thread_local TermTable table;
     TermTableKey key = KeyOf(m);
     if (!(key == table.Key)) {
+        table = TermTable{};
         table.Key = key;
         for (int i = 1; i <= MaxRing; ++i)
             for (int t = 1; t <= m.StrategyCount; ++t)
                 for (int s = 1; s <= m.StrategyCount; ++s) {
                     double u = DistanceEffect(m, m.StrategyDistance[s][t]);
                     double a = SpatialWeight(i, m.Choice.DistancePar);
-                    table.Terms[i][t][s] = (2 - u) / a;
+                    table.Terms[i][t][s - 1] = (2 - u) / a;
                 }
     }
     return table;
 }
 
-template <int N, bool OneDimension>
-void SumRings(const std::uint8_t* grid, const std::uint16_t* offsets, const TermTable& table, double* sums)
+bool WideSumAvailable()
 {
-    double sum[N + 1] = {};
-    int n = 0;
-    for (int i = 1; i <= MaxRing; ++i) {
-        const auto& ringTerms = table.Terms[i];
-        for (int end = n + 4 * i; n < end; ++n) {
-            const std::uint8_t* cell = grid + offsets[n];
-            int t = OneDimension ? cell[0] : 1 + 2 * (cell[0] == 1) + (cell[1] == 1);
-            const double* terms = ringTerms[t];
-            for (int s = 1; s <= N; ++s)
-                sum[s] += terms[s];
-        }
-    }
-    for (int s = 1; s <= N; ++s)
-        sums[s] = sum[s];
+#if defined(__x86_64__)
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx512f");
+#else
+    return false;
+#endif
 }
 
-template <bool OneDimension>
-void SumRingsFor(int n, const std::uint8_t* grid, const std::uint16_t* offsets, const TermTable& table, double* sums)
-{
-    switch (n) {
-    case 2: SumRings<2, OneDimension>(grid, offsets, table, sums); break;
-    case 4: SumRings<4, OneDimension>(grid, offsets, table, sums); break;
-    case 5: SumRings<5, OneDimension>(grid, offsets, table, sums); break;
-    case 3: SumRings<3, OneDimension>(grid, offsets, table, sums); break;
-    default: SumRings<1, OneDimension>(grid, offsets, table, sums); break;
-    }
-}
+std::atomic<SumBatchFunction> ChosenSum{WideSumAvailable() ? SumBatchWide : SumBatchBaseline};
 
 }  // namespace
 
-void ImpactsOf(Model& m, int x, int y, ImpactList& impacts)
+void SumBatchBaseline(const std::uint8_t* grid, const std::uint16_t* const* offsets, int count,
+                      const TermRows& terms, bool oneDimension, int candidates, double (*sums)[KernelLanes])
 {
+    typedef double V2 __attribute__((vector_size(16)));
+    SumBatchOfWidth<V2>(grid, offsets, count, terms, oneDimension, candidates, sums);
+}
+
+void ImpactsOfMany(Model& m, const int* agentNos, int count, ImpactList* impacts)
+{
+    const SumBatchFunction sum = ChosenSum.load(std::memory_order_relaxed);
     const int n = m.StrategyCount;
     if (n > MaxCandidates) {
-        for (int s = 1; s <= n; ++s)
-            impacts[s] = ImpactOf(m, x, y, s);
+        for (int k = 0; k < count; ++k)
+            for (int s = 1; s <= n; ++s)
+                impacts[k][s] = ImpactOf(m, AgentColumn(agentNos[k]), AgentRow(agentNos[k]), s);
         return;
     }
     const TermTable& table = TermsFor(m);
     const std::uint8_t* grid = &m.StrategyGrid[0][0][0];
-    const std::uint16_t* offsets = NeighbourOffsets()[(x - 1) * GridSize + (y - 1)].data();
-    if (m.OneDimension())
-        SumRingsFor<true>(n, grid, offsets, table, impacts.data());
-    else
-        SumRingsFor<false>(n, grid, offsets, table, impacts.data());
-
-    int own = StrategyOf(m, x, y);
-    for (int s = 1; s <= n; ++s) {
-        m.SwitchCost = m.Threshold * m.StrategyDistance[s][own];
-        impacts[s] -= m.SwitchCost;
+    for (int first = 0; first < count; first += MaxBatch) {
+        const int batch = count - first < MaxBatch ? count - first : MaxBatch;
+        const std::uint16_t* offsets[MaxBatch];
+        for (int k = 0; k < batch; ++k) {
+            int agent = agentNos[first + k];
+            offsets[k] = NeighbourOffsets()[(AgentColumn(agent) - 1) * GridSize + (AgentRow(agent) - 1)].data();
+        }
+        alignas(64) double sums[MaxBatch][KernelLanes];
+        sum(grid, offsets, batch, table.Terms, m.OneDimension(), n, sums);
+        for (int k = 0; k < batch; ++k) {
+            int agent = agentNos[first + k];
+            int own = StrategyOf(m, AgentColumn(agent), AgentRow(agent));
+            ImpactList& out = impacts[first + k];
+            for (int s = 1; s <= n; ++s) {
+                m.SwitchCost = m.Threshold * m.StrategyDistance[s][own];
+                out[s] = sums[k][s - 1] - m.SwitchCost;
+            }
+        }
     }
+}
+
+void UseWideSum(bool wide)
+{
+    ChosenSum.store(wide && WideSumAvailable() ? SumBatchWide : SumBatchBaseline);
+}
+
+int TorusDistance(int x1, int y1, int x2, int y2)
+{
+    int dx = std::abs(x1 - x2), dy = std::abs(y1 - y2);
+    return std::min(dx, GridSize - dx) + std::min(dy, GridSize - dy);
+}
+
+void ImpactsOf(Model& m, int x, int y, ImpactList& impacts)
+{
+    int agent = (y - 1) * GridSize + x;
+    ImpactsOfMany(m, &agent, 1, &impacts);
 }
 
 }  // namespace model

@@ -29,8 +29,17 @@ double ImpactOf(Model& m, int x, int y, int s);
 
 // Fast path: impacts[s] for s = 1 .. StrategyCount, each equal to ImpactOf(m, x, y, s).
 // Leaves m.SwitchCost as the last candidate's, as the reference calls in order would.
-using ImpactList = std::array<double, SlotCount + 1>;
 void ImpactsOf(Model& m, int x, int y, ImpactList& impacts);
+// The same for several agents (numbers 1 .. 2500) on the grid as it stands, summed
+// together: impacts[k] for agentNos[k].
+void ImpactsOfMany(Model& m, const int* agentNos, int count, ImpactList* impacts);
+
+// Which build of the fast sum runs: the one for wide vector units where the processor
+// has them (the default), or the baseline one. For tests and benchmarks.
+void UseWideSum(bool wide);
+
+// City-block distance between two cells on the torus.
+int TorusDistance(int x1, int y1, int x2, int y2);
 
 // The cell (column, row) of neighbour number n (0 .. 479, in walk order) of the agent
 // at (x, y), wrapped onto the torus, and that neighbour's ring.

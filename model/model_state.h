@@ -24,6 +24,24 @@ constexpr int NeighbourCount = 480;  // cells at city-block distance 1 .. 15
 
 using Slots = std::array<std::uint8_t, SlotCount + 1>;  // slots 1 .. 10
 
+// Net impacts of strategies 1 .. StrategyCount (index 0 unused).
+using ImpactList = std::array<double, SlotCount + 1>;
+
+// The visiting order of the round under way, with the impacts of the next few agents
+// computed together ahead of their visits. An entry is dropped when an agent within
+// reach of it changes strategy first, so a planned visit decides on exactly what an
+// unplanned one would. Only UpdateAgent may change the grid while a plan runs.
+constexpr int PlanBatch = 4;
+struct VisitPlan {
+    std::array<std::int32_t, AgentCount> Order{};
+    int Count = 0;       // visits planned; 0 when there is no plan
+    int Next = 0;        // position in Order of the visit expected next
+    int BatchStart = 0;  // position of Impacts[0]
+    int BatchSize = 0;
+    std::array<ImpactList, PlanBatch> Impacts{};
+    std::array<bool, PlanBatch> Valid{};
+};
+
 struct Model {
     Slots StrategyGrid[GridSize + 1][GridSize + 1]{};  // [column x][row y], slot k
     std::uint8_t DimSize = 0;
@@ -39,6 +57,8 @@ struct Model {
     Choices Choice;
 
     platform::RandomGenerator Random;
+
+    VisitPlan Plan;
 
     // One-dimension mode, as the "DimSize" choice shows it now.
     bool OneDimension() const { return Choice.DimSize == item::DimSizeOne; }

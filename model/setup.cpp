@@ -64,6 +64,7 @@ SlotPair DrawTwoDimensions(Model& m, int distribution)
 void DefaultValues(Model& m)
 {
     m.Random.Randomize();
+    m.Plan.Count = 0;
     m.Threshold = ThresholdOf(m.Choice.Threshold);
 
     if (m.Choice.DimSize == item::DimSizeOne) {

@@ -129,7 +129,9 @@ TEST_P(FastPath, EqualsReferenceBitForBit)
     choice.DimSize = c.DimSize;
     choice.Dist1 = c.Dist;
     choice.Dist2 = c.Dist;
+    for (bool wide : {true, false})
     for (std::uint32_t seed : {3u, 1001u}) {
+        UseWideSum(wide);
         Model m = testsupport::SetUpModel(choice, seed);
         for (int agent = 1; agent <= AgentCount; agent += 37) {
             int x = AgentColumn(agent), y = AgentRow(agent);
@@ -144,6 +146,7 @@ TEST_P(FastPath, EqualsReferenceBitForBit)
             ASSERT_EQ(fastCost, m.SwitchCost);
         }
     }
+    UseWideSum(true);
 }
 
 std::vector<PathCase> AllPathCases()

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <vector>
 
 namespace {
 
@@ -106,6 +107,78 @@ TEST(UpdateAgent, ExactTieOnTheGridDrawsBetweenTheTiedStrategies)
             adopted.insert(m.StrategyGrid[25][25][1]);
         }
         EXPECT_EQ(adopted, (std::set<int>{2, 4}));
+    }
+}
+
+// Agent A at (26, 25) switches from 1 to 2 at its visit; that switch, and only that,
+// moves its neighbour B at (25, 25), visited next in the same planned batch. Impacts
+// planned before A's switch must not decide B.
+TEST(UpdateAgent, PlannedImpactsOfANeighbourAreRedoneAfterAChange)
+{
+    Choices choice = testsupport::OneDimensionChoices(item::Group12);
+    choice.DistancePar = 4;
+    choice.Impact = item::ImpactLinear;
+    choice.Threshold = 0;  // 0.1
+    for (bool planned : {false, true}) {
+        Model m = testsupport::SetUpModel(choice);
+        testsupport::FillGrid(m, [](int x, int y) {
+            bool holdsTwo = (x == 24 && y == 25) || (x == 25 && y == 24) ||            // two of B's neighbours
+                            (x == 27 && y == 25) || (x == 26 && y == 24) || (x == 26 && y == 26);  // A's others
+            return holdsTwo ? 2 : 1;
+        });
+        const std::int32_t order[] = {(25 - 1) * 50 + 26, (25 - 1) * 50 + 25};
+        if (planned)
+            PlanVisits(m, order, 2);
+        std::int32_t changes = 0;
+        UpdateAgent(m, 26, 25, changes);
+        ASSERT_EQ(m.StrategyGrid[26][25][1], 2) << "A switches";
+        UpdateAgent(m, 25, 25, changes);
+        EXPECT_EQ(m.StrategyGrid[25][25][1], 2) << (planned ? "planned" : "unplanned") << ": B follows A";
+        EXPECT_EQ(changes, 2);
+    }
+}
+
+// Whole rounds in a shuffled order: planned visits, unplanned fast visits and the
+// reference must leave the same grid, change counts and generator state.
+TEST(UpdateAgent, PlannedRoundsDecideExactlyAsUnplannedAndReference)
+{
+    struct Variant {
+        ImpactPath Path;
+        bool Planned;
+    };
+    for (Choices choice : {testsupport::OneDimensionChoices(), testsupport::TwoDimensionChoices(item::Minority04)}) {
+        choice.DistancePar = 0;  // equal weights: many exact ties, so draws must line up too
+        choice.Impact = item::ImpactSquare;
+        std::vector<std::vector<std::uint8_t>> grids;
+        std::vector<std::int32_t> changeCounts;
+        for (Variant v : {Variant{ImpactPath::Reference, false}, Variant{ImpactPath::Fast, false},
+                          Variant{ImpactPath::Fast, true}}) {
+            Model m = testsupport::SetUpModel(choice, 31337);
+            std::int32_t changes = 0;
+            for (int round = 0; round < 3; ++round) {
+                std::vector<std::int32_t> order(AgentCount);
+                for (int k = 0; k < AgentCount; ++k)
+                    order[k] = k + 1;
+                for (int k = 0; k < AgentCount; ++k)
+                    std::swap(order[m.Random.Random(AgentCount)], order[m.Random.Random(AgentCount)]);
+                if (v.Planned)
+                    PlanVisits(m, order.data(), AgentCount);
+                for (std::int32_t agent : order)
+                    UpdateAgent(m, AgentColumn(agent), AgentRow(agent), changes, v.Path);
+            }
+            std::vector<std::uint8_t> grid;
+            for (int x = 1; x <= GridSize; ++x)
+                for (int y = 1; y <= GridSize; ++y)
+                    grid.push_back(StrategyOf(m, x, y));
+            grid.push_back(static_cast<std::uint8_t>(m.Random.Seed));
+            grids.push_back(grid);
+            changeCounts.push_back(changes);
+        }
+        EXPECT_GT(changeCounts[0], 0);
+        EXPECT_EQ(changeCounts[1], changeCounts[0]);
+        EXPECT_EQ(changeCounts[2], changeCounts[0]);
+        EXPECT_EQ(grids[1], grids[0]);
+        EXPECT_EQ(grids[2], grids[0]);
     }
 }
 
