@@ -60,10 +60,12 @@ void ImageCanvas::FillArea(int x1, int y1, int x2, int y2, TColor color)
     y1 = std::max(y1, 0);
     x2 = std::min(x2, image_.width());
     y2 = std::min(y2, image_.height());
+    if (x1 >= x2)
+        return;
     const QRgb rgb = ToQRgb(color);
     for (int y = y1; y < y2; ++y) {
         QRgb* row = reinterpret_cast<QRgb*>(image_.scanLine(y));
-        std::fill(row + std::min(x1, x2), row + x2, rgb);
+        std::fill(row + x1, row + x2, rgb);
     }
 }
 

@@ -97,6 +97,13 @@ INSTANTIATE_TEST_SUITE_P(
                    "........\n"
                    "........\n"
                    "........\n"},
+        FigureCase{"WhollyOutsideDrawsNothing", Rect(-6, 1, -2, 4),
+                   "........\n"
+                   "........\n"
+                   "........\n"
+                   "........\n"
+                   "........\n"
+                   "........\n"},
         FigureCase{"ClippedAtTopLeft", Rect(-2, -2, 4, 3),
                    "BBBP....\n"
                    "BBBP....\n"
