@@ -39,10 +39,10 @@ public:
     virtual void AppendLogLine(const std::string& line) = 0;
     // The figures behind the log line just appended: after set-up (roundNo 0, no
     // changes) and after every round; StrategyFreq row 1 holds the counts.
-    virtual void ShowRoundFigures(const model::Model& m, std::int32_t roundNo,
-                                  std::optional<std::int32_t> changes, double entropy)
+    virtual void ShowRoundFigures([[maybe_unused]] const model::Model& m, [[maybe_unused]] std::int32_t roundNo,
+                                  [[maybe_unused]] std::optional<std::int32_t> changes,
+                                  [[maybe_unused]] double entropy)
     {
-        (void)m, (void)roundNo, (void)changes, (void)entropy;
     }
     // Asked at the end of every round: true ends the run there as a stop rule would.
     virtual bool StopRequested() { return false; }
