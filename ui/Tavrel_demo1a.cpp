@@ -295,9 +295,12 @@ void TForm1::PaintB1(QObject* sender)
     StrategyMap(sender);
     DrawMap(sender);
     ProcessFrame(sender);
+    MapBox->ShowChanges();
+    ProcessBox->ShowChanges();
 }
 
-// The views draw into the boxes' pictures here; the form shows the areas they changed.
+// The views draw into the boxes' pictures here and mark the areas they changed, which
+// the next frame (or the end of PaintB1) shows.
 void TForm1::StrategyMap(QObject*)
 {
     MapBox->Changed();
@@ -412,6 +415,8 @@ void TForm1::ShowFrame()
         Edit1->setText(QString::number(RoundShown));
     if (PositionShown > 0 && Edit2->text().toInt() != PositionShown)
         Edit2->setText(QString::number(PositionShown));
+    MapBox->ShowChanges();
+    ProcessBox->ShowChanges();
     QCoreApplication::processEvents();
     Pacer.FrameShown(PaceClock::now());
 }

@@ -17,9 +17,12 @@ TPaintBox::TPaintBox(QWidget* parent, QColor background) : QWidget(parent)
         parent->window()->installEventFilter(this);
 }
 
-void TPaintBox::Changed(const QRect& area)
+void TPaintBox::ShowChanges()
 {
-    update(area & rect());
+    if (Pending.isEmpty())
+        return;
+    update(Pending);
+    Pending = QRect();
 }
 
 QRect TPaintBox::VisiblePart() const
@@ -51,14 +54,28 @@ void TPaintBox::CheckExposure()
 
 void TPaintBox::paintEvent(QPaintEvent* event)
 {
+    FitPicture();
     QPainter painter(this);
     const QRect area = event->rect() & Image.rect();
     painter.drawImage(area.topLeft(), Image, area);
 }
 
+QImage& TPaintBox::Picture()
+{
+    FitPicture();
+    return Image;
+}
+
 void TPaintBox::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
+    FitPicture();
+}
+
+// A hidden widget gets its resize event only when shown, so the picture follows the
+// box's size wherever it is used.
+void TPaintBox::FitPicture()
+{
     if (Image.size() == size())
         return;
     // The picture keeps what is drawn where the box overlaps its old size.

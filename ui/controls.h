@@ -16,8 +16,10 @@
 
 namespace ui {
 
-// A box showing a picture of its own size. The views draw into Picture() at any time,
-// then call Changed() with the area they drew; a Qt repaint shows the picture as it is.
+// A box showing a picture of its own size. The views draw into Picture() at any time and
+// mark the area they drew with Changed(); ShowChanges() has Qt repaint the marked areas
+// (as one rectangle: a round marks 2,500 cells, and many small dirty rectangles cost more
+// than repainting their bounds). Any Qt repaint shows the picture as it is.
 // OnPaint is the box's paint event in the form's sense: raised only when the picture
 // counts as lost, that is when the window is first shown and when a part of the box
 // that the window's edge had cut off comes into view again.
@@ -26,10 +28,11 @@ class TPaintBox : public QWidget {
 public:
     TPaintBox(QWidget* parent, QColor background);
 
-    QImage& Picture() { return Image; }
-    const QImage& Picture() const { return Image; }
-    void Changed(const QRect& area);
+    // Always the box's size, also before the window is first shown.
+    QImage& Picture();
+    void Changed(const QRect& area) { Pending |= area & rect(); }
     void Changed() { Changed(rect()); }
+    void ShowChanges();
 
     // The part of the box that can be seen inside its window (box coordinates), and the
     // part that was seen at the last check. Checked on the window's show and resize.
@@ -46,7 +49,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void FitPicture();
+
     QImage Image;
+    QRect Pending;
     QRect Seen;
 };
 

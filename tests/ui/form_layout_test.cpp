@@ -257,6 +257,31 @@ TEST_F(FormTest, PanelHoldsOnlyTheDistributionGroupAndGroupsLieAboveIt)
         }
 }
 
+TEST_F(FormTest, PaintBoxPicturesHaveTheBoxSizeBeforeTheWindowIsShown)
+{
+    ASSERT_FALSE(Form.isVisible());
+    EXPECT_EQ(Form.MapBox->Picture().size(), QSize(400, 400));
+    EXPECT_EQ(Form.ProcessBox->Picture().size(), QSize(251, 352));
+}
+
+TEST(PaintBox, PictureKeepsItsDrawingAndShowsItOnRepaint)
+{
+    QWidget window;
+    window.resize(100, 100);
+    ui::TPaintBox box(&window, Qt::black);
+    box.setGeometry(10, 10, 40, 30);
+    box.Picture().setPixelColor(5, 6, Qt::red);
+    box.resize(50, 30);
+    EXPECT_EQ(box.Picture().size(), QSize(50, 30));
+    EXPECT_EQ(box.Picture().pixelColor(5, 6), QColor(Qt::red));
+    EXPECT_EQ(box.Picture().pixelColor(45, 6), QColor(Qt::black));
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const QImage shown = box.grab().toImage();
+    EXPECT_EQ(shown.pixelColor(5, 6), QColor(Qt::red));
+    EXPECT_EQ(shown.pixelColor(6, 6), QColor(Qt::black));
+}
+
 TEST_F(FormTest, MemoHasBothScrollBarsAndWrapsAtItsWidth)
 {
     EXPECT_EQ(Form.Memo1->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
@@ -320,7 +345,6 @@ TEST(FormSeed, ClockSeededSetUpsShowTheirOwnSeed)
 TEST_F(FormTest, TabOrder)
 {
     uitest::ShowActive(Form);
-    Form.BitBtn1->setFocus();
     const std::vector<QWidget*> expected{
         Form.BitBtn1,
         Form.BitBtn2,
