@@ -191,7 +191,7 @@ void TPanel::paintEvent(QPaintEvent*)
     const QColor light = palette().color(QPalette::Light);
     const QColor shadow = palette().color(QPalette::Dark);
     for (int inset = 0; inset < 2; ++inset) {
-        const QRect r = rect().adjusted(inset, inset, -inset - 1, -inset - 1);
+        const QRect r = rect().adjusted(inset, inset, -inset, -inset);
         painter.setPen(light);
         painter.drawLine(r.topLeft(), r.topRight());
         painter.drawLine(r.topLeft(), r.bottomLeft());

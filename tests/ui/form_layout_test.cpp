@@ -290,6 +290,37 @@ TEST_F(FormTest, MemoHasBothScrollBarsAndWrapsAtItsWidth)
     EXPECT_FALSE(Form.Memo1->isReadOnly());
 }
 
+// The panel and the static texts paint system colours that are looked up in the palette
+// when they are drawn, so a new palette shows at the next paint.
+TEST_F(FormTest, SystemColoursComeFromThePaletteAtDrawingTime)
+{
+    QPalette palette = Form.palette();
+    palette.setColor(QPalette::ToolTipBase, QColor(1, 2, 3));
+    palette.setColor(QPalette::HighlightedText, QColor(7, 8, 9));
+    palette.setColor(QPalette::Midlight, QColor(4, 5, 6));
+    palette.setColor(QPalette::Light, QColor(250, 250, 250));
+    palette.setColor(QPalette::Dark, QColor(60, 60, 60));
+    Form.setPalette(palette);
+    const QImage title = Form.StaticText1->grab().toImage();
+    EXPECT_EQ(title.pixelColor(title.width() - 1, title.height() - 1), QColor(1, 2, 3));
+    const QImage version = Form.StaticText2->grab().toImage();
+    EXPECT_EQ(version.pixelColor(version.width() - 1, version.height() - 1), QColor(7, 8, 9));
+    EXPECT_EQ(Form.StaticText1->palette().color(QPalette::Active, QPalette::WindowText), QColor(0, 0, 0x80));
+
+    // Panel1: raised outer and raised inner bevel, light on the top and left edges,
+    // shadow on the bottom and right, then the scroll bar colour.
+    const QImage panel = Form.Panel1->grab().toImage();
+    const int right = panel.width() - 1;
+    const int bottom = panel.height() - 1;
+    for (int inset : {0, 1}) {
+        EXPECT_EQ(panel.pixelColor(inset + 5, inset), QColor(250, 250, 250)) << inset;
+        EXPECT_EQ(panel.pixelColor(inset, inset + 5), QColor(250, 250, 250)) << inset;
+        EXPECT_EQ(panel.pixelColor(right - inset, inset + 5), QColor(60, 60, 60)) << inset;
+        EXPECT_EQ(panel.pixelColor(inset + 5, bottom - inset), QColor(60, 60, 60)) << inset;
+    }
+    EXPECT_EQ(panel.pixelColor(4, 4), QColor(4, 5, 6));
+}
+
 TEST_F(FormTest, EndIsTheDefaultButton)
 {
     EXPECT_TRUE(Form.BitBtn2->isDefault());
