@@ -27,6 +27,8 @@ struct RunOptions {
     model::Choices Choice;               // the window's opening selection unless given
     std::optional<std::uint32_t> Seed;   // none: one drawn from the clock
     std::optional<std::string> CsvPath;  // none: no CSV file
+    std::optional<std::string> MapPngPath;    // the map at the end of the run, as PNG
+    std::optional<std::string> ChartPngPath;  // the chart at the end of the run, as PNG
 };
 
 enum class Action { Run, Help, Version };
