@@ -127,9 +127,13 @@ TEST_P(SeededStart, MemoCountersMapAndChartShowTheRunnersRun)
     for (int s = apart->StrategyCount; s > largest; --s)
         above += apart->StrategyFreq[1][s];
     const int middle = (view::ProcessY(above) + view::ProcessY(above + apart->StrategyFreq[1][largest])) / 2;
-    EXPECT_EQ(form.ProcessBox->Picture().pixelColor(right - 1, middle),
-              QColor::fromRgb(platform::qt::ToQRgb(model::StrategyColorOf(static_cast<std::uint8_t>(largest)))));
-    EXPECT_EQ(form.ProcessBox->Picture().pixelColor(right + 4, middle), QColor(Qt::white)) << "no later column";
+    const QImage& chart = form.ProcessBox->Picture();
+    EXPECT_EQ(chart.pixelColor(right - 1, middle).name().toStdString(),
+              QColor::fromRgb(platform::qt::ToQRgb(model::StrategyColorOf(static_cast<std::uint8_t>(largest))))
+                  .name()
+                  .toStdString())
+        << "strategy " << largest << " at y " << middle;
+    EXPECT_EQ(chart.pixelColor(right + 4, middle).name().toStdString(), "#ffffff") << "no later column";
 }
 
 INSTANTIATE_TEST_SUITE_P(
