@@ -1,10 +1,9 @@
 // A whole run in the window at the fastest pace, as Start plays it: the driver, the map
 // drawn cell by cell, the chart band by band, the counters and the memo, with a frame
 // (repaint and input) every 20 ms. Drawn offscreen unless QT_QPA_PLATFORM says
-// otherwise. Beside it the same run through the driver alone, showing nothing, so the
-// ratio tells what showing the run costs. Fixed seeds: every iteration plays the same
-// run; prints the rounds played and the rounds per second.
-#include "ratio_reporter.h"
+// otherwise. Beside it the same run through the driver alone, showing nothing: the two
+// rounds-per-second figures for a seed tell what showing the run costs. Fixed seeds:
+// every iteration plays the same run; prints the rounds played and the rounds per second.
 #include "run/run_driver.h"
 #include "ui/Tavrel_demo1a.h"
 
@@ -68,8 +67,7 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter("DriverRun/7");
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;
 }
