@@ -3,7 +3,9 @@
 #include "model/setup.h"
 #include "platform/colours.h"
 #include "platform/number_text.h"
-#include "ui/fonts.h"
+#include "platform/qt/fonts.h"
+#include "view/process_chart.h"
+#include "view/strategy_map.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -20,8 +22,19 @@ namespace {
 
 constexpr int ClientWidth = 764;
 constexpr int ClientHeight = 659;
-constexpr int MapWidth = 400;
-constexpr int MapHeight = 400;
+
+// The form's font families; platform::qt substitutes installed fonts for them.
+const char* const PGothic = "ＭＳ Ｐゴシック";
+const char* const Gothic = "ＭＳ ゴシック";
+const char* const Georgia = "Georgia";
+const char* const ArialBlack = "Arial Black";
+
+// A form font by family, size in points (at 96 pixels per inch) and weight.
+QFont FormFont(const char* family, int points, bool bold)
+{
+    return platform::qt::FontOf(
+        platform::TFont{family, bold ? platform::FontStyle::Bold : platform::FontStyle::Regular, platform::clBlack, points});
+}
 
 QColor ColourOf(platform::TColor c)
 {
@@ -60,18 +73,18 @@ void SetBackgroundRole(QWidget* widget, QPalette::ColorRole role)
 struct GroupPlace {
     QRect Geometry;  // in the parent's client area
     bool InPanel;
-    const QString* Family;
+    const char* Family;
 };
 
 // RadioGroup1 .. RadioGroup7.
 const GroupPlace GroupPlaces[model::ChoiceGroupCount] = {
-    {QRect(212, 480, 101, 60), false, &Gothic},
-    {QRect(16, 76, 101, 76), true, &Gothic},
-    {QRect(321, 480, 112, 56), false, &PGothic},
-    {QRect(321, 544, 112, 80), false, &PGothic},
-    {QRect(441, 480, 128, 56), false, &PGothic},
-    {QRect(441, 540, 127, 80), false, &PGothic},
-    {QRect(584, 480, 88, 64), false, &PGothic},
+    {QRect(212, 480, 101, 60), false, Gothic},
+    {QRect(16, 76, 101, 76), true, Gothic},
+    {QRect(321, 480, 112, 56), false, PGothic},
+    {QRect(321, 544, 112, 80), false, PGothic},
+    {QRect(441, 480, 128, 56), false, PGothic},
+    {QRect(441, 540, 127, 80), false, PGothic},
+    {QRect(584, 480, 88, 64), false, PGothic},
 };
 
 QString Text(std::string_view text)
@@ -81,11 +94,11 @@ QString Text(std::string_view text)
 
 }  // namespace
 
-TForm1::TForm1(std::optional<std::uint32_t> seed, QWidget* parent) : QWidget(parent)
+TForm1::TForm1(std::optional<std::uint32_t> seed, QWidget* parent) : QWidget(parent), Player(run::PlayRun)
 {
     if (!Form1)
         Form1 = this;
-    InstallFontSubstitutes();
+    platform::qt::InstallFontSubstitutes();
     ModelState.Random.SetFixedSeed(seed);
     BuildControls();
     SetTabOrder();
@@ -104,7 +117,7 @@ void TForm1::BuildControls()
     setWindowTitle(QStringLiteral("Tavrel 2020"));
     setWindowIcon(QIcon(QStringLiteral(":/tavrel/tavrel.png")));
     resize(ClientWidth, ClientHeight);
-    setFont(DesignFont(PGothic, 16, true));
+    setFont(FormFont(PGothic, 12, true));
     SetBackgroundRole(this, QPalette::Window);
 
     const auto makeGroup = [this](int index, QWidget* parent) {
@@ -114,7 +127,7 @@ void TForm1::BuildControls()
             items.append(Text(item));
         auto* group = new TRadioGroup(Text(choice.Control), Text(choice.Caption), items, choice.Columns, parent);
         const GroupPlace& place = GroupPlaces[index];
-        group->setFont(DesignFont(*place.Family, 13, true));
+        group->setFont(FormFont(place.Family, 10, true));
         group->SetBounds(place.Geometry);
         SetBackgroundColour(group, ColourOf(platform::clCream));
         SetTextColour(group, ColourOf(platform::clNavy));
@@ -135,7 +148,7 @@ void TForm1::BuildControls()
         auto* edit = new QLineEdit(this);
         edit->setObjectName(QLatin1String(name));
         edit->setGeometry(geometry);
-        edit->setFont(DesignFont(PGothic, 13, false));
+        edit->setFont(FormFont(PGothic, 10, false));
         return edit;
     };
 
@@ -143,10 +156,10 @@ void TForm1::BuildControls()
     // made after Panel1 lie above it.
     Label3 = makeLabel("Label3", QStringLiteral("Iteration"), QRect(458, 82, 66, 16));
 
-    MapBox = new TPaintBox(this, Qt::black);
+    MapBox = new TPaintBox(this, platform::clBlack);
     MapBox->setObjectName(QStringLiteral("MapBox"));
-    MapBox->setGeometry(30, 60, MapWidth, MapHeight);
-    MapBox->setFont(DesignFont(ArialBlack, 11, false));
+    MapBox->setGeometry(30, 60, view::MapWidth, view::MapHeight);
+    MapBox->setFont(FormFont(ArialBlack, 8, false));
     SetBackgroundColour(MapBox, Qt::black);
     connect(MapBox, &TPaintBox::OnPaint, this, [this] {
         // A run keeps its picture; the paint handler would draw a new population into it.
@@ -154,24 +167,24 @@ void TForm1::BuildControls()
             PaintB1(MapBox);
     });
 
-    ProcessBox = new TPaintBox(this, Qt::transparent);
+    ProcessBox = new TPaintBox(this, platform::clWhite);
     ProcessBox->setObjectName(QStringLiteral("ProcessBox"));
     ProcessBox->setGeometry(438, 108, 251, 352);
-    ProcessBox->setFont(DesignFont(PGothic, 11, false));
+    ProcessBox->setFont(FormFont(PGothic, 8, false));
 
     Label2 = makeLabel("Label2", QStringLiteral("Round"), QRect(458, 52, 48, 16));
     // The labels' own background colours (Label2 the button text colour, Label3 navy)
     // would hide their black captions, so they show the window's colour instead.
     for (QLabel* label : {Label2, Label3}) {
         label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-        label->setFont(DesignFont(Georgia, 13, true));
+        label->setFont(FormFont(Georgia, 10, true));
         SetTextColour(label, Qt::black);
     }
 
     Panel1 = new TPanel(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
     Panel1->setGeometry(192, 468, 497, 182);
-    Panel1->setFont(DesignFont(PGothic, 16, true));
+    Panel1->setFont(FormFont(PGothic, 12, true));
     Panel1->setBackgroundRole(QPalette::Midlight);  // the scroll bar colour
 
     RadioGroup2 = makeGroup(1, Panel1);
@@ -187,7 +200,7 @@ void TForm1::BuildControls()
     BitBtn2->setDefault(true);
     connect(BitBtn2, &QPushButton::clicked, this, [this] { BitBtn2Click(BitBtn2); });
     for (TBitBtn* button : {BitBtn1, BitBtn2}) {
-        button->setFont(DesignFont(Gothic, 13, true));
+        button->setFont(FormFont(Gothic, 10, true));
         SetTextColour(button, Qt::black);
     }
 
@@ -197,7 +210,7 @@ void TForm1::BuildControls()
     Memo1 = new QPlainTextEdit(this);
     Memo1->setObjectName(QStringLiteral("Memo1"));
     Memo1->setGeometry(24, 472, 160, 152);
-    Memo1->setFont(DesignFont(PGothic, 13, false));
+    Memo1->setFont(FormFont(PGothic, 10, false));
     Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
@@ -206,12 +219,12 @@ void TForm1::BuildControls()
     RadioGroup1 = makeGroup(0, this);
 
     StaticText1 = makeLabel("StaticText1", QStringLiteral("Distance Model of Tavrel"), QRect(30, 9, 375, 34));
-    StaticText1->setFont(DesignFont(ArialBlack, 21, false));
+    StaticText1->setFont(FormFont(ArialBlack, 16, false));
     SetTextColour(StaticText1, ColourOf(platform::clNavy));
     SetBackgroundRole(StaticText1, QPalette::ToolTipBase);  // the tooltip background colour
 
     StaticText2 = makeLabel("StaticText2", QStringLiteral("Demo Ver.1  2020.6.9"), QRect(429, 11, 191, 27));
-    StaticText2->setFont(DesignFont(ArialBlack, 16, false));
+    StaticText2->setFont(FormFont(ArialBlack, 12, false));
     SetBackgroundRole(StaticText2, QPalette::HighlightedText);
     StaticText2->setForegroundRole(QPalette::WindowText);
     for (QLabel* text : {StaticText1, StaticText2})
@@ -225,7 +238,7 @@ void TForm1::BuildControls()
 
     // Beyond the form: right of the counters, and right of the panel beside Start.
     PaceLabel1 = makeLabel("PaceLabel1", QStringLiteral("Pace"), QRect(596, 47, 40, 16));
-    PaceLabel1->setFont(DesignFont(Georgia, 13, true));
+    PaceLabel1->setFont(FormFont(Georgia, 10, true));
     PaceBar1 = new QSlider(Qt::Horizontal, this);
     PaceBar1->setObjectName(QStringLiteral("PaceBar1"));
     PaceBar1->setGeometry(638, 44, 118, 22);
@@ -236,13 +249,13 @@ void TForm1::BuildControls()
     ShowPace(WatchingPace);
 
     SeedLabel1 = makeLabel("SeedLabel1", QString(), QRect(596, 80, 160, 18));
-    SeedLabel1->setFont(DesignFont(PGothic, 13, false));
+    SeedLabel1->setFont(FormFont(PGothic, 10, false));
     SeedLabel1->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
     StopBtn1 = new QPushButton(QStringLiteral("Stop"), this);
     StopBtn1->setObjectName(QStringLiteral("StopBtn1"));
     StopBtn1->setGeometry(696, 552, 60, 24);
-    StopBtn1->setFont(DesignFont(Gothic, 13, true));
+    StopBtn1->setFont(FormFont(Gothic, 10, true));
     StopBtn1->setAutoDefault(true);
     StopBtn1->setEnabled(false);
     StopBtn1->setToolTip(QStringLiteral("Ends the run after the current round, with its closing report (Esc)"));
@@ -290,39 +303,53 @@ void TForm1::DefaultValues(QObject*)
 
 void TForm1::PaintB1(QObject* sender)
 {
-    MapBox->resize(MapWidth, MapHeight);
+    MapBox->resize(view::MapWidth, view::MapHeight);
     DefaultValues(sender);
-    StrategyMap(sender);
-    DrawMap(sender);
+    const QSize outer = OuterSize();
+    view::PaintB1Map(MapBox->Canvas(), ModelState, outer.width(), outer.height());
+    MapBox->Changed();
     ProcessFrame(sender);
     MapBox->ShowChanges();
     ProcessBox->ShowChanges();
 }
 
-// The views draw into the boxes' pictures here and mark the areas they changed, which
-// the next frame (or the end of PaintB1) shows.
+// The views draw on the boxes' canvases here and mark the areas they changed, which
+// the next frame (or the end of PaintB1) shows. The background rectangles reach to the
+// window's outer size, beyond the boxes, as the views expect.
+QSize TForm1::OuterSize() const
+{
+    return frameGeometry().size();
+}
+
 void TForm1::StrategyMap(QObject*)
 {
+    const QSize outer = OuterSize();
+    view::StrategyMap(MapBox->Canvas(), outer.width(), outer.height());
     MapBox->Changed();
 }
 
 void TForm1::DrawMap(QObject*)
 {
+    view::DrawMap(MapBox->Canvas(), ModelState);
     MapBox->Changed();
 }
 
 void TForm1::DrawMapCell(int x, int y)
 {
-    MapBox->Changed(QRect(8 * (x - 1), 8 * (y - 1), 8, 8));
+    view::DrawMapCell(MapBox->Canvas(), ModelState, x, y);
+    MapBox->Changed(QRect(view::CellSize * (x - 1), view::CellSize * (y - 1), view::CellSize, view::CellSize));
 }
 
 void TForm1::ProcessFrame(QObject*)
 {
+    const QSize outer = OuterSize();
+    view::ProcessFrame(ProcessBox->Canvas(), outer.width(), outer.height());
     ProcessBox->Changed();
 }
 
-void TForm1::DrawProcess(QObject*, int)
+void TForm1::DrawProcess(QObject*, int iRound)
 {
+    view::DrawProcess(ProcessBox->Canvas(), ModelState, iRound);
     ProcessBox->Changed();
 }
 

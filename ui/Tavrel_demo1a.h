@@ -12,10 +12,12 @@
 // Start disabled; Stop or Esc ends the run after its round as a stop rule would, and
 // closing the window abandons the run at once.
 //
-// Drawing: MapBox and ProcessBox are pictures the views draw into (map: 400 x 400,
-// cells of 8 pixels, column x and row y 1 .. 50; chart: 251 x 352). The published
-// drawing methods (StrategyMap, DrawMap, DrawMapCell, ProcessFrame, DrawProcess) are the
-// one place where the views are called and the changed area is shown.
+// Drawing: MapBox and ProcessBox each own an image canvas that the views (view::) draw
+// on (map: 400 x 400, cells of 8 pixels, column x and row y 1 .. 50; chart: 251 x 352).
+// The published drawing methods (StrategyMap, DrawMap, DrawMapCell, ProcessFrame,
+// DrawProcess) and PaintB1 are the one place where the views are called and the changed
+// area is marked; a frame shows what was marked. The log's numbers use the decimal
+// separator of the user's locale, as the runner's do.
 #pragma once
 
 #include "model/model_state.h"
@@ -83,7 +85,7 @@ public:
     model::Model& Model() { return ModelState; }
     const model::Model& Model() const { return ModelState; }
 
-    // The run player that Start calls; until one is set, Start plays nothing.
+    // The run player that Start calls: run::PlayRun unless another is set.
     void SetRunPlayer(RunPlayer player) { Player = std::move(player); }
     bool Running() const { return InRun; }
     const std::optional<run::RunOutcome>& LastOutcome() const { return Outcome; }
@@ -127,6 +129,8 @@ private:
     void SetRunning(bool running);
     void ShowSeed(std::uint32_t seed);
     void ShowPace(int step);
+    // The window's outer size, to which the views' background rectangles reach.
+    QSize OuterSize() const;
     // After every visit: a frame when one is due, and the wait the pace asks for.
     void Pace();
     // Brings the counters up to date and lets Qt repaint and handle input.

@@ -6,13 +6,14 @@
 #include <QPainter>
 #include <QPaintEvent>
 
+#include <algorithm>
+
 namespace ui {
 
-TPaintBox::TPaintBox(QWidget* parent, QColor background) : QWidget(parent)
+TPaintBox::TPaintBox(QWidget* parent, platform::TColor fill)
+    : QWidget(parent), Fill(fill), Surface(std::make_unique<platform::qt::ImageCanvas>(1, 1, fill))
 {
-    Image = QImage(1, 1, QImage::Format_ARGB32_Premultiplied);
-    Image.fill(background);
-    setAttribute(Qt::WA_OpaquePaintEvent, background.alpha() == 255);
+    setAttribute(Qt::WA_OpaquePaintEvent);
     if (parent)
         parent->window()->installEventFilter(this);
 }
@@ -54,16 +55,16 @@ void TPaintBox::CheckExposure()
 
 void TPaintBox::paintEvent(QPaintEvent* event)
 {
-    FitPicture();
+    const QImage& picture = Picture();
     QPainter painter(this);
-    const QRect area = event->rect() & Image.rect();
-    painter.drawImage(area.topLeft(), Image, area);
+    const QRect area = event->rect() & picture.rect();
+    painter.drawImage(area.topLeft(), picture, area);
 }
 
-QImage& TPaintBox::Picture()
+platform::qt::ImageCanvas& TPaintBox::Canvas()
 {
     FitPicture();
-    return Image;
+    return *Surface;
 }
 
 void TPaintBox::resizeEvent(QResizeEvent* event)
@@ -73,19 +74,33 @@ void TPaintBox::resizeEvent(QResizeEvent* event)
 }
 
 // A hidden widget gets its resize event only when shown, so the picture follows the
-// box's size wherever it is used.
+// box's size wherever it is used. The new picture keeps what was drawn where the box
+// overlaps its old size, copied a run of equal pixels at a time through the canvas.
 void TPaintBox::FitPicture()
 {
-    if (Image.size() == size())
+    const QImage& old = Surface->Image();
+    const QSize target(std::max(width(), 1), std::max(height(), 1));
+    if (old.size() == target)
         return;
-    // The picture keeps what is drawn where the box overlaps its old size.
-    QImage resized(size(), Image.format());
-    resized.fill(Image.pixelColor(0, 0));
-    QPainter painter(&resized);
-    painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.drawImage(0, 0, Image);
-    painter.end();
-    Image = resized;
+    auto resized = std::make_unique<platform::qt::ImageCanvas>(target.width(), target.height(), Fill);
+    const int w = std::min(old.width(), resized->Width());
+    const int h = std::min(old.height(), resized->Height());
+    for (int y = 0; y < h; ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(old.constScanLine(y));
+        for (int x = 0; x < w;) {
+            int end = x + 1;
+            while (end < w && row[end] == row[x])
+                ++end;
+            const platform::TColor colour = platform::qt::FromQRgb(row[x]);
+            if (colour != Fill) {
+                resized->SetPenColor(colour);
+                resized->SetBrushColor(colour);
+                resized->Rectangle(x, y, end, y + 1);
+            }
+            x = end;
+        }
+    }
+    Surface = std::move(resized);
 }
 
 bool TPaintBox::eventFilter(QObject* watched, QEvent* event)

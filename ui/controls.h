@@ -5,6 +5,9 @@
 // sizes are pixels in the parent's client area.
 #pragma once
 
+#include "platform/colours.h"
+#include "platform/qt/image_canvas.h"
+
 #include <QGroupBox>
 #include <QImage>
 #include <QList>
@@ -14,22 +17,27 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <memory>
+
 namespace ui {
 
-// A box showing a picture of its own size. The views draw into Picture() at any time and
-// mark the area they drew with Changed(); ShowChanges() has Qt repaint the marked areas
-// (as one rectangle: a round marks 2,500 cells, and many small dirty rectangles cost more
-// than repainting their bounds). Any Qt repaint shows the picture as it is.
+// A box showing a picture of its own size: an image canvas that the views draw on at any
+// time, marking the area they drew with Changed(); ShowChanges() has Qt repaint the
+// marked areas (as one rectangle: a round marks 2,500 cells, and many small dirty
+// rectangles cost more than repainting their bounds). Any Qt repaint shows the picture
+// as it is; the canvas clips to the box.
 // OnPaint is the box's paint event in the form's sense: raised only when the picture
 // counts as lost, that is when the window is first shown and when a part of the box
 // that the window's edge had cut off comes into view again.
 class TPaintBox : public QWidget {
     Q_OBJECT
 public:
-    TPaintBox(QWidget* parent, QColor background);
+    // fill: the colour of a picture not yet drawn on.
+    TPaintBox(QWidget* parent, platform::TColor fill);
 
     // Always the box's size, also before the window is first shown.
-    QImage& Picture();
+    platform::qt::ImageCanvas& Canvas();
+    const QImage& Picture() { return Canvas().Image(); }
     void Changed(const QRect& area) { Pending |= area & rect(); }
     void Changed() { Changed(rect()); }
     void ShowChanges();
@@ -51,7 +59,8 @@ protected:
 private:
     void FitPicture();
 
-    QImage Image;
+    platform::TColor Fill;
+    std::unique_ptr<platform::qt::ImageCanvas> Surface;
     QRect Pending;
     QRect Seen;
 };

@@ -3,7 +3,6 @@
 // images. Expected values are written out here, not read from the tables the window is
 // built from, so a wrong entry in either shows.
 #include "tests/ui/form_fixture.h"
-#include "ui/fonts.h"
 
 #include <QFontInfo>
 #include <QIcon>
@@ -231,8 +230,8 @@ INSTANTIATE_TEST_SUITE_P(Form, Fonts,
                                          FontRow{"BitBtn2", "IPAGothic", 13, true},
                                          FontRow{"Memo1", "IPAPGothic", 13, false},
                                          FontRow{"Edit1", "IPAPGothic", 13, false},
-                                         FontRow{"StaticText1", "Liberation Sans", 21, true},
-                                         FontRow{"StaticText2", "Liberation Sans", 16, true}),
+                                         FontRow{"StaticText1", "DejaVu Sans", 21, true},
+                                         FontRow{"StaticText2", "DejaVu Sans", 16, true}),
                          [](const testing::TestParamInfo<FontRow>& info) { return std::string(info.param.Name); });
 
 TEST_F(FormTest, WindowCaptionClientAreaAndFirstInstance)
@@ -268,9 +267,10 @@ TEST(PaintBox, PictureKeepsItsDrawingAndShowsItOnRepaint)
 {
     QWidget window;
     window.resize(100, 100);
-    ui::TPaintBox box(&window, Qt::black);
+    ui::TPaintBox box(&window, platform::clBlack);
     box.setGeometry(10, 10, 40, 30);
-    box.Picture().setPixelColor(5, 6, Qt::red);
+    box.Canvas().SetPenColor(platform::clRed);
+    box.Canvas().Rectangle(5, 6, 6, 7);
     box.resize(50, 30);
     EXPECT_EQ(box.Picture().size(), QSize(50, 30));
     EXPECT_EQ(box.Picture().pixelColor(5, 6), QColor(Qt::red));
