@@ -119,12 +119,13 @@ const OffsetRow* NeighbourOffsets()
 {
     static const std::unique_ptr<OffsetRow[]> table = [] {
         auto rows = std::make_unique<OffsetRow[]>(AgentCount);
+        const std::vector<Offset>& walk = WalkOffsets();
         for (int x = 1; x <= GridSize; ++x)
             for (int y = 1; y <= GridSize; ++y) {
                 OffsetRow& row = rows[(x - 1) * GridSize + (y - 1)];
                 for (int n = 0; n < NeighbourCount; ++n) {
-                    NeighbourCell c = NeighbourOf(x, y, n);
-                    row[n] = static_cast<std::uint16_t>(c.Column * ColumnStride + c.Row * RowStride + 1);
+                    int column = Wrap(x + walk[n].Dx), rowNo = Wrap(y + walk[n].Dy);
+                    row[n] = static_cast<std::uint16_t>(column * ColumnStride + rowNo * RowStride + 1);
                 }
             }
         return rows;

@@ -7,11 +7,16 @@
 // CheckStop; after the round at whose end a stop rule holds, ReportEnd. With a fixed
 // seed on the model's generator every reseed of the run starts from that seed, so the
 // seed and the seven choices determine the whole run.
+//
+// Agent numbers run 1 .. 2500 row by row from the top; columns and rows 1 .. 50;
+// positions within a round 1 .. 2500. No Qt, no I/O: all a run shows goes through
+// the display.
 #pragma once
 
 #include "model/model_state.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace run {
@@ -32,6 +37,13 @@ public:
     virtual void ShowRoundBand(const model::Model& m, int roundNo) = 0;
     // One more line of the run log.
     virtual void AppendLogLine(const std::string& line) = 0;
+    // The figures behind the log line just appended: after set-up (roundNo 0, no
+    // changes) and after every round; StrategyFreq row 1 holds the counts.
+    virtual void ShowRoundFigures([[maybe_unused]] const model::Model& m, [[maybe_unused]] std::int32_t roundNo,
+                                  [[maybe_unused]] std::optional<std::int32_t> changes,
+                                  [[maybe_unused]] double entropy)
+    {
+    }
     // Asked at the end of every round: true ends the run there as a stop rule would.
     virtual bool StopRequested() { return false; }
     // Asked after every visit: true abandons the run at once, without closing report.
@@ -54,6 +66,9 @@ struct RunState {
     std::int32_t AgentNo;
     std::uint8_t AgentX;
     std::uint8_t AgentY;
+    // The rule that set StopFlag, the later one where several did: meaningful only
+    // once StopFlag is true.
+    EndRule Rule;
 };
 
 struct RunOutcome {
@@ -66,7 +81,20 @@ struct RunOutcome {
 
 // One whole run on m with its current choices. decimalSeparator goes to the log's
 // numbers. The window's Start handler and the runner both call this.
+// A display's StopRequested() ends the run after the round as a stop rule would, with
+// the closing report, as Requested; AbortRequested() ends it after the visit, without
+// closing report, as Aborted, and Rounds, TotalChanges and Entropy then tell the rounds
+// completed before it.
 RunOutcome PlayRun(model::Model& m, RunDisplay& display, char decimalSeparator);
+
+// The rounds of a run from the state InitRun left, to the end and its closing report:
+// the part of PlayRun after SetRounds and InitRun. Tests call it to play rounds on a
+// population of their own put in after InitRun (recounted with CountPopulation).
+RunOutcome PlayRounds(RunState& state, model::Model& m, RunDisplay& display, char decimalSeparator);
+
+// The counting rule of the set-up and of every round: StrategyFreq row 1 := the
+// number of agents holding each strategy 1 .. StrategyCount.
+void CountPopulation(model::Model& m);
 
 // The steps, for the driver and for tests.
 void SetRounds(RunState& state, model::Model& m);

@@ -1,0 +1,31 @@
+// tavrel: plays one run of the model without a window and writes its log to standard
+// output. See HelpText() in options.cpp for the command line.
+#include "cli/options.h"
+#include "cli/runner.h"
+#include "platform/number_text.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+int main(int argc, char** argv)
+{
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    const auto parsed = cli::ParseCommandLine(args);
+    if (const auto* error = std::get_if<cli::UsageError>(&parsed)) {
+        std::fprintf(stderr, "%s\n", error->Message.c_str());
+        return cli::ExitBadInput;
+    }
+    const cli::Command& command = std::get<cli::Command>(parsed);
+    switch (command.What) {
+    case cli::Action::Help:
+        std::fputs(cli::HelpText().c_str(), stdout);
+        return cli::ExitDone;
+    case cli::Action::Version:
+        std::printf("%s\n", cli::VersionLine().c_str());
+        return cli::ExitDone;
+    case cli::Action::Run:
+        break;
+    }
+    return cli::PlayRunCommand(command.Run, stdout, stderr, platform::LocaleDecimalSeparator());
+}

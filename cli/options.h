@@ -1,0 +1,58 @@
+// The command line of the headless runner tavrel: what it asks for (a run, the help
+// or the version) and the run's options. The seven choice options, their values and
+// their help lines come from the one choices table, model::ChoiceGroups(); an option
+// not given takes the window's opening selection.
+//
+// Options are "--name value" or "--name=value"; a later one overrides an earlier one.
+// A bad command line gives a UsageError: one line that names the option, what was
+// given and what is allowed. Further options are rows of the option table in
+// options.cpp with a field in RunOptions; a subcommand would be told by the first
+// argument before the run options are parsed.
+#pragma once
+
+#include "model/choices.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace cli {
+
+constexpr std::string_view ProgramName = "tavrel";
+
+struct RunOptions {
+    model::Choices Choice;               // the window's opening selection unless given
+    std::optional<std::uint32_t> Seed;   // none: one drawn from the clock
+    std::optional<std::string> CsvPath;  // none: no CSV file
+};
+
+enum class Action { Run, Help, Version };
+
+struct Command {
+    Action What = Action::Run;
+    RunOptions Run;
+};
+
+struct UsageError {
+    std::string Message;  // one line, starting "tavrel: ", without newline
+};
+
+// args without the program name.
+std::variant<Command, UsageError> ParseCommandLine(const std::vector<std::string>& args);
+
+std::string HelpText();
+std::string VersionLine();  // "tavrel 1.0.0.0"
+
+// The window's opening selection, from the choices table.
+model::Choices OpeningChoices();
+
+// Parts for other commands that take the same values.
+std::optional<int> ItemOfValue(const model::ChoiceGroup& group, std::string_view value);
+std::string AllowedValues(const model::ChoiceGroup& group, std::string_view separator = ", ");
+// A whole number 0 .. 4294967295 in plain decimal digits.
+std::optional<std::uint32_t> ParseSeed(std::string_view text);
+
+}  // namespace cli

@@ -1,0 +1,31 @@
+// The runner's one run: plays it through the run driver with the options' choices and
+// seed, writes the log lines to `out` as the window's memo shows them, and the counts
+// to the CSV file when one is asked for. Called by main after the command line has
+// been parsed; tests call it too.
+#pragma once
+
+#include "cli/options.h"
+#include "model/model_state.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <optional>
+#include <string>
+
+namespace cli {
+
+constexpr int ExitDone = 0;
+constexpr int ExitOutputFailed = 1;  // standard output could not be written
+constexpr int ExitBadInput = 2;      // bad command line, or a CSV file that cannot be written
+
+// Plays the run. Without a seed in the options one is drawn from the clock and told on
+// `err` as "seed: N" before the run. A CSV file that cannot be written is reported on
+// `err` before anything goes to `out`. Returns the exit status.
+int PlayRunCommand(const RunOptions& options, std::FILE* out, std::FILE* err, char decimalSeparator);
+
+// CSV lines without line end: "round,changes,entropy,count1,...,countK" and one row
+// with StrategyFreq row 1 as the counts; the changes field is empty after set-up.
+std::string CsvHeader(int strategyCount);
+std::string CsvRow(const model::Model& m, std::int32_t roundNo, std::optional<std::int32_t> changes, double entropy);
+
+}  // namespace cli

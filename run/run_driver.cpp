@@ -1,0 +1,177 @@
+#include "run/run_driver.h"
+
+#include "model/entropy.h"
+#include "model/setup.h"
+#include "model/update.h"
+#include "run/run_log.h"
+
+#include <utility>
+
+namespace run {
+
+namespace {
+
+constexpr int ShufflePasses = 10;
+
+bool Consensus(const model::Model& m)
+{
+    for (int s = 1; s <= m.StrategyCount; ++s)
+        if (m.StrategyFreq[1][s] == model::AgentCount)
+            return true;
+    return false;
+}
+
+}  // namespace
+
+const char* EndRuleName(EndRule rule)
+{
+    switch (rule) {
+    case EndRule::Limit: return "limit";
+    case EndRule::Stable: return "stable";
+    case EndRule::Consensus: return "consensus";
+    case EndRule::Requested: return "requested";
+    case EndRule::Aborted: return "aborted";
+    }
+    return "?";
+}
+
+void CountPopulation(model::Model& m)
+{
+    for (int s = 1; s <= m.StrategyCount; ++s)
+        m.StrategyFreq[1][s] = 0;
+    for (int x = 1; x <= model::GridSize; ++x)
+        for (int y = 1; y <= model::GridSize; ++y)
+            ++m.StrategyFreq[1][model::StrategyOf(m, x, y)];
+}
+
+void SetRounds(RunState& state, model::Model& m)
+{
+    m.Random.Randomize();
+    state.MaxRounds = model::MaxRoundsOf(m.Choice.Rounds);
+}
+
+void InitRun(RunState& state, model::Model& m, RunDisplay& display, char decimalSeparator)
+{
+    model::DefaultValues(m);
+    display.ShowSetUp(m);
+    state.StopFlag = false;
+    state.RoundNo = 0;
+    model::StrategyEntropy(m, state.Entropy);
+    display.AppendLogLine(OpeningLine(state.RoundNo, state.Entropy, decimalSeparator));
+    CountPopulation(m);
+    display.ShowRoundFigures(m, state.RoundNo, std::nullopt, state.Entropy);
+}
+
+void StartRound(RunState& state, model::Model& m, RunDisplay& display)
+{
+    ++state.RoundNo;
+    display.ShowRound(state.RoundNo);
+    ShuffleOrder(state, m);
+    model::PlanVisits(m, &state.RunOrder[1], model::AgentCount);
+    state.Changes = 0;
+}
+
+void ShuffleOrder(RunState& state, model::Model& m)
+{
+    for (int k = 1; k <= model::AgentCount; ++k)
+        state.RunOrder[k] = k;
+    // Exchanges of two drawn positions, not a Fisher-Yates shuffle: the draws decide
+    // the order, and a seed must give the same order in every front end.
+    for (int exchange = 0; exchange < ShufflePasses * model::AgentCount; ++exchange) {
+        const int a = static_cast<int>(m.Random.Random(model::AgentCount)) + 1;
+        const int b = static_cast<int>(m.Random.Random(model::AgentCount)) + 1;
+        std::swap(state.RunOrder[a], state.RunOrder[b]);
+    }
+}
+
+void LocateAgent(RunState& state, RunDisplay& display)
+{
+    display.ShowPosition(state.Pos);
+    state.AgentX = static_cast<std::uint8_t>(model::AgentColumn(state.AgentNo));
+    state.AgentY = static_cast<std::uint8_t>(model::AgentRow(state.AgentNo));
+}
+
+void CountStrategies(RunState& state, model::Model& m, RunDisplay& display)
+{
+    for (int s = 1; s <= m.StrategyCount; ++s)
+        m.StrategyFreq[2][s] = m.StrategyFreq[1][s];
+    CountPopulation(m);
+    display.ShowRoundBand(m, state.RoundNo);
+}
+
+void CheckStop(RunState& state, model::Model& m, RunDisplay& display, char decimalSeparator)
+{
+    // Every test runs even after an earlier one fired; a later one that fires names
+    // the rule, so consensus wins over a stable history, and that over the limit.
+    if (state.RoundNo >= state.MaxRounds) {
+        state.StopFlag = true;
+        state.Rule = EndRule::Limit;
+    }
+    model::StrategyEntropy(m, state.Entropy);
+    display.AppendLogLine(RoundLine(state.RoundNo, state.Changes, state.Entropy, decimalSeparator));
+    display.ShowRoundFigures(m, state.RoundNo, state.Changes, state.Entropy);
+
+    for (int k = 5; k >= 2; --k)
+        m.ChangeHistory[k] = m.ChangeHistory[k - 1];
+    m.ChangeHistory[1] = state.Changes;
+    std::int64_t recent = 0;
+    for (int k = 1; k <= 5; ++k)
+        recent += m.ChangeHistory[k];
+    if (recent == 0) {
+        state.StopFlag = true;
+        state.Rule = EndRule::Stable;
+    }
+
+    if (Consensus(m)) {
+        state.StopFlag = true;
+        state.Rule = EndRule::Consensus;
+    }
+}
+
+void ReportEnd(RunState&, model::Model& m, RunDisplay& display, char decimalSeparator)
+{
+    for (const std::string& line : ClosingReport(m, decimalSeparator))
+        display.AppendLogLine(line);
+}
+
+RunOutcome PlayRounds(RunState& state, model::Model& m, RunDisplay& display, char decimalSeparator)
+{
+    RunOutcome outcome;
+    outcome.Seed = m.Random.LastReseed();
+    outcome.Entropy = state.Entropy;
+    do {
+        StartRound(state, m, display);
+        for (state.Pos = 1; state.Pos <= model::AgentCount; ++state.Pos) {
+            state.AgentNo = state.RunOrder[state.Pos];
+            LocateAgent(state, display);
+            model::UpdateAgent(m, state.AgentX, state.AgentY, state.Changes);
+            display.ShowCell(m, state.AgentX, state.AgentY);
+            if (display.AbortRequested()) {
+                outcome.Rule = EndRule::Aborted;
+                return outcome;
+            }
+        }
+        CountStrategies(state, m, display);
+        CheckStop(state, m, display, decimalSeparator);
+        if (display.StopRequested()) {
+            state.StopFlag = true;
+            state.Rule = EndRule::Requested;
+        }
+        outcome.Rounds = state.RoundNo;
+        outcome.TotalChanges += state.Changes;
+        outcome.Entropy = state.Entropy;
+    } while (!state.StopFlag);
+    ReportEnd(state, m, display, decimalSeparator);
+    outcome.Rule = state.Rule;
+    return outcome;
+}
+
+RunOutcome PlayRun(model::Model& m, RunDisplay& display, char decimalSeparator)
+{
+    RunState state{};
+    SetRounds(state, m);
+    InitRun(state, m, display, decimalSeparator);
+    return PlayRounds(state, m, display, decimalSeparator);
+}
+
+}  // namespace run

@@ -1,0 +1,166 @@
+#include "cli/options.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using model::ChoiceId;
+
+cli::Command Parsed(const std::vector<std::string>& args)
+{
+    auto parsed = cli::ParseCommandLine(args);
+    if (const auto* error = std::get_if<cli::UsageError>(&parsed)) {
+        ADD_FAILURE() << error->Message;
+        return {};
+    }
+    return std::get<cli::Command>(parsed);
+}
+
+TEST(ParseCommandLine, WithoutOptionsPlaysTheWindowsOpeningSelection)
+{
+    const cli::Command command = Parsed({});
+    EXPECT_EQ(command.What, cli::Action::Run);
+    const model::Choices& c = command.Run.Choice;
+    EXPECT_EQ(c.Rounds, 3);       // "500"
+    EXPECT_EQ(c.DimSize, 0);      // " 1"
+    EXPECT_EQ(c.Dist1, 0);        // "Uniform"
+    EXPECT_EQ(c.Dist2, 1);        // "Low Corr"
+    EXPECT_EQ(c.DistancePar, 4);  // " 4"
+    EXPECT_EQ(c.Impact, 1);       // "d"
+    EXPECT_EQ(c.Threshold, 2);    // "0.5"
+    EXPECT_EQ(c, model::Choices{});
+    EXPECT_FALSE(command.Run.Seed);
+    EXPECT_FALSE(command.Run.CsvPath);
+}
+
+struct ValueCase {
+    const char* Name;
+    std::vector<std::string> Args;
+    ChoiceId Id;
+    int Item;
+};
+
+class ChoiceValues : public testing::TestWithParam<ValueCase> {};
+
+TEST_P(ChoiceValues, SelectTheirItem)
+{
+    const ValueCase& c = GetParam();
+    const cli::Command command = Parsed(c.Args);
+    EXPECT_EQ(command.Run.Choice[c.Id], c.Item);
+    model::Choices others = command.Run.Choice;
+    others[c.Id] = model::Choices{}[c.Id];
+    EXPECT_EQ(others, model::Choices{}) << "no other choice moves";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, ChoiceValues,
+    testing::Values(ValueCase{"Rounds50", {"--rounds", "50"}, ChoiceId::Rounds, 0},
+                    ValueCase{"Rounds150WithEquals", {"--rounds=150"}, ChoiceId::Rounds, 2},
+                    ValueCase{"TwoDimensions", {"--dims", "2"}, ChoiceId::DimSize, 1},
+                    ValueCase{"Group12", {"--dist1", "group12"}, ChoiceId::Dist1, 3},
+                    ValueCase{"Minority", {"--dist2", "minority"}, ChoiceId::Dist2, 0},
+                    ValueCase{"SkewedCorr", {"--dist2", "skewed"}, ChoiceId::Dist2, 3},
+                    ValueCase{"DistanceParNb", {"--distance-par", "nb"}, ChoiceId::DistancePar, 0},
+                    ValueCase{"DistanceParTwo", {"--distance-par", "2"}, ChoiceId::DistancePar, 3},
+                    ValueCase{"ImpactSquare", {"--impact", "d2"}, ChoiceId::Impact, 0},
+                    ValueCase{"ImpactRootFour", {"--impact", "root4"}, ChoiceId::Impact, 3},
+                    ValueCase{"ImpactRU", {"--impact", "ru"}, ChoiceId::Impact, 4},
+                    ValueCase{"ThresholdOne", {"--threshold", "1.0"}, ChoiceId::Threshold, 3},
+                    ValueCase{"ThresholdHighest", {"--threshold", "2.5"}, ChoiceId::Threshold, 5},
+                    ValueCase{"LaterOptionWins", {"--impact", "d2", "--impact", "sqrt"}, ChoiceId::Impact, 2}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+TEST(ParseCommandLine, TakesEveryValueOfTheChoicesTable)
+{
+    for (const model::ChoiceGroup& group : model::ChoiceGroups())
+        for (std::size_t item = 0; item < group.Values.size(); ++item) {
+            const std::string option = "--" + std::string(group.Option);
+            const std::string value(group.Values[item]);
+            EXPECT_EQ(Parsed({option, value}).Run.Choice[group.Id], static_cast<int>(item)) << option << " " << value;
+        }
+}
+
+TEST(ParseCommandLine, TakesSeedAndCsvFile)
+{
+    const cli::Command command = Parsed({"--seed", "4294967295", "--csv", "out.csv", "--dims", "2"});
+    EXPECT_EQ(command.Run.Seed, 4294967295u);
+    EXPECT_EQ(command.Run.CsvPath, "out.csv");
+    EXPECT_EQ(Parsed({"--seed=0"}).Run.Seed, 0u);
+    EXPECT_EQ(Parsed({"--seed", "007"}).Run.Seed, 7u);
+}
+
+TEST(ParseCommandLine, HelpAndVersion)
+{
+    EXPECT_EQ(Parsed({"--version"}).What, cli::Action::Version);
+    EXPECT_EQ(Parsed({"--help"}).What, cli::Action::Help);
+    EXPECT_EQ(Parsed({"--version", "--help"}).What, cli::Action::Help);
+    EXPECT_EQ(Parsed({"--help", "--version"}).What, cli::Action::Help);
+    EXPECT_EQ(cli::VersionLine(), "tavrel 1.0.0.0");
+}
+
+struct BadCase {
+    const char* Name;
+    std::vector<std::string> Args;
+    std::string Message;
+};
+
+class BadCommandLines : public testing::TestWithParam<BadCase> {};
+
+TEST_P(BadCommandLines, NameTheOptionWhatWasGivenAndWhatIsAllowed)
+{
+    auto parsed = cli::ParseCommandLine(GetParam().Args);
+    ASSERT_TRUE(std::holds_alternative<cli::UsageError>(parsed));
+    EXPECT_EQ(std::get<cli::UsageError>(parsed).Message, GetParam().Message);
+}
+
+const std::string AllOptions =
+    "--rounds, --dist1, --dims, --dist2, --distance-par, --impact, --threshold, --seed, --csv, --help, --version";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BadCommandLines,
+    testing::Values(
+        BadCase{"RoundsNotAnItem", {"--rounds", "75"}, "tavrel: --rounds: \"75\" is not allowed; use one of 50, 100, 150, 500"},
+        BadCase{"ItemCaptionInsteadOfValue", {"--impact", "d^2"},
+                "tavrel: --impact: \"d^2\" is not allowed; use one of d2, d, sqrt, root4, ru"},
+        BadCase{"ThresholdWrittenDifferently", {"--threshold=1"},
+                "tavrel: --threshold: \"1\" is not allowed; use one of 0.1, 0.3, 0.5, 1.0, 1.5, 2.5"},
+        BadCase{"CaseMatters", {"--dist1", "Uniform"},
+                "tavrel: --dist1: \"Uniform\" is not allowed; use one of uniform, bimodal, skewed, group12"},
+        BadCase{"EmptyValue", {"--dims="}, "tavrel: --dims: \"\" is not allowed; use one of 1, 2"},
+        BadCase{"ValueMissingAtTheEnd", {"--distance-par"},
+                "tavrel: --distance-par: value missing; use one of nb, 0, 1, 2, 4"},
+        BadCase{"ValueMissingBeforeNextOption", {"--dist2", "--dims", "2"},
+                "tavrel: --dist2: value missing; use one of minority, low, high, skewed"},
+        BadCase{"SeedTooLarge", {"--seed", "4294967296"},
+                "tavrel: --seed: \"4294967296\" is not allowed; use a whole number 0 .. 4294967295"},
+        BadCase{"SeedNegative", {"--seed=-1"},
+                "tavrel: --seed: \"-1\" is not allowed; use a whole number 0 .. 4294967295"},
+        BadCase{"SeedNotANumber", {"--seed", "12a"},
+                "tavrel: --seed: \"12a\" is not allowed; use a whole number 0 .. 4294967295"},
+        BadCase{"SeedMissing", {"--seed"}, "tavrel: --seed: value missing; use a whole number 0 .. 4294967295"},
+        BadCase{"CsvMissing", {"--csv"}, "tavrel: --csv: value missing; use a file name"},
+        BadCase{"UnknownOption", {"--round", "50"}, "tavrel: unknown option \"--round\"; use one of " + AllOptions},
+        BadCase{"SingleDashOption", {"-h"},
+                "tavrel: unexpected argument \"-h\"; every value follows its option, as in --rounds 50 (see --help)"},
+        BadCase{"StrayValue", {"--dims", "2", "2"},
+                "tavrel: unexpected argument \"2\"; every value follows its option, as in --rounds 50 (see --help)"},
+        BadCase{"ValueForAFlag", {"--version=2"}, "tavrel: --version: takes no value, \"2\" given"}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+TEST(HelpText, ListsEveryOptionWithItsValuesAndDefault)
+{
+    const std::string help = cli::HelpText();
+    for (const model::ChoiceGroup& group : model::ChoiceGroups()) {
+        std::string line = "  --" + std::string(group.Option) + " ";
+        for (std::size_t i = 0; i < group.Values.size(); ++i)
+            line += (i ? "|" : "") + std::string(group.Values[i]);
+        EXPECT_NE(help.find(line + "\n"), std::string::npos) << line;
+        EXPECT_NE(help.find(std::string(group.Caption)), std::string::npos) << group.Caption;
+    }
+    for (const char* expected : {"--seed N", "--csv FILE", "--help", "--version", "Group 1,2", "d^1/4",
+                                 "DimSize 1: Uniform | Bimodal | Skewed | Group 1,2 (default uniform)",
+                                 "Rounds (default 500)", "Threshold (default 0.5)"})
+        EXPECT_NE(help.find(expected), std::string::npos) << expected;
+}
+
+}  // namespace

@@ -1,0 +1,296 @@
+// End-to-end tests of the built program tavrel.
+#include "model/entropy.h"
+#include "platform/number_text.h"
+#include "run/run_driver.h"
+#include "tests/cli/program_run.h"
+#include "tests/support/recording_display.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <regex>
+#include <set>
+
+#ifndef TAVREL_PROGRAM
+#error "TAVREL_PROGRAM must name the built tavrel"
+#endif
+
+namespace {
+
+namespace fs = std::filesystem;
+using testsupport::ProgramResult;
+
+ProgramResult Tavrel(const std::vector<std::string>& args, const std::vector<std::string>& environment = {"LC_ALL=C"})
+{
+    return testsupport::RunProgram(TAVREL_PROGRAM, args, environment);
+}
+
+std::vector<std::string> Lines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+std::vector<std::string> Fields(const std::string& row)
+{
+    std::vector<std::string> fields;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t comma = row.find(',', start);
+        fields.push_back(row.substr(start, comma - start));
+        if (comma == std::string::npos)
+            return fields;
+        start = comma + 1;
+    }
+}
+
+class TemporaryFolder {
+public:
+    TemporaryFolder()
+    {
+        std::string pattern = (fs::temp_directory_path() / "tavrel-test-XXXXXX").string();
+        Path = ::mkdtemp(pattern.data());
+    }
+    ~TemporaryFolder() { fs::remove_all(Path); }
+    std::string operator/(const std::string& name) const { return (Path / name).string(); }
+    std::set<std::string> Names() const
+    {
+        std::set<std::string> names;
+        for (const auto& entry : fs::directory_iterator(Path))
+            names.insert(entry.path().filename().string());
+        return names;
+    }
+    fs::path Path;
+};
+
+struct SeededCase {
+    const char* Name;
+    std::vector<std::string> Args;
+    model::Choices Choice;
+    std::uint32_t Seed;
+};
+
+class SeededRuns : public testing::TestWithParam<SeededCase> {};
+
+TEST_P(SeededRuns, WriteTheDriversLogLineByLine)
+{
+    const SeededCase& c = GetParam();
+    std::vector<std::string> args = c.Args;
+    args.insert(args.end(), {"--seed", std::to_string(c.Seed)});
+    const ProgramResult result = Tavrel(args);
+    ASSERT_EQ(result.ExitCode, 0) << result.Err;
+    EXPECT_EQ(result.Err, "");
+
+    auto m = std::make_unique<model::Model>();
+    m->Choice = c.Choice;
+    m->Random.SetFixedSeed(c.Seed);
+    testsupport::RecordingDisplay display;
+    run::PlayRun(*m, display, '.');
+    std::string expected;
+    for (const std::string& line : display.Lines)
+        expected += line + "\n";
+    EXPECT_EQ(result.Out, expected);
+}
+
+model::Choices With(std::initializer_list<std::pair<model::ChoiceId, int>> items)
+{
+    model::Choices c;
+    for (auto [id, item] : items)
+        c[id] = item;
+    return c;
+}
+
+using model::ChoiceId;
+INSTANTIATE_TEST_SUITE_P(
+    Choices, SeededRuns,
+    testing::Values(SeededCase{"Defaults", {}, model::Choices{}, 1},
+                    SeededCase{"TwoDimensionsLongRun",
+                               {"--dims", "2", "--impact", "d2", "--distance-par", "2", "--threshold", "1.0"},
+                               With({{ChoiceId::DimSize, 1}, {ChoiceId::Impact, 0}, {ChoiceId::DistancePar, 3},
+                                     {ChoiceId::Threshold, 3}}),
+                               17},
+                    SeededCase{"TwoStrategiesFiftyRounds",
+                               {"--rounds", "50", "--dist1", "group12", "--impact", "ru", "--threshold", "0.1"},
+                               With({{ChoiceId::Rounds, 0}, {ChoiceId::Dist1, 3}, {ChoiceId::Impact, 4},
+                                     {ChoiceId::Threshold, 0}}),
+                               4294967295u},
+                    SeededCase{"NeighboursOnlyMinority",
+                               {"--dims", "2", "--dist2", "minority", "--distance-par", "nb", "--impact", "root4"},
+                               With({{ChoiceId::DimSize, 1}, {ChoiceId::Dist2, 0}, {ChoiceId::DistancePar, 0},
+                                     {ChoiceId::Impact, 3}}),
+                               0}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+TEST(Tavrel, SameSeedGivesTheSameBytesAndAnotherSeedAnotherRun)
+{
+    TemporaryFolder folder;
+    const ProgramResult first = Tavrel({"--seed", "99", "--csv", folder / "a.csv"});
+    const ProgramResult second = Tavrel({"--seed", "99", "--csv", folder / "b.csv"});
+    const ProgramResult other = Tavrel({"--seed", "100"});
+    ASSERT_EQ(first.ExitCode, 0) << first.Err;
+    EXPECT_EQ(first.Out, second.Out);
+    EXPECT_EQ(testsupport::ReadFile(folder / "a.csv"), testsupport::ReadFile(folder / "b.csv"));
+    EXPECT_NE(first.Out, other.Out);
+}
+
+TEST(Tavrel, WithoutSeedReportsTheClockSeedThatReplaysTheRun)
+{
+    const ProgramResult drawn = Tavrel({"--rounds", "50"});
+    ASSERT_EQ(drawn.ExitCode, 0) << drawn.Err;
+    std::smatch match;
+    ASSERT_TRUE(std::regex_match(drawn.Err, match, std::regex("seed: ([0-9]+)\n"))) << drawn.Err;
+
+    const ProgramResult replay = Tavrel({"--rounds", "50", "--seed", match[1].str()});
+    EXPECT_EQ(replay.Out, drawn.Out);
+    EXPECT_EQ(replay.Err, "") << "a given seed is not reported";
+}
+
+TEST(Tavrel, LogAndCsvTellTheSameRun)
+{
+    TemporaryFolder folder;
+    const std::string csvPath = folder / "counts.csv";
+    const ProgramResult result = Tavrel({"--seed", "2024", "--csv", csvPath});
+    ASSERT_EQ(result.ExitCode, 0) << result.Err;
+    EXPECT_EQ(folder.Names(), std::set<std::string>{"counts.csv"}) << "no temporary file left";
+
+    const std::vector<std::string> log = Lines(result.Out);
+    const std::vector<std::string> csv = Lines(testsupport::ReadFile(csvPath));
+    ASSERT_GE(csv.size(), 3u);
+    EXPECT_EQ(csv[0], "round,changes,entropy,count1,count2,count3,count4,count5");
+
+    const std::size_t rounds = csv.size() - 2;
+    ASSERT_EQ(log.size(), 1 + rounds + 6);
+    EXPECT_EQ(log[rounds + 1], "Normal End of Job");
+    EXPECT_EQ(log.back(), " 4.0 3.0 2.0 1.0 0.0");
+
+    const std::regex opening("0 : ([0-9]\\.[0-9]{4})");
+    const std::regex roundLine("([0-9]+) : ([0-9]+)  ([0-9]\\.[0-9]{4})");
+    for (std::size_t r = 0; r <= rounds; ++r) {
+        SCOPED_TRACE("round " + std::to_string(r));
+        const std::vector<std::string> row = Fields(csv[r + 1]);
+        ASSERT_EQ(row.size(), 8u);
+        std::smatch match;
+        if (r == 0) {
+            ASSERT_TRUE(std::regex_match(log[0], match, opening)) << log[0];
+            EXPECT_EQ(row[1], "");
+            EXPECT_EQ(row[2], match[1].str());
+        } else {
+            ASSERT_TRUE(std::regex_match(log[r], match, roundLine)) << log[r];
+            EXPECT_EQ(match[1].str(), std::to_string(r));
+            EXPECT_EQ(row[1], match[2].str());
+            EXPECT_EQ(row[2], match[3].str());
+        }
+        EXPECT_EQ(row[0], std::to_string(r));
+        std::int32_t counts[6] = {};
+        int total = 0;
+        for (int s = 1; s <= 5; ++s)
+            total += counts[s] = std::stoi(row[2 + s]);
+        EXPECT_EQ(total, 2500);
+        EXPECT_EQ(row[2], platform::FixedText(model::EntropyOfCounts(counts, 5), 4, '.'));
+    }
+}
+
+// A locale with "," as decimal separator, compiled into a folder of the test's own.
+TEST(Tavrel, LogUsesTheLocalesSeparatorAndCsvAlwaysAPoint)
+{
+    TemporaryFolder folder;
+    const std::string command = "localedef -i de_DE -f UTF-8 " + (folder / "de_DE.UTF-8") + " >/dev/null 2>&1";
+    if (std::system(command.c_str()) != 0 || !fs::exists(folder.Path / "de_DE.UTF-8"))
+        GTEST_SKIP() << "no German locale could be compiled (Debian package locales)";
+
+    const std::string locpath = "LOCPATH=" + folder.Path.string();
+    const ProgramResult comma =
+        Tavrel({"--seed", "5", "--csv", folder / "comma.csv"}, {locpath, "LANG=de_DE.UTF-8"});
+    const ProgramResult point = Tavrel({"--seed", "5", "--csv", folder / "point.csv"}, {locpath, "LC_ALL=C"});
+    ASSERT_EQ(comma.ExitCode, 0) << comma.Err;
+
+    std::string expected = point.Out;
+    for (char& ch : expected)
+        if (ch == '.')
+            ch = ',';
+    EXPECT_EQ(comma.Out, expected);
+    EXPECT_NE(comma.Out.find(" 0,0 1,0 2,0 3,0 4,0\n"), std::string::npos);
+    EXPECT_EQ(testsupport::ReadFile(folder / "comma.csv"), testsupport::ReadFile(folder / "point.csv"));
+
+    const ProgramResult numericOnly =
+        Tavrel({"--seed", "5"}, {locpath, "LANG=C", "LC_NUMERIC=de_DE.UTF-8"});
+    EXPECT_EQ(numericOnly.Out, expected);
+}
+
+struct BadInputCase {
+    const char* Name;
+    std::vector<std::string> Args;
+    std::string Option;  // the option the message names
+};
+
+class BadInput : public testing::TestWithParam<BadInputCase> {};
+
+TEST_P(BadInput, ExitsWithTwoAndOneLineNamingTheOption)
+{
+    const ProgramResult result = Tavrel(GetParam().Args);
+    EXPECT_EQ(result.ExitCode, 2);
+    EXPECT_EQ(result.Out, "");
+    const std::vector<std::string> lines = Lines(result.Err);
+    ASSERT_EQ(lines.size(), 1u) << result.Err;
+    EXPECT_EQ(lines[0].rfind("tavrel: ", 0), 0u) << lines[0];
+    EXPECT_NE(lines[0].find(GetParam().Option), std::string::npos) << lines[0];
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BadInput,
+                         testing::Values(BadInputCase{"UnknownOption", {"--colour", "red"}, "--colour"},
+                                         BadInputCase{"NotAnItem", {"--threshold", "0.7"}, "--threshold"},
+                                         BadInputCase{"MissingValue", {"--seed", "1", "--impact"}, "--impact"},
+                                         BadInputCase{"SeedOutOfRange", {"--seed", "99999999999"}, "--seed"},
+                                         BadInputCase{"CsvFolderMissing", {"--csv", "/nonexistent/x.csv"}, "--csv"}),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+TEST(Tavrel, ACsvFileThatCannotBeWrittenLeavesNothingBehind)
+{
+    TemporaryFolder folder;
+    fs::create_directory(folder.Path / "sub");
+    std::ofstream(folder / "plain.txt") << "keep";
+    const std::set<std::string> before = folder.Names();
+
+    for (const std::string& path : {folder / "missing/x.csv", folder / "sub", folder / "plain.txt/x.csv"}) {
+        SCOPED_TRACE(path);
+        const ProgramResult result = Tavrel({"--seed", "3", "--csv", path});
+        EXPECT_EQ(result.ExitCode, 2);
+        EXPECT_EQ(result.Out, "") << "no run without its CSV file";
+        EXPECT_NE(result.Err.find("--csv: \"" + path + "\""), std::string::npos) << result.Err;
+        EXPECT_NE(result.Err.find("use a file in an existing, writable folder"), std::string::npos);
+    }
+    EXPECT_EQ(folder.Names(), before);
+    EXPECT_TRUE(fs::is_empty(folder.Path / "sub"));
+    EXPECT_EQ(testsupport::ReadFile(folder / "plain.txt"), "keep");
+}
+
+TEST(Tavrel, AnExistingCsvFileIsReplacedWhole)
+{
+    TemporaryFolder folder;
+    std::ofstream(folder / "counts.csv") << std::string(100000, 'x');
+    const ProgramResult result = Tavrel({"--seed", "3", "--rounds", "50", "--csv", folder / "counts.csv"});
+    ASSERT_EQ(result.ExitCode, 0) << result.Err;
+    const std::string csv = testsupport::ReadFile(folder / "counts.csv");
+    EXPECT_EQ(csv.rfind("round,changes,entropy,", 0), 0u);
+    EXPECT_EQ(csv.find('x'), std::string::npos);
+    EXPECT_EQ(folder.Names(), std::set<std::string>{"counts.csv"});
+}
+
+TEST(Tavrel, HelpAndVersion)
+{
+    const ProgramResult version = Tavrel({"--version"});
+    EXPECT_EQ(version.ExitCode, 0);
+    EXPECT_EQ(version.Out, "tavrel 1.0.0.0\n");
+
+    const ProgramResult help = Tavrel({"--help"});
+    EXPECT_EQ(help.ExitCode, 0);
+    EXPECT_EQ(help.Out.rfind("Usage: tavrel [OPTION]...\n", 0), 0u);
+    EXPECT_NE(help.Out.find("--distance-par nb|0|1|2|4"), std::string::npos);
+    EXPECT_EQ(help.Err, "");
+}
+
+}  // namespace

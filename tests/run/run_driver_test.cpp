@@ -1,0 +1,413 @@
+#include "model/entropy.h"
+#include "run/run_driver.h"
+#include "run/run_log.h"
+#include "tests/support/model_fixture.h"
+#include "tests/support/recording_display.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <numeric>
+
+namespace {
+
+using testsupport::RecordingDisplay;
+
+// Choices with two strategies at distance 1 ("Group 1,2") under the window's other
+// opening choices: an agent changes only where the other strategy outweighs its own
+// by more than the threshold.
+model::Choices TwoStrategies()
+{
+    return testsupport::OneDimensionChoices(model::item::Group12);
+}
+
+// Columns 1 .. 25 hold strategy 1, columns 26 .. 50 strategy 2: at every ring each
+// agent has at least as many neighbours of its own strategy as of the other, so
+// nobody changes.
+int Halves(int x, int)
+{
+    return x <= model::GridSize / 2 ? 1 : 2;
+}
+
+// The halves with one agent of strategy 2 deep inside the first half: it changes in
+// its first visit, and then nobody does.
+int HalvesWithStray(int x, int y)
+{
+    return x == 12 && y == 25 ? 2 : Halves(x, y);
+}
+
+int AllButOne(int x, int y)
+{
+    return x == 30 && y == 7 ? 2 : 1;
+}
+
+int AllOne(int, int)
+{
+    return 1;
+}
+
+// A run set up as usual whose population is then replaced by the test's own.
+struct FixtureRun {
+    model::Model Model;
+    run::RunState State{};
+    RecordingDisplay Display;
+};
+
+std::unique_ptr<FixtureRun> SetUpWithPopulation(const model::Choices& choices,
+                                                 const std::function<int(int, int)>& strategyAt)
+{
+    auto fixture = std::make_unique<FixtureRun>();
+    fixture->Model.Choice = choices;
+    fixture->Model.Random.SetFixedSeed(811);
+    run::SetRounds(fixture->State, fixture->Model);
+    run::InitRun(fixture->State, fixture->Model, fixture->Display, '.');
+    testsupport::FillGrid(fixture->Model, strategyAt);
+    run::CountPopulation(fixture->Model);
+    fixture->Display.TrackStrategies(fixture->Model);
+    return fixture;
+}
+
+std::vector<int> ChangesOfRounds(const RecordingDisplay& display)
+{
+    std::vector<int> changes;
+    for (const auto& figures : display.RoundFigures)
+        if (figures.Changes)
+            changes.push_back(*figures.Changes);
+    return changes;
+}
+
+struct StopCase {
+    const char* Name;
+    int (*StrategyAt)(int, int);
+    std::vector<int> ChangesPerRound;
+    run::EndRule Rule;
+    double FinalEntropy;
+};
+
+class StopRules : public testing::TestWithParam<StopCase> {};
+
+TEST_P(StopRules, RunEndsAfterTheRoundAtWhoseEndARuleHolds)
+{
+    const StopCase& c = GetParam();
+    auto f = SetUpWithPopulation(TwoStrategies(), c.StrategyAt);
+    run::RunOutcome outcome = run::PlayRounds(f->State, f->Model, f->Display, '.');
+
+    const int rounds = static_cast<int>(c.ChangesPerRound.size());
+    EXPECT_EQ(outcome.Rounds, rounds);
+    EXPECT_EQ(outcome.Rule, c.Rule) << run::EndRuleName(outcome.Rule);
+    EXPECT_EQ(ChangesOfRounds(f->Display), c.ChangesPerRound);
+    EXPECT_EQ(outcome.TotalChanges, std::accumulate(c.ChangesPerRound.begin(), c.ChangesPerRound.end(), 0));
+
+    // Opening line, one line per round, then the closing report of two strategies.
+    const std::vector<std::string>& lines = f->Display.Lines;
+    ASSERT_EQ(lines.size(), 1u + rounds + 3u);
+    const std::string lastRoundLine =
+        run::RoundLine(rounds, c.ChangesPerRound.back(), c.FinalEntropy, '.');
+    EXPECT_EQ(lines[rounds], lastRoundLine);
+    EXPECT_EQ(lines[rounds + 1], "Normal End of Job");
+    EXPECT_EQ(lines[rounds + 2], " 0.0 1.0");
+    EXPECT_EQ(lines[rounds + 3], " 1.0 0.0");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Populations, StopRules,
+    testing::Values(StopCase{"NobodyChangesStopsAfterRoundOne", Halves, {0}, run::EndRule::Stable, std::log(2.0)},
+                    StopCase{"ChangesOnlyInRoundOneStopAfterRoundSix", HalvesWithStray, {1, 0, 0, 0, 0, 0},
+                             run::EndRule::Stable, std::log(2.0)},
+                    StopCase{"ConsensusStopsAfterItsRound", AllButOne, {1}, run::EndRule::Consensus, 0.0},
+                    StopCase{"ConsensusOutranksAStableHistory", AllOne, {0}, run::EndRule::Consensus, 0.0}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+// Round limit, history and counts put in by hand, one CheckStop.
+struct CheckCase {
+    const char* Name;
+    int RoundNo;
+    int MaxRounds;
+    std::array<int, 5> HistoryBefore;  // entries 1 .. 5, entry 1 the newest
+    int Changes;
+    bool Consensus;
+    bool StoppedBefore;
+    bool Stops;
+    run::EndRule Rule;  // when Stops and not StoppedBefore
+};
+
+class CheckStopRules : public testing::TestWithParam<CheckCase> {};
+
+TEST_P(CheckStopRules, SetsTheFlagAndNamesTheLaterRule)
+{
+    const CheckCase& c = GetParam();
+    model::Model m = testsupport::SetUpModel(TwoStrategies());
+    m.StrategyFreq[1][1] = c.Consensus ? 2500 : 1300;
+    m.StrategyFreq[1][2] = c.Consensus ? 0 : 1200;
+    for (int k = 1; k <= 5; ++k)
+        m.ChangeHistory[k] = c.HistoryBefore[k - 1];
+    run::RunState state{};
+    state.RoundNo = c.RoundNo;
+    state.MaxRounds = c.MaxRounds;
+    state.Changes = c.Changes;
+    state.StopFlag = c.StoppedBefore;
+    RecordingDisplay display;
+
+    run::CheckStop(state, m, display, '.');
+
+    EXPECT_EQ(state.StopFlag, c.Stops);
+    if (c.Stops && !c.StoppedBefore) {
+        EXPECT_EQ(state.Rule, c.Rule) << run::EndRuleName(state.Rule);
+    }
+    const std::array<int, 5> historyAfter = {c.Changes, c.HistoryBefore[0], c.HistoryBefore[1],
+                                             c.HistoryBefore[2], c.HistoryBefore[3]};
+    for (int k = 1; k <= 5; ++k)
+        EXPECT_EQ(m.ChangeHistory[k], historyAfter[k - 1]) << "entry " << k;
+    double entropy = 0;
+    model::StrategyEntropy(m, entropy);
+    EXPECT_EQ(state.Entropy, entropy);
+    ASSERT_EQ(display.Lines.size(), 1u);
+    EXPECT_EQ(display.Lines[0], run::RoundLine(c.RoundNo, c.Changes, entropy, '.'));
+}
+
+using run::EndRule;
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CheckStopRules,
+    testing::Values(
+        CheckCase{"ChangesBelowTheLimitGoOn", 3, 50, {5, 9, 0, 0, 0}, 2, false, false, false, EndRule::Limit},
+        CheckCase{"LimitReached", 50, 50, {3, 1, 4, 1, 5}, 9, false, false, true, EndRule::Limit},
+        CheckCase{"FirstRoundWithoutChange", 1, 500, {0, 0, 0, 0, 0}, 0, false, false, true, EndRule::Stable},
+        CheckCase{"FourQuietRoundsKeepTheFirstRoundsChanges", 5, 500, {0, 0, 0, 7, 0}, 0, false, false, false,
+                  EndRule::Limit},
+        CheckCase{"FifthQuietRoundStops", 6, 500, {0, 0, 0, 0, 7}, 0, false, false, true, EndRule::Stable},
+        CheckCase{"Consensus", 9, 500, {2, 3, 0, 0, 0}, 12, true, false, true, EndRule::Consensus},
+        CheckCase{"StableOutranksLimit", 50, 50, {0, 0, 0, 0, 4}, 0, false, false, true, EndRule::Stable},
+        CheckCase{"ConsensusOutranksLimit", 100, 100, {1, 0, 0, 0, 0}, 3, true, false, true, EndRule::Consensus},
+        CheckCase{"ConsensusOutranksLimitAndStable", 150, 150, {0, 0, 0, 0, 0}, 0, true, false, true,
+                  EndRule::Consensus},
+        CheckCase{"AnEarlierStopIsNeverCleared", 4, 500, {6, 2, 0, 0, 0}, 8, false, true, true, EndRule::Limit}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+// Two dimensions, "d^2", "Distance Par" 2, threshold 1.0, seed 17: a population that is
+// still changing after round 50.
+model::Choices LongRunChoices(int roundsItem)
+{
+    model::Choices c = testsupport::TwoDimensionChoices(model::item::LowCorr);
+    c.Impact = model::item::ImpactSquare;
+    c.DistancePar = 3;
+    c.Threshold = 3;
+    c.Rounds = roundsItem;
+    return c;
+}
+constexpr std::uint32_t LongRunSeed = 17;
+
+RecordingDisplay PlayWithSeed(const model::Choices& choices, std::uint32_t seed, run::RunOutcome* outcome = nullptr)
+{
+    auto m = std::make_unique<model::Model>();
+    m->Choice = choices;
+    m->Random.SetFixedSeed(seed);
+    RecordingDisplay display;
+    run::RunOutcome result = run::PlayRun(*m, display, '.');
+    if (outcome)
+        *outcome = result;
+    return display;
+}
+
+TEST(RoundLimit, FiftyPlaysExactlyFiftyRoundsOfTheSameRun)
+{
+    run::RunOutcome longOutcome, limited;
+    RecordingDisplay longRun = PlayWithSeed(LongRunChoices(3), LongRunSeed, &longOutcome);
+    ASSERT_GT(longOutcome.Rounds, 50) << "the fixture must still change after round 50";
+
+    RecordingDisplay fifty = PlayWithSeed(LongRunChoices(0), LongRunSeed, &limited);
+    EXPECT_EQ(limited.Rounds, 50);
+    EXPECT_EQ(limited.Rule, run::EndRule::Limit);
+    ASSERT_EQ(fifty.Lines.size(), 1u + 50u + 5u);
+    EXPECT_EQ(std::vector<std::string>(fifty.Lines.begin(), fifty.Lines.begin() + 51),
+              std::vector<std::string>(longRun.Lines.begin(), longRun.Lines.begin() + 51));
+    EXPECT_EQ(fifty.Lines[51], "Normal End of Job");
+}
+
+TEST(PlayRun, EveryRoundVisitsEachAgentOnceAndReportsWhatChanged)
+{
+    RecordingDisplay display = PlayWithSeed(LongRunChoices(1), LongRunSeed);
+    ASSERT_GT(display.Rounds.size(), 2u);
+    const int rounds = static_cast<int>(display.Rounds.size());
+
+    std::vector<int> positions(model::AgentCount);
+    std::iota(positions.begin(), positions.end(), 1);
+    std::vector<int> countsBefore = display.RoundFigures[0].Counts;
+    for (int r = 0; r < rounds; ++r) {
+        const RecordingDisplay::Round& round = display.Rounds[r];
+        SCOPED_TRACE("round " + std::to_string(r + 1));
+        EXPECT_EQ(round.RoundNo, r + 1);
+        EXPECT_EQ(round.Positions, positions);
+        std::vector<int> agents = round.CellsShown;
+        std::sort(agents.begin(), agents.end());
+        EXPECT_EQ(agents, positions) << "every agent visited once";
+        if (r > 0) {
+            EXPECT_NE(round.CellsShown, display.Rounds[r - 1].CellsShown) << "a fresh order every round";
+        }
+        EXPECT_TRUE(round.BandShown);
+
+        const RecordingDisplay::Figures& figures = display.RoundFigures[r + 1];
+        ASSERT_TRUE(figures.Changes);
+        EXPECT_EQ(*figures.Changes, round.CellsChanged);
+        EXPECT_EQ(round.CountsBefore, countsBefore);
+        EXPECT_EQ(round.CountsAfter, figures.Counts);
+        EXPECT_EQ(std::accumulate(figures.Counts.begin() + 1, figures.Counts.end(), 0), model::AgentCount);
+        EXPECT_EQ(figures.Entropy, model::EntropyOfCounts(figures.Counts.data(), 4));
+        EXPECT_EQ(display.Lines[r + 1], run::RoundLine(r + 1, *figures.Changes, figures.Entropy, '.'));
+        countsBefore = figures.Counts;
+    }
+
+    std::string calls = "SLF";
+    for (int r = 0; r < rounds; ++r)
+        calls += "RBLF";
+    calls += std::string(5, 'L');
+    EXPECT_EQ(display.Calls, calls);
+    EXPECT_EQ(display.Lines[0], run::OpeningLine(0, display.RoundFigures[0].Entropy, '.'));
+}
+
+TEST(PlayRun, ASecondRunOnTheSameModelStartsAfresh)
+{
+    model::Model m;
+    m.Choice = LongRunChoices(0);
+    m.Random.SetFixedSeed(LongRunSeed);
+    RecordingDisplay first, second;
+    run::RunOutcome a = run::PlayRun(m, first, '.');
+    run::RunOutcome b = run::PlayRun(m, second, '.');
+    EXPECT_EQ(first.Lines, second.Lines);
+    EXPECT_EQ(a.Rounds, b.Rounds);
+    EXPECT_EQ(a.Seed, LongRunSeed);
+}
+
+TEST(PlayRun, TheReportedSeedOfAClockSeededRunReplaysIt)
+{
+    model::Model m;
+    m.Choice = LongRunChoices(0);
+    RecordingDisplay clockSeeded;
+    run::RunOutcome outcome = run::PlayRun(m, clockSeeded, '.');
+
+    RecordingDisplay replay = PlayWithSeed(LongRunChoices(0), outcome.Seed);
+    EXPECT_EQ(replay.Lines, clockSeeded.Lines);
+}
+
+TEST(PlayRun, DifferentSeedsGiveDifferentRuns)
+{
+    EXPECT_NE(PlayWithSeed(model::Choices{}, 1).Lines, PlayWithSeed(model::Choices{}, 2).Lines);
+}
+
+TEST(PlayRun, AStopRequestEndsTheRunAfterThatRoundWithTheClosingReport)
+{
+    auto m = std::make_unique<model::Model>();
+    m->Choice = LongRunChoices(3);
+    m->Random.SetFixedSeed(LongRunSeed);
+    RecordingDisplay display;
+    display.StopAfterRound = 2;
+    run::RunOutcome outcome = run::PlayRun(*m, display, '.');
+    EXPECT_EQ(outcome.Rule, run::EndRule::Requested);
+    EXPECT_EQ(outcome.Rounds, 2);
+    ASSERT_EQ(display.Lines.size(), 1u + 2u + 5u);
+    EXPECT_EQ(display.Lines[3], "Normal End of Job");
+}
+
+TEST(PlayRun, AnAbortEndsTheRunAtOnceWithoutClosingReport)
+{
+    auto m = std::make_unique<model::Model>();
+    m->Choice = LongRunChoices(3);
+    m->Random.SetFixedSeed(LongRunSeed);
+    RecordingDisplay display;
+    display.AbortAtVisit = model::AgentCount + 500;
+    run::RunOutcome outcome = run::PlayRun(*m, display, '.');
+    EXPECT_EQ(outcome.Rule, run::EndRule::Aborted);
+    EXPECT_EQ(outcome.Rounds, 1) << "rounds completed";
+    ASSERT_EQ(display.Rounds.size(), 2u);
+    EXPECT_EQ(display.Rounds[1].CellsShown.size(), 500u);
+    EXPECT_EQ(display.Lines.size(), 2u) << "the opening line and round 1's";
+    EXPECT_EQ(outcome.Entropy, display.RoundFigures[1].Entropy);
+}
+
+TEST(SetRounds, TakesTheLimitOfTheRoundsChoice)
+{
+    const int limits[] = {50, 100, 150, 500};
+    for (int item = 0; item < 4; ++item) {
+        model::Model m;
+        m.Choice.Rounds = item;
+        run::RunState state{};
+        run::SetRounds(state, m);
+        EXPECT_EQ(state.MaxRounds, limits[item]);
+    }
+}
+
+// The visiting order, drawn with the generator's arithmetic written out: from 1 .. 2500
+// in place, 25,000 exchanges of position a (first draw) and b (second draw).
+std::vector<std::int32_t> ExpectedOrder(std::uint32_t seed)
+{
+    std::vector<std::int32_t> order(model::AgentCount + 1);
+    std::iota(order.begin(), order.end(), 0);
+    auto draw = [&seed] {
+        seed = seed * 134775813u + 1u;
+        return static_cast<int>((static_cast<std::uint64_t>(seed) * 2500u) >> 32) + 1;
+    };
+    for (int k = 0; k < 25000; ++k) {
+        const int a = draw();
+        const int b = draw();
+        std::swap(order[a], order[b]);
+    }
+    return order;
+}
+
+TEST(ShuffleOrder, DrawsTheOrderAfreshFromTheGenerator)
+{
+    for (std::uint32_t seed : {0u, 1u, 20201u, 4294967295u}) {
+        SCOPED_TRACE(seed);
+        model::Model m;
+        run::RunState state{};
+        std::fill(std::begin(state.RunOrder), std::end(state.RunOrder), 7);  // an earlier round's leftovers
+        m.Random.Seed = seed;
+        run::ShuffleOrder(state, m);
+
+        std::vector<std::int32_t> expected = ExpectedOrder(seed);
+        EXPECT_TRUE(std::equal(expected.begin() + 1, expected.end(), state.RunOrder + 1));
+        std::vector<std::int32_t> sorted(state.RunOrder + 1, state.RunOrder + model::AgentCount + 1);
+        std::sort(sorted.begin(), sorted.end());
+        for (int k = 1; k <= model::AgentCount; ++k)
+            ASSERT_EQ(sorted[k - 1], k) << "a permutation of 1 .. 2500";
+
+        platform::RandomGenerator after;
+        after.Seed = seed;
+        for (int k = 0; k < 50000; ++k)
+            after.Random(2500);
+        EXPECT_EQ(m.Random.Seed, after.Seed) << "exactly two draws per exchange";
+    }
+}
+
+struct LocateCase {
+    const char* Name;
+    int AgentNo, Pos, Column, Row;
+};
+
+class LocateAgentCases : public testing::TestWithParam<LocateCase> {};
+
+TEST_P(LocateAgentCases, NumbersRunRowByRowAndThePositionIsShown)
+{
+    const LocateCase& c = GetParam();
+    run::RunState state{};
+    state.AgentNo = c.AgentNo;
+    state.Pos = c.Pos;
+    RecordingDisplay display;
+    display.ShowRound(1);
+    run::LocateAgent(state, display);
+    EXPECT_EQ(state.AgentX, c.Column);
+    EXPECT_EQ(state.AgentY, c.Row);
+    EXPECT_EQ(display.Rounds[0].Positions, std::vector<int>{c.Pos});
+}
+
+INSTANTIATE_TEST_SUITE_P(Agents, LocateAgentCases,
+                         testing::Values(LocateCase{"First", 1, 17, 1, 1}, LocateCase{"EndOfRowOne", 50, 1, 50, 1},
+                                         LocateCase{"StartOfRowTwo", 51, 2500, 1, 2},
+                                         LocateCase{"MiddleOfTheGrid", 1275, 3, 25, 26},
+                                         LocateCase{"Last", 2500, 1000, 50, 50}),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+}  // namespace
