@@ -2,6 +2,7 @@
 
 #include "cli/output_file.h"
 #include "platform/number_text.h"
+#include "run/fingerprint.h"
 #include "run/run_driver.h"
 
 #include <cerrno>
@@ -91,6 +92,8 @@ int PlayRunCommand(const RunOptions& options, std::FILE* out, std::FILE* err, ch
     m->Random.SetFixedSeed(seed);
     RunnerDisplay display(out, csv.get());
     run::PlayRun(*m, display, decimalSeparator);
+    if (options.Fingerprint)
+        std::fprintf(err, "fingerprint: %s\n", run::FingerprintText(run::Fingerprint(*m)).c_str());
 
     if (csv) {
         if (std::optional<std::string> failure = csv->Commit()) {

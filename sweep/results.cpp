@@ -1,7 +1,7 @@
 #include "sweep/results.h"
 
 #include "platform/number_text.h"
-#include "sweep/fingerprint.h"
+#include "run/fingerprint.h"
 #include "sweep/options.h"
 
 namespace sweep {
@@ -60,7 +60,7 @@ std::string CsvRow(const Plan& plan, std::uint32_t baseSeed, const RunResult& re
         if (s <= result.StrategyCount)
             row += std::to_string(result.Counts[static_cast<std::size_t>(s)]);
     }
-    row += "," + FingerprintText(result.Fingerprint);
+    row += "," + run::FingerprintText(result.Fingerprint);
     return row;
 }
 

@@ -53,7 +53,7 @@ std::string CsvRow(const Plan& plan, std::uint32_t baseSeed, const RunResult& re
 
 // The number of fields of a line (commas + 1).
 int FieldCount(std::string_view line);
-constexpr int ColumnCount = 1 + model::ChoiceGroupCount + 3 + 4 + 1 + MaxStrategies + 1;
+constexpr int ColumnCount = 1 + model::ChoiceGroupCount + 3 + 4 + MaxStrategies + 1;
 
 // The run number field (1-based) and the base seed field of a row, if they are numbers.
 std::optional<std::int64_t> RowRunNumber(std::string_view line);

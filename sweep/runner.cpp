@@ -1,6 +1,6 @@
 #include "sweep/runner.h"
 
-#include "sweep/fingerprint.h"
+#include "run/fingerprint.h"
 
 #include <algorithm>
 #include <exception>
@@ -51,7 +51,7 @@ std::optional<RunResult> PlayPlannedRun(const Plan& plan, std::uint32_t baseSeed
     result.StrategyCount = m->StrategyCount;
     for (int s = 1; s <= m->StrategyCount && s <= MaxStrategies; ++s)
         result.Counts[static_cast<std::size_t>(s)] = m->StrategyFreq[1][s];
-    result.Fingerprint = Fingerprint(*m);
+    result.Fingerprint = run::Fingerprint(*m);
     return result;
 }
 

@@ -1,8 +1,8 @@
-#include "sweep/fingerprint.h"
+#include "run/fingerprint.h"
 
 #include <cstdio>
 
-namespace sweep {
+namespace run {
 
 std::uint64_t Fingerprint(const model::Model& m)
 {
@@ -21,4 +21,4 @@ std::string FingerprintText(std::uint64_t fingerprint)
     return text;
 }
 
-}  // namespace sweep
+}  // namespace run

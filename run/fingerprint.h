@@ -2,6 +2,8 @@
 // agent order (row by row from the top), one byte each, as model::StrategyOf gives
 // them. Two grids with the same strategies everywhere have the same fingerprint,
 // whatever their slots above the ones in use hold. Shown as 16 lower-case hex digits.
+// A sweep writes it in every row; the runner shows it with --fingerprint, so that a
+// row can be checked by playing its run again.
 #pragma once
 
 #include "model/model_state.h"
@@ -9,9 +11,9 @@
 #include <cstdint>
 #include <string>
 
-namespace sweep {
+namespace run {
 
 std::uint64_t Fingerprint(const model::Model& m);
 std::string FingerprintText(std::uint64_t fingerprint);
 
-}  // namespace sweep
+}  // namespace run
