@@ -54,6 +54,11 @@ bool FileExists(const std::string& path)
 std::variant<ExistingResults, std::string> ReadResults(const std::string& path, const Plan& plan, Share share,
                                                        std::optional<std::uint32_t> baseSeed)
 {
+    struct stat info;
+    if (::stat(path.c_str(), &info) != 0)
+        return SystemError("cannot read", path, errno);
+    if (!S_ISREG(info.st_mode))
+        return path + " is not a regular file; give a results file or a new file name to --out";
     std::ifstream in(path, std::ios::binary);
     if (!in)
         return SystemError("cannot read", path, errno);
