@@ -101,6 +101,24 @@ const std::vector<OptionSpec>& OptionTable()
                                command.Run.CsvPath = std::string(value);
                                return true;
                            }});
+        options.push_back({"map-png", "FILE", "a file name",
+                           "also write the map (400 x 400) as it stands at the end of the run to\n"
+                           "FILE as PNG, drawn as the window draws it. Written whole or not at all.",
+                           [](std::string_view value, Command& command) {
+                               if (value.empty())
+                                   return false;
+                               command.Run.MapPngPath = std::string(value);
+                               return true;
+                           }});
+        options.push_back({"chart-png", "FILE", "a file name",
+                           "also write the evolution process chart (251 x 352) as it stands at the\n"
+                           "end of the run to FILE as PNG. Written whole or not at all.",
+                           [](std::string_view value, Command& command) {
+                               if (value.empty())
+                                   return false;
+                               command.Run.ChartPngPath = std::string(value);
+                               return true;
+                           }});
         options.push_back({"fingerprint", "", "",
                            "after the run, show the fingerprint of the final grid on standard error\n"
                            "as \"fingerprint: HHHHHHHHHHHHHHHH\", as a sweep's rows give it",

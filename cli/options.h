@@ -27,7 +27,9 @@ struct RunOptions {
     model::Choices Choice;               // the window's opening selection unless given
     std::optional<std::uint32_t> Seed;   // none: one drawn from the clock
     std::optional<std::string> CsvPath;  // none: no CSV file
-    bool Fingerprint = false;            // show the final grid's fingerprint on the error stream
+    std::optional<std::string> MapPngPath;    // the map at the end of the run, as PNG
+    std::optional<std::string> ChartPngPath;  // the chart at the end of the run, as PNG
+    bool Fingerprint = false;                 // show the final grid's fingerprint on the error stream
 };
 
 enum class Action { Run, Help, Version };

@@ -1,6 +1,7 @@
 #include "cli/runner.h"
 
 #include "cli/output_file.h"
+#include "cli/pictures.h"
 #include "platform/number_text.h"
 #include "run/fingerprint.h"
 #include "run/run_driver.h"
@@ -8,22 +9,44 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 namespace cli {
 
 namespace {
 
-// Shows nothing of the map and the chart; the log goes to a stream and the figures of
-// every round, when asked for, to the CSV file.
+bool ReportFailure(const char* option, const std::optional<std::string>& failure, std::FILE* err)
+{
+    if (!failure)
+        return false;
+    std::fprintf(err, "%s: --%s: %s; use a file in an existing, writable folder\n", ProgramName.data(), option,
+                 failure->c_str());
+    return true;
+}
+
+// The log goes to a stream, the figures of every round to the CSV file and the map and
+// the chart to their pictures, each only when asked for.
 class RunnerDisplay : public run::RunDisplay {
 public:
-    RunnerDisplay(std::FILE* out, OutputFile* csv) : Out(out), Csv(csv) {}
+    RunnerDisplay(std::FILE* out, OutputFile* csv, RunPictures* pictures) : Out(out), Csv(csv), Pictures(pictures) {}
 
-    void ShowSetUp(const model::Model&) override {}
+    void ShowSetUp(const model::Model& m) override
+    {
+        if (Pictures)
+            Pictures->ShowSetUp(m);
+    }
     void ShowRound(int) override {}
     void ShowPosition(int) override {}
-    void ShowCell(const model::Model&, int, int) override {}
-    void ShowRoundBand(const model::Model&, int) override {}
+    void ShowCell(const model::Model& m, int x, int y) override
+    {
+        if (Pictures)
+            Pictures->ShowCell(m, x, y);
+    }
+    void ShowRoundBand(const model::Model& m, int roundNo) override
+    {
+        if (Pictures)
+            Pictures->ShowRoundBand(m, roundNo);
+    }
 
     void AppendLogLine(const std::string& line) override
     {
@@ -44,7 +67,19 @@ public:
 private:
     std::FILE* Out;
     OutputFile* Csv;
+    RunPictures* Pictures;
 };
+
+// An output file asked for by `option`, or none; false (and the reason on err) when it
+// cannot be written.
+bool OpenOutput(const char* option, const std::optional<std::string>& path, std::unique_ptr<OutputFile>& file,
+                std::FILE* err)
+{
+    if (!path)
+        return true;
+    file = std::make_unique<OutputFile>(*path);
+    return !ReportFailure(option, file->Error(), err);
+}
 
 }  // namespace
 
@@ -69,15 +104,13 @@ std::string CsvRow(const model::Model& m, std::int32_t roundNo, std::optional<st
 
 int PlayRunCommand(const RunOptions& options, std::FILE* out, std::FILE* err, char decimalSeparator)
 {
-    std::unique_ptr<OutputFile> csv;
-    if (options.CsvPath) {
-        csv = std::make_unique<OutputFile>(*options.CsvPath);
-        if (csv->Error()) {
-            std::fprintf(err, "%s: --csv: %s; use a file in an existing, writable folder\n", ProgramName.data(),
-                         csv->Error()->c_str());
-            return ExitBadInput;
-        }
-    }
+    std::unique_ptr<OutputFile> csv, mapPng, chartPng;
+    if (!OpenOutput("csv", options.CsvPath, csv, err) || !OpenOutput("map-png", options.MapPngPath, mapPng, err) ||
+        !OpenOutput("chart-png", options.ChartPngPath, chartPng, err))
+        return ExitBadInput;
+    std::unique_ptr<RunPictures> pictures;
+    if (mapPng || chartPng)
+        pictures = std::make_unique<RunPictures>();
 
     // A seed drawn once and then fixed: every reseed of the run starts from it, so the
     // reported seed replays the run.
@@ -90,18 +123,22 @@ int PlayRunCommand(const RunOptions& options, std::FILE* out, std::FILE* err, ch
     auto m = std::make_unique<model::Model>();
     m->Choice = options.Choice;
     m->Random.SetFixedSeed(seed);
-    RunnerDisplay display(out, csv.get());
+    RunnerDisplay display(out, csv.get(), pictures.get());
     run::PlayRun(*m, display, decimalSeparator);
     if (options.Fingerprint)
         std::fprintf(err, "fingerprint: %s\n", run::FingerprintText(run::Fingerprint(*m)).c_str());
 
-    if (csv) {
-        if (std::optional<std::string> failure = csv->Commit()) {
-            std::fprintf(err, "%s: --csv: %s; use a file in an existing, writable folder\n", ProgramName.data(),
-                         failure->c_str());
-            return ExitBadInput;
-        }
-    }
+    if (mapPng)
+        mapPng->Write(RunPictures::EncodePng(pictures->Map()));
+    if (chartPng)
+        chartPng->Write(RunPictures::EncodePng(pictures->Chart()));
+    bool failed = false;
+    for (auto [option, file] : {std::pair{"csv", csv.get()}, std::pair{"map-png", mapPng.get()},
+                                std::pair{"chart-png", chartPng.get()}})
+        if (file)
+            failed = ReportFailure(option, file->Commit(), err) || failed;
+    if (failed)
+        return ExitBadInput;
     if (std::fflush(out) != 0 || std::ferror(out)) {
         std::fprintf(err, "%s: cannot write the log to standard output (%s)\n", ProgramName.data(),
                      std::strerror(errno));

@@ -153,7 +153,8 @@ RunOutcome PlayRounds(RunState& state, model::Model& m, RunDisplay& display, cha
         }
         CountStrategies(state, m, display);
         CheckStop(state, m, display, decimalSeparator);
-        if (display.StopRequested()) {
+        // A stop asked for ends the run here; a rule that fired anyway names the end.
+        if (!state.StopFlag && display.StopRequested()) {
             state.StopFlag = true;
             state.Rule = EndRule::Requested;
         }

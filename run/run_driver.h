@@ -50,8 +50,8 @@ public:
     virtual bool AbortRequested() { return false; }
 };
 
-// The rule that ended a run; where several held after the same round, the later one in
-// this list is reported.
+// The rule that ended a run; where several rules held after the same round, the later
+// one in this list is reported, and a stop asked for only where no rule held.
 enum class EndRule { Limit, Stable, Consensus, Requested, Aborted };
 const char* EndRuleName(EndRule rule);  // "limit", "stable", "consensus", "requested", "aborted"
 

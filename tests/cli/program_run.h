@@ -1,9 +1,12 @@
 // Runs a program as a child process with the given arguments and locale variables and
-// collects its exit code, standard output and standard error.
+// collects its exit code, standard output and standard error; lines and CSV fields of
+// its output; a temporary folder removed with everything in it.
 #pragma once
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -66,5 +69,46 @@ inline ProgramResult RunProgram(const std::string& program, const std::vector<st
     ::unlink(errPath);
     return result;
 }
+
+inline std::vector<std::string> Lines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+inline std::vector<std::string> Fields(const std::string& row)
+{
+    std::vector<std::string> fields;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t comma = row.find(',', start);
+        fields.push_back(row.substr(start, comma - start));
+        if (comma == std::string::npos)
+            return fields;
+        start = comma + 1;
+    }
+}
+
+class TemporaryFolder {
+public:
+    TemporaryFolder()
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "tavrel-test-XXXXXX").string();
+        Path = ::mkdtemp(pattern.data());
+    }
+    ~TemporaryFolder() { std::filesystem::remove_all(Path); }
+    std::string operator/(const std::string& name) const { return (Path / name).string(); }
+    std::set<std::string> Names() const
+    {
+        std::set<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(Path))
+            names.insert(entry.path().filename().string());
+        return names;
+    }
+    std::filesystem::path Path;
+};
 
 }  // namespace testsupport

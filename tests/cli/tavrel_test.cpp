@@ -26,46 +26,9 @@ ProgramResult Tavrel(const std::vector<std::string>& args, const std::vector<std
     return testsupport::RunProgram(TAVREL_PROGRAM, args, environment);
 }
 
-std::vector<std::string> Lines(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
-
-std::vector<std::string> Fields(const std::string& row)
-{
-    std::vector<std::string> fields;
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t comma = row.find(',', start);
-        fields.push_back(row.substr(start, comma - start));
-        if (comma == std::string::npos)
-            return fields;
-        start = comma + 1;
-    }
-}
-
-class TemporaryFolder {
-public:
-    TemporaryFolder()
-    {
-        std::string pattern = (fs::temp_directory_path() / "tavrel-test-XXXXXX").string();
-        Path = ::mkdtemp(pattern.data());
-    }
-    ~TemporaryFolder() { fs::remove_all(Path); }
-    std::string operator/(const std::string& name) const { return (Path / name).string(); }
-    std::set<std::string> Names() const
-    {
-        std::set<std::string> names;
-        for (const auto& entry : fs::directory_iterator(Path))
-            names.insert(entry.path().filename().string());
-        return names;
-    }
-    fs::path Path;
-};
+using testsupport::Fields;
+using testsupport::Lines;
+using testsupport::TemporaryFolder;
 
 struct SeededCase {
     const char* Name;

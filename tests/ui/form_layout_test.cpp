@@ -1,0 +1,461 @@
+// The window as built: every control of the form with its kind, parent, place, caption,
+// items, selection, font and colours; the controls added beside them; tab order; the
+// images. Expected values are written out here, not read from the tables the window is
+// built from, so a wrong entry in either shows.
+#include "tests/ui/form_fixture.h"
+#include "ui/fonts.h"
+
+#include <QFontInfo>
+#include <QIcon>
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+using ui::TForm1;
+
+class FormTest : public testing::Test {
+protected:
+    TForm1 Form{uitest::FixedSeed};
+};
+
+struct ControlRow {
+    const char* Name;
+    QWidget* (*Member)(TForm1&);
+    const char* Kind;  // class name
+    const char* Parent;
+    QRect Geometry;
+    const char* Caption;
+};
+
+QString CaptionOf(QWidget* w)
+{
+    if (auto* label = qobject_cast<QLabel*>(w))
+        return label->text();
+    if (auto* button = qobject_cast<QAbstractButton*>(w))
+        return button->text();
+    if (auto* group = qobject_cast<QGroupBox*>(w))
+        return group->title();
+    if (auto* edit = qobject_cast<QLineEdit*>(w))
+        return edit->text();
+    if (auto* memo = qobject_cast<QPlainTextEdit*>(w))
+        return memo->toPlainText();
+    return QString();
+}
+
+void PrintTo(const ControlRow& row, std::ostream* os) { *os << row.Name; }
+
+class Controls : public FormTest, public testing::WithParamInterface<ControlRow> {};
+
+TEST_P(Controls, NameKindParentGeometryCaption)
+{
+    const ControlRow& row = GetParam();
+    QWidget* control = row.Member(Form);
+    ASSERT_NE(control, nullptr);
+    EXPECT_EQ(control->objectName(), QString::fromLatin1(row.Name));
+    EXPECT_EQ(Form.findChild<QWidget*>(QString::fromLatin1(row.Name)), control);
+    EXPECT_STREQ(control->metaObject()->className(), row.Kind);
+    ASSERT_NE(control->parentWidget(), nullptr);
+    EXPECT_EQ(control->parentWidget()->objectName(), QString::fromLatin1(row.Parent));
+    EXPECT_EQ(control->geometry(), row.Geometry);
+    EXPECT_EQ(CaptionOf(control), QString::fromUtf8(row.Caption));
+}
+
+#define MEMBER(name) [](TForm1& f) -> QWidget* { return f.name; }
+
+INSTANTIATE_TEST_SUITE_P(
+    Form, Controls,
+    testing::Values(
+        ControlRow{"Label3", MEMBER(Label3), "QLabel", "Form1", QRect(458, 82, 66, 16), "Iteration"},
+        ControlRow{"MapBox", MEMBER(MapBox), "ui::TPaintBox", "Form1", QRect(30, 60, 400, 400), ""},
+        ControlRow{"ProcessBox", MEMBER(ProcessBox), "ui::TPaintBox", "Form1", QRect(438, 108, 251, 352), ""},
+        ControlRow{"Label2", MEMBER(Label2), "QLabel", "Form1", QRect(458, 52, 48, 16), "Round"},
+        ControlRow{"Panel1", MEMBER(Panel1), "ui::TPanel", "Form1", QRect(192, 468, 497, 182), ""},
+        ControlRow{"RadioGroup2", MEMBER(RadioGroup2), "ui::TRadioGroup", "Panel1", QRect(16, 76, 101, 76),
+                   "DimSize 1"},
+        ControlRow{"BitBtn1", MEMBER(BitBtn1), "ui::TBitBtn", "Form1", QRect(584, 552, 72, 24), "Start"},
+        ControlRow{"BitBtn2", MEMBER(BitBtn2), "ui::TBitBtn", "Form1", QRect(584, 596, 72, 24), "End"},
+        ControlRow{"Edit1", MEMBER(Edit1), "QLineEdit", "Form1", QRect(542, 46, 40, 21), ""},
+        ControlRow{"Edit2", MEMBER(Edit2), "QLineEdit", "Form1", QRect(542, 78, 40, 21), ""},
+        ControlRow{"Memo1", MEMBER(Memo1), "QPlainTextEdit", "Form1", QRect(24, 472, 160, 152), ""},
+        ControlRow{"RadioGroup1", MEMBER(RadioGroup1), "ui::TRadioGroup", "Form1", QRect(212, 480, 101, 60),
+                   "Rounds"},
+        ControlRow{"StaticText1", MEMBER(StaticText1), "QLabel", "Form1", QRect(30, 9, 375, 34),
+                   "Distance Model of Tavrel"},
+        ControlRow{"StaticText2", MEMBER(StaticText2), "QLabel", "Form1", QRect(429, 11, 191, 27),
+                   "Demo Ver.1  2020.6.9"},
+        ControlRow{"RadioGroup3", MEMBER(RadioGroup3), "ui::TRadioGroup", "Form1", QRect(321, 480, 112, 56),
+                   "DimSize"},
+        ControlRow{"RadioGroup4", MEMBER(RadioGroup4), "ui::TRadioGroup", "Form1", QRect(321, 544, 112, 80),
+                   "DimSize 2a"},
+        ControlRow{"RadioGroup5", MEMBER(RadioGroup5), "ui::TRadioGroup", "Form1", QRect(441, 480, 128, 56),
+                   "Distance Par"},
+        ControlRow{"RadioGroup6", MEMBER(RadioGroup6), "ui::TRadioGroup", "Form1", QRect(441, 540, 127, 80),
+                   "impact(dist)"},
+        ControlRow{"RadioGroup7", MEMBER(RadioGroup7), "ui::TRadioGroup", "Form1", QRect(584, 480, 88, 64),
+                   "Threshold"}),
+    [](const testing::TestParamInfo<ControlRow>& info) { return std::string(info.param.Name); });
+
+struct GroupRow {
+    const char* Name;
+    std::vector<const char*> Items;
+    int Columns;
+    int Selected;
+    std::vector<const char*> FirstColumn;
+    model::ChoiceId Choice;
+};
+
+void PrintTo(const GroupRow& row, std::ostream* os) { *os << row.Name; }
+
+class RadioGroups : public FormTest, public testing::WithParamInterface<GroupRow> {
+protected:
+    ui::TRadioGroup* Group() { return Form.findChild<ui::TRadioGroup*>(QString::fromLatin1(GetParam().Name)); }
+};
+
+TEST_P(RadioGroups, ItemsInOrderAndOpeningSelection)
+{
+    const GroupRow& row = GetParam();
+    ui::TRadioGroup* group = Group();
+    ASSERT_NE(group, nullptr);
+    ASSERT_EQ(group->Buttons().size(), static_cast<qsizetype>(row.Items.size()));
+    for (std::size_t i = 0; i < row.Items.size(); ++i)
+        EXPECT_EQ(group->Buttons()[static_cast<qsizetype>(i)]->text(), QString::fromUtf8(row.Items[i])) << i;
+    EXPECT_EQ(group->Columns(), row.Columns);
+    EXPECT_EQ(group->ItemIndex(), row.Selected);
+    EXPECT_EQ(Form.Model().Choice[row.Choice], row.Selected);
+    EXPECT_EQ(Form.RadioGroupOf(row.Choice), group);
+}
+
+// The first column takes the larger share; columns start 8 pixels in and are equally
+// wide; an item's row is the same across columns and rows go down in item order.
+TEST_P(RadioGroups, ColumnsFilledTopToBottom)
+{
+    const GroupRow& row = GetParam();
+    ui::TRadioGroup* group = Group();
+    ASSERT_NE(group, nullptr);
+    const auto& buttons = group->Buttons();
+    const int columnWidth = (group->width() - 10) / row.Columns;
+    std::vector<QString> firstColumn;
+    for (qsizetype i = 0; i < buttons.size(); ++i)
+        if (buttons[i]->x() == 8)
+            firstColumn.push_back(buttons[i]->text());
+        else
+            EXPECT_EQ(buttons[i]->x(), 8 + columnWidth) << buttons[i]->text().toStdString();
+    std::vector<QString> expected;
+    for (const char* item : row.FirstColumn)
+        expected.push_back(QString::fromUtf8(item));
+    EXPECT_EQ(firstColumn, expected);
+    const qsizetype perColumn = static_cast<qsizetype>(row.FirstColumn.size());
+    for (qsizetype i = 0; i < buttons.size(); ++i) {
+        EXPECT_EQ(buttons[i]->y(), buttons[i % perColumn]->y()) << i;
+        if (i % perColumn > 0) {
+            EXPECT_GT(buttons[i]->y(), buttons[i - 1]->y()) << i;
+        }
+        EXPECT_TRUE(group->rect().contains(buttons[i]->geometry())) << i;
+    }
+}
+
+TEST_P(RadioGroups, CreamWithNavyText)
+{
+    ui::TRadioGroup* group = Group();
+    ASSERT_NE(group, nullptr);
+    EXPECT_TRUE(group->autoFillBackground());
+    EXPECT_EQ(group->palette().color(group->backgroundRole()), QColor(0xFF, 0xFB, 0xF0));
+    EXPECT_EQ(group->palette().color(QPalette::Active, QPalette::WindowText), QColor(0, 0, 0x80));
+    for (QRadioButton* button : group->Buttons())
+        EXPECT_EQ(button->palette().color(QPalette::Active, button->foregroundRole()), QColor(0, 0, 0x80));
+}
+
+TEST_P(RadioGroups, ModelFollowsTheSelection)
+{
+    const GroupRow& row = GetParam();
+    ui::TRadioGroup* group = Group();
+    ASSERT_NE(group, nullptr);
+    for (int i = static_cast<int>(row.Items.size()) - 1; i >= 0; --i) {
+        group->Buttons()[i]->click();
+        EXPECT_EQ(group->ItemIndex(), i);
+        EXPECT_EQ(Form.Model().Choice[row.Choice], i);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Form, RadioGroups,
+    testing::Values(
+        GroupRow{"RadioGroup1", {"50", "100", "150", "500"}, 2, 3, {"50", "100"}, model::ChoiceId::Rounds},
+        GroupRow{"RadioGroup2", {"Uniform", "Bimodal", "Skewed", "Group 1,2"}, 1, 0,
+                 {"Uniform", "Bimodal", "Skewed", "Group 1,2"}, model::ChoiceId::Dist1},
+        GroupRow{"RadioGroup3", {" 1", " 2"}, 2, 0, {" 1"}, model::ChoiceId::DimSize},
+        GroupRow{"RadioGroup4", {"Minority 0.4", "Low Corr", "High Corr", "Skewed Corr"}, 1, 1,
+                 {"Minority 0.4", "Low Corr", "High Corr", "Skewed Corr"}, model::ChoiceId::Dist2},
+        GroupRow{"RadioGroup5", {"nb", " 0", " 1", " 2", " 4"}, 2, 4, {"nb", " 0", " 1"},
+                 model::ChoiceId::DistancePar},
+        GroupRow{"RadioGroup6", {"d^2", "d", "d^1/2", "d^1/4", "R U"}, 2, 1, {"d^2", "d", "d^1/2"},
+                 model::ChoiceId::Impact},
+        GroupRow{"RadioGroup7", {"0.1", "0.3", "0.5", "1.0", "1.5", "2.5"}, 2, 2, {"0.1", "0.3", "0.5"},
+                 model::ChoiceId::Threshold}),
+    [](const testing::TestParamInfo<GroupRow>& info) { return std::string(info.param.Name); });
+
+struct FontRow {
+    const char* Name;
+    const char* Substitute;  // the family Qt resolves the form's font to
+    int PixelSize;
+    bool Bold;
+};
+
+void PrintTo(const FontRow& row, std::ostream* os) { *os << row.Name; }
+
+class Fonts : public FormTest, public testing::WithParamInterface<FontRow> {};
+
+TEST_P(Fonts, FormFontThroughItsSubstitute)
+{
+    const FontRow& row = GetParam();
+    QWidget* control = std::string(row.Name) == "Form1" ? &Form : Form.findChild<QWidget*>(row.Name);
+    ASSERT_NE(control, nullptr);
+    const QFontInfo info(control->font());
+    EXPECT_EQ(info.family(), QString::fromLatin1(row.Substitute));
+    EXPECT_EQ(control->font().pixelSize(), row.PixelSize);
+    EXPECT_EQ(control->font().bold(), row.Bold);
+}
+
+INSTANTIATE_TEST_SUITE_P(Form, Fonts,
+                         testing::Values(FontRow{"Form1", "IPAPGothic", 16, true},
+                                         FontRow{"Label2", "DejaVu Serif", 13, true},
+                                         FontRow{"Label3", "DejaVu Serif", 13, true},
+                                         FontRow{"RadioGroup1", "IPAGothic", 13, true},
+                                         FontRow{"RadioGroup2", "IPAGothic", 13, true},
+                                         FontRow{"RadioGroup5", "IPAPGothic", 13, true},
+                                         FontRow{"BitBtn2", "IPAGothic", 13, true},
+                                         FontRow{"Memo1", "IPAPGothic", 13, false},
+                                         FontRow{"Edit1", "IPAPGothic", 13, false},
+                                         FontRow{"StaticText1", "Liberation Sans", 21, true},
+                                         FontRow{"StaticText2", "Liberation Sans", 16, true}),
+                         [](const testing::TestParamInfo<FontRow>& info) { return std::string(info.param.Name); });
+
+TEST_F(FormTest, WindowCaptionClientAreaAndFirstInstance)
+{
+    EXPECT_EQ(Form.windowTitle(), QStringLiteral("Tavrel 2020"));
+    EXPECT_EQ(Form.size(), QSize(764, 659));
+    EXPECT_TRUE(Form.isWindow());
+    EXPECT_EQ(ui::Form1, &Form);
+    EXPECT_FALSE(Form.isVisible());
+}
+
+TEST_F(FormTest, PanelHoldsOnlyTheDistributionGroupAndGroupsLieAboveIt)
+{
+    const QList<QWidget*> panelChildren = Form.Panel1->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    ASSERT_EQ(panelChildren.size(), 1);
+    EXPECT_EQ(panelChildren[0], Form.RadioGroup2);
+    const QObjectList& stack = Form.children();
+    const qsizetype panelAt = stack.indexOf(Form.Panel1);
+    for (ui::TRadioGroup* group : Form.RadioGroups())
+        if (group != Form.RadioGroup2) {
+            EXPECT_GT(stack.indexOf(group), panelAt) << group->objectName().toStdString();
+        }
+}
+
+TEST_F(FormTest, PaintBoxPicturesHaveTheBoxSizeBeforeTheWindowIsShown)
+{
+    ASSERT_FALSE(Form.isVisible());
+    EXPECT_EQ(Form.MapBox->Picture().size(), QSize(400, 400));
+    EXPECT_EQ(Form.ProcessBox->Picture().size(), QSize(251, 352));
+}
+
+TEST(PaintBox, PictureKeepsItsDrawingAndShowsItOnRepaint)
+{
+    QWidget window;
+    window.resize(100, 100);
+    ui::TPaintBox box(&window, Qt::black);
+    box.setGeometry(10, 10, 40, 30);
+    box.Picture().setPixelColor(5, 6, Qt::red);
+    box.resize(50, 30);
+    EXPECT_EQ(box.Picture().size(), QSize(50, 30));
+    EXPECT_EQ(box.Picture().pixelColor(5, 6), QColor(Qt::red));
+    EXPECT_EQ(box.Picture().pixelColor(45, 6), QColor(Qt::black));
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const QImage shown = box.grab().toImage();
+    EXPECT_EQ(shown.pixelColor(5, 6), QColor(Qt::red));
+    EXPECT_EQ(shown.pixelColor(6, 6), QColor(Qt::black));
+}
+
+TEST_F(FormTest, MemoHasBothScrollBarsAndWrapsAtItsWidth)
+{
+    EXPECT_EQ(Form.Memo1->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    EXPECT_EQ(Form.Memo1->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    EXPECT_EQ(Form.Memo1->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+    EXPECT_FALSE(Form.Memo1->isReadOnly());
+}
+
+// The panel and the static texts paint system colours that are looked up in the palette
+// when they are drawn, so a new palette shows at the next paint.
+TEST_F(FormTest, SystemColoursComeFromThePaletteAtDrawingTime)
+{
+    QPalette palette = Form.palette();
+    palette.setColor(QPalette::ToolTipBase, QColor(1, 2, 3));
+    palette.setColor(QPalette::HighlightedText, QColor(7, 8, 9));
+    palette.setColor(QPalette::Midlight, QColor(4, 5, 6));
+    palette.setColor(QPalette::Light, QColor(250, 250, 250));
+    palette.setColor(QPalette::Dark, QColor(60, 60, 60));
+    Form.setPalette(palette);
+    const QImage title = Form.StaticText1->grab().toImage();
+    EXPECT_EQ(title.pixelColor(title.width() - 1, title.height() - 1), QColor(1, 2, 3));
+    const QImage version = Form.StaticText2->grab().toImage();
+    EXPECT_EQ(version.pixelColor(version.width() - 1, version.height() - 1), QColor(7, 8, 9));
+    EXPECT_EQ(Form.StaticText1->palette().color(QPalette::Active, QPalette::WindowText), QColor(0, 0, 0x80));
+
+    // Panel1: raised outer and raised inner bevel, light on the top and left edges,
+    // shadow on the bottom and right, then the scroll bar colour.
+    const QImage panel = Form.Panel1->grab().toImage();
+    const int right = panel.width() - 1;
+    const int bottom = panel.height() - 1;
+    for (int inset : {0, 1}) {
+        EXPECT_EQ(panel.pixelColor(inset + 5, inset), QColor(250, 250, 250)) << inset;
+        EXPECT_EQ(panel.pixelColor(inset, inset + 5), QColor(250, 250, 250)) << inset;
+        EXPECT_EQ(panel.pixelColor(right - inset, inset + 5), QColor(60, 60, 60)) << inset;
+        EXPECT_EQ(panel.pixelColor(inset + 5, bottom - inset), QColor(60, 60, 60)) << inset;
+    }
+    EXPECT_EQ(panel.pixelColor(4, 4), QColor(4, 5, 6));
+}
+
+TEST_F(FormTest, EndIsTheDefaultButton)
+{
+    EXPECT_TRUE(Form.BitBtn2->isDefault());
+    EXPECT_FALSE(Form.BitBtn1->isDefault());
+}
+
+// The pace control, Stop and the seed sit in free space: inside the client area and
+// clear of every control of the form.
+TEST_F(FormTest, AddedControlsOverlapNoFormControl)
+{
+    const std::vector<QWidget*> added{Form.PaceLabel1, Form.PaceBar1, Form.StopBtn1, Form.SeedLabel1};
+    std::vector<QWidget*> formControls{Form.MapBox,      Form.ProcessBox,  Form.BitBtn1, Form.BitBtn2,
+                                       Form.Panel1,      Form.Edit1,       Form.Edit2,   Form.Memo1,
+                                       Form.Label2,      Form.Label3,      Form.StaticText1, Form.StaticText2};
+    for (ui::TRadioGroup* group : Form.RadioGroups())
+        formControls.push_back(group);
+    const auto inWindow = [this](QWidget* w) { return QRect(w->mapTo(&Form, QPoint(0, 0)), w->size()); };
+    for (QWidget* extra : added) {
+        ASSERT_EQ(extra->parentWidget(), &Form);
+        EXPECT_TRUE(Form.rect().contains(extra->geometry())) << extra->objectName().toStdString();
+        for (QWidget* control : formControls)
+            EXPECT_FALSE(inWindow(extra).intersects(inWindow(control)))
+                << extra->objectName().toStdString() << " overlaps " << control->objectName().toStdString();
+    }
+}
+
+TEST_F(FormTest, PaceStartsAtTheWatchingPaceAndStopOnlyDuringARun)
+{
+    EXPECT_EQ(Form.PaceBar1->value(), ui::WatchingPace);
+    EXPECT_EQ(Form.PaceBar1->maximum(), ui::PaceStepCount - 1);
+    EXPECT_FALSE(Form.StopBtn1->isEnabled());
+}
+
+TEST_F(FormTest, SeedOfTheLastSetUpIsShown)
+{
+    EXPECT_EQ(Form.LastSetUpSeed(), uitest::FixedSeed);
+    EXPECT_EQ(Form.SeedLabel1->text(), QStringLiteral("Seed 20201"));
+    EXPECT_TRUE(Form.BitBtn1->toolTip().contains(QStringLiteral("--seed 20201")));
+}
+
+TEST(FormSeed, ClockSeededSetUpsShowTheirOwnSeed)
+{
+    TForm1 form;
+    EXPECT_FALSE(form.Model().Random.GetFixedSeed().has_value());
+    EXPECT_EQ(form.SeedLabel1->text(), QStringLiteral("Seed %1").arg(form.Model().Random.LastReseed()));
+    form.PaintB1(&form);
+    EXPECT_EQ(form.LastSetUpSeed(), form.Model().Random.LastReseed());
+    EXPECT_EQ(form.SeedLabel1->text(), QStringLiteral("Seed %1").arg(form.LastSetUpSeed()));
+}
+
+// Tab stops once per group, at its selected item, in the form's tab order; the disabled
+// Stop button is passed over.
+TEST_F(FormTest, TabOrder)
+{
+    uitest::ShowActive(Form);
+    const std::vector<QWidget*> expected{
+        Form.BitBtn1,
+        Form.BitBtn2,
+        Form.RadioGroup2->Buttons()[0],  // "Uniform"
+        Form.Edit1,
+        Form.Edit2,
+        Form.Memo1,
+        Form.RadioGroup1->Buttons()[3],  // "500"
+        Form.RadioGroup3->Buttons()[0],  // " 1"
+        Form.RadioGroup4->Buttons()[1],  // "Low Corr"
+        Form.RadioGroup5->Buttons()[4],  // " 4"
+        Form.RadioGroup6->Buttons()[1],  // "d"
+        Form.RadioGroup7->Buttons()[2],  // "0.5"
+        Form.PaceBar1,
+        Form.BitBtn1,
+    };
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(QApplication::focusWidget(), expected[i])
+            << "stop " << i << ": " << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "none");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+}
+
+TEST_F(FormTest, TabFollowsANewSelection)
+{
+    uitest::ShowActive(Form);
+    Form.RadioGroup3->Buttons()[1]->click();  // " 2"
+    Form.RadioGroup1->Buttons()[3]->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), Form.RadioGroup3->Buttons()[1]);
+}
+
+TEST(Glyphs, EnabledAndGreyedHalvesWithTransparentBackground)
+{
+    for (const char* path : {":/tavrel/start.bmp", ":/tavrel/end.bmp"}) {
+        SCOPED_TRACE(path);
+        const QImage bitmap(QString::fromLatin1(path));
+        ASSERT_EQ(bitmap.size(), QSize(36, 18));
+        EXPECT_EQ(bitmap.pixelColor(0, 17), QColor(127, 127, 0));
+        const ui::GlyphPair glyphs = ui::LoadGlyphs(QString::fromLatin1(path));
+        ASSERT_EQ(glyphs.Enabled.size(), QSize(18, 18));
+        ASSERT_EQ(glyphs.Disabled.size(), QSize(18, 18));
+        const QImage enabled = glyphs.Enabled.toImage();
+        const QImage disabled = glyphs.Disabled.toImage();
+        EXPECT_EQ(enabled.pixelColor(0, 17).alpha(), 0);
+        EXPECT_EQ(disabled.pixelColor(0, 17).alpha(), 0);
+        int coloured = 0;
+        int drawn = 0;
+        for (int y = 0; y < 18; ++y)
+            for (int x = 0; x < 18; ++x) {
+                const QColor e = enabled.pixelColor(x, y);
+                coloured += e.alpha() == 255 && e.saturation() > 128;
+                const QColor d = disabled.pixelColor(x, y);
+                if (d.alpha() == 0)
+                    continue;
+                ++drawn;
+                EXPECT_TRUE(d.red() == d.green() && d.green() == d.blue()) << x << "," << y;
+            }
+        EXPECT_GT(coloured, 10);
+        EXPECT_GT(drawn, 10);
+    }
+}
+
+TEST(Glyphs, UnreadableBitmapGivesNoGlyphs)
+{
+    EXPECT_TRUE(ui::LoadGlyphs(QStringLiteral(":/tavrel/missing.bmp")).Enabled.isNull());
+    EXPECT_TRUE(ui::LoadGlyphs(QStringLiteral(":/tavrel/tavrel.png")).Enabled.isNull());  // square, not two glyphs
+}
+
+TEST_F(FormTest, ButtonsCarryTheirGlyphsAndTheWindowItsIcon)
+{
+    for (ui::TBitBtn* button : {Form.BitBtn1, Form.BitBtn2}) {
+        EXPECT_FALSE(button->icon().isNull());
+        EXPECT_EQ(button->iconSize(), QSize(18, 18));
+    }
+    const QImage icon(QStringLiteral(":/tavrel/tavrel.png"));
+    ASSERT_EQ(icon.size(), QSize(32, 32));
+    ASSERT_EQ(icon.format(), QImage::Format_Indexed8);
+    EXPECT_LE(icon.colorCount(), 16);
+    EXPECT_TRUE(Form.windowIcon().availableSizes().contains(QSize(32, 32)));
+}
+
+}  // namespace

@@ -1,0 +1,52 @@
+// Start-up of the desktop program: reads the command line (--seed N, --help,
+// --version), creates the application object and the main window Form1, shows it and
+// runs the event loop until the window is closed; the process then ends with code 0.
+// A bad command line is reported on stderr with exit code 2, before any window opens.
+#include "ui/Tavrel_demo1a.h"
+#include "ui/start_options.h"
+
+#include <QApplication>
+
+#include <iostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+int Refuse(const std::string& error)
+{
+    std::cerr << "Tavrel_demo1: " << error << "\n" << ui::StartUsage();
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[])
+{
+    const std::vector<std::string> rawArgs(argv + 1, argv + argc);
+    const ui::StartParse early = ui::ParseStartOptions(rawArgs, ui::UnknownArguments::Ignore);
+    if (!early.Error.empty())
+        return Refuse(early.Error);
+    if (early.Options.Help) {
+        std::cout << ui::StartUsage();
+        return 0;
+    }
+    if (early.Options.Version) {
+        std::cout << "Tavrel_demo1 " << TAVREL_VERSION << "\n";
+        return 0;
+    }
+
+    QApplication app(argc, argv);
+    QCoreApplication::setApplicationVersion(QStringLiteral(TAVREL_VERSION));
+
+    std::vector<std::string> args;
+    for (const QString& arg : QCoreApplication::arguments().mid(1))
+        args.push_back(arg.toStdString());
+    const ui::StartParse parse = ui::ParseStartOptions(args, ui::UnknownArguments::Reject);
+    if (!parse.Error.empty())
+        return Refuse(parse.Error);
+
+    ui::TForm1 form(parse.Options.Seed);
+    form.show();
+    return app.exec();
+}

@@ -1,0 +1,472 @@
+#include "ui/Tavrel_demo1a.h"
+
+#include "model/setup.h"
+#include "platform/colours.h"
+#include "platform/number_text.h"
+#include "ui/fonts.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QShortcut>
+
+#include <thread>
+
+namespace ui {
+
+TForm1* Form1 = nullptr;
+
+namespace {
+
+constexpr int ClientWidth = 764;
+constexpr int ClientHeight = 659;
+constexpr int MapWidth = 400;
+constexpr int MapHeight = 400;
+
+QColor ColourOf(platform::TColor c)
+{
+    return QColor(platform::RedOf(c), platform::GreenOf(c), platform::BlueOf(c));
+}
+
+// A fixed text colour for the active and inactive window; a disabled control keeps the
+// style's greyed text.
+void SetTextColour(QWidget* widget, QColor colour)
+{
+    QPalette palette = widget->palette();
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+        for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
+            palette.setColor(group, role, colour);
+    widget->setPalette(palette);
+}
+
+void SetBackgroundColour(QWidget* widget, QColor colour)
+{
+    QPalette palette = widget->palette();
+    for (QPalette::ColorRole role : {QPalette::Window, QPalette::Button})
+        palette.setColor(role, colour);
+    widget->setPalette(palette);
+    // Set explicitly, or a child of the panel would take the panel's role.
+    widget->setBackgroundRole(QPalette::Window);
+    widget->setAutoFillBackground(true);
+}
+
+// A system colour of the form, taken from the palette whenever the widget is painted.
+void SetBackgroundRole(QWidget* widget, QPalette::ColorRole role)
+{
+    widget->setBackgroundRole(role);
+    widget->setAutoFillBackground(true);
+}
+
+struct GroupPlace {
+    QRect Geometry;  // in the parent's client area
+    bool InPanel;
+    const QString* Family;
+};
+
+// RadioGroup1 .. RadioGroup7.
+const GroupPlace GroupPlaces[model::ChoiceGroupCount] = {
+    {QRect(212, 480, 101, 60), false, &Gothic},
+    {QRect(16, 76, 101, 76), true, &Gothic},
+    {QRect(321, 480, 112, 56), false, &PGothic},
+    {QRect(321, 544, 112, 80), false, &PGothic},
+    {QRect(441, 480, 128, 56), false, &PGothic},
+    {QRect(441, 540, 127, 80), false, &PGothic},
+    {QRect(584, 480, 88, 64), false, &PGothic},
+};
+
+QString Text(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+}  // namespace
+
+TForm1::TForm1(std::optional<std::uint32_t> seed, QWidget* parent) : QWidget(parent)
+{
+    if (!Form1)
+        Form1 = this;
+    InstallFontSubstitutes();
+    ModelState.Random.SetFixedSeed(seed);
+    BuildControls();
+    SetTabOrder();
+    FormCreate(this);
+}
+
+TForm1::~TForm1()
+{
+    if (Form1 == this)
+        Form1 = nullptr;
+}
+
+void TForm1::BuildControls()
+{
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("Tavrel 2020"));
+    setWindowIcon(QIcon(QStringLiteral(":/tavrel/tavrel.png")));
+    resize(ClientWidth, ClientHeight);
+    setFont(DesignFont(PGothic, 16, true));
+    SetBackgroundRole(this, QPalette::Window);
+
+    const auto makeGroup = [this](int index, QWidget* parent) {
+        const model::ChoiceGroup& choice = model::ChoiceGroups()[index];
+        QStringList items;
+        for (std::string_view item : choice.Items)
+            items.append(Text(item));
+        auto* group = new TRadioGroup(Text(choice.Control), Text(choice.Caption), items, choice.Columns, parent);
+        const GroupPlace& place = GroupPlaces[index];
+        group->setFont(DesignFont(*place.Family, 13, true));
+        group->SetBounds(place.Geometry);
+        SetBackgroundColour(group, ColourOf(platform::clCream));
+        SetTextColour(group, ColourOf(platform::clNavy));
+        group->SetItemIndex(choice.DefaultIndex);
+        ModelState.Choice[choice.Id] = group->ItemIndex();
+        connect(group, &TRadioGroup::ItemIndexChanged, this,
+                [this, id = choice.Id](int itemIndex) { ModelState.Choice[id] = itemIndex; });
+        Groups[static_cast<std::size_t>(index)] = group;
+        return group;
+    };
+    const auto makeLabel = [this](const char* name, const QString& caption, QRect geometry) {
+        auto* label = new QLabel(caption, this);
+        label->setObjectName(QLatin1String(name));
+        label->setGeometry(geometry);
+        return label;
+    };
+    const auto makeEdit = [this](const char* name, QRect geometry) {
+        auto* edit = new QLineEdit(this);
+        edit->setObjectName(QLatin1String(name));
+        edit->setGeometry(geometry);
+        edit->setFont(DesignFont(PGothic, 13, false));
+        return edit;
+    };
+
+    // Created in the form's order, which is also the stacking order: the radio groups
+    // made after Panel1 lie above it.
+    Label3 = makeLabel("Label3", QStringLiteral("Iteration"), QRect(458, 82, 66, 16));
+
+    MapBox = new TPaintBox(this, Qt::black);
+    MapBox->setObjectName(QStringLiteral("MapBox"));
+    MapBox->setGeometry(30, 60, MapWidth, MapHeight);
+    MapBox->setFont(DesignFont(ArialBlack, 11, false));
+    SetBackgroundColour(MapBox, Qt::black);
+    connect(MapBox, &TPaintBox::OnPaint, this, [this] {
+        // A run keeps its picture; the paint handler would draw a new population into it.
+        if (!InRun)
+            PaintB1(MapBox);
+    });
+
+    ProcessBox = new TPaintBox(this, Qt::transparent);
+    ProcessBox->setObjectName(QStringLiteral("ProcessBox"));
+    ProcessBox->setGeometry(438, 108, 251, 352);
+    ProcessBox->setFont(DesignFont(PGothic, 11, false));
+
+    Label2 = makeLabel("Label2", QStringLiteral("Round"), QRect(458, 52, 48, 16));
+    // The labels' own background colours (Label2 the button text colour, Label3 navy)
+    // would hide their black captions, so they show the window's colour instead.
+    for (QLabel* label : {Label2, Label3}) {
+        label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+        label->setFont(DesignFont(Georgia, 13, true));
+        SetTextColour(label, Qt::black);
+    }
+
+    Panel1 = new TPanel(this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setGeometry(192, 468, 497, 182);
+    Panel1->setFont(DesignFont(PGothic, 16, true));
+    Panel1->setBackgroundRole(QPalette::Midlight);  // the scroll bar colour
+
+    RadioGroup2 = makeGroup(1, Panel1);
+
+    BitBtn1 = new TBitBtn(QStringLiteral("Start"), QStringLiteral(":/tavrel/start.bmp"), this);
+    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    BitBtn1->setGeometry(584, 552, 72, 24);
+    connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(BitBtn1); });
+
+    BitBtn2 = new TBitBtn(QStringLiteral("End"), QStringLiteral(":/tavrel/end.bmp"), this);
+    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
+    BitBtn2->setGeometry(584, 596, 72, 24);
+    BitBtn2->setDefault(true);
+    connect(BitBtn2, &QPushButton::clicked, this, [this] { BitBtn2Click(BitBtn2); });
+    for (TBitBtn* button : {BitBtn1, BitBtn2}) {
+        button->setFont(DesignFont(Gothic, 13, true));
+        SetTextColour(button, Qt::black);
+    }
+
+    Edit1 = makeEdit("Edit1", QRect(542, 46, 40, 21));
+    Edit2 = makeEdit("Edit2", QRect(542, 78, 40, 21));
+
+    Memo1 = new QPlainTextEdit(this);
+    Memo1->setObjectName(QStringLiteral("Memo1"));
+    Memo1->setGeometry(24, 472, 160, 152);
+    Memo1->setFont(DesignFont(PGothic, 13, false));
+    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    Memo1->setTabChangesFocus(true);
+
+    RadioGroup1 = makeGroup(0, this);
+
+    StaticText1 = makeLabel("StaticText1", QStringLiteral("Distance Model of Tavrel"), QRect(30, 9, 375, 34));
+    StaticText1->setFont(DesignFont(ArialBlack, 21, false));
+    SetTextColour(StaticText1, ColourOf(platform::clNavy));
+    SetBackgroundRole(StaticText1, QPalette::ToolTipBase);  // the tooltip background colour
+
+    StaticText2 = makeLabel("StaticText2", QStringLiteral("Demo Ver.1  2020.6.9"), QRect(429, 11, 191, 27));
+    StaticText2->setFont(DesignFont(ArialBlack, 16, false));
+    SetBackgroundRole(StaticText2, QPalette::HighlightedText);
+    StaticText2->setForegroundRole(QPalette::WindowText);
+    for (QLabel* text : {StaticText1, StaticText2})
+        text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+
+    RadioGroup3 = makeGroup(2, this);
+    RadioGroup4 = makeGroup(3, this);
+    RadioGroup5 = makeGroup(4, this);
+    RadioGroup6 = makeGroup(5, this);
+    RadioGroup7 = makeGroup(6, this);
+
+    // Beyond the form: right of the counters, and right of the panel beside Start.
+    PaceLabel1 = makeLabel("PaceLabel1", QStringLiteral("Pace"), QRect(596, 47, 40, 16));
+    PaceLabel1->setFont(DesignFont(Georgia, 13, true));
+    PaceBar1 = new QSlider(Qt::Horizontal, this);
+    PaceBar1->setObjectName(QStringLiteral("PaceBar1"));
+    PaceBar1->setGeometry(638, 44, 118, 22);
+    PaceBar1->setRange(0, PaceStepCount - 1);
+    PaceBar1->setPageStep(1);
+    PaceBar1->setValue(WatchingPace);
+    connect(PaceBar1, &QSlider::valueChanged, this, [this](int step) { ShowPace(step); });
+    ShowPace(WatchingPace);
+
+    SeedLabel1 = makeLabel("SeedLabel1", QString(), QRect(596, 80, 160, 18));
+    SeedLabel1->setFont(DesignFont(PGothic, 13, false));
+    SeedLabel1->setTextInteractionFlags(Qt::TextSelectableByMouse);
+
+    StopBtn1 = new QPushButton(QStringLiteral("Stop"), this);
+    StopBtn1->setObjectName(QStringLiteral("StopBtn1"));
+    StopBtn1->setGeometry(696, 552, 60, 24);
+    StopBtn1->setFont(DesignFont(Gothic, 13, true));
+    StopBtn1->setAutoDefault(true);
+    StopBtn1->setEnabled(false);
+    StopBtn1->setToolTip(QStringLiteral("Ends the run after the current round, with its closing report (Esc)"));
+    connect(StopBtn1, &QPushButton::clicked, this, [this] {
+        if (InRun)
+            StopAsked = true;
+    });
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(escape, &QShortcut::activated, StopBtn1, &QPushButton::click);
+}
+
+// Tab visits Start, End, the panel's group, the counters, the memo, then the other
+// groups in the form's order, then the controls added beside the form's.
+void TForm1::SetTabOrder()
+{
+    QList<QWidget*> chain{BitBtn1, BitBtn2};
+    const auto addGroup = [&chain](TRadioGroup* group) {
+        for (QRadioButton* button : group->Buttons())
+            chain.append(button);
+    };
+    addGroup(RadioGroup2);
+    chain << Edit1 << Edit2 << Memo1;
+    addGroup(RadioGroup1);
+    for (TRadioGroup* group : {RadioGroup3, RadioGroup4, RadioGroup5, RadioGroup6, RadioGroup7})
+        addGroup(group);
+    chain << PaceBar1 << StopBtn1;
+    for (qsizetype i = 1; i < chain.size(); ++i)
+        QWidget::setTabOrder(chain[i - 1], chain[i]);
+    BitBtn1->setFocus();
+}
+
+TRadioGroup* TForm1::RadioGroupOf(model::ChoiceId id) const
+{
+    for (std::size_t i = 0; i < Groups.size(); ++i)
+        if (model::ChoiceGroups()[i].Id == id)
+            return Groups[i];
+    return nullptr;
+}
+
+void TForm1::DefaultValues(QObject*)
+{
+    model::DefaultValues(ModelState);
+    ShowSeed(ModelState.Random.LastReseed());
+}
+
+void TForm1::PaintB1(QObject* sender)
+{
+    MapBox->resize(MapWidth, MapHeight);
+    DefaultValues(sender);
+    StrategyMap(sender);
+    DrawMap(sender);
+    ProcessFrame(sender);
+    MapBox->ShowChanges();
+    ProcessBox->ShowChanges();
+}
+
+// The views draw into the boxes' pictures here and mark the areas they changed, which
+// the next frame (or the end of PaintB1) shows.
+void TForm1::StrategyMap(QObject*)
+{
+    MapBox->Changed();
+}
+
+void TForm1::DrawMap(QObject*)
+{
+    MapBox->Changed();
+}
+
+void TForm1::DrawMapCell(int x, int y)
+{
+    MapBox->Changed(QRect(8 * (x - 1), 8 * (y - 1), 8, 8));
+}
+
+void TForm1::ProcessFrame(QObject*)
+{
+    ProcessBox->Changed();
+}
+
+void TForm1::DrawProcess(QObject*, int)
+{
+    ProcessBox->Changed();
+}
+
+void TForm1::FormCreate(QObject* sender)
+{
+    PaintB1(sender);
+}
+
+void TForm1::BitBtn1Click(QObject*)
+{
+    if (InRun || !Player)
+        return;
+    StopAsked = false;
+    AbortAsked = false;
+    SetRunning(true);
+    const auto now = PaceClock::now();
+    Pacer.StartRound(now);
+    Pacer.FrameShown(now);
+    Outcome = Player(ModelState, *this, platform::LocaleDecimalSeparator());
+    if (AbortAsked) {
+        // The window is closed; the application ends as soon as this returns.
+        InRun = false;
+        return;
+    }
+    SetRunning(false);
+    ShowFrame();
+}
+
+void TForm1::BitBtn2Click(QObject*)
+{
+    close();
+}
+
+void TForm1::ShowSetUp(const model::Model& m)
+{
+    StrategyMap(this);
+    DrawMap(this);
+    ProcessFrame(this);
+    ShowSeed(m.Random.LastReseed());
+    ShowFrame();
+}
+
+void TForm1::ShowRound(int roundNo)
+{
+    RoundShown = roundNo;
+    Edit1->setText(QString::number(roundNo));
+    Pacer.StartRound(PaceClock::now());
+}
+
+void TForm1::ShowPosition(int pos)
+{
+    PositionShown = pos;
+}
+
+void TForm1::ShowCell(const model::Model&, int x, int y)
+{
+    DrawMapCell(x, y);
+    Pace();
+}
+
+void TForm1::ShowRoundBand(const model::Model&, int roundNo)
+{
+    DrawProcess(this, roundNo);
+    if (Pacer.FrameDue(PaceClock::now()))
+        ShowFrame();
+}
+
+void TForm1::AppendLogLine(const std::string& line)
+{
+    Memo1->appendPlainText(QString::fromStdString(line));
+}
+
+void TForm1::Pace()
+{
+    auto now = PaceClock::now();
+    if (Pacer.FrameDue(now))
+        ShowFrame();
+    for (auto wait = Pacer.WaitAfter(PositionShown, now); wait > PaceClock::duration::zero() && !StopAsked && !AbortAsked;
+         wait = Pacer.WaitAfter(PositionShown, now)) {
+        std::this_thread::sleep_for(std::min<PaceClock::duration>(wait, RunPacer::FrameInterval));
+        now = PaceClock::now();
+        if (Pacer.FrameDue(now))
+            ShowFrame();
+    }
+}
+
+void TForm1::ShowFrame()
+{
+    if (RoundShown > 0 && Edit1->text().toInt() != RoundShown)
+        Edit1->setText(QString::number(RoundShown));
+    if (PositionShown > 0 && Edit2->text().toInt() != PositionShown)
+        Edit2->setText(QString::number(PositionShown));
+    MapBox->ShowChanges();
+    ProcessBox->ShowChanges();
+    QCoreApplication::processEvents();
+    Pacer.FrameShown(PaceClock::now());
+}
+
+void TForm1::SetRunning(bool running)
+{
+    InRun = running;
+    for (TRadioGroup* group : Groups)
+        group->setEnabled(!running);
+    BitBtn1->setEnabled(!running);
+    StopBtn1->setEnabled(running);
+}
+
+void TForm1::ShowSeed(std::uint32_t seed)
+{
+    SetUpSeed = seed;
+    SeedLabel1->setText(QStringLiteral("Seed %1").arg(seed));
+    const QString again = QStringLiteral("Tavrel_demo1 --seed %1 draws it again").arg(seed);
+    SeedLabel1->setToolTip(QStringLiteral("The last population was drawn from seed %1; %2").arg(seed).arg(again));
+    BitBtn1->setToolTip(QStringLiteral("Start a run (last set-up: seed %1; %2)").arg(seed).arg(again));
+}
+
+void TForm1::ShowPace(int step)
+{
+    const PaceStep& pace = PaceSteps()[static_cast<std::size_t>(step)];
+    Pacer.SetRoundTime(pace.RoundTime);
+    PaceBar1->setToolTip(QString::fromUtf8(pace.Description));
+}
+
+void TForm1::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    // Enter reaches the window when the control with the focus does not take it: a
+    // button with the focus is pressed, anything else presses the default button End.
+    auto* button = qobject_cast<QPushButton*>(focusWidget());
+    if (!button)
+        button = BitBtn2;
+    if (button->isEnabled())
+        button->click();
+    event->accept();
+}
+
+void TForm1::closeEvent(QCloseEvent* event)
+{
+    if (InRun)
+        AbortAsked = true;
+    event->accept();
+}
+
+}  // namespace ui

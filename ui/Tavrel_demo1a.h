@@ -1,0 +1,151 @@
+// The main window TForm1 and its one instance Form1. The window holds the strategy map,
+// the process chart, the round and position counters, the run log, the seven parameter
+// groups and the buttons Start and End, all at fixed pixel positions in a 764 x 659
+// client area; beside them, in space the layout leaves free, a pace control, a Stop
+// button and the seed of the last set-up.
+//
+// The window owns the one model object of the program and keeps its choices in step
+// with the radio groups. It implements run::RunDisplay: a run is one call of
+// BitBtn1Click, which hands the model and the window to the run player (the run
+// driver's PlayRun) and returns when the run has ended. While the run lasts, the window
+// repaints at its frame rate and handles input there, with the parameter groups and
+// Start disabled; Stop or Esc ends the run after its round as a stop rule would, and
+// closing the window abandons the run at once.
+//
+// Drawing: MapBox and ProcessBox are pictures the views draw into (map: 400 x 400,
+// cells of 8 pixels, column x and row y 1 .. 50; chart: 251 x 352). The published
+// drawing methods (StrategyMap, DrawMap, DrawMapCell, ProcessFrame, DrawProcess) are the
+// one place where the views are called and the changed area is shown.
+#pragma once
+
+#include "model/model_state.h"
+#include "run/run_driver.h"
+#include "ui/controls.h"
+#include "ui/pace.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSlider>
+#include <QWidget>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+namespace ui {
+
+class TForm1 : public QWidget, public run::RunDisplay {
+    Q_OBJECT
+public:
+    // Plays one whole run of the model through the display: run::PlayRun.
+    using RunPlayer = std::function<run::RunOutcome(model::Model&, run::RunDisplay&, char decimalSeparator)>;
+
+    // seed: a fixed seed for every set-up (--seed), else each set-up seeds from the clock.
+    // Builds the controls, then runs FormCreate; the window is not shown.
+    explicit TForm1(std::optional<std::uint32_t> seed = std::nullopt, QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    // The controls of the form, in the form's order.
+    TPaintBox* MapBox;
+    TPaintBox* ProcessBox;
+    TBitBtn* BitBtn1;
+    TBitBtn* BitBtn2;
+    TPanel* Panel1;
+    QLineEdit* Edit1;
+    QLineEdit* Edit2;
+    QPlainTextEdit* Memo1;
+    TRadioGroup* RadioGroup1;
+    TRadioGroup* RadioGroup2;
+    TRadioGroup* RadioGroup3;
+    TRadioGroup* RadioGroup4;
+    TRadioGroup* RadioGroup5;
+    QLabel* Label2;
+    QLabel* Label3;
+    QLabel* StaticText1;
+    QLabel* StaticText2;
+    TRadioGroup* RadioGroup6;
+    TRadioGroup* RadioGroup7;
+
+    // Beyond the form, in free space: the pace of a run on the screen (PaceSteps(), from
+    // the watching pace to the fastest), Stop, and the seed of the last set-up.
+    QLabel* PaceLabel1;
+    QSlider* PaceBar1;
+    QPushButton* StopBtn1;
+    QLabel* SeedLabel1;
+
+    // RadioGroup1 .. RadioGroup7, in the order of model::ChoiceGroups().
+    const std::array<TRadioGroup*, model::ChoiceGroupCount>& RadioGroups() const { return Groups; }
+    TRadioGroup* RadioGroupOf(model::ChoiceId id) const;
+
+    model::Model& Model() { return ModelState; }
+    const model::Model& Model() const { return ModelState; }
+
+    // The run player that Start calls; until one is set, Start plays nothing.
+    void SetRunPlayer(RunPlayer player) { Player = std::move(player); }
+    bool Running() const { return InRun; }
+    const std::optional<run::RunOutcome>& LastOutcome() const { return Outcome; }
+    // The seed the last set-up drew its population from (window's set-up or a run's).
+    std::uint32_t LastSetUpSeed() const { return SetUpSeed; }
+
+    // The form's methods. Sender is the object whose event led here; it is only passed on.
+    // Set-up of a fresh population from the current choices.
+    virtual void DefaultValues(QObject* sender);
+    // The map box's paint handler: map box sized, set-up, map background, all cells, and
+    // the empty chart frame.
+    virtual void PaintB1(QObject* sender);
+    virtual void StrategyMap(QObject* sender);
+    virtual void DrawMap(QObject* sender);
+    virtual void DrawMapCell(int x, int y);
+    virtual void ProcessFrame(QObject* sender);
+    virtual void DrawProcess(QObject* sender, int iRound);
+    void FormCreate(QObject* sender);
+    // Start: one whole run through the run player.
+    void BitBtn1Click(QObject* sender);
+    // End: closes the window, which ends the program.
+    void BitBtn2Click(QObject* sender);
+
+    // run::RunDisplay
+    void ShowSetUp(const model::Model& m) override;
+    void ShowRound(int roundNo) override;
+    void ShowPosition(int pos) override;
+    void ShowCell(const model::Model& m, int x, int y) override;
+    void ShowRoundBand(const model::Model& m, int roundNo) override;
+    void AppendLogLine(const std::string& line) override;
+    bool StopRequested() override { return StopAsked; }
+    bool AbortRequested() override { return AbortAsked; }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void BuildControls();
+    void SetTabOrder();
+    void SetRunning(bool running);
+    void ShowSeed(std::uint32_t seed);
+    void ShowPace(int step);
+    // After every visit: a frame when one is due, and the wait the pace asks for.
+    void Pace();
+    // Brings the counters up to date and lets Qt repaint and handle input.
+    void ShowFrame();
+
+    std::array<TRadioGroup*, model::ChoiceGroupCount> Groups{};
+    model::Model ModelState;
+    RunPlayer Player;
+    RunPacer Pacer;
+    std::optional<run::RunOutcome> Outcome;
+    std::uint32_t SetUpSeed = 0;
+    bool InRun = false;
+    bool StopAsked = false;
+    bool AbortAsked = false;
+    int RoundShown = 0;
+    int PositionShown = 0;
+};
+
+// The one main window; null before it is created and after it is destroyed.
+extern TForm1* Form1;
+
+}  // namespace ui

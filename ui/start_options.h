@@ -1,0 +1,36 @@
+// The command line of Tavrel_demo1: "--seed N" draws every population from the fixed
+// seed N (0 .. 4294967295) instead of the clock, so that a Start gives the same run as
+// the runner with the same seed; "--help" and "--version" print and end.
+//
+// main() reads the line twice: before the application object exists (Qt's own options
+// still in it, so unknown words are let through), so that a bad seed is reported even
+// where no display can be opened; and after Qt has taken its options, when anything
+// left that is not ours is an error.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace ui {
+
+struct StartOptions {
+    std::optional<std::uint32_t> Seed;
+    bool Help = false;
+    bool Version = false;
+};
+
+enum class UnknownArguments { Ignore, Reject };
+
+struct StartParse {
+    StartOptions Options;
+    std::string Error;  // empty when the line is good
+};
+
+// args without the program name.
+StartParse ParseStartOptions(const std::vector<std::string>& args, UnknownArguments unknown);
+
+std::string StartUsage();
+
+}  // namespace ui
