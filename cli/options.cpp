@@ -119,6 +119,13 @@ const std::vector<OptionSpec>& OptionTable()
                                command.Run.ChartPngPath = std::string(value);
                                return true;
                            }});
+        options.push_back({"fingerprint", "", "",
+                           "after the run, show the fingerprint of the final grid on standard error\n"
+                           "as \"fingerprint: HHHHHHHHHHHHHHHH\", as a sweep's rows give it",
+                           [](std::string_view, Command& command) {
+                               command.Run.Fingerprint = true;
+                               return true;
+                           }});
         options.push_back({"help", "", "", "show this help and exit", [](std::string_view, Command& command) {
                                command.What = Action::Help;
                                return true;
@@ -259,7 +266,10 @@ std::string HelpText()
     text += "\n"
             "The log's decimal separator is that of the locale (LC_ALL, LC_NUMERIC, LANG).\n"
             "Exit status: 0 when the run has ended, 2 for a bad command line or a CSV file\n"
-            "that cannot be written, 1 when standard output cannot be written.\n";
+            "that cannot be written, 1 when standard output cannot be written.\n"
+            "\n"
+            "tavrel sweep [OPTION]... plays many runs over lists of choices and writes one CSV\n"
+            "row per run: see tavrel sweep --help.\n";
     return text;
 }
 

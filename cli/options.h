@@ -29,6 +29,7 @@ struct RunOptions {
     std::optional<std::string> CsvPath;  // none: no CSV file
     std::optional<std::string> MapPngPath;    // the map at the end of the run, as PNG
     std::optional<std::string> ChartPngPath;  // the chart at the end of the run, as PNG
+    bool Fingerprint = false;                 // show the final grid's fingerprint on the error stream
 };
 
 enum class Action { Run, Help, Version };

@@ -3,6 +3,7 @@
 #include "cli/output_file.h"
 #include "cli/pictures.h"
 #include "platform/number_text.h"
+#include "run/fingerprint.h"
 #include "run/run_driver.h"
 
 #include <cerrno>
@@ -124,6 +125,8 @@ int PlayRunCommand(const RunOptions& options, std::FILE* out, std::FILE* err, ch
     m->Random.SetFixedSeed(seed);
     RunnerDisplay display(out, csv.get(), pictures.get());
     run::PlayRun(*m, display, decimalSeparator);
+    if (options.Fingerprint)
+        std::fprintf(err, "fingerprint: %s\n", run::FingerprintText(run::Fingerprint(*m)).c_str());
 
     if (mapPng)
         mapPng->Write(RunPictures::EncodePng(pictures->Map()));

@@ -20,7 +20,9 @@ constexpr int ExitBadInput = 2;      // bad command line, or a CSV file that can
 
 // Plays the run. Without a seed in the options one is drawn from the clock and told on
 // `err` as "seed: N" before the run. A CSV file that cannot be written is reported on
-// `err` before anything goes to `out`. Returns the exit status.
+// `err` before anything goes to `out`. With options.Fingerprint the final grid's
+// fingerprint (run/fingerprint.h) is told on `err` as "fingerprint: H" after the run.
+// Returns the exit status.
 int PlayRunCommand(const RunOptions& options, std::FILE* out, std::FILE* err, char decimalSeparator);
 
 // CSV lines without line end: "round,changes,entropy,count1,...,countK" and one row

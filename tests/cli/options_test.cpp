@@ -114,7 +114,8 @@ TEST_P(BadCommandLines, NameTheOptionWhatWasGivenAndWhatIsAllowed)
 }
 
 const std::string AllOptions =
-    "--rounds, --dist1, --dims, --dist2, --distance-par, --impact, --threshold, --seed, --csv, --map-png, --chart-png, --help, --version";
+    "--rounds, --dist1, --dims, --dist2, --distance-par, --impact, --threshold, --seed, --csv, --map-png, "
+    "--chart-png, --fingerprint, --help, --version";
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BadCommandLines,

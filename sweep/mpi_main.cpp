@@ -1,0 +1,191 @@
+// tavrel-mpi: the sweep of `tavrel sweep` spread over the ranks of an MPI job. Every
+// rank parses the same command line; rank 0 opens (or resumes) the results, draws the
+// base seed and tells every rank the runs still to be played; rank r plays every
+// size-th of them from the r-th on, with --jobs threads (default 1: one rank per core
+// is the usual layout), and sends each finished row to rank 0, which writes the rows
+// in run order into the same CSV that `tavrel sweep` writes. Only the main thread of
+// a rank calls MPI.
+#include "sweep/progress.h"
+#include "sweep/results.h"
+#include "sweep/runner.h"
+#include "sweep/sweep_command.h"
+
+#include <mpi.h>
+
+#include <cstdio>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+const std::string Program = "tavrel-mpi";
+
+constexpr int RowTag = 1;   // a row's text
+constexpr int DoneTag = 2;  // a rank has no more rows; its status as one int
+
+// Rank 0's exit status, for every rank.
+int Shared(int code)
+{
+    MPI_Bcast(&code, 1, MPI_INT, 0, MPI_COMM_WORLD);
+    return code;
+}
+
+int Finish(int code)
+{
+    MPI_Finalize();
+    return code;
+}
+
+// Runs on every rank but 0: plays its runs and sends the rows.
+int PlayAndSend(sweep::RunPool& pool, const sweep::Plan& plan, std::uint32_t baseSeed)
+{
+    while (!pool.Done()) {
+        if (sweep::InterruptGuard::Received())
+            pool.Stop();
+        for (const sweep::RunResult& result : pool.Collect(std::chrono::milliseconds(100))) {
+            const std::string row = sweep::CsvRow(plan, baseSeed, result);
+            MPI_Send(row.data(), static_cast<int>(row.size()), MPI_CHAR, 0, RowTag, MPI_COMM_WORLD);
+        }
+    }
+    int status = 0;
+    if (auto failure = pool.Failure()) {
+        std::fprintf(stderr, "%s: %s\n", Program.c_str(), failure->c_str());
+        status = sweep::ExitFailed;
+    } else if (const int signal = sweep::InterruptGuard::Received()) {
+        status = 128 + signal;
+    }
+    MPI_Send(&status, 1, MPI_INT, 0, DoneTag, MPI_COMM_WORLD);
+    return status;
+}
+
+// Runs on rank 0: plays its own runs and writes every rank's rows.
+int PlayAndGather(sweep::RunPool& pool, const sweep::Plan& plan, sweep::SweepOutput& output, int ranks)
+{
+    sweep::Progress progress(stderr, Program, static_cast<std::int64_t>(output.RunsToPlay().size()),
+                             sweep::IsTerminal(stderr));
+    std::optional<std::string> failure;
+    int status = 0;
+    int ranksDone = 1;
+    auto take = [&](std::int64_t run, std::string row) {
+        if (!failure)
+            failure = output.Add(run, std::move(row));
+        progress.Advance(1);
+    };
+    bool poolDone = false;
+    while (!poolDone || ranksDone < ranks) {
+        if (sweep::InterruptGuard::Received() || failure)
+            pool.Stop();
+        if (!poolDone) {
+            for (const sweep::RunResult& result : pool.Collect(std::chrono::milliseconds(20)))
+                take(result.Run, sweep::CsvRow(plan, output.BaseSeed(), result));
+            poolDone = pool.Done();
+        }
+        int waiting = 0;
+        MPI_Status probe;
+        MPI_Iprobe(MPI_ANY_SOURCE, MPI_ANY_TAG, MPI_COMM_WORLD, &waiting, &probe);
+        if (!waiting && poolDone)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        while (waiting) {
+            if (probe.MPI_TAG == RowTag) {
+                int length = 0;
+                MPI_Get_count(&probe, MPI_CHAR, &length);
+                std::string row(static_cast<std::size_t>(length), '\0');
+                MPI_Recv(row.data(), length, MPI_CHAR, probe.MPI_SOURCE, RowTag, MPI_COMM_WORLD, MPI_STATUS_IGNORE);
+                const std::optional<std::int64_t> number = sweep::RowRunNumber(row);
+                take(number ? *number - 1 : -1, std::move(row));
+            } else {
+                int rankStatus = 0;
+                MPI_Recv(&rankStatus, 1, MPI_INT, probe.MPI_SOURCE, DoneTag, MPI_COMM_WORLD, MPI_STATUS_IGNORE);
+                if (rankStatus != 0 && status == 0)
+                    status = rankStatus;
+                ++ranksDone;
+            }
+            MPI_Iprobe(MPI_ANY_SOURCE, MPI_ANY_TAG, MPI_COMM_WORLD, &waiting, &probe);
+        }
+        progress.Tick();
+    }
+    progress.Finish();
+
+    if (!failure)
+        failure = pool.Failure();
+    if (!failure)
+        failure = output.WriteWaiting();
+    if (failure) {
+        std::fprintf(stderr, "%s: %s\n", Program.c_str(), failure->c_str());
+        return sweep::ExitFailed;
+    }
+    if (sweep::InterruptGuard::Received() || status > 128) {
+        std::fprintf(stderr, "%s: interrupted; the rows written are complete, and --resume plays the missing runs\n",
+                     Program.c_str());
+        return sweep::InterruptGuard::Received() ? 128 + sweep::InterruptGuard::Received() : status;
+    }
+    if (status != 0)
+        return status;
+    if (auto error = output.Complete()) {
+        std::fprintf(stderr, "%s: %s\n", Program.c_str(), error->c_str());
+        return sweep::ExitFailed;
+    }
+    return sweep::ExitDone;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    int provided = 0;
+    MPI_Init_thread(&argc, &argv, MPI_THREAD_FUNNELED, &provided);
+    int rank = 0;
+    int ranks = 1;
+    MPI_Comm_rank(MPI_COMM_WORLD, &rank);
+    MPI_Comm_size(MPI_COMM_WORLD, &ranks);
+
+    auto parsed = sweep::ParseSweepOptions(std::vector<std::string>(argv + 1, argv + argc), Program);
+    if (auto* error = std::get_if<sweep::UsageError>(&parsed)) {
+        if (rank == 0)
+            std::fprintf(stderr, "%s\n", error->Message.c_str());
+        return Finish(sweep::ExitBadInput);
+    }
+    const sweep::SweepOptions& options = std::get<sweep::SweepOptions>(parsed);
+    if (options.Help) {
+        if (rank == 0)
+            std::fputs(sweep::SweepHelpText(Program).c_str(), stdout);
+        return Finish(sweep::ExitDone);
+    }
+    const sweep::Plan plan(options.Items, options.Replicates);
+
+    // Rank 0 alone touches the output; the others learn the base seed and the runs.
+    std::unique_ptr<sweep::SweepOutput> output;
+    int openStatus = sweep::ExitDone;
+    if (rank == 0) {
+        auto opened = sweep::SweepOutput::Open(options, plan, stdout, stderr, Program);
+        if (auto* failure = std::get_if<sweep::Failure>(&opened)) {
+            std::fprintf(stderr, "%s: %s\n", Program.c_str(), failure->Message.c_str());
+            openStatus = failure->ExitCode;
+        } else {
+            output = std::move(std::get<std::unique_ptr<sweep::SweepOutput>>(opened));
+        }
+    }
+    if (const int status = Shared(openStatus); status != sweep::ExitDone)
+        return Finish(status);
+
+    std::uint32_t baseSeed = rank == 0 ? output->BaseSeed() : 0;
+    MPI_Bcast(&baseSeed, 1, MPI_UINT32_T, 0, MPI_COMM_WORLD);
+    std::int64_t count = rank == 0 ? static_cast<std::int64_t>(output->RunsToPlay().size()) : 0;
+    MPI_Bcast(&count, 1, MPI_INT64_T, 0, MPI_COMM_WORLD);
+    std::vector<std::int64_t> missing = rank == 0 ? output->RunsToPlay() : std::vector<std::int64_t>(count);
+    if (count > 0)
+        MPI_Bcast(missing.data(), static_cast<int>(count), MPI_INT64_T, 0, MPI_COMM_WORLD);
+
+    std::vector<std::int64_t> mine;
+    for (std::size_t k = static_cast<std::size_t>(rank); k < missing.size(); k += static_cast<std::size_t>(ranks))
+        mine.push_back(missing[k]);
+
+    sweep::InterruptGuard interrupt;
+    int status = 0;
+    {
+        sweep::RunPool pool(plan, baseSeed, std::move(mine), options.Jobs > 0 ? options.Jobs : 1);
+        status = rank == 0 ? PlayAndGather(pool, plan, *output, ranks) : PlayAndSend(pool, plan, baseSeed);
+    }
+    return Finish(Shared(status));
+}

@@ -1,0 +1,69 @@
+// The plan of a sweep: which runs it holds and in what order. Each of the seven choice
+// options takes a comma-separated list of option values (from the one choices table,
+// model::ChoiceGroups()) or "all"; the plan is every combination of the listed items,
+// each played Replicates times.
+//
+// Order: combinations by the item index of rounds, dims, the distribution of that
+// number of dimensions (dist1 with dims 1, dist2 with dims 2), distance-par, impact,
+// threshold, each in the table's item order whatever the order of the list; within a
+// combination, replicates 1 .. Replicates. The distribution of the other number of
+// dimensions does not apply and is not an axis: a combination with dims 1 holds the
+// opening dist2 item in its model choices, and the reverse, so that such runs are not
+// repeated. Run indices 0 .. RunCount() - 1 follow this order.
+//
+// A run's seed depends only on the base seed, the option values of the choices that
+// apply to it and its replicate number (RunSeed), not on the plan's other runs, the
+// order runs are played in, threads, machines or task shares.
+#pragma once
+
+#include "model/choices.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace sweep {
+
+// Item indices per choice group, in table order (RadioGroup1 .. RadioGroup7); each
+// list sorted and without repeats.
+using ItemLists = std::array<std::vector<int>, model::ChoiceGroupCount>;
+
+// Whether the choice can change a run with these choices: a distribution applies only
+// with its own number of dimensions; every other choice always applies.
+bool Applies(model::ChoiceId id, const model::Choices& choices);
+
+// The window's opening item of every group.
+model::Choices OpeningChoices();
+
+// Every combination of the listed items, in the plan's order, skipping the
+// distribution that does not apply.
+std::vector<model::Choices> EnumerateCombinations(const ItemLists& items);
+
+// The seed of one run, folded to 32 bits: splitmix64 over the base seed, the option
+// value of every choice that applies (a fixed marker for one that does not) and the
+// replicate number.
+std::uint32_t RunSeed(std::uint32_t baseSeed, const model::Choices& combination, int replicate);
+
+class Plan {
+public:
+    Plan(const ItemLists& items, int replicates);
+
+    const std::vector<model::Choices>& Combinations() const { return AllCombinations; }
+    int Replicates() const { return ReplicateCount; }
+    std::int64_t RunCount() const { return static_cast<std::int64_t>(AllCombinations.size()) * ReplicateCount; }
+
+    // Run index 0 .. RunCount() - 1: its combination and its replicate 1 .. Replicates.
+    const model::Choices& CombinationOf(std::int64_t run) const;
+    int ReplicateOf(std::int64_t run) const { return static_cast<int>(run % ReplicateCount) + 1; }
+
+    // The runs of task share taskIndex (0 .. taskCount - 1): every taskCount-th run
+    // from taskIndex on, ascending. Shares of one count partition the plan.
+    std::vector<std::int64_t> ShareRuns(int taskIndex, int taskCount) const;
+
+private:
+    std::vector<model::Choices> AllCombinations;
+    int ReplicateCount;
+};
+
+}  // namespace sweep

@@ -1,0 +1,91 @@
+#include "sweep/progress.h"
+
+#include <cmath>
+#include <unistd.h>
+
+namespace sweep {
+
+namespace {
+
+std::string Duration(double seconds)
+{
+    const long long total = std::llround(seconds);
+    char text[32];
+    if (total >= 3600)
+        std::snprintf(text, sizeof text, "%lld:%02lld:%02lld", total / 3600, total / 60 % 60, total % 60);
+    else
+        std::snprintf(text, sizeof text, "%lld:%02lld", total / 60, total % 60);
+    return text;
+}
+
+}  // namespace
+
+std::string ProgressText(std::int64_t done, std::int64_t total, double elapsedSeconds, bool bar)
+{
+    std::string text;
+    if (bar) {
+        constexpr int Width = 24;
+        const int filled = total > 0 ? static_cast<int>(done * Width / total) : Width;
+        text = "[" + std::string(static_cast<std::size_t>(filled), '#') +
+               std::string(static_cast<std::size_t>(Width - filled), '.') + "] ";
+    }
+    const double rate = elapsedSeconds > 0 ? static_cast<double>(done) / elapsedSeconds : 0;
+    char figures[96];
+    std::snprintf(figures, sizeof figures, "%lld of %lld runs, %.1f runs/s, ", static_cast<long long>(done),
+                  static_cast<long long>(total), rate);
+    text += figures;
+    if (done >= total)
+        text += "done";
+    else if (done == 0 || rate <= 0)
+        text += "--:-- left";
+    else
+        text += Duration(static_cast<double>(total - done) / rate) + " left";
+    return text;
+}
+
+Progress::Progress(std::FILE* err, std::string program, std::int64_t total, bool terminal,
+                   Clock::duration plainEvery)
+    : Err(err), Program(std::move(program)), Total(total), Terminal(terminal), Every(plainEvery),
+      Start(Clock::now()), LastShown(Start)
+{
+}
+
+void Progress::Advance(std::int64_t runs)
+{
+    Done += runs;
+}
+
+void Progress::Tick()
+{
+    const Clock::time_point now = Clock::now();
+    const Clock::duration every = Terminal ? Clock::duration(std::chrono::milliseconds(100)) : Every;
+    if (now - LastShown >= every)
+        Show(now);
+}
+
+void Progress::Finish()
+{
+    Show(Clock::now());
+    if (Terminal)
+        std::fputc('\n', Err);
+    std::fflush(Err);
+}
+
+void Progress::Show(Clock::time_point now)
+{
+    LastShown = now;
+    const double elapsed = std::chrono::duration<double>(now - Start).count();
+    const std::string text = ProgressText(Done, Total, elapsed, Terminal);
+    if (Terminal)
+        std::fprintf(Err, "\r%s\033[K", text.c_str());
+    else
+        std::fprintf(Err, "%s: %s\n", Program.c_str(), text.c_str());
+    std::fflush(Err);
+}
+
+bool IsTerminal(std::FILE* stream)
+{
+    return ::isatty(::fileno(stream)) == 1;
+}
+
+}  // namespace sweep

@@ -1,0 +1,94 @@
+#include "sweep/results.h"
+
+#include "platform/number_text.h"
+#include "run/fingerprint.h"
+#include "sweep/options.h"
+
+namespace sweep {
+
+namespace {
+
+constexpr int BaseSeedField = 1 + model::ChoiceGroupCount + 1;
+
+std::string_view Field(std::string_view line, int index)
+{
+    for (int k = 0; k < index; ++k) {
+        const std::size_t comma = line.find(',');
+        if (comma == std::string_view::npos)
+            return {};
+        line.remove_prefix(comma + 1);
+    }
+    return line.substr(0, line.find(','));
+}
+
+}  // namespace
+
+std::string CsvHeader()
+{
+    std::string header = "run";
+    for (const model::ChoiceGroup& group : model::ChoiceGroups())
+        header += "," + std::string(group.Option);
+    header += ",replicate,base_seed,seed,rounds_played,end_rule,total_changes,entropy";
+    for (int s = 1; s <= MaxStrategies; ++s)
+        header += ",count" + std::to_string(s);
+    header += ",fingerprint";
+    return header;
+}
+
+std::string RowKey(const Plan& plan, std::uint32_t baseSeed, std::int64_t run)
+{
+    const model::Choices& choices = plan.CombinationOf(run);
+    const int replicate = plan.ReplicateOf(run);
+    std::string key = std::to_string(run + 1) + ",";
+    for (const model::ChoiceGroup& group : model::ChoiceGroups()) {
+        if (Applies(group.Id, choices))
+            key += group.Values[static_cast<std::size_t>(choices[group.Id])];
+        key += ",";
+    }
+    key += std::to_string(replicate) + "," + std::to_string(baseSeed) + "," +
+           std::to_string(RunSeed(baseSeed, choices, replicate)) + ",";
+    return key;
+}
+
+std::string CsvRow(const Plan& plan, std::uint32_t baseSeed, const RunResult& result)
+{
+    std::string row = RowKey(plan, baseSeed, result.Run);
+    row += std::to_string(result.Rounds) + "," + run::EndRuleName(result.Rule) + "," +
+           std::to_string(result.TotalChanges) + "," + platform::FixedText(result.Entropy, 4, '.');
+    for (int s = 1; s <= MaxStrategies; ++s) {
+        row += ",";
+        if (s <= result.StrategyCount)
+            row += std::to_string(result.Counts[static_cast<std::size_t>(s)]);
+    }
+    row += "," + run::FingerprintText(result.Fingerprint);
+    return row;
+}
+
+int FieldCount(std::string_view line)
+{
+    int count = 1;
+    for (char c : line)
+        count += c == ',';
+    return count;
+}
+
+std::optional<std::int64_t> RowRunNumber(std::string_view line)
+{
+    const std::string_view field = Field(line, 0);
+    if (field.empty() || field.size() > 18)
+        return std::nullopt;
+    std::int64_t value = 0;
+    for (char c : field) {
+        if (c < '0' || c > '9')
+            return std::nullopt;
+        value = value * 10 + (c - '0');
+    }
+    return value;
+}
+
+std::optional<std::uint32_t> RowBaseSeed(std::string_view line)
+{
+    return ParseUnsigned32(Field(line, BaseSeedField));
+}
+
+}  // namespace sweep

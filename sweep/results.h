@@ -1,0 +1,62 @@
+// The results of a sweep as CSV: one header line and one row per run, "," between
+// fields, "." as decimal separator whatever the locale, lines without quoting (no value
+// holds a comma). Columns:
+//
+//   run            1-based run number in the plan's order (run index + 1)
+//   rounds .. threshold   the seven choices as option values, in table order; the
+//                  distribution that does not apply to the run's dims is empty
+//   replicate      1 .. Replicates
+//   base_seed      the sweep's base seed
+//   seed           the run's seed: tavrel --seed with it and the choices replays the run
+//   rounds_played, end_rule (limit, stable, consensus), total_changes,
+//   entropy        final entropy with four decimals
+//   count1 .. count5   final count of each strategy; empty where there is no such strategy
+//   fingerprint    the final grid's fingerprint, 16 hex digits
+//
+// The fields from run to seed are the row's key: they follow from the plan, the base
+// seed and the run index alone, which is how a file is checked before it is resumed.
+#pragma once
+
+#include "run/run_driver.h"
+#include "sweep/plan.h"
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace sweep {
+
+constexpr int MaxStrategies = 5;
+
+struct RunResult {
+    std::int64_t Run = 0;  // run index in the plan, 0 ..
+    std::uint32_t Seed = 0;
+    std::int32_t Rounds = 0;
+    run::EndRule Rule = run::EndRule::Limit;
+    std::int64_t TotalChanges = 0;
+    double Entropy = 0;
+    int StrategyCount = 0;
+    std::array<std::int32_t, MaxStrategies + 1> Counts{};  // strategies 1 .. StrategyCount
+    std::uint64_t Fingerprint = 0;
+};
+
+// The header line, without line end.
+std::string CsvHeader();
+
+// The key fields of a run, from run to seed, each followed by ",".
+std::string RowKey(const Plan& plan, std::uint32_t baseSeed, std::int64_t run);
+
+// A whole row, without line end.
+std::string CsvRow(const Plan& plan, std::uint32_t baseSeed, const RunResult& result);
+
+// The number of fields of a line (commas + 1).
+int FieldCount(std::string_view line);
+constexpr int ColumnCount = 1 + model::ChoiceGroupCount + 3 + 4 + MaxStrategies + 1;
+
+// The run number field (1-based) and the base seed field of a row, if they are numbers.
+std::optional<std::int64_t> RowRunNumber(std::string_view line);
+std::optional<std::uint32_t> RowBaseSeed(std::string_view line);
+
+}  // namespace sweep

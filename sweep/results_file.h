@@ -1,0 +1,68 @@
+// The results file on disk. Rows are only ever appended whole, each line with one
+// write and no buffering of our own, so that a sweep stopped at any moment (Ctrl-C, a
+// killed process) leaves a header and complete rows, at worst followed by one partial
+// line. A file is rewritten only through a temporary file beside it that is renamed
+// over it once written and closed, so its complete rows are never lost; a file that
+// is not a results file of the sweep at hand is never touched at all.
+#pragma once
+
+#include "sweep/plan.h"
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace sweep {
+
+// What an existing results file holds for the sweep being resumed.
+struct ExistingResults {
+    std::map<std::int64_t, std::string> Rows;  // run index -> row without line end
+    std::optional<std::uint32_t> BaseSeed;     // that of its rows; none without rows
+    bool NeedsRewrite = false;                 // a partial last line or no complete header
+    bool Sorted = true;                        // rows in ascending run order
+};
+
+// The share of the plan a file holds.
+struct Share {
+    int Index = 0;
+    int Count = 1;
+    bool Holds(std::int64_t run) const { return run % Count == Index; }
+};
+
+// Reads and checks the file at path: its first line must be the header (or the file a
+// beginning of one, as a sweep stopped at once leaves it), every complete row a run of
+// this plan and share played from baseSeed (from the file's own rows when not given),
+// each run at most once. A last line without line end is dropped. On a failure the
+// message names the file, the line and what was expected.
+std::variant<ExistingResults, std::string> ReadResults(const std::string& path, const Plan& plan, Share share,
+                                                       std::optional<std::uint32_t> baseSeed);
+
+// Appends lines to a file, one write per line.
+class RowAppender {
+public:
+    // A new file (failing if the path exists), or an existing one to append to.
+    static std::variant<RowAppender, std::string> CreateNew(const std::string& path);
+    static std::variant<RowAppender, std::string> OpenExisting(const std::string& path);
+    RowAppender(RowAppender&& other) noexcept;
+    RowAppender& operator=(RowAppender&&) = delete;
+    ~RowAppender();
+
+    // Writes line and a line end; the error, naming the file, if it could not.
+    std::optional<std::string> Append(const std::string& line);
+
+private:
+    RowAppender(std::string path, int fd) : Path(std::move(path)), Fd(fd) {}
+    std::string Path;
+    int Fd = -1;
+};
+
+// Replaces the file at path by the given lines through a temporary file and a rename;
+// the file is unchanged when that fails.
+std::optional<std::string> ReplaceFile(const std::string& path, const std::vector<std::string>& lines);
+
+bool FileExists(const std::string& path);
+
+}  // namespace sweep

@@ -1,0 +1,131 @@
+#include "sweep/runner.h"
+
+#include "run/fingerprint.h"
+
+#include <algorithm>
+#include <exception>
+#include <memory>
+
+namespace sweep {
+
+namespace {
+
+// A run seen by nobody: the sweep keeps only its outcome.
+class QuietDisplay : public run::RunDisplay {
+public:
+    explicit QuietDisplay(const std::atomic<bool>* abort) : Abort(abort) {}
+    void ShowSetUp(const model::Model&) override {}
+    void ShowRound(int) override {}
+    void ShowPosition(int) override {}
+    void ShowCell(const model::Model&, int, int) override {}
+    void ShowRoundBand(const model::Model&, int) override {}
+    void AppendLogLine(const std::string&) override {}
+    bool AbortRequested() override { return Abort && Abort->load(std::memory_order_relaxed); }
+
+private:
+    const std::atomic<bool>* Abort;
+};
+
+}  // namespace
+
+std::optional<RunResult> PlayPlannedRun(const Plan& plan, std::uint32_t baseSeed, std::int64_t run,
+                                        const std::atomic<bool>* abort)
+{
+    const model::Choices& choices = plan.CombinationOf(run);
+    RunResult result;
+    result.Run = run;
+    result.Seed = RunSeed(baseSeed, choices, plan.ReplicateOf(run));
+
+    auto m = std::make_unique<model::Model>();  // large: kept off the worker's stack
+    m->Choice = choices;
+    m->Random.SetFixedSeed(result.Seed);
+    QuietDisplay display(abort);
+    const run::RunOutcome outcome = run::PlayRun(*m, display, '.');
+    if (outcome.Rule == run::EndRule::Aborted)
+        return std::nullopt;
+
+    result.Rounds = outcome.Rounds;
+    result.Rule = outcome.Rule;
+    result.TotalChanges = outcome.TotalChanges;
+    result.Entropy = outcome.Entropy;
+    result.StrategyCount = m->StrategyCount;
+    for (int s = 1; s <= m->StrategyCount && s <= MaxStrategies; ++s)
+        result.Counts[static_cast<std::size_t>(s)] = m->StrategyFreq[1][s];
+    result.Fingerprint = run::Fingerprint(*m);
+    return result;
+}
+
+int DefaultJobs()
+{
+    const unsigned cores = std::thread::hardware_concurrency();
+    return cores == 0 ? 1 : static_cast<int>(cores);
+}
+
+RunPool::RunPool(const Plan& plan, std::uint32_t baseSeed, std::vector<std::int64_t> runs, int jobs)
+    : ThePlan(plan), BaseSeed(baseSeed), Runs(std::move(runs))
+{
+    const std::size_t workers = std::min<std::size_t>(static_cast<std::size_t>(std::max(jobs, 1)), Runs.size());
+    Working = static_cast<int>(workers);
+    for (std::size_t k = 0; k < workers; ++k)
+        Workers.emplace_back([this] { Work(); });
+}
+
+RunPool::~RunPool()
+{
+    Stop();
+    for (std::thread& worker : Workers)
+        worker.join();
+}
+
+void RunPool::Work()
+{
+    try {
+        while (!Stopping.load()) {
+            const std::size_t k = Next.fetch_add(1);
+            if (k >= Runs.size())
+                break;
+            std::optional<RunResult> result = PlayPlannedRun(ThePlan, BaseSeed, Runs[k], &Stopping);
+            if (!result)
+                break;
+            std::lock_guard<std::mutex> guard(Lock);
+            Results.push_back(*result);
+            Finished.notify_all();
+        }
+    } catch (const std::exception& e) {
+        Stopping = true;
+        std::lock_guard<std::mutex> guard(Lock);
+        if (!Error)
+            Error = std::string("a run failed: ") + e.what();
+    }
+    std::lock_guard<std::mutex> guard(Lock);
+    --Working;
+    Finished.notify_all();
+}
+
+std::vector<RunResult> RunPool::Collect(std::chrono::milliseconds wait)
+{
+    std::unique_lock<std::mutex> guard(Lock);
+    Finished.wait_for(guard, wait, [this] { return !Results.empty() || Working == 0; });
+    std::vector<RunResult> taken;
+    taken.swap(Results);
+    return taken;
+}
+
+bool RunPool::Done()
+{
+    std::lock_guard<std::mutex> guard(Lock);
+    return Working == 0 && Results.empty();
+}
+
+void RunPool::Stop()
+{
+    Stopping = true;
+}
+
+std::optional<std::string> RunPool::Failure()
+{
+    std::lock_guard<std::mutex> guard(Lock);
+    return Error;
+}
+
+}  // namespace sweep

@@ -1,0 +1,68 @@
+// Playing the runs of a plan: one run on its own model object through the one run
+// driver (PlayPlannedRun), and a pool of worker threads that take run indices from a
+// shared counter and hand back results to the thread that owns the pool. Nothing is
+// shared between runs but the plan, which is only read, so a run's result depends on
+// its index alone, not on the thread or the moment it was played.
+#pragma once
+
+#include "sweep/plan.h"
+#include "sweep/results.h"
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace sweep {
+
+// Plays the run with the plan's index `run` from its derived seed. Returns nothing when
+// `abort` became true during the run (the run is then abandoned).
+std::optional<RunResult> PlayPlannedRun(const Plan& plan, std::uint32_t baseSeed, std::int64_t run,
+                                        const std::atomic<bool>* abort = nullptr);
+
+// One worker per core unless told otherwise.
+int DefaultJobs();
+
+class RunPool {
+public:
+    // Starts `jobs` workers on the given runs (indices into the plan), taken in order.
+    RunPool(const Plan& plan, std::uint32_t baseSeed, std::vector<std::int64_t> runs, int jobs);
+    // Stops and waits for the workers.
+    ~RunPool();
+    RunPool(const RunPool&) = delete;
+    RunPool& operator=(const RunPool&) = delete;
+
+    // The results finished since the last call, in the order they finished; waits up
+    // to `wait` for the first one.
+    std::vector<RunResult> Collect(std::chrono::milliseconds wait);
+    // True once every worker has ended and every result has been collected.
+    bool Done();
+    // No run is started any more and the runs under way are abandoned.
+    void Stop();
+    // What made a worker give up (it stops the pool), if anything did.
+    std::optional<std::string> Failure();
+
+private:
+    void Work();
+
+    const Plan& ThePlan;
+    const std::uint32_t BaseSeed;
+    const std::vector<std::int64_t> Runs;
+    std::atomic<std::size_t> Next{0};
+    std::atomic<bool> Stopping{false};
+
+    std::mutex Lock;
+    std::condition_variable Finished;
+    std::vector<RunResult> Results;  // guarded by Lock
+    int Working = 0;                 // guarded by Lock
+    std::optional<std::string> Error;  // guarded by Lock
+
+    std::vector<std::thread> Workers;
+};
+
+}  // namespace sweep

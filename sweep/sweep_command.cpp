@@ -1,0 +1,224 @@
+#include "sweep/sweep_command.h"
+
+#include "platform/random.h"
+#include "sweep/progress.h"
+#include "sweep/results.h"
+#include "sweep/runner.h"
+
+#include <algorithm>
+#include <atomic>
+
+namespace sweep {
+
+namespace {
+
+const std::string Program = "tavrel sweep";
+
+std::atomic<int> ReceivedSignal{0};
+
+extern "C" void OnInterrupt(int signal)
+{
+    ReceivedSignal.store(signal);
+}
+
+}  // namespace
+
+std::variant<std::unique_ptr<SweepOutput>, Failure> SweepOutput::Open(const SweepOptions& options, const Plan& plan,
+                                                                       std::FILE* out, std::FILE* err,
+                                                                       const std::string& program)
+{
+    std::unique_ptr<SweepOutput> output(new SweepOutput);
+    const Share share{options.TaskIndex, options.TaskCount};
+    std::optional<std::uint32_t> seed = options.BaseSeed;
+    std::map<std::int64_t, std::string> kept;
+
+    if (options.OutPath) {
+        const std::string& path = *options.OutPath;
+        output->Path = path;
+        if (FileExists(path)) {
+            if (!options.Resume)
+                return Failure{path + " exists already; --resume plays the runs it lacks, or choose another --out"};
+            auto read = ReadResults(path, plan, share, seed);
+            if (auto* message = std::get_if<std::string>(&read))
+                return Failure{*message};
+            ExistingResults& existing = std::get<ExistingResults>(read);
+            if (!seed)
+                seed = existing.BaseSeed;
+            kept = std::move(existing.Rows);
+            output->InOrder = existing.Sorted;
+            output->LastWritten = kept.empty() ? -1 : kept.rbegin()->first;
+            if (existing.NeedsRewrite) {
+                std::vector<std::string> lines{CsvHeader()};
+                for (const auto& [run, row] : kept)
+                    lines.push_back(row);
+                if (auto error = ReplaceFile(path, lines))
+                    return Failure{*error, ExitFailed};
+                output->InOrder = true;
+            }
+            auto opened = RowAppender::OpenExisting(path);
+            if (auto* message = std::get_if<std::string>(&opened))
+                return Failure{*message, ExitFailed};
+            output->File.emplace(std::move(std::get<RowAppender>(opened)));
+        } else {
+            auto created = RowAppender::CreateNew(path);
+            if (auto* message = std::get_if<std::string>(&created))
+                return Failure{*message};
+            output->File.emplace(std::move(std::get<RowAppender>(created)));
+            if (auto error = output->File->Append(CsvHeader()))
+                return Failure{*error, ExitFailed};
+        }
+    } else {
+        output->Stream = out;
+        if (std::fprintf(out, "%s\n", CsvHeader().c_str()) < 0 || std::fflush(out) != 0)
+            return Failure{"cannot write the results to standard output", ExitFailed};
+    }
+
+    if (!seed) {
+        seed = platform::ClockSeed();
+        std::fprintf(err, "%s: base seed %u (from the clock; --base-seed %u plays this sweep again)\n",
+                     program.c_str(), *seed, *seed);
+    }
+    output->Seed = *seed;
+    output->Kept = static_cast<std::int64_t>(kept.size());
+    for (std::int64_t run : plan.ShareRuns(share.Index, share.Count))
+        if (!kept.count(run))
+            output->Missing.push_back(run);
+    output->FileRows = std::move(kept);
+    return output;
+}
+
+std::optional<std::string> SweepOutput::WriteRow(std::int64_t run, const std::string& row)
+{
+    if (File) {
+        if (auto error = File->Append(row))
+            return error;
+        InOrder = InOrder && run > LastWritten;
+        LastWritten = std::max(LastWritten, run);
+        FileRows.emplace(run, row);
+        return std::nullopt;
+    }
+    if (std::fprintf(Stream, "%s\n", row.c_str()) < 0 || std::fflush(Stream) != 0)
+        return std::string("cannot write the results to standard output");
+    return std::nullopt;
+}
+
+std::optional<std::string> SweepOutput::Add(std::int64_t run, std::string row)
+{
+    Waiting.emplace(run, std::move(row));
+    while (NextMissing < Missing.size()) {
+        auto next = Waiting.find(Missing[NextMissing]);
+        if (next == Waiting.end())
+            break;
+        if (auto error = WriteRow(next->first, next->second))
+            return error;
+        Waiting.erase(next);
+        ++NextMissing;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> SweepOutput::WriteWaiting()
+{
+    for (const auto& [run, row] : Waiting)
+        if (auto error = WriteRow(run, row))
+            return error;
+    Waiting.clear();
+    return std::nullopt;
+}
+
+std::optional<std::string> SweepOutput::Complete()
+{
+    if (!File || InOrder)
+        return std::nullopt;
+    std::vector<std::string> lines{CsvHeader()};
+    for (const auto& [run, row] : FileRows)
+        lines.push_back(row);
+    if (auto error = ReplaceFile(*Path, lines))
+        return error;
+    InOrder = true;
+    return std::nullopt;
+}
+
+InterruptGuard::InterruptGuard()
+{
+    ReceivedSignal = 0;
+    struct sigaction action {};
+    action.sa_handler = OnInterrupt;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESETHAND;  // a second Ctrl-C ends the process at once
+    sigaction(SIGINT, &action, &OldInt);
+    sigaction(SIGTERM, &action, &OldTerm);
+}
+
+InterruptGuard::~InterruptGuard()
+{
+    sigaction(SIGINT, &OldInt, nullptr);
+    sigaction(SIGTERM, &OldTerm, nullptr);
+}
+
+int InterruptGuard::Received()
+{
+    return ReceivedSignal.load();
+}
+
+int Main(const std::vector<std::string>& args, std::FILE* out, std::FILE* err)
+{
+    auto parsed = ParseSweepOptions(args, Program);
+    if (auto* error = std::get_if<UsageError>(&parsed)) {
+        std::fprintf(err, "%s\n", error->Message.c_str());
+        return ExitBadInput;
+    }
+    const SweepOptions& options = std::get<SweepOptions>(parsed);
+    if (options.Help) {
+        std::fputs(SweepHelpText(Program).c_str(), out);
+        return ExitDone;
+    }
+
+    const Plan plan(options.Items, options.Replicates);
+    auto opened = SweepOutput::Open(options, plan, out, err, Program);
+    if (auto* failure = std::get_if<Failure>(&opened)) {
+        std::fprintf(err, "%s: %s\n", Program.c_str(), failure->Message.c_str());
+        return failure->ExitCode;
+    }
+    SweepOutput& output = *std::get<std::unique_ptr<SweepOutput>>(opened);
+
+    InterruptGuard interrupt;
+    const std::int64_t toPlay = static_cast<std::int64_t>(output.RunsToPlay().size());
+    Progress progress(err, Program, toPlay, IsTerminal(err));
+    std::optional<std::string> failure;
+    {
+        RunPool pool(plan, output.BaseSeed(), output.RunsToPlay(), options.Jobs > 0 ? options.Jobs : DefaultJobs());
+        while (!pool.Done()) {
+            if (InterruptGuard::Received() || failure)
+                pool.Stop();
+            for (const RunResult& result : pool.Collect(std::chrono::milliseconds(100))) {
+                if (!failure)
+                    failure = output.Add(result.Run, CsvRow(plan, output.BaseSeed(), result));
+                progress.Advance(1);
+            }
+            progress.Tick();
+        }
+        if (!failure)
+            failure = pool.Failure();
+    }
+    progress.Finish();
+
+    if (!failure)
+        failure = output.WriteWaiting();
+    if (failure) {
+        std::fprintf(err, "%s: %s\n", Program.c_str(), failure->c_str());
+        return ExitFailed;
+    }
+    if (const int signal = InterruptGuard::Received()) {
+        std::fprintf(err, "%s: interrupted; the rows written are complete%s\n", Program.c_str(),
+                     options.OutPath ? ", and --resume plays the missing runs" : "");
+        return 128 + signal;
+    }
+    if (auto error = output.Complete()) {
+        std::fprintf(err, "%s: %s\n", Program.c_str(), error->c_str());
+        return ExitFailed;
+    }
+    return ExitDone;
+}
+
+}  // namespace sweep

@@ -1,0 +1,101 @@
+// The sweep command, `tavrel sweep`: parses the sweep's options, opens or resumes the
+// results, plays the missing runs on a pool of threads and writes their rows in run
+// order, with progress on standard error. The runner's main calls Main; tavrel-mpi
+// builds its own distribution of runs from SweepOutput and RunPool.
+//
+// Exit status: 0 when every run of the sweep (or task share) is in the output; 2 for a
+// bad command line or output file, before anything is written; 1 when the output
+// cannot be written or a run fails; 128 + signal number when interrupted by SIGINT or
+// SIGTERM, after the finished rows have been written.
+#pragma once
+
+#include "sweep/options.h"
+#include "sweep/results_file.h"
+
+#include <csignal>
+#include <cstdint>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace sweep {
+
+constexpr int ExitDone = 0;
+constexpr int ExitFailed = 1;
+constexpr int ExitBadInput = 2;
+
+struct Failure {
+    std::string Message;  // without the program's name
+    int ExitCode = ExitBadInput;
+};
+
+// Where the rows of a sweep go: a results file (new, or resumed) or a stream, and
+// which runs of the plan's share are still to be played there.
+class SweepOutput {
+public:
+    // Checks and opens the output: a new file is created with its header; an existing
+    // one is refused without --resume, and with it read and checked (ReadResults), its
+    // partial last line dropped. The base seed is the given one, else the resumed
+    // file's, else one from the clock, reported on err. Nothing on disk changes when
+    // this fails.
+    static std::variant<std::unique_ptr<SweepOutput>, Failure> Open(const SweepOptions& options, const Plan& plan,
+                                                                     std::FILE* out, std::FILE* err,
+                                                                     const std::string& program);
+
+    std::uint32_t BaseSeed() const { return Seed; }
+    // Ascending run indices of the share that have no row yet.
+    const std::vector<std::int64_t>& RunsToPlay() const { return Missing; }
+    std::int64_t RowsKept() const { return Kept; }
+
+    // A finished run's row (without line end). Rows go out in the order of
+    // RunsToPlay(); a row waits for those before it. The error if writing failed.
+    std::optional<std::string> Add(std::int64_t run, std::string row);
+    // Writes the rows still waiting for an earlier one, as they are: a stopped sweep
+    // keeps every finished run.
+    std::optional<std::string> WriteWaiting();
+    // After the last run: puts a file whose rows came out of order (a resumed one) in
+    // run order, through a temporary file.
+    std::optional<std::string> Complete();
+
+private:
+    SweepOutput() = default;
+    std::optional<std::string> WriteRow(std::int64_t run, const std::string& row);
+
+    std::uint32_t Seed = 0;
+    std::vector<std::int64_t> Missing;
+    std::int64_t Kept = 0;
+    std::size_t NextMissing = 0;
+    std::map<std::int64_t, std::string> Waiting;
+
+    std::optional<std::string> Path;
+    std::optional<RowAppender> File;
+    std::FILE* Stream = nullptr;
+    std::map<std::int64_t, std::string> FileRows;  // every row in the file, for Complete
+    std::int64_t LastWritten = -1;
+    bool InOrder = true;
+};
+
+// While it lives, SIGINT and SIGTERM set a flag instead of ending the process (a
+// second signal ends it as usual).
+class InterruptGuard {
+public:
+    InterruptGuard();
+    ~InterruptGuard();
+    InterruptGuard(const InterruptGuard&) = delete;
+    InterruptGuard& operator=(const InterruptGuard&) = delete;
+    // The signal received, 0 while none.
+    static int Received();
+
+private:
+    struct sigaction OldInt {};
+    struct sigaction OldTerm {};
+};
+
+// The whole command; args are those after "sweep". Rows go to `out` without --out.
+int Main(const std::vector<std::string>& args, std::FILE* out, std::FILE* err);
+
+}  // namespace sweep

@@ -1,0 +1,203 @@
+// The plan of a sweep from its command line: which combinations it holds, in what
+// order, and the seeds of its runs.
+#include "sweep/options.h"
+#include "sweep/plan.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <sstream>
+
+namespace {
+
+using sweep::Plan;
+
+std::vector<std::string> Words(const std::string& text)
+{
+    std::istringstream in(text);
+    std::vector<std::string> words;
+    for (std::string word; in >> word;)
+        words.push_back(word);
+    return words;
+}
+
+sweep::SweepOptions Parsed(const std::string& args)
+{
+    auto parsed = sweep::ParseSweepOptions(Words(args), "tavrel sweep");
+    if (auto* error = std::get_if<sweep::UsageError>(&parsed))
+        ADD_FAILURE() << error->Message;
+    return std::get<sweep::SweepOptions>(parsed);
+}
+
+Plan PlanOf(const std::string& args)
+{
+    const sweep::SweepOptions options = Parsed(args);
+    return Plan(options.Items, options.Replicates);
+}
+
+struct CountCase {
+    const char* Name;
+    const char* Args;
+    std::size_t Combinations;
+};
+
+class CombinationCount : public testing::TestWithParam<CountCase> {};
+
+TEST_P(CombinationCount, MatchesTheDistinctRuns)
+{
+    EXPECT_EQ(PlanOf(GetParam().Args).Combinations().size(), GetParam().Combinations);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lists, CombinationCount,
+    testing::Values(CountCase{"NothingGivenIsTheOpeningSelection", "", 1},
+                    CountCase{"BothDimensionsEachWithItsDistribution", "--dims 1,2", 2},
+                    CountCase{"EveryDistributionOfBoth", "--dims all --dist1 all --dist2 all", 8},
+                    CountCase{"TwoDimensionDistributionsDoNotMultiplyOneDimension", "--dims 1 --dist2 all", 1},
+                    CountCase{"OneDimensionDistributionsDoNotMultiplyTwoDimensions", "--dims 2 --dist1 all", 1},
+                    CountCase{"OneDimensionDistributionsWithBoth", "--dims 1,2 --dist1 all", 5},
+                    CountCase{"NbAndZeroStaySeparate", "--distance-par nb,0", 2},
+                    CountCase{"RepeatsCountOnce", "--dims 2,1,2 --threshold 0.5,0.5", 2},
+                    CountCase{"ImpactByThreshold", "--impact all --threshold 0.1,0.5", 10},
+                    CountCase{"AllWithOthers", "--rounds 50,all", 4},
+                    CountCase{"Everything",
+                              "--rounds all --dims all --dist1 all --dist2 all --distance-par all --impact all "
+                              "--threshold all",
+                              4 * 8 * 5 * 5 * 6}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+TEST(PlanOrder, CombinationsByTableItemsWhateverTheListOrder)
+{
+    const Plan plan = PlanOf("--dims 2,1 --dist1 skewed,uniform --threshold 0.5,0.1 --replicates 3");
+    struct Expected {
+        int DimSize, Dist, Threshold;
+    };
+    const std::vector<Expected> expected = {{0, 0, 0}, {0, 0, 2}, {0, 2, 0}, {0, 2, 2}, {1, 1, 0}, {1, 1, 2}};
+    ASSERT_EQ(plan.Combinations().size(), expected.size());
+    for (std::size_t k = 0; k < expected.size(); ++k) {
+        const model::Choices& c = plan.Combinations()[k];
+        SCOPED_TRACE(k);
+        EXPECT_EQ(c.DimSize, expected[k].DimSize);
+        EXPECT_EQ(c.DimSize == 0 ? c.Dist1 : c.Dist2, expected[k].Dist);
+        EXPECT_EQ(c.Threshold, expected[k].Threshold);
+        // The distribution that does not apply holds the window's opening item.
+        EXPECT_EQ(c.DimSize == 0 ? c.Dist2 : c.Dist1, c.DimSize == 0 ? 1 : 0);
+    }
+    EXPECT_EQ(plan.RunCount(), 18);
+    EXPECT_EQ(plan.CombinationOf(5), plan.Combinations()[1]);
+    EXPECT_EQ(plan.ReplicateOf(5), 3);
+    EXPECT_EQ(plan.ReplicateOf(6), 1);
+}
+
+TEST(PlanShares, PartitionTheRunsInterleaved)
+{
+    const Plan plan = PlanOf("--impact all --replicates 3");  // 15 runs
+    std::vector<int> seen(static_cast<std::size_t>(plan.RunCount()), 0);
+    for (int share = 0; share < 4; ++share)
+        for (std::int64_t run : plan.ShareRuns(share, 4)) {
+            EXPECT_EQ(run % 4, share);
+            ++seen[static_cast<std::size_t>(run)];
+        }
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), 1), plan.RunCount());
+    EXPECT_EQ(plan.ShareRuns(0, 1).size(), 15u);
+    EXPECT_TRUE(plan.ShareRuns(3, 20).size() == 1 && plan.ShareRuns(15, 20).empty());
+}
+
+TEST(RunSeeds, DependOnTheRunAloneNotOnTheRestOfThePlan)
+{
+    // The same combination in a small and a large plan: same seed for each replicate.
+    const Plan small = PlanOf("--dims 2 --dist2 high --impact ru --replicates 4");
+    const Plan large = PlanOf("--dims all --dist1 all --dist2 all --impact all --replicates 4");
+    const model::Choices& c = small.Combinations()[0];
+    auto found = std::find(large.Combinations().begin(), large.Combinations().end(), c);
+    ASSERT_NE(found, large.Combinations().end());
+    for (int replicate = 1; replicate <= 4; ++replicate)
+        EXPECT_EQ(sweep::RunSeed(99, c, replicate), sweep::RunSeed(99, *found, replicate));
+
+    // What does not apply to the run does not change its seed.
+    model::Choices other = c;
+    other.Dist1 = model::item::Group12;
+    EXPECT_EQ(sweep::RunSeed(99, other, 1), sweep::RunSeed(99, c, 1));
+}
+
+TEST(RunSeeds, DifferBetweenRunsAndBaseSeeds)
+{
+    const Plan plan = PlanOf("--rounds all --dims all --dist1 all --dist2 all --distance-par all --impact all "
+                             "--threshold all --replicates 10");
+    for (std::uint32_t base : {0u, 1u, 4294967295u}) {
+        std::set<std::uint32_t> seeds;
+        for (std::int64_t run = 0; run < plan.RunCount(); ++run)
+            seeds.insert(sweep::RunSeed(base, plan.CombinationOf(run), plan.ReplicateOf(run)));
+        // 48,000 draws of 32 bits: a collision or two may happen by chance, no more.
+        EXPECT_GE(seeds.size(), static_cast<std::size_t>(plan.RunCount()) - 2) << "base seed " << base;
+    }
+    const model::Choices& c = plan.Combinations()[0];
+    EXPECT_NE(sweep::RunSeed(1, c, 1), sweep::RunSeed(2, c, 1));
+    EXPECT_NE(sweep::RunSeed(1, c, 1), sweep::RunSeed(1, c, 2));
+}
+
+struct BadCase {
+    const char* Name;
+    const char* Args;
+    const char* Message;
+};
+
+class BadCommandLine : public testing::TestWithParam<BadCase> {};
+
+TEST_P(BadCommandLine, NamesTheOptionAndWhatIsAllowed)
+{
+    auto parsed = sweep::ParseSweepOptions(Words(GetParam().Args), "tavrel sweep");
+    ASSERT_TRUE(std::holds_alternative<sweep::UsageError>(parsed));
+    EXPECT_EQ(std::get<sweep::UsageError>(parsed).Message, GetParam().Message);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, BadCommandLine,
+    testing::Values(
+        BadCase{"UnknownItem", "--impact d,d3",
+                "tavrel sweep: --impact: unknown item \"d3\"; use a comma-separated list of d2, d, sqrt, root4, ru, "
+                "or all"},
+        BadCase{"ItemTextInsteadOfValue", "--dist1 Group12",
+                "tavrel sweep: --dist1: unknown item \"Group12\"; use a comma-separated list of uniform, bimodal, "
+                "skewed, group12, or all"},
+        BadCase{"EmptyItem", "--dims 1,,2",
+                "tavrel sweep: --dims: empty item in \"1,,2\"; use a comma-separated list of 1, 2, or all"},
+        BadCase{"ZeroReplicates", "--replicates 0",
+                "tavrel sweep: --replicates: \"0\" is not allowed; use a whole number 1 .. 1000000"},
+        BadCase{"NegativeJobs", "--jobs=-1", "tavrel sweep: --jobs: \"-1\" is not allowed; use a whole number 1 .. 1024"},
+        BadCase{"SeedTooLarge", "--base-seed 4294967296",
+                "tavrel sweep: --base-seed: \"4294967296\" is not allowed; use a whole number 0 .. 4294967295"},
+        BadCase{"ShareOutOfRange", "--task-index 2 --task-count 2",
+                "tavrel sweep: --task-index 2 is not below --task-count 2; shares are numbered 0 .. 1"},
+        BadCase{"ResumeWithoutFile", "--resume",
+                "tavrel sweep: --resume needs --out FILE: the file whose missing runs are to be played"},
+        BadCase{"ValueMissing", "--threshold --dims 1",
+                "tavrel sweep: --threshold: value missing; use a comma-separated list of 0.1, 0.3, 0.5, 1.0, 1.5, "
+                "2.5, or all"},
+        BadCase{"FlagWithValue", "--resume=yes --out x.csv", "tavrel sweep: --resume: takes no value, \"yes\" given"},
+        BadCase{"RunnerOnlyOption", "--seed 5",
+                "tavrel sweep: unknown option \"--seed\"; use one of --rounds, --dist1, --dims, --dist2, "
+                "--distance-par, --impact, --threshold, --replicates, --base-seed, --jobs, --out, --resume, "
+                "--task-index, --task-count, --help"},
+        BadCase{"BareValue", "50", "tavrel sweep: unexpected argument \"50\"; every value follows its option, as in "
+                                   "--dims 1,2 (see --help)"}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+TEST(GoodCommandLine, TakesBothFormsAndTheLastOfAnOption)
+{
+    const sweep::SweepOptions o =
+        Parsed("--jobs=3 --replicates 2 --replicates 5 --base-seed 4294967295 --out r.csv --resume "
+               "--task-index 1 --task-count 3 --threshold 1.0,0.1");
+    EXPECT_EQ(o.Jobs, 3);
+    EXPECT_EQ(o.Replicates, 5);
+    EXPECT_EQ(o.BaseSeed, 4294967295u);
+    EXPECT_EQ(o.OutPath, "r.csv");
+    EXPECT_TRUE(o.Resume);
+    EXPECT_EQ(o.TaskIndex, 1);
+    EXPECT_EQ(o.TaskCount, 3);
+    EXPECT_EQ(o.Items[6], (std::vector<int>{0, 3}));
+    EXPECT_EQ(Parsed("").Replicates, 10);
+    EXPECT_EQ(Parsed("").Jobs, 0);
+}
+
+}  // namespace

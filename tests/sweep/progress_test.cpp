@@ -1,0 +1,37 @@
+// The progress line of a sweep: runs done of total, rate and time left.
+#include "sweep/progress.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct ProgressCase {
+    const char* Name;
+    std::int64_t Done, Total;
+    double Elapsed;
+    bool Bar;
+    const char* Text;
+};
+
+class ProgressLine : public testing::TestWithParam<ProgressCase> {};
+
+TEST_P(ProgressLine, TellsDoneRateAndTimeLeft)
+{
+    const ProgressCase& c = GetParam();
+    EXPECT_EQ(sweep::ProgressText(c.Done, c.Total, c.Elapsed, c.Bar), c.Text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ProgressLine,
+    testing::Values(ProgressCase{"NothingDoneYet", 0, 10, 0.0, false, "0 of 10 runs, 0.0 runs/s, --:-- left"},
+                    ProgressCase{"HalfDone", 5, 10, 2.5, false, "5 of 10 runs, 2.0 runs/s, 0:03 left"},
+                    ProgressCase{"HoursLeft", 1, 7201, 1.0, false, "1 of 7201 runs, 1.0 runs/s, 2:00:00 left"},
+                    ProgressCase{"AllDone", 10, 10, 4.0, false, "10 of 10 runs, 2.5 runs/s, done"},
+                    ProgressCase{"NothingToPlay", 0, 0, 0.0, false, "0 of 0 runs, 0.0 runs/s, done"},
+                    ProgressCase{"BarAQuarterFull", 6, 24, 3.0, true,
+                                 "[######..................] 6 of 24 runs, 2.0 runs/s, 0:09 left"},
+                    ProgressCase{"BarFull", 24, 24, 3.0, true,
+                                 "[########################] 24 of 24 runs, 8.0 runs/s, done"}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+}  // namespace

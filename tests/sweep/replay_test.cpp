@@ -1,0 +1,76 @@
+// Every row of a sweep played by the tavrel program replays with the program's single
+// run: the row's choices and seed give the same rounds, end, changes, entropy, final
+// counts and grid fingerprint.
+#include "sweep/results.h"
+#include "tests/cli/program_run.h"
+#include "tests/sweep/sweep_files.h"
+
+#include <numeric>
+#include <set>
+
+namespace {
+
+using sweeptest::Lines;
+
+std::vector<std::string> Fields(const std::string& line)
+{
+    std::vector<std::string> fields;
+    std::size_t start = 0;
+    for (std::size_t comma; (comma = line.find(',', start)) != std::string::npos; start = comma + 1)
+        fields.push_back(line.substr(start, comma - start));
+    fields.push_back(line.substr(start));
+    return fields;
+}
+
+class Replay : public sweeptest::SweepFiles {};
+
+TEST_F(Replay, EveryRowReplaysWithTheRunnersSeed)
+{
+    const auto results = Dir / "results.csv";
+    const testsupport::ProgramResult swept = testsupport::RunProgram(
+        TAVREL_PROGRAM, {"sweep", "--rounds", "50,150", "--dims", "1,2", "--dist1", "uniform,group12", "--dist2",
+                         "minority,high", "--distance-par", "nb,2", "--impact", "ru", "--threshold", "0.3",
+                         "--replicates", "1", "--base-seed", "2024", "--jobs", "2", "--out", results.string()});
+    ASSERT_EQ(swept.ExitCode, 0) << swept.Err;
+    EXPECT_EQ(swept.Out, "");
+
+    const std::vector<std::string> lines = Lines(sweeptest::ReadFile(results));
+    ASSERT_EQ(lines.size(), 17u);
+    const std::vector<std::string> header = Fields(lines[0]);
+    auto column = [&header](const std::string& name) {
+        return static_cast<std::size_t>(std::find(header.begin(), header.end(), name) - header.begin());
+    };
+    std::set<std::string> rules;
+    for (std::size_t k = 1; k < lines.size(); ++k) {
+        const std::vector<std::string> row = Fields(lines[k]);
+        SCOPED_TRACE(lines[k]);
+        std::vector<std::string> args;
+        for (const model::ChoiceGroup& group : model::ChoiceGroups())
+            if (!row[column(std::string(group.Option))].empty())
+                args.insert(args.end(), {"--" + std::string(group.Option), row[column(std::string(group.Option))]});
+        const auto counts = Dir / ("counts-" + std::to_string(k) + ".csv");
+        args.insert(args.end(), {"--seed", row[column("seed")], "--fingerprint", "--csv", counts.string()});
+        const testsupport::ProgramResult replay = testsupport::RunProgram(TAVREL_PROGRAM, args);
+        ASSERT_EQ(replay.ExitCode, 0) << replay.Err;
+
+        EXPECT_EQ(replay.Err, "fingerprint: " + row[column("fingerprint")] + "\n");
+        // The runner's CSV: round,changes,entropy,count1..countK, one row per round.
+        const std::vector<std::string> rounds = Lines(sweeptest::ReadFile(counts));
+        const std::vector<std::string> last = Fields(rounds.back());
+        EXPECT_EQ(last[0], row[column("rounds_played")]);
+        EXPECT_EQ(last[2], row[column("entropy")]);
+        long long changes = 0;
+        for (std::size_t r = 2; r < rounds.size(); ++r)
+            changes += std::stoll(Fields(rounds[r])[1]);
+        EXPECT_EQ(std::to_string(changes), row[column("total_changes")]);
+        for (int s = 1; s <= sweep::MaxStrategies; ++s) {
+            const std::size_t field = 2 + static_cast<std::size_t>(s);
+            EXPECT_EQ(field < last.size() ? last[field] : "", row[column("count" + std::to_string(s))]) << s;
+        }
+        EXPECT_NE(replay.Out.find("Normal End of Job"), std::string::npos);
+        rules.insert(row[column("end_rule")]);
+    }
+    EXPECT_GE(rules.size(), 2u) << "the rows end by more than one rule";
+}
+
+}  // namespace

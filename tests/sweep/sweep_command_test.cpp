@@ -1,0 +1,282 @@
+// The sweep command end to end, in this process: results independent of threads and
+// task shares, resuming a file, refusing files and options it must not touch, and a
+// sweep stopped by a signal.
+#include "sweep/plan.h"
+#include "sweep/results.h"
+#include "tests/sweep/sweep_files.h"
+
+#include <csignal>
+#include <map>
+#include <thread>
+
+#include <sys/wait.h>
+
+namespace {
+
+using sweeptest::Joined;
+using sweeptest::Lines;
+using sweeptest::ReadFile;
+using sweeptest::Sweep;
+using sweeptest::WriteFile;
+
+// 12 runs of at most 50 rounds, both numbers of dimensions, two impacts.
+const std::string Tiny = "--rounds 50 --dims 1,2 --impact d,ru --replicates 3 --base-seed 12345";
+
+class SweepCommand : public sweeptest::SweepFiles {
+protected:
+    // The whole tiny sweep, played once per test with one thread.
+    std::string Whole(const std::string& args = Tiny)
+    {
+        const auto path = Dir / "whole.csv";
+        const sweeptest::Outcome outcome = Sweep(args + " --jobs 1", path);
+        EXPECT_EQ(outcome.ExitCode, 0) << outcome.Err;
+        return ReadFile(path);
+    }
+
+    // The names of the files in Dir.
+    std::vector<std::string> Files()
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(Dir))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+};
+
+// Body rows sorted by their run number, under the first file's header.
+std::string ConcatenatedAndSorted(const std::vector<std::string>& files)
+{
+    std::map<long long, std::string> rows;
+    for (const std::string& file : files) {
+        const std::vector<std::string> lines = Lines(file);
+        for (std::size_t k = 1; k < lines.size(); ++k)
+            rows.emplace(std::stoll(lines[k]), lines[k]);
+    }
+    std::vector<std::string> lines{Lines(files.front()).front()};
+    for (const auto& [run, row] : rows)
+        lines.push_back(row);
+    return Joined(lines);
+}
+
+TEST_F(SweepCommand, SameFileWhateverTheNumberOfThreadsOrTheOutput)
+{
+    const std::string whole = Whole();
+    const std::vector<std::string> lines = Lines(whole);
+    ASSERT_EQ(lines.size(), 13u);
+    EXPECT_EQ(lines[0], sweep::CsvHeader());
+    for (std::size_t k = 1; k < lines.size(); ++k) {
+        EXPECT_EQ(std::stoll(lines[k]), static_cast<long long>(k)) << "rows in run order";
+        EXPECT_EQ(sweep::FieldCount(lines[k]), sweep::ColumnCount);
+    }
+
+    for (const char* jobs : {"--jobs 2", "--jobs 5"}) {
+        const auto path = Dir / (std::string(jobs + 2) + ".csv");
+        const sweeptest::Outcome outcome = Sweep(Tiny + " " + jobs, path);
+        EXPECT_EQ(outcome.ExitCode, 0) << outcome.Err;
+        EXPECT_EQ(ReadFile(path), whole) << jobs;
+    }
+    const sweeptest::Outcome toStream = Sweep(Tiny + " --jobs 2");
+    EXPECT_EQ(toStream.ExitCode, 0);
+    EXPECT_EQ(toStream.Out, whole);
+}
+
+TEST_F(SweepCommand, TaskSharesConcatenatedAndSortedGiveTheWholeSweep)
+{
+    const std::string whole = Whole();
+    for (int count : {2, 5}) {
+        std::vector<std::string> shares;
+        for (int index = 0; index < count; ++index) {
+            const auto path = Dir / ("share-" + std::to_string(count) + "-" + std::to_string(index) + ".csv");
+            const sweeptest::Outcome outcome =
+                Sweep(Tiny + " --jobs 2 --task-index " + std::to_string(index) + " --task-count " +
+                          std::to_string(count),
+                      path);
+            EXPECT_EQ(outcome.ExitCode, 0) << outcome.Err;
+            shares.push_back(ReadFile(path));
+            EXPECT_EQ(Lines(shares.back()).size(), static_cast<std::size_t>(1 + (12 - index + count - 1) / count));
+        }
+        EXPECT_EQ(ConcatenatedAndSorted(shares), whole) << count << " shares";
+    }
+}
+
+TEST_F(SweepCommand, WithoutBaseSeedReportsTheClockSeedThatPlaysTheSweepAgain)
+{
+    const std::string withoutSeed = Tiny.substr(0, Tiny.find(" --base-seed"));
+    const sweeptest::Outcome first = Sweep(withoutSeed + " --replicates 1", Dir / "clock.csv");
+    ASSERT_EQ(first.ExitCode, 0);
+    const std::string marker = "base seed ";
+    const std::size_t at = first.Err.find(marker);
+    ASSERT_NE(at, std::string::npos) << first.Err;
+    const std::string seed = first.Err.substr(at + marker.size(), first.Err.find(' ', at + marker.size()) -
+                                                                       at - marker.size());
+    const sweeptest::Outcome again = Sweep(withoutSeed + " --replicates 1 --base-seed " + seed, Dir / "again.csv");
+    ASSERT_EQ(again.ExitCode, 0);
+    EXPECT_EQ(ReadFile(Dir / "again.csv"), ReadFile(Dir / "clock.csv"));
+    EXPECT_EQ(again.Err.find(marker), std::string::npos) << "a given seed is not reported";
+}
+
+// What a stopped or partly merged sweep may leave, and what resuming it must give.
+struct ResumeCase {
+    const char* Name;
+    std::vector<int> Rows;  // rows of the whole file kept, by run number, in file order
+    bool PartialHeader = false;
+    int PartialRow = 0;     // run number of a row cut in half at the end; 0 for none
+    bool NoFile = false;
+};
+
+class Resume : public SweepCommand, public testing::WithParamInterface<ResumeCase> {};
+
+TEST_P(Resume, KeepsTheRowsItHasAndCompletesTheFileToTheWholeSweep)
+{
+    const ResumeCase& c = GetParam();
+    const std::vector<std::string> whole = Lines(Whole());
+    const auto path = Dir / "resumed.csv";
+    if (!c.NoFile) {
+        std::string text = c.PartialHeader ? whole[0].substr(0, 10) : whole[0] + "\n";
+        for (int run : c.Rows) {
+            std::string row = whole[static_cast<std::size_t>(run)];
+            // A mark in a kept row shows that the row was kept, not played again.
+            if (run == c.Rows.front())
+                row = row.substr(0, row.size() - 16) + "0123456789abcdef";
+            text += row + "\n";
+        }
+        if (c.PartialRow)
+            text += whole[static_cast<std::size_t>(c.PartialRow)].substr(0, 30);
+        WriteFile(path, text);
+    }
+
+    const sweeptest::Outcome outcome = Sweep(Tiny + " --jobs 2 --resume", path);
+    EXPECT_EQ(outcome.ExitCode, 0) << outcome.Err;
+    std::vector<std::string> expected = whole;
+    if (!c.Rows.empty()) {
+        std::string& marked = expected[static_cast<std::size_t>(c.Rows.front())];
+        marked = marked.substr(0, marked.size() - 16) + "0123456789abcdef";
+    }
+    EXPECT_EQ(ReadFile(path), Joined(expected));
+    EXPECT_EQ(Files(), (std::vector<std::string>{"resumed.csv", "whole.csv"})) << "no temporary file left";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, Resume,
+    testing::Values(ResumeCase{"NoFileYet", {}, false, 0, true}, ResumeCase{"HeaderOnly", {}},
+                    ResumeCase{"CutInTheHeader", {}, true}, ResumeCase{"FirstRowsThenACutRow", {1, 2, 3, 4}, false, 5},
+                    ResumeCase{"RowsOutOfOrder", {7, 2, 12, 9}}, ResumeCase{"CutRowAfterRowsOutOfOrder", {8, 3}, false, 4},
+                    ResumeCase{"Complete", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+// Input that must be refused with exit code 2 before anything is written.
+struct RefusedCase {
+    const char* Name;
+    const char* Args;        // after the tiny sweep's, with --out the existing file
+    const char* Existing;    // "whole", "share0" (of two), or the file's text
+    const char* Message;     // part of the message
+};
+
+class Refused : public SweepCommand, public testing::WithParamInterface<RefusedCase> {};
+
+TEST_P(Refused, ExitsWithTwoAndLeavesTheExistingFileAsItIs)
+{
+    const RefusedCase& c = GetParam();
+    const std::string existing = c.Existing;
+    std::string text;
+    if (existing == "whole") {
+        text = Whole();
+    } else if (existing == "share0") {
+        ASSERT_EQ(Sweep(Tiny + " --task-index 0 --task-count 2", Dir / "share.csv").ExitCode, 0);
+        text = ReadFile(Dir / "share.csv");
+        std::filesystem::remove(Dir / "share.csv");
+    } else if (existing == "repeated") {
+        const std::vector<std::string> whole = Lines(Whole());
+        text = Joined({whole[0], whole[1], whole[2], whole[1]});
+    } else {
+        text = existing;
+    }
+    const auto path = Dir / "results.csv";
+    WriteFile(path, text);
+    const auto before = Files();
+
+    const sweeptest::Outcome outcome = Sweep(Tiny + " " + c.Args, path);
+    EXPECT_EQ(outcome.ExitCode, 2);
+    EXPECT_NE(outcome.Err.find(c.Message), std::string::npos) << outcome.Err;
+    EXPECT_EQ(outcome.Err.rfind("tavrel sweep: ", 0), 0u) << outcome.Err;
+    EXPECT_EQ(std::count(outcome.Err.begin(), outcome.Err.end(), '\n'), 1) << "one line: " << outcome.Err;
+    EXPECT_EQ(outcome.Out, "");
+    EXPECT_EQ(ReadFile(path), text);
+    EXPECT_EQ(Files(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, Refused,
+    testing::Values(
+        RefusedCase{"ExistingFileWithoutResume", "", "whole", "results.csv exists already; --resume"},
+        RefusedCase{"OtherColumns", "--resume", "round,changes,entropy,count1\n0,,1.6094,500\n",
+                    "holds other columns than a sweep's results"},
+        RefusedCase{"NotAResultsFile", "--resume", "notes without line end", "is not a results file of a sweep"},
+        RefusedCase{"FewerReplicates", "--resume --replicates 2", "whole", "is not run 3 of this sweep"},
+        RefusedCase{"OtherChoices", "--resume --impact d2,ru", "whole", "is not run 1 of this sweep"},
+        RefusedCase{"OtherBaseSeed", "--resume --base-seed 999", "whole",
+                    "the rows were played from base seed 12345, not 999"},
+        RefusedCase{"OtherShare", "--resume --task-index 1 --task-count 2", "share0", "is not in task share 1 of 2"},
+        RefusedCase{"RepeatedRun", "--resume", "repeated", "run 1 is there twice"},
+        RefusedCase{"UnknownItem", "--resume --impact d,d3", "whole", "--impact: unknown item \"d3\""},
+        RefusedCase{"ZeroReplicates", "--resume --replicates 0", "whole", "--replicates: \"0\" is not allowed"}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+TEST_F(SweepCommand, AFileThatCannotBeCreatedIsReportedWithTwo)
+{
+    const sweeptest::Outcome outcome = Sweep(Tiny, Dir / "no-such-folder" / "results.csv");
+    EXPECT_EQ(outcome.ExitCode, 2);
+    EXPECT_NE(outcome.Err.find("cannot create"), std::string::npos) << outcome.Err;
+}
+
+// A sweep in a child process, stopped by a signal once it has written a few rows.
+class Stopped : public SweepCommand, public testing::WithParamInterface<int> {};
+
+TEST_P(Stopped, LeavesOnlyCompleteRowsThatResumeCompletes)
+{
+    const int signal = GetParam();
+    // 36 runs of up to 500 rounds: long enough to be stopped after the first rows.
+    const std::string args = "--dims 1,2 --impact d,ru --threshold 0.1,0.5,1.5 --replicates 3 --base-seed 7";
+    const auto path = Dir / "stopped.csv";
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::FILE* quiet = std::fopen("/dev/null", "w");
+        auto words = sweeptest::Words(args + " --jobs 2");
+        words.insert(words.end(), {"--out", path.string()});
+        ::_exit(sweep::Main(words, quiet, quiet));
+    }
+    int status = 0;
+    bool ended = false;
+    while (!ended && Lines(ReadFile(path)).size() < 4) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        ended = ::waitpid(child, &status, WNOHANG) == child;
+    }
+    ASSERT_FALSE(ended) << "the sweep ended before it could be stopped";
+    ::kill(child, signal);
+    ::waitpid(child, &status, 0);
+    if (signal == SIGKILL) {
+        EXPECT_TRUE(WIFSIGNALED(status));
+    } else {
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 128 + signal);
+        const std::string text = ReadFile(path);
+        EXPECT_EQ(text.back(), '\n') << "a graceful stop leaves no partial line";
+    }
+    const std::size_t kept = Lines(ReadFile(path)).size() - 1;
+    EXPECT_LT(kept, 36u) << "stopped before the end";
+
+    const sweeptest::Outcome resumed = Sweep(args + " --jobs 2 --resume", path);
+    EXPECT_EQ(resumed.ExitCode, 0) << resumed.Err;
+    EXPECT_EQ(ReadFile(path), Whole(args));
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, Stopped, testing::Values(SIGINT, SIGTERM, SIGKILL),
+                         [](const auto& info) {
+                             return std::string(info.param == SIGINT    ? "Interrupt"
+                                                : info.param == SIGTERM ? "Terminate"
+                                                                        : "Kill");
+                         });
+
+}  // namespace

@@ -1,0 +1,118 @@
+// Helpers of the sweep tests: a fresh directory per test, whole files in and out, and
+// the sweep command run in-process with its output and messages captured.
+#pragma once
+
+#include "sweep/sweep_command.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+namespace sweeptest {
+
+inline std::vector<std::string> Words(const std::string& text)
+{
+    std::istringstream in(text);
+    std::vector<std::string> words;
+    for (std::string word; in >> word;)
+        words.push_back(word);
+    return words;
+}
+
+inline std::string ReadFile(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+inline void WriteFile(const std::filesystem::path& path, const std::string& text)
+{
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+inline std::vector<std::string> Lines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+inline std::string Joined(const std::vector<std::string>& lines)
+{
+    std::string text;
+    for (const std::string& line : lines)
+        text += line + "\n";
+    return text;
+}
+
+struct Outcome {
+    int ExitCode = 0;
+    std::string Out;  // standard output
+    std::string Err;  // standard error
+};
+
+inline std::string StreamText(std::FILE* stream)
+{
+    std::fflush(stream);
+    std::rewind(stream);
+    std::string text;
+    char buffer[4096];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, stream)) > 0;)
+        text.append(buffer, n);
+    std::fclose(stream);
+    return text;
+}
+
+// `tavrel sweep` with the given arguments, played in this process.
+inline Outcome Sweep(const std::vector<std::string>& args)
+{
+    std::FILE* out = std::tmpfile();
+    std::FILE* err = std::tmpfile();
+    Outcome outcome;
+    outcome.ExitCode = sweep::Main(args, out, err);
+    outcome.Out = StreamText(out);
+    outcome.Err = StreamText(err);
+    return outcome;
+}
+
+inline Outcome Sweep(const std::string& args, const std::filesystem::path& out = {})
+{
+    std::vector<std::string> words = Words(args);
+    if (!out.empty()) {
+        words.push_back("--out");
+        words.push_back(out.string());
+    }
+    return Sweep(words);
+}
+
+// A directory of its own for each test, removed afterwards.
+class SweepFiles : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
+        std::string name = std::string(info->test_suite_name()) + "." + info->name();
+        std::replace(name.begin(), name.end(), '/', '_');
+        Dir = std::filesystem::temp_directory_path() /
+              ("tavrel-sweep-test-" + name + "-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(Dir);
+        std::filesystem::create_directories(Dir);
+    }
+    void TearDown() override { std::filesystem::remove_all(Dir); }
+
+    std::filesystem::path Dir;
+};
+
+}  // namespace sweeptest
