@@ -11,6 +11,7 @@
 #pragma once
 
 #include "model/choices.h"
+#include "platform/command_line.h"
 
 #include <cstdint>
 #include <optional>
@@ -55,7 +56,5 @@ model::Choices OpeningChoices();
 // Parts for other commands that take the same values.
 std::optional<int> ItemOfValue(const model::ChoiceGroup& group, std::string_view value);
 std::string AllowedValues(const model::ChoiceGroup& group, std::string_view separator = ", ");
-// A whole number 0 .. 4294967295 in plain decimal digits.
-std::optional<std::uint32_t> ParseSeed(std::string_view text);
 
 }  // namespace cli

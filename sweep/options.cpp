@@ -12,25 +12,9 @@ constexpr std::uint32_t MaxReplicates = 1000000;
 constexpr std::uint32_t MaxJobs = 1024;
 constexpr std::uint32_t MaxTasks = 1000000;
 
-std::string Joined(const std::vector<std::string_view>& parts, std::string_view separator)
-{
-    std::string text;
-    for (std::size_t i = 0; i < parts.size(); ++i) {
-        if (i > 0)
-            text += separator;
-        text += parts[i];
-    }
-    return text;
-}
-
-std::string_view Trimmed(std::string_view text)
-{
-    const auto first = text.find_first_not_of(' ');
-    if (first == std::string_view::npos)
-        return {};
-    const auto last = text.find_last_not_of(' ');
-    return text.substr(first, last - first + 1);
-}
+using platform::Joined;
+using platform::ParseUnsigned32;
+using platform::Trimmed;
 
 // Parses "v1,v2,..." or "all" against the group's option values. On success the item
 // indices, sorted and without repeats; otherwise the reason, for the message.
@@ -69,14 +53,7 @@ std::optional<int> ParseCount(std::string_view text, std::uint32_t low, std::uin
     return static_cast<int>(*value);
 }
 
-struct OptionSpec {
-    std::string Name;       // without "--"
-    std::string ValueName;  // empty for an option without value
-    std::string Allowed;    // what the message on a bad value offers
-    std::string Help;       // lines without indentation
-    // Takes the value; returns the reason it is not allowed, or nothing.
-    std::function<std::optional<std::string>(std::string_view value, SweepOptions& options)> Apply;
-};
+using OptionSpec = platform::OptionSpec<SweepOptions>;
 
 const std::vector<OptionSpec>& OptionTable()
 {
@@ -102,7 +79,7 @@ const std::vector<OptionSpec>& OptionTable()
                            [](std::string_view value, SweepOptions& o) -> std::optional<std::string> {
                                auto n = ParseCount(value, 1, MaxReplicates);
                                if (!n)
-                                   return "\"" + std::string(value) + "\" is not allowed";
+                                   return platform::NotAllowed(value);
                                o.Replicates = *n;
                                return std::nullopt;
                            }});
@@ -113,7 +90,7 @@ const std::vector<OptionSpec>& OptionTable()
                            [](std::string_view value, SweepOptions& o) -> std::optional<std::string> {
                                o.BaseSeed = ParseUnsigned32(value);
                                if (!o.BaseSeed)
-                                   return "\"" + std::string(value) + "\" is not allowed";
+                                   return platform::NotAllowed(value);
                                return std::nullopt;
                            }});
         options.push_back({"jobs", "N", "a whole number 1 .. " + std::to_string(MaxJobs),
@@ -121,7 +98,7 @@ const std::vector<OptionSpec>& OptionTable()
                            [](std::string_view value, SweepOptions& o) -> std::optional<std::string> {
                                auto n = ParseCount(value, 1, MaxJobs);
                                if (!n)
-                                   return "\"" + std::string(value) + "\" is not allowed";
+                                   return platform::NotAllowed(value);
                                o.Jobs = *n;
                                return std::nullopt;
                            }});
@@ -145,7 +122,7 @@ const std::vector<OptionSpec>& OptionTable()
                            [](std::string_view value, SweepOptions& o) -> std::optional<std::string> {
                                auto n = ParseCount(value, 0, MaxTasks - 1);
                                if (!n)
-                                   return "\"" + std::string(value) + "\" is not allowed";
+                                   return platform::NotAllowed(value);
                                o.TaskIndex = *n;
                                return std::nullopt;
                            }});
@@ -154,7 +131,7 @@ const std::vector<OptionSpec>& OptionTable()
                            [](std::string_view value, SweepOptions& o) -> std::optional<std::string> {
                                auto n = ParseCount(value, 1, MaxTasks);
                                if (!n)
-                                   return "\"" + std::string(value) + "\" is not allowed";
+                                   return platform::NotAllowed(value);
                                o.TaskCount = *n;
                                return std::nullopt;
                            }});
@@ -168,38 +145,7 @@ const std::vector<OptionSpec>& OptionTable()
     return table;
 }
 
-const OptionSpec* FindOption(std::string_view name)
-{
-    for (const OptionSpec& option : OptionTable())
-        if (option.Name == name)
-            return &option;
-    return nullptr;
-}
-
-std::string OptionList()
-{
-    std::string list;
-    for (const OptionSpec& option : OptionTable())
-        list += (list.empty() ? "--" : ", --") + option.Name;
-    return list;
-}
-
 }  // namespace
-
-std::optional<std::uint32_t> ParseUnsigned32(std::string_view text)
-{
-    if (text.empty())
-        return std::nullopt;
-    std::uint64_t value = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9')
-            return std::nullopt;
-        value = value * 10 + static_cast<std::uint64_t>(c - '0');
-        if (value > std::numeric_limits<std::uint32_t>::max())
-            return std::nullopt;
-    }
-    return static_cast<std::uint32_t>(value);
-}
 
 std::variant<SweepOptions, UsageError> ParseSweepOptions(const std::vector<std::string>& args,
                                                          const std::string& program)
@@ -210,34 +156,8 @@ std::variant<SweepOptions, UsageError> ParseSweepOptions(const std::vector<std::
     for (std::size_t k = 0; k < model::ChoiceGroups().size(); ++k)
         options.Items[k] = {opening[model::ChoiceGroups()[k].Id]};
 
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (arg.rfind("--", 0) != 0 || arg.size() == 2)
-            return error("unexpected argument \"" + arg + "\"; every value follows its option, as in --dims 1,2 "
-                         "(see --help)");
-        const std::size_t equals = arg.find('=');
-        const std::string name = arg.substr(2, equals == std::string::npos ? std::string::npos : equals - 2);
-        const OptionSpec* option = FindOption(name);
-        if (!option)
-            return error("unknown option \"--" + name + "\"; use one of " + OptionList());
-        const std::string shown = "--" + name;
-
-        if (option->ValueName.empty()) {
-            if (equals != std::string::npos)
-                return error(shown + ": takes no value, \"" + arg.substr(equals + 1) + "\" given");
-            option->Apply({}, options);
-            continue;
-        }
-        std::string value;
-        if (equals != std::string::npos)
-            value = arg.substr(equals + 1);
-        else if (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0)
-            value = args[++i];
-        else
-            return error(shown + ": value missing; use " + option->Allowed);
-        if (auto reason = option->Apply(value, options))
-            return error(shown + ": " + *reason + "; use " + option->Allowed);
-    }
+    if (std::optional<std::string> message = platform::ParseOptions(args, OptionTable(), options, "--dims 1,2"))
+        return error(*message);
     if (options.Help)
         return options;
     if (options.TaskIndex >= options.TaskCount)
@@ -259,25 +179,11 @@ std::string SweepHelpText(const std::string& program)
         "use is not an axis (its column stays empty).\n"
         "\n"
         "Choices: a comma-separated list of option values, or all:\n";
-    auto addOption = [&text](const OptionSpec& option) {
-        text += "  --" + option.Name;
-        if (!option.ValueName.empty())
-            text += " " + option.ValueName;
-        text += "\n";
-        std::string_view help = option.Help;
-        while (!help.empty()) {
-            const std::size_t end = help.find('\n');
-            text += "      ";
-            text += help.substr(0, end);
-            text += "\n";
-            help = end == std::string_view::npos ? std::string_view{} : help.substr(end + 1);
-        }
-    };
     const std::vector<OptionSpec>& table = OptionTable();
     for (std::size_t i = 0; i < table.size(); ++i) {
         if (i == model::ChoiceGroupCount)
             text += "\nSweep options:\n";
-        addOption(table[i]);
+        text += platform::OptionHelp(table[i]);
     }
     text += "\n"
             "Columns: run, the seven choices, replicate, base_seed, seed, rounds_played,\n"

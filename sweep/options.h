@@ -6,6 +6,7 @@
 // was given and what is allowed.
 #pragma once
 
+#include "platform/command_line.h"
 #include "sweep/plan.h"
 
 #include <cstdint>
@@ -38,8 +39,5 @@ std::variant<SweepOptions, UsageError> ParseSweepOptions(const std::vector<std::
                                                          const std::string& program);
 
 std::string SweepHelpText(const std::string& program);
-
-// A whole number 0 .. 4294967295 in plain decimal digits.
-std::optional<std::uint32_t> ParseUnsigned32(std::string_view text);
 
 }  // namespace sweep

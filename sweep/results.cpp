@@ -88,7 +88,7 @@ std::optional<std::int64_t> RowRunNumber(std::string_view line)
 
 std::optional<std::uint32_t> RowBaseSeed(std::string_view line)
 {
-    return ParseUnsigned32(Field(line, BaseSeedField));
+    return platform::ParseUnsigned32(Field(line, BaseSeedField));
 }
 
 }  // namespace sweep

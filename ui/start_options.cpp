@@ -1,27 +1,13 @@
 #include "ui/start_options.h"
 
-#include <limits>
+#include "platform/command_line.h"
+
 
 namespace ui {
 
 namespace {
 
 constexpr const char* SeedRange = "a whole number from 0 to 4294967295";
-
-std::optional<std::uint32_t> SeedOf(const std::string& text)
-{
-    if (text.empty() || text.size() > 10)
-        return std::nullopt;
-    std::uint64_t value = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9')
-            return std::nullopt;
-        value = value * 10 + static_cast<std::uint64_t>(c - '0');
-    }
-    if (value > std::numeric_limits<std::uint32_t>::max())
-        return std::nullopt;
-    return static_cast<std::uint32_t>(value);
-}
 
 }  // namespace
 
@@ -45,7 +31,7 @@ StartParse ParseStartOptions(const std::vector<std::string>& args, UnknownArgume
             }
             if (result.Options.Seed)
                 return fail("--seed is given more than once");
-            std::optional<std::uint32_t> seed = SeedOf(value);
+            std::optional<std::uint32_t> seed = platform::ParseUnsigned32(value);
             if (!seed)
                 return fail("--seed '" + value + "' is not " + SeedRange);
             result.Options.Seed = seed;

@@ -1,0 +1,67 @@
+// Command lines of the programs: an option table per program and one parser over it.
+// Options are "--name value" or "--name=value"; a later one overrides an earlier one.
+// A bad command line gives one line (without the program's name) that names the option,
+// what was given and what is allowed. Used by the runner, the sweep and the window.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+// A whole number 0 .. 4294967295 in plain decimal digits.
+std::optional<std::uint32_t> ParseUnsigned32(std::string_view text);
+
+std::string Joined(const std::vector<std::string_view>& parts, std::string_view separator);
+std::string_view Trimmed(std::string_view text);
+// The reason for a value that is not one of the allowed ones: "\"value\" is not allowed".
+std::string NotAllowed(std::string_view value);
+
+template <typename Target>
+struct OptionSpec {
+    std::string Name;       // without "--"
+    std::string ValueName;  // empty for an option without value
+    std::string Allowed;    // what the message on a bad or missing value offers
+    std::string Help;       // one or more lines, without indentation
+    // Takes the value into the target; the reason it is not allowed, or nothing.
+    std::function<std::optional<std::string>(std::string_view value, Target& target)> Apply;
+};
+
+// "  --name VALUE" and the help lines indented below it.
+std::string OptionHelp(std::string_view name, std::string_view valueName, std::string_view help);
+
+namespace detail {
+struct OptionView {
+    std::string_view Name, ValueName, Allowed;
+    std::function<std::optional<std::string>(std::string_view)> Apply;
+};
+std::optional<std::string> ParseOptions(const std::vector<std::string>& args, const std::vector<OptionView>& options,
+                                        std::string_view example);
+}  // namespace detail
+
+// Applies every option of args to target; the message when the line is bad. example
+// shows an option with its value, for a value without option ("--rounds 50").
+template <typename Target>
+std::optional<std::string> ParseOptions(const std::vector<std::string>& args,
+                                        const std::vector<OptionSpec<Target>>& table, Target& target,
+                                        std::string_view example)
+{
+    std::vector<detail::OptionView> views;
+    views.reserve(table.size());
+    for (const OptionSpec<Target>& option : table)
+        views.push_back({option.Name, option.ValueName, option.Allowed,
+                         [&option, &target](std::string_view value) { return option.Apply(value, target); }});
+    return detail::ParseOptions(args, views, example);
+}
+
+template <typename Target>
+std::string OptionHelp(const OptionSpec<Target>& option)
+{
+    return OptionHelp(option.Name, option.ValueName, option.Help);
+}
+
+}  // namespace platform

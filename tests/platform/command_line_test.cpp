@@ -1,0 +1,81 @@
+#include "platform/command_line.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct NumberCase {
+    const char* Name;
+    const char* Text;
+    std::optional<std::uint32_t> Expected;
+};
+
+class ParseUnsigned32Test : public testing::TestWithParam<NumberCase> {};
+
+TEST_P(ParseUnsigned32Test, Parses)
+{
+    EXPECT_EQ(platform::ParseUnsigned32(GetParam().Text), GetParam().Expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ParseUnsigned32Test,
+    testing::Values(NumberCase{"Zero", "0", 0u}, NumberCase{"Largest", "4294967295", 4294967295u},
+                    NumberCase{"LeadingZeros", "007", 7u}, NumberCase{"OneTooMany", "4294967296", std::nullopt},
+                    NumberCase{"FarTooMany", "99999999999999999999999", std::nullopt},
+                    NumberCase{"Empty", "", std::nullopt}, NumberCase{"Negative", "-1", std::nullopt},
+                    NumberCase{"Sign", "+1", std::nullopt}, NumberCase{"TrailingLetter", "12a", std::nullopt},
+                    NumberCase{"Blank", " 1", std::nullopt}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+struct Target {
+    int Count = 0;
+    bool Flag = false;
+};
+
+std::vector<platform::OptionSpec<Target>> Table()
+{
+    return {{"count", "N", "a whole number", "how many",
+             [](std::string_view value, Target& t) -> std::optional<std::string> {
+                 auto n = platform::ParseUnsigned32(value);
+                 if (!n)
+                     return platform::NotAllowed(value);
+                 t.Count = static_cast<int>(*n);
+                 return std::nullopt;
+             }},
+            {"flag", "", "", "a switch", [](std::string_view, Target& t) -> std::optional<std::string> {
+                 t.Flag = true;
+                 return std::nullopt;
+             }}};
+}
+
+struct LineCase {
+    const char* Name;
+    std::vector<std::string> Args;
+    std::optional<std::string> Error;
+    int Count;
+};
+
+class ParseOptionsTest : public testing::TestWithParam<LineCase> {};
+
+TEST_P(ParseOptionsTest, AppliesOrNamesTheFault)
+{
+    Target target;
+    EXPECT_EQ(platform::ParseOptions(GetParam().Args, Table(), target, "--count 3"), GetParam().Error);
+    if (!GetParam().Error) {
+        EXPECT_EQ(target.Count, GetParam().Count);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ParseOptionsTest,
+    testing::Values(LineCase{"Nothing", {}, std::nullopt, 0},
+                    LineCase{"SeparateValue", {"--count", "3"}, std::nullopt, 3},
+                    LineCase{"EqualsValue", {"--count=4", "--flag"}, std::nullopt, 4},
+                    LineCase{"LaterWins", {"--count", "3", "--count", "5"}, std::nullopt, 5},
+                    LineCase{"Unknown", {"--cont", "3"}, "unknown option \"--cont\"; use one of --count, --flag", 0},
+                    LineCase{"BareValue", {"3"}, "unexpected argument \"3\"; every value follows its option, as in --count 3 (see --help)", 0},
+                    LineCase{"Missing", {"--count"}, "--count: value missing; use a whole number", 0},
+                    LineCase{"OptionForValue", {"--count", "--flag"}, "--count: value missing; use a whole number", 0},
+                    LineCase{"Bad", {"--count", "x"}, "--count: \"x\" is not allowed; use a whole number", 0},
+                    LineCase{"FlagWithValue", {"--flag=1"}, "--flag: takes no value, \"1\" given", 0}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+}  // namespace
