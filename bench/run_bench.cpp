@@ -9,22 +9,12 @@
 
 namespace {
 
-class NoDisplay : public run::RunDisplay {
-public:
-    void ShowSetUp(const model::Model&) override {}
-    void ShowRound(int) override {}
-    void ShowPosition(int) override {}
-    void ShowCell(const model::Model&, int, int) override {}
-    void ShowRoundBand(const model::Model&, int) override {}
-    void AppendLogLine(const std::string& line) override { benchmark::DoNotOptimize(line.data()); }
-};
-
 void WholeRun(benchmark::State& state, int distanceParItem)
 {
     auto m = std::make_unique<model::Model>();
     m->Choice.DistancePar = distanceParItem;
     m->Random.SetFixedSeed(static_cast<std::uint32_t>(state.range(0)));
-    NoDisplay display;
+    run::SilentDisplay display;
     run::RunOutcome outcome;
     for (auto _ : state)
         outcome = run::PlayRun(*m, display, '.');

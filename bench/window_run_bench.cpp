@@ -15,16 +15,6 @@
 
 namespace {
 
-class NoDisplay : public run::RunDisplay {
-public:
-    void ShowSetUp(const model::Model&) override {}
-    void ShowRound(int) override {}
-    void ShowPosition(int) override {}
-    void ShowCell(const model::Model&, int, int) override {}
-    void ShowRoundBand(const model::Model&, int) override {}
-    void AppendLogLine(const std::string& line) override { benchmark::DoNotOptimize(line.data()); }
-};
-
 void Report(benchmark::State& state, int rounds)
 {
     state.counters["rounds"] = rounds;
@@ -49,7 +39,7 @@ void DriverRun(benchmark::State& state)
 {
     auto m = std::make_unique<model::Model>();
     m->Random.SetFixedSeed(static_cast<std::uint32_t>(state.range(0)));
-    NoDisplay display;
+    run::SilentDisplay display;
     run::RunOutcome outcome;
     for (auto _ : state)
         outcome = run::PlayRun(*m, display, '.');

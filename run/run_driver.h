@@ -50,6 +50,17 @@ public:
     virtual bool AbortRequested() { return false; }
 };
 
+// A display that shows nothing, for runs whose outcome alone counts (sweeps, benchmarks).
+class SilentDisplay : public RunDisplay {
+public:
+    void ShowSetUp(const model::Model&) override {}
+    void ShowRound(int) override {}
+    void ShowPosition(int) override {}
+    void ShowCell(const model::Model&, int, int) override {}
+    void ShowRoundBand(const model::Model&, int) override {}
+    void AppendLogLine(const std::string&) override {}
+};
+
 // The rule that ended a run; where several rules held after the same round, the later
 // one in this list is reported, and a stop asked for only where no rule held.
 enum class EndRule { Limit, Stable, Consensus, Requested, Aborted };

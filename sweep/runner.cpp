@@ -11,15 +11,9 @@ namespace sweep {
 namespace {
 
 // A run seen by nobody: the sweep keeps only its outcome.
-class QuietDisplay : public run::RunDisplay {
+class QuietDisplay : public run::SilentDisplay {
 public:
     explicit QuietDisplay(const std::atomic<bool>* abort) : Abort(abort) {}
-    void ShowSetUp(const model::Model&) override {}
-    void ShowRound(int) override {}
-    void ShowPosition(int) override {}
-    void ShowCell(const model::Model&, int, int) override {}
-    void ShowRoundBand(const model::Model&, int) override {}
-    void AppendLogLine(const std::string&) override {}
     bool AbortRequested() override { return Abort && Abort->load(std::memory_order_relaxed); }
 
 private:

@@ -2,7 +2,7 @@
 // cell by cell and the chart PNG the chart with its frame, as the window draws them.
 #include "model/model_state.h"
 #include "run/run_driver.h"
-#include "tests/cli/program_run.h"
+#include "tests/support/program_run.h"
 #include "tests/support/recording_display.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 #include "model/entropy.h"
 #include "platform/number_text.h"
 #include "run/run_driver.h"
-#include "tests/cli/program_run.h"
+#include "tests/support/program_run.h"
 #include "tests/support/recording_display.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // tavrel-mpi over three ranks writes the file that one thread writes, resumes a cut
 // file to it, and refuses bad input with exit code 2.
-#include "tests/cli/program_run.h"
+#include "tests/support/program_run.h"
 #include "tests/sweep/sweep_files.h"
 
 namespace {

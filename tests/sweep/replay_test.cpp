@@ -2,7 +2,7 @@
 // run: the row's choices and seed give the same rounds, end, changes, entropy, final
 // counts and grid fingerprint.
 #include "sweep/results.h"
-#include "tests/cli/program_run.h"
+#include "tests/support/program_run.h"
 #include "tests/sweep/sweep_files.h"
 
 #include <numeric>

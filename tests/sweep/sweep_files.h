@@ -3,6 +3,7 @@
 #pragma once
 
 #include "sweep/sweep_command.h"
+#include "tests/support/program_run.h"
 
 #include <gtest/gtest.h>
 
@@ -27,26 +28,12 @@ inline std::vector<std::string> Words(const std::string& text)
     return words;
 }
 
-inline std::string ReadFile(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using testsupport::Lines;
+using testsupport::ReadFile;
 
 inline void WriteFile(const std::filesystem::path& path, const std::string& text)
 {
     std::ofstream(path, std::ios::binary) << text;
-}
-
-inline std::vector<std::string> Lines(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
 }
 
 inline std::string Joined(const std::vector<std::string>& lines)
