@@ -44,15 +44,6 @@ std::string ChoiceHelp(const model::ChoiceGroup& group)
 using OptionSpec = platform::OptionSpec<Command>;
 using Reason = std::optional<std::string>;
 
-// A file name option: any name but the empty one.
-Reason TakeFile(std::string_view value, std::optional<std::string>& path)
-{
-    if (value.empty())
-        return std::string("the file name is empty");
-    path = std::string(value);
-    return std::nullopt;
-}
-
 const std::vector<OptionSpec>& OptionTable()
 {
     static const std::vector<OptionSpec> table = [] {
@@ -81,19 +72,19 @@ const std::vector<OptionSpec>& OptionTable()
                            "row 0 after set-up (changes empty), then one row per round; \".\" as\n"
                            "decimal separator. Written whole or not at all.",
                            [](std::string_view value, Command& command) {
-                               return TakeFile(value, command.Run.CsvPath);
+                               return platform::TakeFileName(value, command.Run.CsvPath);
                            }});
         options.push_back({"map-png", "FILE", "a file name",
                            "also write the map (400 x 400) as it stands at the end of the run to\n"
                            "FILE as PNG, drawn as the window draws it. Written whole or not at all.",
                            [](std::string_view value, Command& command) {
-                               return TakeFile(value, command.Run.MapPngPath);
+                               return platform::TakeFileName(value, command.Run.MapPngPath);
                            }});
         options.push_back({"chart-png", "FILE", "a file name",
                            "also write the evolution process chart (251 x 352) as it stands at the\n"
                            "end of the run to FILE as PNG. Written whole or not at all.",
                            [](std::string_view value, Command& command) {
-                               return TakeFile(value, command.Run.ChartPngPath);
+                               return platform::TakeFileName(value, command.Run.ChartPngPath);
                            }});
         options.push_back({"fingerprint", "", "",
                            "after the run, show the fingerprint of the final grid on standard error\n"
@@ -160,12 +151,7 @@ std::string HelpText()
                        "output, one line per line of the window's log. Every option is optional.\n"
                        "\n"
                        "Choices, as in the window's radio groups:\n";
-    const std::vector<OptionSpec>& table = OptionTable();
-    for (std::size_t i = 0; i < table.size(); ++i) {
-        if (i == model::ChoiceGroupCount)
-            text += "\nOther options:\n";
-        text += platform::OptionHelp(table[i]);
-    }
+    text += platform::OptionsHelp(OptionTable(), model::ChoiceGroupCount, "Other options:");
     text += "\n"
             "The log's decimal separator is that of the locale (LC_ALL, LC_NUMERIC, LANG).\n"
             "Exit status: 0 when the run has ended, 2 for a bad command line or a CSV file\n"

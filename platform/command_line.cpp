@@ -44,6 +44,14 @@ std::string NotAllowed(std::string_view value)
     return "\"" + std::string(value) + "\" is not allowed";
 }
 
+std::optional<std::string> TakeFileName(std::string_view value, std::optional<std::string>& path)
+{
+    if (value.empty())
+        return std::string("the file name is empty");
+    path = std::string(value);
+    return std::nullopt;
+}
+
 std::string OptionHelp(std::string_view name, std::string_view valueName, std::string_view help)
 {
     std::string text = "  --" + std::string(name);

@@ -20,6 +20,8 @@ std::string Joined(const std::vector<std::string_view>& parts, std::string_view 
 std::string_view Trimmed(std::string_view text);
 // The reason for a value that is not one of the allowed ones: "\"value\" is not allowed".
 std::string NotAllowed(std::string_view value);
+// Takes a file name into path; the reason when it is empty.
+std::optional<std::string> TakeFileName(std::string_view value, std::optional<std::string>& path);
 
 template <typename Target>
 struct OptionSpec {
@@ -62,6 +64,20 @@ template <typename Target>
 std::string OptionHelp(const OptionSpec<Target>& option)
 {
     return OptionHelp(option.Name, option.ValueName, option.Help);
+}
+
+// The help of every option of the table, with heading before the option at position
+// split (the first option after the choices).
+template <typename Target>
+std::string OptionsHelp(const std::vector<OptionSpec<Target>>& table, std::size_t split, std::string_view heading)
+{
+    std::string text;
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        if (i == split)
+            text += "\n" + std::string(heading) + "\n";
+        text += OptionHelp(table[i]);
+    }
+    return text;
 }
 
 }  // namespace platform

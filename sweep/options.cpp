@@ -55,6 +55,20 @@ std::optional<int> ParseCount(std::string_view text, std::uint32_t low, std::uin
 
 using OptionSpec = platform::OptionSpec<SweepOptions>;
 
+// An option taking a whole number low .. high into field.
+OptionSpec CountOption(const char* name, const char* valueName, std::uint32_t low, std::uint32_t high,
+                       std::string help, int SweepOptions::*field)
+{
+    return {name, valueName, "a whole number " + std::to_string(low) + " .. " + std::to_string(high), std::move(help),
+            [low, high, field](std::string_view value, SweepOptions& o) -> std::optional<std::string> {
+                auto n = ParseCount(value, low, high);
+                if (!n)
+                    return platform::NotAllowed(value);
+                o.*field = *n;
+                return std::nullopt;
+            }};
+}
+
 const std::vector<OptionSpec>& OptionTable()
 {
     static const std::vector<OptionSpec> table = [] {
@@ -74,15 +88,8 @@ const std::vector<OptionSpec>& OptionTable()
                                    return std::nullopt;
                                }});
         }
-        options.push_back({"replicates", "N", "a whole number 1 .. " + std::to_string(MaxReplicates),
-                           "runs of every combination (default 10)",
-                           [](std::string_view value, SweepOptions& o) -> std::optional<std::string> {
-                               auto n = ParseCount(value, 1, MaxReplicates);
-                               if (!n)
-                                   return platform::NotAllowed(value);
-                               o.Replicates = *n;
-                               return std::nullopt;
-                           }});
+        options.push_back(CountOption("replicates", "N", 1, MaxReplicates, "runs of every combination (default 10)",
+                                      &SweepOptions::Replicates));
         options.push_back({"base-seed", "S", "a whole number 0 .. 4294967295",
                            "the seed every run's seed is mixed from, with its choices and replicate;\n"
                            "default: the one of the existing file on --resume, else from the clock\n"
@@ -93,23 +100,14 @@ const std::vector<OptionSpec>& OptionTable()
                                    return platform::NotAllowed(value);
                                return std::nullopt;
                            }});
-        options.push_back({"jobs", "N", "a whole number 1 .. " + std::to_string(MaxJobs),
-                           "runs played at once, each on its own thread (default: one per core)",
-                           [](std::string_view value, SweepOptions& o) -> std::optional<std::string> {
-                               auto n = ParseCount(value, 1, MaxJobs);
-                               if (!n)
-                                   return platform::NotAllowed(value);
-                               o.Jobs = *n;
-                               return std::nullopt;
-                           }});
+        options.push_back(CountOption("jobs", "N", 1, MaxJobs,
+                                      "runs played at once, each on its own thread (default: one per core)",
+                                      &SweepOptions::Jobs));
         options.push_back({"out", "FILE", "a file name",
                            "write the results to FILE (default: standard output); an existing\n"
                            "file is only ever completed, with --resume",
-                           [](std::string_view value, SweepOptions& o) -> std::optional<std::string> {
-                               if (value.empty())
-                                   return std::string("the file name is empty");
-                               o.OutPath = std::string(value);
-                               return std::nullopt;
+                           [](std::string_view value, SweepOptions& o) {
+                               return platform::TakeFileName(value, o.OutPath);
                            }});
         options.push_back({"resume", "", "",
                            "keep the rows already in the --out file and play only the missing runs",
@@ -117,24 +115,11 @@ const std::vector<OptionSpec>& OptionTable()
                                o.Resume = true;
                                return std::nullopt;
                            }});
-        options.push_back({"task-index", "I", "a whole number 0 .. " + std::to_string(MaxTasks - 1),
-                           "play only share I (0 ..) of --task-count interleaved shares of the runs",
-                           [](std::string_view value, SweepOptions& o) -> std::optional<std::string> {
-                               auto n = ParseCount(value, 0, MaxTasks - 1);
-                               if (!n)
-                                   return platform::NotAllowed(value);
-                               o.TaskIndex = *n;
-                               return std::nullopt;
-                           }});
-        options.push_back({"task-count", "N", "a whole number 1 .. " + std::to_string(MaxTasks),
-                           "the number of shares (default 1: the whole sweep)",
-                           [](std::string_view value, SweepOptions& o) -> std::optional<std::string> {
-                               auto n = ParseCount(value, 1, MaxTasks);
-                               if (!n)
-                                   return platform::NotAllowed(value);
-                               o.TaskCount = *n;
-                               return std::nullopt;
-                           }});
+        options.push_back(CountOption("task-index", "I", 0, MaxTasks - 1,
+                                      "play only share I (0 ..) of --task-count interleaved shares of the runs",
+                                      &SweepOptions::TaskIndex));
+        options.push_back(CountOption("task-count", "N", 1, MaxTasks, "the number of shares (default 1: the whole sweep)",
+                                      &SweepOptions::TaskCount));
         options.push_back({"help", "", "", "show this help and exit",
                            [](std::string_view, SweepOptions& o) -> std::optional<std::string> {
                                o.Help = true;
@@ -179,12 +164,7 @@ std::string SweepHelpText(const std::string& program)
         "use is not an axis (its column stays empty).\n"
         "\n"
         "Choices: a comma-separated list of option values, or all:\n";
-    const std::vector<OptionSpec>& table = OptionTable();
-    for (std::size_t i = 0; i < table.size(); ++i) {
-        if (i == model::ChoiceGroupCount)
-            text += "\nSweep options:\n";
-        text += platform::OptionHelp(table[i]);
-    }
+    text += platform::OptionsHelp(OptionTable(), model::ChoiceGroupCount, "Sweep options:");
     text += "\n"
             "Columns: run, the seven choices, replicate, base_seed, seed, rounds_played,\n"
             "end_rule (limit, stable, consensus), total_changes, entropy (four decimals),\n"
