@@ -41,17 +41,17 @@ std::string ChoiceHelp(const model::ChoiceGroup& group)
     return help;
 }
 
-using OptionSpec = platform::OptionSpec<Command>;
+using OptionRule = platform::OptionRule<Command>;
 using Reason = std::optional<std::string>;
 
-const std::vector<OptionSpec>& OptionTable()
+const std::vector<OptionRule>& OptionTable()
 {
-    static const std::vector<OptionSpec> table = [] {
-        std::vector<OptionSpec> options;
+    static const std::vector<OptionRule> table = [] {
+        std::vector<OptionRule> options;
         for (const model::ChoiceGroup& group : model::ChoiceGroups())
             options.push_back({std::string(group.Option), Joined(group.Values, "|"), "one of " + AllowedValues(group),
                                ChoiceHelp(group), [&group](std::string_view value, Command& command) -> Reason {
-                                   std::optional<int> item = ItemOfValue(group, value);
+                                   std::optional<int> item = model::ItemOfValue(group, value);
                                    if (!item)
                                        return platform::NotAllowed(value);
                                    command.Run.Choice[group.Id] = *item;
@@ -114,21 +114,6 @@ UsageError Error(const std::string& text)
 
 }  // namespace
 
-model::Choices OpeningChoices()
-{
-    model::Choices choices;
-    for (const model::ChoiceGroup& group : model::ChoiceGroups())
-        choices[group.Id] = group.DefaultIndex;
-    return choices;
-}
-
-std::optional<int> ItemOfValue(const model::ChoiceGroup& group, std::string_view value)
-{
-    auto found = std::find(group.Values.begin(), group.Values.end(), value);
-    if (found == group.Values.end())
-        return std::nullopt;
-    return static_cast<int>(found - group.Values.begin());
-}
 
 std::string AllowedValues(const model::ChoiceGroup& group, std::string_view separator)
 {
@@ -138,7 +123,7 @@ std::string AllowedValues(const model::ChoiceGroup& group, std::string_view sepa
 std::variant<Command, UsageError> ParseCommandLine(const std::vector<std::string>& args)
 {
     Command command;
-    command.Run.Choice = OpeningChoices();
+    command.Run.Choice = model::OpeningChoices();
     if (std::optional<std::string> error = platform::ParseOptions(args, OptionTable(), command, "--rounds 50"))
         return Error(*error);
     return command;

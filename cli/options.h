@@ -50,11 +50,7 @@ std::variant<Command, UsageError> ParseCommandLine(const std::vector<std::string
 std::string HelpText();
 std::string VersionLine();  // "tavrel 1.0.0.0"
 
-// The window's opening selection, from the choices table.
-model::Choices OpeningChoices();
-
 // Parts for other commands that take the same values.
-std::optional<int> ItemOfValue(const model::ChoiceGroup& group, std::string_view value);
 std::string AllowedValues(const model::ChoiceGroup& group, std::string_view separator = ", ");
 
 }  // namespace cli

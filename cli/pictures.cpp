@@ -44,7 +44,7 @@ std::unique_ptr<QGuiApplication> StartOffscreenApplication()
 RunPictures::RunPictures()
     : OwnApplication(StartOffscreenApplication()),
       MapCanvas(view::MapWidth, view::MapHeight, platform::clBlack),
-      ChartCanvas(ChartBoxWidth, ChartBoxHeight, platform::clWhite)
+      ChartCanvas(view::ChartBoxWidth, view::ChartBoxHeight, platform::clWhite)
 {
     platform::qt::InstallFontSubstitutes();
 }

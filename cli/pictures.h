@@ -15,8 +15,6 @@ class QGuiApplication;
 
 namespace cli {
 
-constexpr int ChartBoxWidth = 251;
-constexpr int ChartBoxHeight = 352;
 
 class RunPictures {
 public:

@@ -1,5 +1,7 @@
 #include "model/choices.h"
 
+#include <algorithm>
+
 #include <stdexcept>
 
 namespace model {
@@ -31,6 +33,22 @@ const ChoiceGroup& GroupOf(ChoiceId id)
         if (group.Id == id)
             return group;
     throw std::logic_error("unknown choice");
+}
+
+Choices OpeningChoices()
+{
+    Choices choices;
+    for (const ChoiceGroup& group : ChoiceGroups())
+        choices[group.Id] = group.DefaultIndex;
+    return choices;
+}
+
+std::optional<int> ItemOfValue(const ChoiceGroup& group, std::string_view value)
+{
+    auto found = std::find(group.Values.begin(), group.Values.end(), value);
+    if (found == group.Values.end())
+        return std::nullopt;
+    return static_cast<int>(found - group.Values.begin());
 }
 
 int& Choices::operator[](ChoiceId id)

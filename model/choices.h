@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -59,6 +60,12 @@ constexpr int Uniform = 0, Bimodal = 1, Skewed = 2, Group12 = 3;
 constexpr int Minority04 = 0, LowCorr = 1, HighCorr = 2, SkewedCorr = 3;
 constexpr int ImpactSquare = 0, ImpactLinear = 1, ImpactRoot2 = 2, ImpactRoot4 = 3, ImpactRU = 4;
 }  // namespace item
+
+// The window's opening item of every group.
+Choices OpeningChoices();
+
+// The item whose option value is value, if any.
+std::optional<int> ItemOfValue(const ChoiceGroup& group, std::string_view value);
 
 // Round limit behind each "Rounds" item.
 int MaxRoundsOf(int roundsItem);

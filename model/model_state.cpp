@@ -2,14 +2,7 @@
 
 namespace model {
 
-const platform::TColor StrategyColor[6] = {
-    platform::clBlack,  // unused
-    platform::clBlue, platform::clAqua, platform::clYellow, platform::clFuchsia, platform::clRed,
-};
-
-namespace {
-
-std::uint8_t CodedNumber(const Slots& cell, int dimSize)
+std::uint8_t SlotsStrategy(const Slots& cell, int dimSize)
 {
     int number = 1;
     int weight = 1;
@@ -21,11 +14,9 @@ std::uint8_t CodedNumber(const Slots& cell, int dimSize)
     return static_cast<std::uint8_t>(number);
 }
 
-}  // namespace
-
 std::uint8_t StrategyIndex(const Model& m, int x, int y)
 {
-    return CodedNumber(m.StrategyGrid[x][y], m.DimSize);
+    return SlotsStrategy(m.StrategyGrid[x][y], m.DimSize);
 }
 
 std::uint8_t StrategyOf(const Model& m, int x, int y)
@@ -42,16 +33,6 @@ void WriteStrategy(Model& m, int x, int y, std::uint8_t s)
         cell[1] = static_cast<std::uint8_t>((s - 1) / 2);
         cell[2] = static_cast<std::uint8_t>((s - 1) % 2);
     }
-}
-
-platform::TColor StrategyColorOf(std::uint8_t s)
-{
-    return StrategyColor[s];
-}
-
-platform::TColor SlotsColor(const Slots& cell, int dimSize)
-{
-    return StrategyColor[CodedNumber(cell, dimSize)];
 }
 
 }  // namespace model

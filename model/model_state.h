@@ -8,7 +8,6 @@
 #pragma once
 
 #include "model/choices.h"
-#include "platform/colours.h"
 #include "platform/random.h"
 
 #include <array>
@@ -76,11 +75,8 @@ std::uint8_t StrategyOf(const Model& m, int x, int y);
 // (s - 1) div 2 and slot 2 := (s - 1) mod 2 in two. Other slots stay.
 void WriteStrategy(Model& m, int x, int y, std::uint8_t s);
 
-// Colours of strategies 1 .. 5: blue, aqua, yellow, fuchsia, red.
-extern const platform::TColor StrategyColor[6];
-platform::TColor StrategyColorOf(std::uint8_t s);
-// The colour of an agent's slots by the coding rule over slots 1 .. dimSize.
-platform::TColor SlotsColor(const Slots& cell, int dimSize);
+// The strategy an agent's slots code by the rule over slots 1 .. dimSize.
+std::uint8_t SlotsStrategy(const Slots& cell, int dimSize);
 
 // Agent numbers 1 .. 2500 run row by row from the top.
 inline int AgentColumn(int agentNo) { return agentNo % GridSize == 0 ? GridSize : agentNo % GridSize; }

@@ -24,7 +24,7 @@ std::string NotAllowed(std::string_view value);
 std::optional<std::string> TakeFileName(std::string_view value, std::optional<std::string>& path);
 
 template <typename Target>
-struct OptionSpec {
+struct OptionRule {
     std::string Name;       // without "--"
     std::string ValueName;  // empty for an option without value
     std::string Allowed;    // what the message on a bad or missing value offers
@@ -49,19 +49,19 @@ std::optional<std::string> ParseOptions(const std::vector<std::string>& args, co
 // shows an option with its value, for a value without option ("--rounds 50").
 template <typename Target>
 std::optional<std::string> ParseOptions(const std::vector<std::string>& args,
-                                        const std::vector<OptionSpec<Target>>& table, Target& target,
+                                        const std::vector<OptionRule<Target>>& table, Target& target,
                                         std::string_view example)
 {
     std::vector<detail::OptionView> views;
     views.reserve(table.size());
-    for (const OptionSpec<Target>& option : table)
+    for (const OptionRule<Target>& option : table)
         views.push_back({option.Name, option.ValueName, option.Allowed,
                          [&option, &target](std::string_view value) { return option.Apply(value, target); }});
     return detail::ParseOptions(args, views, example);
 }
 
 template <typename Target>
-std::string OptionHelp(const OptionSpec<Target>& option)
+std::string OptionHelp(const OptionRule<Target>& option)
 {
     return OptionHelp(option.Name, option.ValueName, option.Help);
 }
@@ -69,7 +69,7 @@ std::string OptionHelp(const OptionSpec<Target>& option)
 // The help of every option of the table, with heading before the option at position
 // split (the first option after the choices).
 template <typename Target>
-std::string OptionsHelp(const std::vector<OptionSpec<Target>>& table, std::size_t split, std::string_view heading)
+std::string OptionsHelp(const std::vector<OptionRule<Target>>& table, std::size_t split, std::string_view heading)
 {
     std::string text;
     for (std::size_t i = 0; i < table.size(); ++i) {

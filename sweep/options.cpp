@@ -31,10 +31,10 @@ std::variant<std::vector<int>, std::string> ParseItemList(const model::ChoiceGro
             for (int k = 0; k < static_cast<int>(group.Values.size()); ++k)
                 items.push_back(k);
         } else {
-            auto found = std::find(group.Values.begin(), group.Values.end(), item);
-            if (found == group.Values.end())
+            std::optional<int> found = model::ItemOfValue(group, item);
+            if (!found)
                 return std::string("unknown item \"" + std::string(item) + "\"");
-            items.push_back(static_cast<int>(found - group.Values.begin()));
+            items.push_back(*found);
         }
         if (comma == std::string_view::npos)
             break;
@@ -53,10 +53,10 @@ std::optional<int> ParseCount(std::string_view text, std::uint32_t low, std::uin
     return static_cast<int>(*value);
 }
 
-using OptionSpec = platform::OptionSpec<SweepOptions>;
+using OptionRule = platform::OptionRule<SweepOptions>;
 
 // An option taking a whole number low .. high into field.
-OptionSpec CountOption(const char* name, const char* valueName, std::uint32_t low, std::uint32_t high,
+OptionRule CountOption(const char* name, const char* valueName, std::uint32_t low, std::uint32_t high,
                        std::string help, int SweepOptions::*field)
 {
     return {name, valueName, "a whole number " + std::to_string(low) + " .. " + std::to_string(high), std::move(help),
@@ -69,10 +69,10 @@ OptionSpec CountOption(const char* name, const char* valueName, std::uint32_t lo
             }};
 }
 
-const std::vector<OptionSpec>& OptionTable()
+const std::vector<OptionRule>& OptionTable()
 {
-    static const std::vector<OptionSpec> table = [] {
-        std::vector<OptionSpec> options;
+    static const std::vector<OptionRule> table = [] {
+        std::vector<OptionRule> options;
         const auto& groups = model::ChoiceGroups();
         for (std::size_t k = 0; k < groups.size(); ++k) {
             const model::ChoiceGroup& group = groups[k];
@@ -137,7 +137,7 @@ std::variant<SweepOptions, UsageError> ParseSweepOptions(const std::vector<std::
 {
     auto error = [&program](const std::string& text) { return UsageError{program + ": " + text}; };
     SweepOptions options;
-    const model::Choices opening = OpeningChoices();
+    const model::Choices opening = model::OpeningChoices();
     for (std::size_t k = 0; k < model::ChoiceGroups().size(); ++k)
         options.Items[k] = {opening[model::ChoiceGroups()[k].Id]};
 

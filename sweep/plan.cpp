@@ -48,18 +48,10 @@ bool Applies(ChoiceId id, const model::Choices& choices)
     }
 }
 
-model::Choices OpeningChoices()
-{
-    model::Choices choices;
-    for (const model::ChoiceGroup& group : model::ChoiceGroups())
-        choices[group.Id] = group.DefaultIndex;
-    return choices;
-}
-
 std::vector<model::Choices> EnumerateCombinations(const ItemLists& items)
 {
     auto list = [&items](ChoiceId id) -> const std::vector<int>& { return items[GroupIndex(id)]; };
-    const model::Choices opening = OpeningChoices();
+    const model::Choices opening = model::OpeningChoices();
     std::vector<model::Choices> combinations;
     model::Choices c = opening;
     for (int rounds : list(ChoiceId::Rounds)) {

@@ -33,9 +33,6 @@ using ItemLists = std::array<std::vector<int>, model::ChoiceGroupCount>;
 // with its own number of dimensions; every other choice always applies.
 bool Applies(model::ChoiceId id, const model::Choices& choices);
 
-// The window's opening item of every group.
-model::Choices OpeningChoices();
-
 // Every combination of the listed items, in the plan's order, skipping the
 // distribution that does not apply.
 std::vector<model::Choices> EnumerateCombinations(const ItemLists& items);

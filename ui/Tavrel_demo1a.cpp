@@ -169,7 +169,7 @@ void TForm1::BuildControls()
 
     ProcessBox = new TPaintBox(this, platform::clWhite);
     ProcessBox->setObjectName(QStringLiteral("ProcessBox"));
-    ProcessBox->setGeometry(438, 108, 251, 352);
+    ProcessBox->setGeometry(438, 108, view::ChartBoxWidth, view::ChartBoxHeight);
     ProcessBox->setFont(FormFont(PGothic, 8, false));
 
     Label2 = makeLabel("Label2", QStringLiteral("Round"), QRect(458, 52, 48, 16));

@@ -80,7 +80,7 @@ void DrawProcess(platform::Canvas& canvas, const model::Model& m, int iRound)
         cur += now;
         const platform::TPoint p3{xR, ProcessY(cur)};
         const platform::TPoint p4{xL, ProcessY(prev)};
-        const platform::TColor colour = model::StrategyColorOf(static_cast<std::uint8_t>(s));
+        const platform::TColor colour = StrategyColorOf(static_cast<std::uint8_t>(s));
         canvas.SetPenColor(colour);
         canvas.SetBrushColor(colour);
         canvas.Polygon({p1, p2, p3, p4});

@@ -16,9 +16,13 @@
 
 #include "model/model_state.h"
 #include "platform/canvas.h"
+#include "view/colours.h"
 
 namespace view {
 
+// The chart box in the window and in pictures; the chart itself is smaller.
+constexpr int ChartBoxWidth = 251;
+constexpr int ChartBoxHeight = 352;
 constexpr int ChartWidth = 220;
 constexpr int ChartHeight = 350;
 constexpr int RoundsPerPage = 25;

@@ -7,7 +7,7 @@ namespace {
 platform::TColor CellColour(const model::Model& m, int x, int y)
 {
     const model::Slots& cell = m.StrategyGrid[x][y];
-    return m.OneDimension() ? model::StrategyColorOf(cell[1]) : model::SlotsColor(cell, m.DimSize);
+    return m.OneDimension() ? StrategyColorOf(cell[1]) : SlotsColor(cell, m.DimSize);
 }
 
 }  // namespace

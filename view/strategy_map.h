@@ -16,10 +16,9 @@
 
 #include "model/model_state.h"
 #include "platform/canvas.h"
+#include "view/colours.h"
 
 namespace view {
-
-using model::StrategyColor;  // colours of strategies 1 .. 5, shared with the chart
 
 constexpr int MapWidth = 400;
 constexpr int MapHeight = 400;

@@ -1,6 +1,7 @@
 // The runner's pictures: after a seeded run, the map PNG shows the final population
 // cell by cell and the chart PNG the chart with its frame, as the window draws them.
 #include "model/model_state.h"
+#include "view/colours.h"
 #include "run/run_driver.h"
 #include "tests/support/program_run.h"
 #include "tests/support/recording_display.h"
@@ -65,7 +66,7 @@ TEST_P(RunPictures, MapShowsTheFinalPopulationAndItsCounts)
     for (int x = 1; x <= model::GridSize; ++x)
         for (int y = 1; y <= model::GridSize; ++y) {
             const int left = 8 * (x - 1), top = 8 * (y - 1);
-            const platform::TColor expected = model::StrategyColorOf(model::StrategyOf(*m, x, y));
+            const platform::TColor expected = view::StrategyColorOf(model::StrategyOf(*m, x, y));
             ASSERT_EQ(ColourAt(map, left + 1, top + 1), expected) << "cell " << x << ", " << y;
             ASSERT_EQ(ColourAt(map, left + 6, top + 6), expected) << "cell " << x << ", " << y;
             ASSERT_EQ(ColourAt(map, left, top + 3), platform::clBlack) << "cell " << x << ", " << y;
@@ -77,7 +78,7 @@ TEST_P(RunPictures, MapShowsTheFinalPopulationAndItsCounts)
     const std::vector<std::string> last = testsupport::Fields(csv.back());
     ASSERT_EQ(static_cast<int>(last.size()), 3 + m->StrategyCount);
     for (int s = 1; s <= m->StrategyCount; ++s)
-        EXPECT_EQ(cellsPerColour[model::StrategyColorOf(static_cast<std::uint8_t>(s))], std::stoi(last[2 + s]))
+        EXPECT_EQ(cellsPerColour[view::StrategyColorOf(static_cast<std::uint8_t>(s))], std::stoi(last[2 + s]))
             << "strategy " << s;
 
     QImage chart(QString::fromStdString(folder / "chart.png"));
@@ -98,7 +99,7 @@ TEST_P(RunPictures, MapShowsTheFinalPopulationAndItsCounts)
     int firstHeld = 1;
     while (std::stoi(last[2 + firstHeld]) == 0)
         ++firstHeld;
-    EXPECT_EQ(ColourAt(chart, xMid, 328), model::StrategyColorOf(static_cast<std::uint8_t>(firstHeld)));
+    EXPECT_EQ(ColourAt(chart, xMid, 328), view::StrategyColorOf(static_cast<std::uint8_t>(firstHeld)));
 }
 
 model::Choices TwoDimensions()

@@ -15,7 +15,7 @@ struct SlotCase {
 
 class TwoDimensionCoding : public testing::TestWithParam<SlotCase> {};
 
-TEST_P(TwoDimensionCoding, ReadsWritesAndColours)
+TEST_P(TwoDimensionCoding, ReadsAndWrites)
 {
     const SlotCase& c = GetParam();
     Model m = testsupport::SetUpModel(testsupport::TwoDimensionChoices());
@@ -23,7 +23,7 @@ TEST_P(TwoDimensionCoding, ReadsWritesAndColours)
     m.StrategyGrid[7][9][2] = c.Slot2;
     EXPECT_EQ(StrategyIndex(m, 7, 9), c.Strategy);
     EXPECT_EQ(StrategyOf(m, 7, 9), c.Strategy);
-    EXPECT_EQ(SlotsColor(m.StrategyGrid[7][9], 2), StrategyColor[c.Strategy]);
+    EXPECT_EQ(SlotsStrategy(m.StrategyGrid[7][9], 2), c.Strategy);
 
     m.StrategyGrid[3][4][1] = 9;  // write-back must set both slots, whatever they held
     m.StrategyGrid[3][4][2] = 9;
@@ -50,20 +50,14 @@ TEST(OneDimensionCoding, SlotOneIsTheStrategyWhateverSlotTwoHolds)
     WriteStrategy(m, 5, 5, 2);
     EXPECT_EQ(m.StrategyGrid[5][5][1], 2);
     EXPECT_EQ(m.StrategyGrid[5][5][2], 1) << "slot 2 is not touched in one dimension";
-    EXPECT_EQ(StrategyColorOf(5), platform::clRed);
 }
 
-TEST(StrategyColor, TableInPlatformForm)
+TEST(SlotsStrategy, OnlyAOneCounts)
 {
-    EXPECT_EQ(StrategyColor[1], 0x00FF0000u);
-    EXPECT_EQ(StrategyColor[2], 0x00FFFF00u);
-    EXPECT_EQ(StrategyColor[3], 0x0000FFFFu);
-    EXPECT_EQ(StrategyColor[4], 0x00FF00FFu);
-    EXPECT_EQ(StrategyColor[5], 0x000000FFu);
     Slots onlyOne{};
     onlyOne[1] = 2;  // any value other than 1 counts as 0
     onlyOne[2] = 1;
-    EXPECT_EQ(SlotsColor(onlyOne, 2), StrategyColor[2]);
+    EXPECT_EQ(SlotsStrategy(onlyOne, 2), 2);
 }
 
 TEST(AgentNumbers, RunRowByRowFromTheTop)

@@ -31,7 +31,7 @@ struct Target {
     bool Flag = false;
 };
 
-std::vector<platform::OptionSpec<Target>> Table()
+std::vector<platform::OptionRule<Target>> Table()
 {
     return {{"count", "N", "a whole number", "how many",
              [](std::string_view value, Target& t) -> std::optional<std::string> {

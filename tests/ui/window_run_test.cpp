@@ -5,6 +5,7 @@
 // band. Closing the window in the middle of a run abandons it and ends the event loop
 // with code 0.
 #include "model/model_state.h"
+#include "view/colours.h"
 #include "platform/number_text.h"
 #include "tests/support/recording_display.h"
 #include "tests/ui/form_fixture.h"
@@ -106,7 +107,7 @@ TEST_P(SeededStart, MemoCountersMapAndChartShowTheRunnersRun)
     for (int x = 1; x <= model::GridSize; ++x)
         for (int y = 1; y <= model::GridSize; ++y) {
             const QColor colour =
-                QColor::fromRgb(platform::qt::ToQRgb(model::StrategyColorOf(model::StrategyOf(*apart, x, y))));
+                QColor::fromRgb(platform::qt::ToQRgb(view::StrategyColorOf(model::StrategyOf(*apart, x, y))));
             for (int i = 0; i < 8; ++i)
                 for (int j = 0; j < 8; ++j) {
                     const bool ring = i == 0 || i == 7 || j == 0 || j == 7;
@@ -129,7 +130,7 @@ TEST_P(SeededStart, MemoCountersMapAndChartShowTheRunnersRun)
     const int middle = (view::ProcessY(above) + view::ProcessY(above + apart->StrategyFreq[1][largest])) / 2;
     const QImage& chart = form.ProcessBox->Picture();
     EXPECT_EQ(chart.pixelColor(right - 1, middle).name().toStdString(),
-              QColor::fromRgb(platform::qt::ToQRgb(model::StrategyColorOf(static_cast<std::uint8_t>(largest))))
+              QColor::fromRgb(platform::qt::ToQRgb(view::StrategyColorOf(static_cast<std::uint8_t>(largest))))
                   .name()
                   .toStdString())
         << "strategy " << largest << " at y " << middle;

@@ -149,7 +149,7 @@ TEST_P(SetUpMapTest, EveryCellShowsItsAgentsStrategy)
     std::set<TColor> seen;
     for (int x = 1; x <= model::GridSize; ++x) {
         for (int y = 1; y <= model::GridSize; ++y) {
-            const TColor expected = model::StrategyColorOf(model::StrategyOf(m, x, y));
+            const TColor expected = view::StrategyColorOf(model::StrategyOf(m, x, y));
             ASSERT_EQ(canvas.PixelAt(8 * x - 4, 8 * y - 4), expected) << "cell (" << x << ", " << y << ")";
             seen.insert(expected);
         }
@@ -198,6 +198,19 @@ TEST(MapTest, PaintBClearsToTheWindowColourOutlinedWithTheEarlierPen)
     EXPECT_EQ(viewtest::CountColour(canvas, 0, 0, 1, 400, platform::clRed), 400);
     EXPECT_EQ(viewtest::CountColour(canvas, 1, 1, 400, 400, platform::clCream), 399 * 399);
     EXPECT_EQ(canvas.PenColor(), platform::clCream);
+}
+
+TEST(StrategyColor, TableInPlatformForm)
+{
+    EXPECT_EQ(view::StrategyColor[1], 0x00FF0000u);
+    EXPECT_EQ(view::StrategyColor[2], 0x00FFFF00u);
+    EXPECT_EQ(view::StrategyColor[3], 0x0000FFFFu);
+    EXPECT_EQ(view::StrategyColor[4], 0x00FF00FFu);
+    EXPECT_EQ(view::StrategyColor[5], 0x000000FFu);
+    model::Slots onlyOne{};
+    onlyOne[1] = 2;  // any value other than 1 counts as 0
+    onlyOne[2] = 1;
+    EXPECT_EQ(view::SlotsColor(onlyOne, 2), view::StrategyColor[2]);
 }
 
 }  // namespace
