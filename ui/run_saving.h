@@ -1,0 +1,59 @@
+// Saving from the window: the picture as shown (the map with the chart to its right, as
+// a PNG), the recorded run as an animated GIF and the whole-run chart as a PNG. Each save
+// asks for the file with a file dialog (replaceable, so that tests choose the file), and
+// writes it whole or not at all (file_output.h); a failed write shows a message box
+// naming the file and the reason. Every file carries the run's seed and seven choices in
+// its metadata.
+#pragma once
+
+#include "model/choices.h"
+
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+#include <QWidget>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <variant>
+
+namespace ui {
+
+// Asks for the file to save to: parent, dialog caption, suggested file name, name
+// filter. An empty result means the user cancelled.
+using FileAsker = std::function<QString(QWidget* parent, const QString& caption, const QString& suggested,
+                                        const QString& filter)>;
+FileAsker DialogFileAsker();
+
+// The run a saved file shows.
+struct SavedRun {
+    model::Choices Choice;
+    std::uint32_t Seed = 0;
+};
+
+// The encoded file, or the reason it could not be made.
+using Encoded = std::variant<QByteArray, QString>;
+
+// The window's picture: the map at the top-left and the chart box to its right, on white.
+QImage WindowPicture(const QImage& map, const QImage& chart);
+
+// A PNG of image with the run's seed and choices in text chunks.
+Encoded EncodePng(QImage image, const SavedRun& run);
+
+class RunSaver {
+public:
+    explicit RunSaver(QWidget* window) : Window(window), Ask(DialogFileAsker()) {}
+    void SetFileAsker(FileAsker asker) { Ask = std::move(asker); }
+
+    // Asks for a file and writes what encode makes into it. True when a file was written;
+    // false when the user cancelled or the write failed (after the message box).
+    bool Save(const QString& caption, const QString& suggested, const QString& filter,
+              const std::function<Encoded()>& encode);
+
+private:
+    QWidget* Window;
+    FileAsker Ask;
+};
+
+}  // namespace ui
