@@ -6,7 +6,7 @@
 
 #include <QBuffer>
 #include <QByteArray>
-#include <QGuiApplication>
+#include <QApplication>
 
 #include <cstdio>
 
@@ -27,6 +27,8 @@ void KeepSeriousMessages(QtMsgType type, const QMessageLogContext&, const QStrin
         std::fprintf(stderr, "tavrel: %s\n", message.toLocal8Bit().constData());
 }
 
+// A QApplication, not only a QGuiApplication: the whole-run chart is drawn by Qt
+// Charts, whose items are widgets'.
 std::unique_ptr<QGuiApplication> StartOffscreenApplication()
 {
     if (QCoreApplication::instance())
@@ -36,7 +38,7 @@ std::unique_ptr<QGuiApplication> StartOffscreenApplication()
     static int argc = 1;
     static char name[] = "tavrel";
     static char* argv[] = {name, nullptr};
-    return std::make_unique<QGuiApplication>(argc, argv);
+    return std::make_unique<QApplication>(argc, argv);
 }
 
 }  // namespace

@@ -1,0 +1,130 @@
+#include "cli/recorded_outputs.h"
+
+#include "platform/number_text.h"
+#include "platform/qt/charts/run_series_chart.h"
+#include "platform/qt/gif_movie.h"
+#include "platform/qt/image_canvas.h"
+#include "run/run_label.h"
+#include "view/colours.h"
+#include "view/process_chart.h"
+#include "view/recorded_round.h"
+#include "view/strategy_map.h"
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QPainter>
+
+#include <algorithm>
+
+namespace cli {
+
+namespace {
+
+// As in the window and RunPictures: backgrounds reach past the boxes, which clip them.
+constexpr int OuterWidth = 780;
+constexpr int OuterHeight = 698;
+constexpr int LastFrameMs = 2000;
+
+view::CountsOfRound CountsOf(const run::RunHistory& history)
+{
+    return [&history](int roundNo) { return view::RecordedCounts(history.Round(roundNo).Counts); };
+}
+
+}  // namespace
+
+std::string CsvFields(std::int32_t roundNo, std::optional<std::int32_t> changes, double entropy,
+                      std::span<const std::int32_t> counts, int strategyCount)
+{
+    std::string row = platform::IntToText(roundNo) + ",";
+    if (changes)
+        row += platform::IntToText(*changes);
+    row += "," + platform::FixedText(entropy, 4, '.');
+    for (int s = 1; s <= strategyCount; ++s)
+        row += "," + platform::IntToText(counts[static_cast<std::size_t>(s)]);
+    return row;
+}
+
+std::string HistoryCsv(const run::RunHistory& history)
+{
+    std::string text = "round,changes,entropy";
+    for (int s = 1; s <= history.StrategyCount(); ++s)
+        text += ",count" + platform::IntToText(s);
+    text += ",grid\n";
+    text.reserve(text.size() + static_cast<std::size_t>(history.RoundCount()) * (model::AgentCount + 64));
+    for (int r = 0; r <= history.LastRound(); ++r) {
+        const run::RoundFigures& figures = history.Round(r);
+        text += CsvFields(r, figures.Changes, figures.Entropy, figures.Counts, history.StrategyCount());
+        text += ',';
+        for (std::uint8_t s : history.Grid(r))
+            text += static_cast<char>('0' + s);
+        text += '\n';
+    }
+    return text;
+}
+
+std::string MovieGif(const run::RunHistory& history, int delayMs)
+{
+    platform::qt::ImageCanvas map(view::MapWidth, view::MapHeight, platform::clBlack);
+    platform::qt::ImageCanvas chart(view::ChartBoxWidth, view::ChartBoxHeight, platform::clWhite);
+    view::ProcessFrame(chart, OuterWidth, OuterHeight);
+    QImage frame(view::MapWidth + view::ChartBoxWidth, view::MapHeight, QImage::Format_RGB32);
+    frame.fill(Qt::white);
+
+    const view::CountsOfRound counts = CountsOf(history);
+    std::optional<platform::qt::GifMovie> movie;
+    for (int r = 0; r <= history.LastRound(); ++r) {
+        view::DrawRecordedMap(map, history.Grid(r), OuterWidth, OuterHeight);
+        if (r > 0)
+            view::DrawRecordedColumn(chart, history.StrategyCount(), counts, r);
+        {
+            QPainter painter(&frame);
+            painter.drawImage(0, 0, map.Image());
+            painter.drawImage(view::MapWidth, 0, chart.Image());
+        }
+        if (!movie) {
+            // One palette for the whole movie: the first frame's colours (frame, text,
+            // background) and every strategy's, which later rounds may bring.
+            std::vector<QRgb> palette = platform::qt::ColoursOf(frame);
+            for (int s = 1; s <= history.StrategyCount(); ++s) {
+                const QRgb c = platform::qt::ToQRgb(view::StrategyColorOf(static_cast<std::uint8_t>(s))) | 0xFF000000u;
+                if (std::find(palette.begin(), palette.end(), c) == palette.end())
+                    palette.push_back(c);
+            }
+            movie.emplace(frame.width(), frame.height(), palette, run::RunLabel(history.Choice(), history.Seed()));
+        }
+        movie->AddFrame(frame, r == history.LastRound() ? LastFrameMs : delayMs);
+    }
+    return movie->Finish();
+}
+
+QImage SeriesImage(const run::RunHistory& history)
+{
+    std::vector<platform::qt::charts::SeriesRound> rounds;
+    for (int r = 0; r <= history.LastRound(); ++r) {
+        const run::RoundFigures& figures = history.Round(r);
+        platform::qt::charts::SeriesRound round;
+        round.Entropy = figures.Entropy;
+        for (int s = 1; s <= history.StrategyCount(); ++s)
+            round.Counts.push_back(figures.Counts[static_cast<std::size_t>(s)]);
+        rounds.push_back(std::move(round));
+    }
+    std::vector<QColor> colours;
+    for (int s = 1; s <= history.StrategyCount(); ++s)
+        colours.emplace_back(platform::qt::ToQRgb(view::StrategyColorOf(static_cast<std::uint8_t>(s))));
+    return platform::qt::charts::RenderRunSeries(rounds, colours,
+                                                 QString::fromStdString(run::RunLabel(history.Choice(), history.Seed())));
+}
+
+std::string EncodeRunPng(QImage image, const model::Choices& choices, std::uint32_t seed)
+{
+    for (const auto& [key, value] : run::RunMetadata(choices, seed))
+        image.setText(QString::fromStdString(key), QString::fromStdString(value));
+    image.setText("Software", "tavrel");
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+}
+
+}  // namespace cli
