@@ -4,6 +4,7 @@
 #include "platform/colours.h"
 #include "platform/number_text.h"
 #include "platform/qt/fonts.h"
+#include "ui/recorded_files.h"
 #include "view/process_chart.h"
 #include "view/recorded_round.h"
 #include "view/strategy_map.h"
@@ -13,6 +14,7 @@
 #include <QKeyEvent>
 #include <QShortcut>
 
+#include <exception>
 #include <thread>
 
 namespace ui {
@@ -488,8 +490,40 @@ bool TForm1::SavePicture()
 {
     const SavedRun shown = SavedRunShown();
     return Saver.Save(QStringLiteral("Save picture"), QStringLiteral("tavrel-seed%1.png").arg(shown.Seed),
-                      QStringLiteral("PNG pictures (*.png)"), [this, &shown] {
-                          return EncodePng(WindowPicture(MapBox->Picture(), ProcessBox->Picture()), shown);
+                      QStringLiteral("PNG pictures (*.png)"), [this, &shown]() -> Encoded {
+                          const QByteArray png =
+                              RunPng(WindowPicture(MapBox->Picture(), ProcessBox->Picture()), shown.Choice, shown.Seed);
+                          if (png.isEmpty())
+                              return QStringLiteral("the picture could not be encoded as PNG");
+                          return png;
+                      });
+}
+
+bool TForm1::SaveMovie()
+{
+    if (Record.Empty())
+        return false;
+    return Saver.Save(QStringLiteral("Save movie"), QStringLiteral("tavrel-seed%1.gif").arg(Record.Seed()),
+                      QStringLiteral("GIF movies (*.gif)"), [this]() -> Encoded {
+                          try {
+                              return MovieOf(Record, MovieFrameMs);
+                          } catch (const std::exception& error) {
+                              return QString::fromStdString(error.what());
+                          }
+                      });
+}
+
+bool TForm1::SaveChart()
+{
+    if (Record.Empty())
+        return false;
+    return Saver.Save(QStringLiteral("Save whole-run chart"),
+                      QStringLiteral("tavrel-seed%1-chart.png").arg(Record.Seed()),
+                      QStringLiteral("PNG pictures (*.png)"), [this]() -> Encoded {
+                          const QByteArray png = RunPng(WholeRunChart(Record), Record.Choice(), Record.Seed());
+                          if (png.isEmpty())
+                              return QStringLiteral("the chart could not be encoded as PNG");
+                          return png;
                       });
 }
 

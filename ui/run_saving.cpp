@@ -2,7 +2,6 @@
 
 #include "ui/file_output.h"
 
-#include <QBuffer>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPainter>
@@ -24,22 +23,6 @@ QImage WindowPicture(const QImage& map, const QImage& chart)
     painter.drawImage(0, 0, map);
     painter.drawImage(map.width(), 0, chart);
     return picture;
-}
-
-Encoded EncodePng(QImage image, const SavedRun& run)
-{
-    image.setText(QStringLiteral("seed"), QString::number(run.Seed));
-    for (const model::ChoiceGroup& group : model::ChoiceGroups()) {
-        const std::string_view value = group.Values[static_cast<std::size_t>(run.Choice[group.Id])];
-        image.setText(QString::fromUtf8(group.Option.data(), static_cast<qsizetype>(group.Option.size())),
-                      QString::fromUtf8(value.data(), static_cast<qsizetype>(value.size())));
-    }
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    if (!image.save(&buffer, "PNG"))
-        return QStringLiteral("the picture could not be encoded as PNG");
-    return bytes;
 }
 
 bool RunSaver::Save(const QString& caption, const QString& suggested, const QString& filter,

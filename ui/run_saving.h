@@ -2,8 +2,7 @@
 // a PNG), the recorded run as an animated GIF and the whole-run chart as a PNG. Each save
 // asks for the file with a file dialog (replaceable, so that tests choose the file), and
 // writes it whole or not at all (file_output.h); a failed write shows a message box
-// naming the file and the reason. Every file carries the run's seed and seven choices in
-// its metadata.
+// naming the file and the reason. The files themselves are made by recorded_files.h.
 #pragma once
 
 #include "model/choices.h"
@@ -37,9 +36,6 @@ using Encoded = std::variant<QByteArray, QString>;
 
 // The window's picture: the map at the top-left and the chart box to its right, on white.
 QImage WindowPicture(const QImage& map, const QImage& chart);
-
-// A PNG of image with the run's seed and choices in text chunks.
-Encoded EncodePng(QImage image, const SavedRun& run);
 
 class RunSaver {
 public:

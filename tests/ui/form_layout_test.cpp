@@ -352,7 +352,7 @@ TEST_F(FormTest, AddedControlsOverlapNoFormControl)
             EXPECT_TRUE(other == extra || !extra->geometry().intersects(other->geometry()))
                 << extra->objectName().toStdString() << " overlaps " << other->objectName().toStdString();
     }
-    for (QWidget* strip : {Form.RoundBar1, Form.ReplayBtn1, Form.SaveChartBtn1})
+    for (QWidget* strip : std::vector<QWidget*>{Form.RoundBar1, Form.ReplayBtn1, Form.SaveChartBtn1})
         EXPECT_GE(strip->y(), 659) << strip->objectName().toStdString();
 }
 

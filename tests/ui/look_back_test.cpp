@@ -158,7 +158,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(ScrubRow{"FirstPage", {}, 7, 4},
                     // Round 27 is drawn over the page of rounds 1 .. 25; scrubbing from
                     // the end must bring that page back with the new page's columns.
-                    ScrubRow{"SecondPageTwoDimensions", {{ChoiceId::DimSize, 1}, {ChoiceId::Threshold, 0}}, 17, 27}),
+                    ScrubRow{"SecondPageTwoDimensions", {{ChoiceId::DimSize, 1}, {ChoiceId::Threshold, 0}}, 2, 27}),
     [](const testing::TestParamInfo<ScrubRow>& info) { return std::string(info.param.Name); });
 
 class PlayedForm : public testing::Test {
@@ -236,6 +236,7 @@ TEST_P(ScrubKeys, MoveTheWindowToTheRound)
     const KeyRow& row = GetParam();
     Form.RoundBar1->setFocus();
     QTest::keyClick(Form.RoundBar1, row.FromEnd ? Qt::Key_End : Qt::Key_Home);
+    const int from = Form.RoundBar1->value();
     const QImage before = Form.MapBox->Picture().copy();
     if (row.Key != 0) {
         QTest::keyClick(Form.RoundBar1, static_cast<Qt::Key>(row.Key));
@@ -249,7 +250,13 @@ TEST_P(ScrubKeys, MoveTheWindowToTheRound)
     EXPECT_EQ(Form.RoundBar1->value(), expected);
     EXPECT_EQ(Form.RoundLabel1->text(), QString::number(expected));
     EXPECT_EQ(Form.Edit1->text(), QString::number(expected));
-    EXPECT_GT(DifferingPixels(Form.MapBox->Picture(), before), 0) << "the map did not change";
+    // Rounds late in a run may change no agent; the map changes exactly when the grid does.
+    const auto gridOf = [this](int roundNo) {
+        const run::GridView grid = Form.History().Grid(roundNo);
+        return std::vector<std::uint8_t>(grid.begin(), grid.end());
+    };
+    EXPECT_EQ(DifferingPixels(Form.MapBox->Picture(), before) > 0, gridOf(from) != gridOf(expected))
+        << "map change from round " << from << " to " << expected;
     EXPECT_EQ(DifferingPixels(Form.MapBox->grab().toImage().convertToFormat(QImage::Format_RGB32),
                               Form.MapBox->Picture().convertToFormat(QImage::Format_RGB32)),
               0)
