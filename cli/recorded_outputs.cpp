@@ -73,9 +73,21 @@ std::string MovieGif(const run::RunHistory& history, int delayMs)
     const view::CountsOfRound counts = CountsOf(history);
     std::optional<platform::qt::GifMovie> movie;
     for (int r = 0; r <= history.LastRound(); ++r) {
-        view::DrawRecordedMap(map, history.Grid(r), OuterWidth, OuterHeight);
-        if (r > 0)
+        if (r == 0) {
+            view::DrawRecordedMap(map, history.Grid(r), OuterWidth, OuterHeight);
+        } else {
+            // Cells are whole figures that do not overlap: redrawing only those whose
+            // strategy changed gives the same map as drawing it all again.
+            const run::GridView was = history.Grid(r - 1);
+            const run::GridView now = history.Grid(r);
+            for (int y = 1; y <= model::GridSize; ++y)
+                for (int x = 1; x <= model::GridSize; ++x) {
+                    const auto k = static_cast<std::size_t>(run::GridIndex(x, y));
+                    if (now[k] != was[k])
+                        view::DrawCell(map, x, y, view::StrategyColorOf(now[k]));
+                }
             view::DrawRecordedColumn(chart, history.StrategyCount(), counts, r);
+        }
         {
             QPainter painter(&frame);
             painter.drawImage(0, 0, map.Image());

@@ -110,9 +110,11 @@ std::variant<ReplayRow, std::string> ParseReplayRow(std::string_view line)
         row.Choice[group.Id] = *item;
     }
     index = 1;
-    for (const model::ChoiceGroup& group : model::ChoiceGroups())
-        if (Applies(group.Id, row.Choice) && Field(line, index++).empty())
+    for (const model::ChoiceGroup& group : model::ChoiceGroups()) {
+        const bool empty = Field(line, index++).empty();
+        if (empty && Applies(group.Id, row.Choice))
             return "field " + std::string(group.Option) + " is empty";
+    }
     const std::optional<std::uint32_t> seed = platform::ParseUnsigned32(Field(line, BaseSeedField + 1));
     if (!seed)
         return "field seed is not a whole number 0 .. 4294967295";
