@@ -81,10 +81,10 @@ TEST_P(ReplayedRow, StartPlaysTheRowsRun)
     form.BitBtn1->click();
     ASSERT_FALSE(form.History().Empty());
 
-    // The row's own fields: seed (column 12) and fingerprint (the last).
+    // The row's own fields: seed (the eleventh) and fingerprint (the last).
     const std::vector<std::string> rows = testsupport::Lines(testsupport::ReadFile(Path("sweep.csv")));
     const std::vector<std::string> fields = testsupport::Fields(rows.at(static_cast<std::size_t>(GetParam().Run)));
-    EXPECT_EQ(std::to_string(form.History().Seed()), fields.at(11));
+    EXPECT_EQ(std::to_string(form.History().Seed()), fields.at(10));
     EXPECT_EQ(run::FingerprintText(run::Fingerprint(form.History().Grid(form.History().LastRound()))), fields.back());
 }
 
