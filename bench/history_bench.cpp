@@ -3,8 +3,9 @@
 //    same run with one, and RunHistory::Record alone, with the record's share of a round;
 //  - encoding the movie of a 50-round run (impact R U, threshold 0.1, seed 16, which
 //    runs to the 50-round limit): time and file size, and the history CSV beside it.
-#include "cli/pictures.h"
-#include "cli/recorded_outputs.h"
+//    The movie comes from the runner's Qt library (cli/qt_parts.h), loaded from the build.
+#include "cli/history_file.h"
+#include "cli/qt_parts.h"
 #include "run/run_driver.h"
 #include "model/setup.h"
 #include "run/run_history.h"
@@ -67,10 +68,18 @@ std::unique_ptr<run::RunHistory> FiftyRoundHistory()
 
 void MovieOfFiftyRounds(benchmark::State& state)
 {
+    std::string reason;
+    const cli::QtParts* parts = cli::LoadQtParts(reason);
+    if (!parts) {
+        state.SkipWithError(reason.c_str());
+        return;
+    }
     const auto history = FiftyRoundHistory();
+    // The application and fonts the movie's chart needs, once for every iteration.
+    const auto pictures = parts->MakeRunPictures();
     std::size_t bytes = 0;
     for (auto _ : state)
-        bytes = cli::MovieGif(*history, 250).size();
+        bytes = parts->MovieGif(*history, 250).value_or("").size();
     state.counters["rounds"] = history->LastRound();
     state.counters["KB"] = static_cast<double>(bytes) / 1024.0;
 }
@@ -131,7 +140,6 @@ private:
 
 int main(int argc, char** argv)
 {
-    cli::RunPictures offscreen;  // the application and fonts the movie's chart text needs
     benchmark::Initialize(&argc, argv);
     ShareReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -1,8 +1,8 @@
 #include "cli/runner.h"
 
 #include "cli/output_file.h"
-#include "cli/pictures.h"
-#include "cli/recorded_outputs.h"
+#include "cli/history_file.h"
+#include "cli/qt_parts.h"
 #include "platform/number_text.h"
 #include "run/fingerprint.h"
 #include "run/run_driver.h"
@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <tuple>
 #include <utility>
 #include <variant>
 
@@ -122,9 +123,20 @@ int PlayRunCommand(const RunOptions& givenOptions, std::FILE* out, std::FILE* er
         !OpenOutput("movie", options.MoviePath, movie, err) ||
         !OpenOutput("series-png", options.SeriesPngPath, seriesPng, err))
         return ExitBadInput;
+    const QtParts* parts = nullptr;
+    if (mapPng || chartPng || movie || seriesPng) {
+        std::string reason;
+        parts = LoadQtParts(reason);
+        if (!parts) {
+            const char* option = mapPng ? "map-png" : chartPng ? "chart-png" : movie ? "movie" : "series-png";
+            std::fprintf(err, "%s: --%s: pictures need the runner's Qt library: %s\n", ProgramName.data(), option,
+                         reason.c_str());
+            return ExitBadInput;
+        }
+    }
     std::unique_ptr<RunPictures> pictures;
-    if (mapPng || chartPng || movie || seriesPng)
-        pictures = std::make_unique<RunPictures>();
+    if (mapPng || chartPng)
+        pictures = parts->MakeRunPictures();
     // Only the outputs made after the run need its record; a plain run pays nothing.
     std::unique_ptr<run::RunHistory> record;
     if (history || movie || seriesPng)
@@ -149,17 +161,26 @@ int PlayRunCommand(const RunOptions& givenOptions, std::FILE* out, std::FILE* er
     if (options.Fingerprint)
         std::fprintf(err, "fingerprint: %s\n", run::FingerprintText(fingerprint).c_str());
 
-    if (mapPng)
-        mapPng->Write(EncodeRunPng(pictures->Map().Image(), options.Choice, seed));
-    if (chartPng)
-        chartPng->Write(EncodeRunPng(pictures->Chart().Image(), options.Choice, seed));
+    const RunStamp stamp{options.Choice, seed};
+    bool failed = false;
+    const auto writeEncoded = [&](const char* option, OutputFile* file, const auto& encode) {
+        if (!file)
+            return;
+        if (std::optional<std::string> bytes = encode()) {
+            file->Write(*bytes);
+        } else {
+            std::fprintf(err, "%s: --%s: the picture could not be encoded\n", ProgramName.data(), option);
+            failed = true;
+        }
+    };
+    writeEncoded("map-png", mapPng.get(), [&] { return pictures->MapPng(stamp); });
+    writeEncoded("chart-png", chartPng.get(), [&] { return pictures->ChartPng(stamp); });
+    writeEncoded("movie", movie.get(), [&] { return parts->MovieGif(*record, options.MovieDelayMs); });
+    writeEncoded("series-png", seriesPng.get(), [&] { return parts->SeriesPng(*record); });
     if (history)
         history->Write(HistoryCsv(*record));
-    if (movie)
-        movie->Write(MovieGif(*record, options.MovieDelayMs));
-    if (seriesPng)
-        seriesPng->Write(EncodeRunPng(SeriesImage(*record), options.Choice, seed));
-    bool failed = false;
+    if (failed)
+        return ExitBadInput;
     for (auto [option, file] : {std::pair{"csv", csv.get()}, std::pair{"map-png", mapPng.get()},
                                 std::pair{"chart-png", chartPng.get()}, std::pair{"history", history.get()},
                                 std::pair{"movie", movie.get()}, std::pair{"series-png", seriesPng.get()}})

@@ -1,7 +1,8 @@
-#include "cli/recorded_outputs.h"
+#include "cli/qt/recorded_pictures.h"
 
-#include "platform/number_text.h"
+#include "cli/qt/pictures.h"
 #include "platform/qt/charts/run_series_chart.h"
+#include "platform/qt/fonts.h"
 #include "platform/qt/gif_movie.h"
 #include "platform/qt/image_canvas.h"
 #include "run/run_label.h"
@@ -10,17 +11,18 @@
 #include "view/recorded_round.h"
 #include "view/strategy_map.h"
 
-#include <QBuffer>
-#include <QByteArray>
+#include <QGuiApplication>
 #include <QPainter>
 
 #include <algorithm>
+#include <exception>
 
-namespace cli {
+namespace cli::qt {
 
 namespace {
 
-// As in the window and RunPictures: backgrounds reach past the boxes, which clip them.
+// As in the window and the run's pictures: backgrounds reach past the boxes, which
+// clip them.
 constexpr int OuterWidth = 780;
 constexpr int OuterHeight = 698;
 constexpr int LastFrameMs = 2000;
@@ -32,38 +34,10 @@ view::CountsOfRound CountsOf(const run::RunHistory& history)
 
 }  // namespace
 
-std::string CsvFields(std::int32_t roundNo, std::optional<std::int32_t> changes, double entropy,
-                      std::span<const std::int32_t> counts, int strategyCount)
-{
-    std::string row = platform::IntToText(roundNo) + ",";
-    if (changes)
-        row += platform::IntToText(*changes);
-    row += "," + platform::FixedText(entropy, 4, '.');
-    for (int s = 1; s <= strategyCount; ++s)
-        row += "," + platform::IntToText(counts[static_cast<std::size_t>(s)]);
-    return row;
-}
-
-std::string HistoryCsv(const run::RunHistory& history)
-{
-    std::string text = "round,changes,entropy";
-    for (int s = 1; s <= history.StrategyCount(); ++s)
-        text += ",count" + platform::IntToText(s);
-    text += ",grid\n";
-    text.reserve(text.size() + static_cast<std::size_t>(history.RoundCount()) * (model::AgentCount + 64));
-    for (int r = 0; r <= history.LastRound(); ++r) {
-        const run::RoundFigures& figures = history.Round(r);
-        text += CsvFields(r, figures.Changes, figures.Entropy, figures.Counts, history.StrategyCount());
-        text += ',';
-        for (std::uint8_t s : history.Grid(r))
-            text += static_cast<char>('0' + s);
-        text += '\n';
-    }
-    return text;
-}
-
-std::string MovieGif(const run::RunHistory& history, int delayMs)
-{
+std::optional<std::string> MovieGif(const run::RunHistory& history, int delayMs)
+try {
+    const auto application = StartOffscreenApplication();
+    platform::qt::InstallFontSubstitutes();
     platform::qt::ImageCanvas map(view::MapWidth, view::MapHeight, platform::clBlack);
     platform::qt::ImageCanvas chart(view::ChartBoxWidth, view::ChartBoxHeight, platform::clWhite);
     view::ProcessFrame(chart, OuterWidth, OuterHeight);
@@ -108,9 +82,13 @@ std::string MovieGif(const run::RunHistory& history, int delayMs)
     }
     return movie->Finish();
 }
+catch (const std::exception&) {
+    return std::nullopt;
+}
 
-QImage SeriesImage(const run::RunHistory& history)
+std::optional<std::string> SeriesPng(const run::RunHistory& history)
 {
+    const auto application = StartOffscreenApplication();
     std::vector<platform::qt::charts::SeriesRound> rounds;
     for (int r = 0; r <= history.LastRound(); ++r) {
         const run::RoundFigures& figures = history.Round(r);
@@ -123,20 +101,9 @@ QImage SeriesImage(const run::RunHistory& history)
     std::vector<QColor> colours;
     for (int s = 1; s <= history.StrategyCount(); ++s)
         colours.emplace_back(platform::qt::ToQRgb(view::StrategyColorOf(static_cast<std::uint8_t>(s))));
-    return platform::qt::charts::RenderRunSeries(rounds, colours,
-                                                 QString::fromStdString(run::RunLabel(history.Choice(), history.Seed())));
+    const QImage chart = platform::qt::charts::RenderRunSeries(
+        rounds, colours, QString::fromStdString(run::RunLabel(history.Choice(), history.Seed())));
+    return EncodePng(chart, RunStamp{history.Choice(), history.Seed()});
 }
 
-std::string EncodeRunPng(QImage image, const model::Choices& choices, std::uint32_t seed)
-{
-    for (const auto& [key, value] : run::RunMetadata(choices, seed))
-        image.setText(QString::fromStdString(key), QString::fromStdString(value));
-    image.setText("Software", "tavrel");
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
-}
-
-}  // namespace cli
+}  // namespace cli::qt
