@@ -101,7 +101,9 @@ QString Text(std::string_view text)
 }  // namespace
 
 TForm1::TForm1(std::optional<std::uint32_t> seed, QWidget* parent) : QWidget(parent),
-      Player([](model::Model& m, run::RunDisplay& display, char separator) { return run::PlayRun(m, display, separator); })
+      Player([](model::Model& m, run::RunDisplay& display, char separator, run::RunHistory* history) {
+          return run::PlayRun(m, display, separator, history);
+      })
 {
     if (!Form1)
         Form1 = this;
