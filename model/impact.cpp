@@ -275,12 +275,18 @@ void SyncAround(Model& m, int x, int y)
         BuildTerms(m);
     const bool one = m.OneDimension();
     DecisionMemory& memory = m.Memory;
-    for (int n = 0; n < NeighbourCount; ++n) {
-        const NeighbourCell c = NeighbourOf(x, y, n);
-        const std::uint8_t code = CodeOf(m.StrategyGrid[c.Column][c.Row], one);
-        if (memory.Codes[static_cast<std::size_t>(CodeIndex(c.Column, c.Row))] != code) {
-            WriteCode(memory, c.Column, c.Row, code);
-            DropKeptAround(memory, c.Column, c.Row);
+    for (int dx = -MaxRing; dx <= MaxRing; ++dx) {
+        const int column = Wrap(x + dx);
+        const int reach = MaxRing - std::abs(dx);
+        const Slots* cells = m.StrategyGrid[column];
+        const std::uint8_t* codes = memory.Codes.data() + CodeIndex(column, 1);
+        for (int dy = -reach; dy <= reach; ++dy) {
+            const int row = Wrap(y + dy);
+            const std::uint8_t code = CodeOf(cells[row], one);
+            if (codes[row - 1] != code) {
+                WriteCode(memory, column, row, code);
+                DropKeptAround(memory, column, row);
+            }
         }
     }
 }
