@@ -148,25 +148,23 @@ void WriteCode(DecisionMemory& memory, int x, int y, std::uint8_t code)
                 memory.Codes[static_cast<std::size_t>(column * CodeStride + row)] = code;
 }
 
+// RunMasks[x - 1][h]: the columns x - h .. x + h, wrapped onto the torus, as bits of a row.
+constexpr auto RunMasks = [] {
+    std::array<std::array<std::uint64_t, MaxRing + 1>, GridSize> masks{};
+    for (int x = 1; x <= GridSize; ++x)
+        for (int h = 0; h <= MaxRing; ++h)
+            for (int d = -h; d <= h; ++d)
+                masks[static_cast<std::size_t>(x - 1)][static_cast<std::size_t>(h)] |=
+                    std::uint64_t{1} << ((x - 1 + d + GridSize) % GridSize);
+    return masks;
+}();
+
 // Drops the kept decisions of every agent within reach of (x, y), itself included.
 void DropKeptAround(DecisionMemory& memory, int x, int y)
 {
-    std::uint8_t* kept = memory.Kept.data();
-    for (int dy = -MaxRing; dy <= MaxRing; ++dy) {
-        const int row = Wrap(y + dy);
-        const int reach = MaxRing - std::abs(dy);
-        std::uint8_t* line = kept + (row - 1) * GridSize;
-        int first = x - reach, last = x + reach;  // columns, possibly off the edges
-        if (first < 1) {
-            std::memset(line + first + GridSize - 1, 0, static_cast<std::size_t>(1 - first));
-            first = 1;
-        }
-        if (last > GridSize) {
-            std::memset(line, 0, static_cast<std::size_t>(last - GridSize));
-            last = GridSize;
-        }
-        std::memset(line + first - 1, 0, static_cast<std::size_t>(last - first + 1));
-    }
+    const auto& masks = RunMasks[static_cast<std::size_t>(x - 1)];
+    for (int dy = -MaxRing; dy <= MaxRing; ++dy)
+        memory.Kept[static_cast<std::size_t>(Wrap(y + dy) - 1)] &= ~masks[static_cast<std::size_t>(MaxRing - std::abs(dy))];
 }
 
 bool TermsFit(const TermTable& table, const Model& m)

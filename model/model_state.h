@@ -58,12 +58,13 @@ struct TermTable {
 // that every agent's neighbours lie at the same distances in memory. A kept decision
 // (the strategies ranked as the decision ranked them and how many tied at the top)
 // stays valid while none of the 481 cells of the agent's neighbourhood, itself
-// included, has changed its code; Kept[agent - 1] says it is. About ten bytes per agent.
+// included, has changed its code; bit x - 1 of Kept[y - 1] says it is. About ten bytes
+// per agent.
 constexpr int CodeStride = GridSize + 2 * MaxRing;
 struct DecisionMemory {
     bool Reuse = true;  // take kept decisions; off only to measure what reuse saves
     std::array<std::uint8_t, CodeStride * CodeStride> Codes{};
-    std::array<std::uint8_t, AgentCount> Kept{};
+    std::array<std::uint64_t, GridSize> Kept{};  // one row of agents a word
     std::array<std::array<std::uint8_t, 8>, AgentCount> Ranked{};  // ranked[0 .. 4], ranked[7] = tied
     std::int64_t Visits = 0;  // planned visits, and of them those decided from a kept decision
     std::int64_t Reused = 0;
@@ -92,6 +93,10 @@ struct Model {
     // One-dimension mode, as the "DimSize" choice shows it now.
     bool OneDimension() const { return Choice.DimSize == item::DimSizeOne; }
 };
+
+// Whether the agent at (x, y) has a kept decision that still holds, and keeping one.
+inline bool IsKept(const DecisionMemory& memory, int x, int y) { return (memory.Kept[y - 1] >> (x - 1)) & 1; }
+inline void Keep(DecisionMemory& memory, int x, int y) { memory.Kept[y - 1] |= std::uint64_t{1} << (x - 1); }
 
 // The strategy coded in the agent's slots 1 .. DimSize (slot DimSize weighs 1, slot 1
 // weighs 2^(DimSize - 1)); only a value of exactly 1 counts.

@@ -58,7 +58,7 @@ void PlanBatchFrom(Model& m, int pos)
     const int end = std::min(plan.Count, pos + PlanReach);
     for (; p < end && size < PlanBatch; ++p) {
         const int agent = plan.Order[static_cast<std::size_t>(p)];
-        if (p == pos || !memory.Reuse || !memory.Kept[static_cast<std::size_t>(agent - 1)]) {
+        if (p == pos || !memory.Reuse || !IsKept(memory, AgentColumn(agent), AgentRow(agent))) {
             plan.BatchPos[static_cast<std::size_t>(size)] = p;
             agents[size++] = agent;
         }
@@ -120,11 +120,11 @@ std::uint8_t PlannedDecision(Model& m, int x, int y)
     const std::size_t agent = static_cast<std::size_t>((y - 1) * GridSize + x - 1);
     std::array<std::uint8_t, 8>& kept = memory.Ranked[agent];
     ++memory.Visits;
-    if (memory.Reuse && memory.Kept[agent]) {
+    if (memory.Reuse && IsKept(memory, x, y)) {
         ++memory.Reused;
     } else {
         kept[KeptTied] = static_cast<std::uint8_t>(RankStrategies(PlannedImpacts(m, pos, x, y), n, kept.data()));
-        memory.Kept[agent] = 1;
+        Keep(memory, x, y);
     }
     m.SwitchCost = m.Threshold * m.StrategyDistance[n][StrategyOf(m, x, y)];
     return PickRanked(kept.data(), kept[KeptTied], m.Random);
