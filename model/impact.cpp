@@ -233,12 +233,18 @@ void SumBatchBaseline(const std::uint8_t* codes, const int* bases, int count, co
                       const TermRows& terms, int candidates, double (*sums)[KernelLanes])
 {
     typedef double V2 __attribute__((vector_size(16)));
-    if (candidates <= 2)
+    if (candidates <= 2) {
         SumBatchOfCount<V2, 1>(codes, bases, count, walk, terms, sums);
-    else if (candidates <= 4)
-        SumBatchOfCount<V2, 2>(codes, bases, count, walk, terms, sums);
-    else
-        SumBatchOfCount<V2, 3>(codes, bases, count, walk, terms, sums);
+        return;
+    }
+    // Two or three vectors an agent: four agents at a time keep the sums in registers.
+    for (int first = 0; first < count; first += 4) {
+        const int part = count - first < 4 ? count - first : 4;
+        if (candidates <= 4)
+            SumBatchOfCount<V2, 2>(codes, bases + first, part, walk, terms, sums + first);
+        else
+            SumBatchOfCount<V2, 3>(codes, bases + first, part, walk, terms, sums + first);
+    }
 }
 
 bool TermsCurrent(const Model& m)
