@@ -1,5 +1,7 @@
 #include "cli/options.h"
 
+#include "platform/atomic_file.h"
+
 #include <algorithm>
 #include <cctype>
 
@@ -70,19 +72,22 @@ const std::vector<OptionRule>& OptionTable()
         options.push_back({"csv", "FILE", "a file name",
                            "also write the counts to FILE: header \"round,changes,entropy,count1,...\",\n"
                            "row 0 after set-up (changes empty), then one row per round; \".\" as\n"
-                           "decimal separator. Written whole or not at all.",
+                           "decimal separator. Written whole or not at all. FILE - is standard\n"
+                           "output, which then carries the CSV in place of the log.",
                            [](std::string_view value, Command& command) {
                                return platform::TakeFileName(value, command.Run.CsvPath);
                            }});
         options.push_back({"map-png", "FILE", "a file name",
                            "also write the map (400 x 400) as it stands at the end of the run to\n"
-                           "FILE as PNG, drawn as the window draws it. Written whole or not at all.",
+                           "FILE as PNG, drawn as the window draws it. Written whole or not at all\n"
+                           "(- is standard output, in place of the log).",
                            [](std::string_view value, Command& command) {
                                return platform::TakeFileName(value, command.Run.MapPngPath);
                            }});
         options.push_back({"chart-png", "FILE", "a file name",
                            "also write the evolution process chart (251 x 352) as it stands at the\n"
-                           "end of the run to FILE as PNG. Written whole or not at all.",
+                           "end of the run to FILE as PNG. Written whole or not at all (- is\n"
+                           "standard output, in place of the log).",
                            [](std::string_view value, Command& command) {
                                return platform::TakeFileName(value, command.Run.ChartPngPath);
                            }});
@@ -126,6 +131,12 @@ std::variant<Command, UsageError> ParseCommandLine(const std::vector<std::string
     command.Run.Choice = model::OpeningChoices();
     if (std::optional<std::string> error = platform::ParseOptions(args, OptionTable(), command, "--rounds 50"))
         return Error(*error);
+    int toStandardOutput = 0;
+    for (const auto& path : {command.Run.CsvPath, command.Run.MapPngPath, command.Run.ChartPngPath})
+        toStandardOutput += path == std::string(platform::StandardOutputName) ? 1 : 0;
+    if (toStandardOutput > 1)
+        return Error("only one of --csv, --map-png and --chart-png can be - (standard output); give the others "
+                     "file names");
     return command;
 }
 
@@ -139,8 +150,13 @@ std::string HelpText()
     text += platform::OptionsHelp(OptionTable(), model::ChoiceGroupCount, "Other options:");
     text += "\n"
             "The log's decimal separator is that of the locale (LC_ALL, LC_NUMERIC, LANG).\n"
-            "Exit status: 0 when the run has ended, 2 for a bad command line or a CSV file\n"
-            "that cannot be written, 1 when standard output cannot be written.\n"
+            "Output files are replaced whole through a temporary file beside them; a\n"
+            "symbolic link is written through (its target is replaced, the link stays); a\n"
+            "folder, a device or a FIFO is refused. Text ends its lines with LF on every\n"
+            "system.\n"
+            "Exit status: 0 when the run has ended, 2 for a bad command line or an output\n"
+            "file (CSV, PNG) that cannot be written, 1 when standard output cannot be\n"
+            "written.\n"
             "\n"
             "tavrel sweep [OPTION]... plays many runs over lists of choices and writes one CSV\n"
             "row per run: see tavrel sweep --help.\n";

@@ -1,4 +1,5 @@
 #include "cli/pictures.h"
+#include "cli/picture_output.h"
 
 #include "platform/qt/fonts.h"
 #include "view/process_chart.h"
@@ -68,13 +69,35 @@ void RunPictures::ShowRoundBand(const model::Model& m, int roundNo)
     view::DrawProcess(ChartCanvas, m, roundNo);
 }
 
-std::string RunPictures::EncodePng(const platform::qt::ImageCanvas& canvas)
+std::optional<std::string> RunPictures::EncodePng(const platform::qt::ImageCanvas& canvas)
 {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    canvas.Image().save(&buffer, "PNG");
+    if (!canvas.Image().save(&buffer, "PNG") || bytes.isEmpty())
+        return std::nullopt;
     return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+}
+
+namespace {
+
+class QtPictures : public PictureOutput {
+public:
+    void ShowSetUp(const model::Model& m) override { Pictures.ShowSetUp(m); }
+    void ShowCell(const model::Model& m, int x, int y) override { Pictures.ShowCell(m, x, y); }
+    void ShowRoundBand(const model::Model& m, int roundNo) override { Pictures.ShowRoundBand(m, roundNo); }
+    std::optional<std::string> MapPng() override { return RunPictures::EncodePng(Pictures.Map()); }
+    std::optional<std::string> ChartPng() override { return RunPictures::EncodePng(Pictures.Chart()); }
+
+private:
+    RunPictures Pictures;
+};
+
+}  // namespace
+
+std::variant<std::unique_ptr<PictureOutput>, std::string> StartPictures()
+{
+    return std::unique_ptr<PictureOutput>(std::make_unique<QtPictures>());
 }
 
 }  // namespace cli

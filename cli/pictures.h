@@ -9,12 +9,12 @@
 #include "platform/qt/image_canvas.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 
 class QGuiApplication;
 
 namespace cli {
-
 
 class RunPictures {
 public:
@@ -28,8 +28,8 @@ public:
     const platform::qt::ImageCanvas& Map() const { return MapCanvas; }
     const platform::qt::ImageCanvas& Chart() const { return ChartCanvas; }
 
-    // The PNG file's bytes.
-    static std::string EncodePng(const platform::qt::ImageCanvas& canvas);
+    // The PNG file's bytes; nothing when Qt could not encode the image.
+    static std::optional<std::string> EncodePng(const platform::qt::ImageCanvas& canvas);
 
 private:
     std::unique_ptr<QGuiApplication> OwnApplication;  // when there was none yet

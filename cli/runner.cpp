@@ -1,7 +1,7 @@
 #include "cli/runner.h"
 
-#include "cli/output_file.h"
-#include "cli/pictures.h"
+#include "cli/picture_output.h"
+#include "platform/atomic_file.h"
 #include "platform/number_text.h"
 #include "run/fingerprint.h"
 #include "run/run_driver.h"
@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <tuple>
 #include <utility>
 
 namespace cli {
@@ -19,8 +20,8 @@ bool ReportFailure(const char* option, const std::optional<std::string>& failure
 {
     if (!failure)
         return false;
-    std::fprintf(err, "%s: --%s: %s; use a file in an existing, writable folder\n", ProgramName.data(), option,
-                 failure->c_str());
+    std::fprintf(err, "%s: --%s: %s; use a file in an existing, writable folder, or - for standard output\n",
+                 ProgramName.data(), option, failure->c_str());
     return true;
 }
 
@@ -28,7 +29,7 @@ bool ReportFailure(const char* option, const std::optional<std::string>& failure
 // the chart to their pictures, each only when asked for.
 class RunnerDisplay : public run::RunDisplay {
 public:
-    RunnerDisplay(std::FILE* out, OutputFile* csv, RunPictures* pictures) : Out(out), Csv(csv), Pictures(pictures) {}
+    RunnerDisplay(std::FILE* out, platform::AtomicFile* csv, PictureOutput* pictures) : Out(out), Csv(csv), Pictures(pictures) {}
 
     void ShowSetUp(const model::Model& m) override
     {
@@ -50,6 +51,8 @@ public:
 
     void AppendLogLine(const std::string& line) override
     {
+        if (!Out)
+            return;
         std::fwrite(line.data(), 1, line.size(), Out);
         std::fputc('\n', Out);
     }
@@ -65,20 +68,20 @@ public:
     }
 
 private:
-    std::FILE* Out;
-    OutputFile* Csv;
-    RunPictures* Pictures;
+    std::FILE* Out;  // none when an output file took standard output
+    platform::AtomicFile* Csv;
+    PictureOutput* Pictures;
 };
 
 // An output file asked for by `option`, or none; false (and the reason on err) when it
 // cannot be written.
-bool OpenOutput(const char* option, const std::optional<std::string>& path, std::unique_ptr<OutputFile>& file,
-                std::FILE* err)
+bool OpenOutput(const char* option, const std::optional<std::string>& path,
+                std::unique_ptr<platform::AtomicFile>& file, std::FILE* out, std::FILE* err)
 {
     if (!path)
         return true;
-    file = std::make_unique<OutputFile>(*path);
-    return !ReportFailure(option, file->Error(), err);
+    file = std::make_unique<platform::AtomicFile>();
+    return !ReportFailure(option, file->Open(*path, out), err);
 }
 
 }  // namespace
@@ -104,13 +107,24 @@ std::string CsvRow(const model::Model& m, std::int32_t roundNo, std::optional<st
 
 int PlayRunCommand(const RunOptions& options, std::FILE* out, std::FILE* err, char decimalSeparator)
 {
-    std::unique_ptr<OutputFile> csv, mapPng, chartPng;
-    if (!OpenOutput("csv", options.CsvPath, csv, err) || !OpenOutput("map-png", options.MapPngPath, mapPng, err) ||
-        !OpenOutput("chart-png", options.ChartPngPath, chartPng, err))
+    std::unique_ptr<PictureOutput> pictures;
+    if (options.MapPngPath || options.ChartPngPath) {
+        auto started = StartPictures();
+        if (auto* reason = std::get_if<std::string>(&started)) {
+            std::fprintf(err, "%s: --%s: %s\n", ProgramName.data(), options.MapPngPath ? "map-png" : "chart-png",
+                         reason->c_str());
+            return ExitBadInput;
+        }
+        pictures = std::move(std::get<std::unique_ptr<PictureOutput>>(started));
+    }
+    std::unique_ptr<platform::AtomicFile> csv, mapPng, chartPng;
+    if (!OpenOutput("csv", options.CsvPath, csv, out, err) ||
+        !OpenOutput("map-png", options.MapPngPath, mapPng, out, err) ||
+        !OpenOutput("chart-png", options.ChartPngPath, chartPng, out, err))
         return ExitBadInput;
-    std::unique_ptr<RunPictures> pictures;
-    if (mapPng || chartPng)
-        pictures = std::make_unique<RunPictures>();
+    // An output file given as "-" has standard output to itself.
+    const bool logShown = !((csv && csv->IsStandardOutput()) || (mapPng && mapPng->IsStandardOutput()) ||
+                            (chartPng && chartPng->IsStandardOutput()));
 
     // A seed drawn once and then fixed: every reseed of the run starts from it, so the
     // reported seed replays the run.
@@ -123,25 +137,41 @@ int PlayRunCommand(const RunOptions& options, std::FILE* out, std::FILE* err, ch
     auto m = std::make_unique<model::Model>();
     m->Choice = options.Choice;
     m->Random.SetFixedSeed(seed);
-    RunnerDisplay display(out, csv.get(), pictures.get());
+    RunnerDisplay display(logShown ? out : nullptr, csv.get(), pictures.get());
     run::PlayRun(*m, display, decimalSeparator);
     if (options.Fingerprint)
         std::fprintf(err, "fingerprint: %s\n", run::FingerprintText(run::Fingerprint(*m)).c_str());
 
-    if (mapPng)
-        mapPng->Write(RunPictures::EncodePng(pictures->Map()));
-    if (chartPng)
-        chartPng->Write(RunPictures::EncodePng(pictures->Chart()));
     bool failed = false;
+    for (auto [option, file, png] :
+         {std::tuple{"map-png", mapPng.get(), &PictureOutput::MapPng},
+          std::tuple{"chart-png", chartPng.get(), &PictureOutput::ChartPng}}) {
+        if (!file)
+            continue;
+        if (const std::optional<std::string> bytes = (pictures.get()->*png)()) {
+            file->Write(*bytes);
+        } else {
+            file->Discard();
+            std::fprintf(err, "%s: --%s: the picture could not be encoded as PNG; nothing was written\n",
+                         ProgramName.data(), option);
+            failed = true;
+        }
+    }
+    if (failed) {
+        for (platform::AtomicFile* file : {csv.get(), mapPng.get(), chartPng.get()})
+            if (file)
+                file->Discard();
+        return ExitBadInput;
+    }
     for (auto [option, file] : {std::pair{"csv", csv.get()}, std::pair{"map-png", mapPng.get()},
                                 std::pair{"chart-png", chartPng.get()}})
-        if (file)
+        if (file && !file->IsStandardOutput())
             failed = ReportFailure(option, file->Commit(), err) || failed;
     if (failed)
         return ExitBadInput;
     if (std::fflush(out) != 0 || std::ferror(out)) {
-        std::fprintf(err, "%s: cannot write the log to standard output (%s)\n", ProgramName.data(),
-                     std::strerror(errno));
+        std::fprintf(err, "%s: cannot write the %s to standard output (%s)\n", ProgramName.data(),
+                     logShown ? "log" : "output", std::strerror(errno));
         return ExitOutputFailed;
     }
     return ExitDone;
