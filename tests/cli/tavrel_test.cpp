@@ -208,7 +208,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, BadInput,
                                          BadInputCase{"NotAnItem", {"--threshold", "0.7"}, "--threshold"},
                                          BadInputCase{"MissingValue", {"--seed", "1", "--impact"}, "--impact"},
                                          BadInputCase{"SeedOutOfRange", {"--seed", "99999999999"}, "--seed"},
-                                         BadInputCase{"CsvFolderMissing", {"--csv", "/nonexistent/x.csv"}, "--csv"}),
+                                         BadInputCase{"CsvFolderMissing", {"--csv", "/nonexistent/x.csv"}, "--csv"},
+                                         BadInputCase{"CsvIsADevice", {"--csv", "/dev/full"}, "is a device"},
+                                         BadInputCase{"CsvIsAFolder", {"--csv", "/tmp"}, "is a folder"},
+                                         BadInputCase{"TwoOutputsToStandardOutput",
+                                                      {"--csv", "-", "--chart-png", "-"},
+                                                      "only one of --csv, --map-png and --chart-png"}),
                          [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(Tavrel, ACsvFileThatCannotBeWrittenLeavesNothingBehind)
@@ -229,6 +234,17 @@ TEST(Tavrel, ACsvFileThatCannotBeWrittenLeavesNothingBehind)
     EXPECT_EQ(folder.Names(), before);
     EXPECT_TRUE(fs::is_empty(folder.Path / "sub"));
     EXPECT_EQ(testsupport::ReadFile(folder / "plain.txt"), "keep");
+}
+
+TEST(Tavrel, CsvToStandardOutputTakesThePlaceOfTheLog)
+{
+    TemporaryFolder folder;
+    const ProgramResult file = Tavrel({"--seed", "11", "--rounds", "50", "--csv", folder / "counts.csv"});
+    const ProgramResult dash = Tavrel({"--seed", "11", "--rounds", "50", "--csv", "-"});
+    ASSERT_EQ(dash.ExitCode, 0) << dash.Err;
+    EXPECT_EQ(dash.Out, testsupport::ReadFile(folder / "counts.csv"));
+    EXPECT_EQ(dash.Err, "");
+    EXPECT_EQ(folder.Names(), std::set<std::string>{"counts.csv"}) << "no file named -";
 }
 
 TEST(Tavrel, AnExistingCsvFileIsReplacedWhole)

@@ -15,7 +15,7 @@
 
 namespace testsupport {
 
-inline std::string ReadFile(const std::string& path)
+inline std::string ReadFile(const std::filesystem::path& path)
 {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream text;
