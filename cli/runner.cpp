@@ -1,6 +1,6 @@
 #include "cli/runner.h"
 
-#include "cli/picture_output.h"
+#include "cli/qt_parts.h"
 #include "platform/atomic_file.h"
 #include "platform/number_text.h"
 #include "run/fingerprint.h"
@@ -29,7 +29,7 @@ bool ReportFailure(const char* option, const std::optional<std::string>& failure
 // the chart to their pictures, each only when asked for.
 class RunnerDisplay : public run::RunDisplay {
 public:
-    RunnerDisplay(std::FILE* out, platform::AtomicFile* csv, PictureOutput* pictures) : Out(out), Csv(csv), Pictures(pictures) {}
+    RunnerDisplay(std::FILE* out, platform::AtomicFile* csv, RunPictures* pictures) : Out(out), Csv(csv), Pictures(pictures) {}
 
     void ShowSetUp(const model::Model& m) override
     {
@@ -70,7 +70,7 @@ public:
 private:
     std::FILE* Out;  // none when an output file took standard output
     platform::AtomicFile* Csv;
-    PictureOutput* Pictures;
+    RunPictures* Pictures;
 };
 
 // An output file asked for by `option`, or none; false (and the reason on err) when it
@@ -107,16 +107,6 @@ std::string CsvRow(const model::Model& m, std::int32_t roundNo, std::optional<st
 
 int PlayRunCommand(const RunOptions& options, std::FILE* out, std::FILE* err, char decimalSeparator)
 {
-    std::unique_ptr<PictureOutput> pictures;
-    if (options.MapPngPath || options.ChartPngPath) {
-        auto started = StartPictures();
-        if (auto* reason = std::get_if<std::string>(&started)) {
-            std::fprintf(err, "%s: --%s: %s\n", ProgramName.data(), options.MapPngPath ? "map-png" : "chart-png",
-                         reason->c_str());
-            return ExitBadInput;
-        }
-        pictures = std::move(std::get<std::unique_ptr<PictureOutput>>(started));
-    }
     std::unique_ptr<platform::AtomicFile> csv, mapPng, chartPng;
     if (!OpenOutput("csv", options.CsvPath, csv, out, err) ||
         !OpenOutput("map-png", options.MapPngPath, mapPng, out, err) ||
@@ -125,6 +115,17 @@ int PlayRunCommand(const RunOptions& options, std::FILE* out, std::FILE* err, ch
     // An output file given as "-" has standard output to itself.
     const bool logShown = !((csv && csv->IsStandardOutput()) || (mapPng && mapPng->IsStandardOutput()) ||
                             (chartPng && chartPng->IsStandardOutput()));
+    std::unique_ptr<RunPictures> pictures;
+    if (mapPng || chartPng) {
+        std::string reason;
+        const QtParts* parts = LoadQtParts(reason);
+        if (!parts) {
+            std::fprintf(err, "%s: --%s: pictures need the runner's Qt library: %s\n", ProgramName.data(),
+                         mapPng ? "map-png" : "chart-png", reason.c_str());
+            return ExitBadInput;
+        }
+        pictures = parts->MakeRunPictures();
+    }
 
     // A seed drawn once and then fixed: every reseed of the run starts from it, so the
     // reported seed replays the run.
@@ -143,26 +144,19 @@ int PlayRunCommand(const RunOptions& options, std::FILE* out, std::FILE* err, ch
         std::fprintf(err, "fingerprint: %s\n", run::FingerprintText(run::Fingerprint(*m)).c_str());
 
     bool failed = false;
-    for (auto [option, file, png] :
-         {std::tuple{"map-png", mapPng.get(), &PictureOutput::MapPng},
-          std::tuple{"chart-png", chartPng.get(), &PictureOutput::ChartPng}}) {
+    for (auto [option, file, png] : {std::tuple{"map-png", mapPng.get(), &RunPictures::MapPng},
+                                     std::tuple{"chart-png", chartPng.get(), &RunPictures::ChartPng}}) {
         if (!file)
             continue;
-        if (const std::optional<std::string> bytes = (pictures.get()->*png)()) {
+        if (std::optional<std::string> bytes = ((*pictures).*png)()) {
             file->Write(*bytes);
         } else {
-            file->Discard();
-            std::fprintf(err, "%s: --%s: the picture could not be encoded as PNG; nothing was written\n",
-                         ProgramName.data(), option);
+            std::fprintf(err, "%s: --%s: the picture could not be encoded as PNG\n", ProgramName.data(), option);
             failed = true;
         }
     }
-    if (failed) {
-        for (platform::AtomicFile* file : {csv.get(), mapPng.get(), chartPng.get()})
-            if (file)
-                file->Discard();
-        return ExitBadInput;
-    }
+    if (failed)
+        return ExitBadInput;  // the writers are dropped uncommitted: no file changes
     for (auto [option, file] : {std::pair{"csv", csv.get()}, std::pair{"map-png", mapPng.get()},
                                 std::pair{"chart-png", chartPng.get()}})
         if (file && !file->IsStandardOutput())
