@@ -127,6 +127,8 @@ std::optional<std::string> SweepOutput::Complete()
     std::vector<std::string> lines{CsvHeader()};
     for (const auto& [run, row] : FileRows)
         lines.push_back(row);
+    // Closed first: Windows does not replace a file that is open.
+    File.reset();
     if (auto error = ReplaceFile(*Path, lines))
         return error;
     InOrder = true;
