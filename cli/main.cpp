@@ -4,6 +4,7 @@
 #include "cli/options.h"
 #include "cli/runner.h"
 #include "platform/number_text.h"
+#include "platform/system.h"
 #include "sweep/sweep_command.h"
 
 #include <cstdio>
@@ -12,6 +13,7 @@
 
 int main(int argc, char** argv)
 {
+    platform::UseUnixLineEnds();
     const std::vector<std::string> args(argv + 1, argv + argc);
     if (!args.empty() && args[0] == "sweep")
         return sweep::Main(std::vector<std::string>(args.begin() + 1, args.end()), stdout, stderr);

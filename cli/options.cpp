@@ -1,5 +1,7 @@
 #include "cli/options.h"
 
+#include "platform/atomic_file.h"
+
 #include <algorithm>
 #include <cctype>
 
@@ -72,19 +74,22 @@ const std::vector<OptionRule>& OptionTable()
         options.push_back({"csv", "FILE", "a file name",
                            "also write the counts to FILE: header \"round,changes,entropy,count1,...\",\n"
                            "row 0 after set-up (changes empty), then one row per round; \".\" as\n"
-                           "decimal separator. Written whole or not at all.",
+                           "decimal separator. Written whole or not at all. FILE - is standard\n"
+                           "output, which then carries the CSV in place of the log.",
                            [](std::string_view value, Command& command) {
                                return platform::TakeFileName(value, command.Run.CsvPath);
                            }});
         options.push_back({"map-png", "FILE", "a file name",
                            "also write the map (400 x 400) as it stands at the end of the run to\n"
-                           "FILE as PNG, drawn as the window draws it. Written whole or not at all.",
+                           "FILE as PNG, drawn as the window draws it. Written whole or not at all\n"
+                           "(- is standard output, in place of the log).",
                            [](std::string_view value, Command& command) {
                                return platform::TakeFileName(value, command.Run.MapPngPath);
                            }});
         options.push_back({"chart-png", "FILE", "a file name",
                            "also write the evolution process chart (251 x 352) as it stands at the\n"
-                           "end of the run to FILE as PNG. Written whole or not at all.",
+                           "end of the run to FILE as PNG. Written whole or not at all (- is\n"
+                           "standard output, in place of the log).",
                            [](std::string_view value, Command& command) {
                                return platform::TakeFileName(value, command.Run.ChartPngPath);
                            }});
@@ -177,6 +182,12 @@ std::variant<Command, UsageError> ParseCommandLine(const std::vector<std::string
         return Error(*error);
     if (command.Run.ReplayPath && command.Run.ChoiceOrSeedGiven)
         return Error("--replay: the run's choices and seed come from its row; give no choice option or --seed with it");
+    int toStandardOutput = 0;
+    for (const auto& path : {command.Run.CsvPath, command.Run.MapPngPath, command.Run.ChartPngPath,
+                             command.Run.HistoryPath, command.Run.MoviePath, command.Run.SeriesPngPath})
+        toStandardOutput += path == std::string(platform::StandardOutputName) ? 1 : 0;
+    if (toStandardOutput > 1)
+        return Error("only one output file can be - (standard output); give the others file names");
     return command;
 }
 
@@ -195,8 +206,12 @@ std::string HelpText()
             "limit, stable, consensus).\n"
             "Every PNG and GIF written carries the seed and the seven choices (PNG text\n"
             "chunks, a GIF comment).\n"
-            "Exit status: 0 when the run has ended, 2 for a bad command line, a file that\n"
-            "cannot be written or a --replay row that cannot be read, 1 when standard\n"
+            "Output files are replaced whole through a temporary file beside them; a\n"
+            "symbolic link is written through (its target is replaced, the link stays); a\n"
+            "folder, a device or a FIFO is refused; - is standard output, in place of the\n"
+            "log. Text ends its lines with LF on every system.\n"
+            "Exit status: 0 when the run has ended, 2 for a bad command line, an output file\n"
+            "that cannot be written or a --replay row that cannot be read, 1 when standard\n"
             "output cannot be written or a replayed run's fingerprint differs from its row.\n"
             "\n"
             "tavrel sweep [OPTION]... plays many runs over lists of choices and writes one CSV\n"

@@ -1,8 +1,8 @@
 #include "cli/runner.h"
 
-#include "cli/output_file.h"
 #include "cli/history_file.h"
 #include "cli/qt_parts.h"
+#include "platform/atomic_file.h"
 #include "platform/number_text.h"
 #include "run/fingerprint.h"
 #include "run/run_driver.h"
@@ -24,8 +24,8 @@ bool ReportFailure(const char* option, const std::optional<std::string>& failure
 {
     if (!failure)
         return false;
-    std::fprintf(err, "%s: --%s: %s; use a file in an existing, writable folder\n", ProgramName.data(), option,
-                 failure->c_str());
+    std::fprintf(err, "%s: --%s: %s; use a file in an existing, writable folder, or - for standard output\n",
+                 ProgramName.data(), option, failure->c_str());
     return true;
 }
 
@@ -33,7 +33,7 @@ bool ReportFailure(const char* option, const std::optional<std::string>& failure
 // the chart to their pictures, each only when asked for.
 class RunnerDisplay : public run::RunDisplay {
 public:
-    RunnerDisplay(std::FILE* out, OutputFile* csv, RunPictures* pictures) : Out(out), Csv(csv), Pictures(pictures) {}
+    RunnerDisplay(std::FILE* out, platform::AtomicFile* csv, RunPictures* pictures) : Out(out), Csv(csv), Pictures(pictures) {}
 
     void ShowSetUp(const model::Model& m) override
     {
@@ -55,6 +55,8 @@ public:
 
     void AppendLogLine(const std::string& line) override
     {
+        if (!Out)
+            return;
         std::fwrite(line.data(), 1, line.size(), Out);
         std::fputc('\n', Out);
     }
@@ -70,20 +72,20 @@ public:
     }
 
 private:
-    std::FILE* Out;
-    OutputFile* Csv;
+    std::FILE* Out;  // none when an output file took standard output
+    platform::AtomicFile* Csv;
     RunPictures* Pictures;
 };
 
 // An output file asked for by `option`, or none; false (and the reason on err) when it
 // cannot be written.
-bool OpenOutput(const char* option, const std::optional<std::string>& path, std::unique_ptr<OutputFile>& file,
-                std::FILE* err)
+bool OpenOutput(const char* option, const std::optional<std::string>& path,
+                std::unique_ptr<platform::AtomicFile>& file, std::FILE* out, std::FILE* err)
 {
     if (!path)
         return true;
-    file = std::make_unique<OutputFile>(*path);
-    return !ReportFailure(option, file->Error(), err);
+    file = std::make_unique<platform::AtomicFile>();
+    return !ReportFailure(option, file->Open(*path, out), err);
 }
 
 }  // namespace
@@ -116,13 +118,19 @@ int PlayRunCommand(const RunOptions& givenOptions, std::FILE* out, std::FILE* er
         options.Seed = replay->Seed;
     }
 
-    std::unique_ptr<OutputFile> csv, mapPng, chartPng, history, movie, seriesPng;
-    if (!OpenOutput("csv", options.CsvPath, csv, err) || !OpenOutput("map-png", options.MapPngPath, mapPng, err) ||
-        !OpenOutput("chart-png", options.ChartPngPath, chartPng, err) ||
-        !OpenOutput("history", options.HistoryPath, history, err) ||
-        !OpenOutput("movie", options.MoviePath, movie, err) ||
-        !OpenOutput("series-png", options.SeriesPngPath, seriesPng, err))
+    std::unique_ptr<platform::AtomicFile> csv, mapPng, chartPng, history, movie, seriesPng;
+    if (!OpenOutput("csv", options.CsvPath, csv, out, err) ||
+        !OpenOutput("map-png", options.MapPngPath, mapPng, out, err) ||
+        !OpenOutput("chart-png", options.ChartPngPath, chartPng, out, err) ||
+        !OpenOutput("history", options.HistoryPath, history, out, err) ||
+        !OpenOutput("movie", options.MoviePath, movie, out, err) ||
+        !OpenOutput("series-png", options.SeriesPngPath, seriesPng, out, err))
         return ExitBadInput;
+    // An output file given as "-" has standard output to itself.
+    bool logShown = true;
+    for (const auto* file : {csv.get(), mapPng.get(), chartPng.get(), history.get(), movie.get(), seriesPng.get()})
+        if (file && file->IsStandardOutput())
+            logShown = false;
     const QtParts* parts = nullptr;
     if (mapPng || chartPng || movie || seriesPng) {
         std::string reason;
@@ -153,7 +161,7 @@ int PlayRunCommand(const RunOptions& givenOptions, std::FILE* out, std::FILE* er
     auto m = std::make_unique<model::Model>();
     m->Choice = options.Choice;
     m->Random.SetFixedSeed(seed);
-    RunnerDisplay display(out, csv.get(), pictures.get());
+    RunnerDisplay display(logShown ? out : nullptr, csv.get(), pictures.get());
     const run::RunOutcome outcome = run::PlayRun(*m, display, decimalSeparator, record.get());
     if (!options.Seed)
         std::fprintf(err, "end: %s after %d rounds\n", run::EndRuleName(outcome.Rule), outcome.Rounds);
@@ -163,7 +171,7 @@ int PlayRunCommand(const RunOptions& givenOptions, std::FILE* out, std::FILE* er
 
     const RunStamp stamp{options.Choice, seed};
     bool failed = false;
-    const auto writeEncoded = [&](const char* option, OutputFile* file, const auto& encode) {
+    const auto writeEncoded = [&](const char* option, platform::AtomicFile* file, const auto& encode) {
         if (!file)
             return;
         if (std::optional<std::string> bytes = encode()) {
@@ -184,13 +192,13 @@ int PlayRunCommand(const RunOptions& givenOptions, std::FILE* out, std::FILE* er
     for (auto [option, file] : {std::pair{"csv", csv.get()}, std::pair{"map-png", mapPng.get()},
                                 std::pair{"chart-png", chartPng.get()}, std::pair{"history", history.get()},
                                 std::pair{"movie", movie.get()}, std::pair{"series-png", seriesPng.get()}})
-        if (file)
+        if (file && !file->IsStandardOutput())
             failed = ReportFailure(option, file->Commit(), err) || failed;
     if (failed)
         return ExitBadInput;
     if (std::fflush(out) != 0 || std::ferror(out)) {
-        std::fprintf(err, "%s: cannot write the log to standard output (%s)\n", ProgramName.data(),
-                     std::strerror(errno));
+        std::fprintf(err, "%s: cannot write the %s to standard output (%s)\n", ProgramName.data(),
+                     logShown ? "log" : "output", std::strerror(errno));
         return ExitOutputFailed;
     }
     if (replay && fingerprint != replay->Fingerprint) {

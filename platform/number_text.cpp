@@ -1,10 +1,6 @@
 #include "platform/number_text.h"
 
-#include <clocale>
 #include <cstdio>
-#include <cstdlib>
-#include <locale>
-#include <mutex>
 
 namespace platform {
 
@@ -24,26 +20,6 @@ std::string FixedText(double value, int decimals, char decimalSeparator)
         if (c == '.')
             c = decimalSeparator;
     return text;
-}
-
-char LocaleDecimalSeparator()
-{
-    const char* name = nullptr;
-    for (const char* variable : {"LC_ALL", "LC_NUMERIC", "LANG"}) {
-        const char* value = std::getenv(variable);
-        if (value && *value) {
-            name = value;
-            break;
-        }
-    }
-    if (!name)
-        return '.';
-    try {
-        std::locale locale(name);
-        return std::use_facet<std::numpunct<char>>(locale).decimal_point();
-    } catch (const std::exception&) {
-        return '.';
-    }
 }
 
 }  // namespace platform

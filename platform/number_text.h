@@ -16,7 +16,9 @@ std::string IntToText(std::int64_t value);
 std::string FixedText(double value, int decimals, char decimalSeparator);
 
 // The decimal separator of the user's locale as the environment names it
-// (LC_ALL, then LC_NUMERIC, then LANG); '.' for C, POSIX and unknown locales.
+// (LC_ALL, then LC_NUMERIC, then LANG); '.' for C, POSIX and unknown locales. On
+// Windows, without those variables, the user's regional setting. Defined with the
+// other system differences (system_posix.cpp, system_windows.cpp).
 char LocaleDecimalSeparator();
 
 }  // namespace platform

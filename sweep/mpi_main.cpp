@@ -5,6 +5,7 @@
 // is the usual layout), and sends each finished row to rank 0, which writes the rows
 // in run order into the same CSV that `tavrel sweep` writes. Only the main thread of
 // a rank calls MPI.
+#include "platform/system.h"
 #include "sweep/progress.h"
 #include "sweep/results.h"
 #include "sweep/runner.h"
@@ -41,7 +42,7 @@ int Finish(int code)
 int PlayAndSend(sweep::RunPool& pool, const sweep::Plan& plan, std::uint32_t baseSeed)
 {
     while (!pool.Done()) {
-        if (sweep::InterruptGuard::Received())
+        if (platform::InterruptGuard::Received())
             pool.Stop();
         for (const sweep::RunResult& result : pool.Collect(std::chrono::milliseconds(100))) {
             const std::string row = sweep::CsvRow(plan, baseSeed, result);
@@ -52,7 +53,7 @@ int PlayAndSend(sweep::RunPool& pool, const sweep::Plan& plan, std::uint32_t bas
     if (auto failure = pool.Failure()) {
         std::fprintf(stderr, "%s: %s\n", Program.c_str(), failure->c_str());
         status = sweep::ExitFailed;
-    } else if (const int signal = sweep::InterruptGuard::Received()) {
+    } else if (const int signal = platform::InterruptGuard::Received()) {
         status = 128 + signal;
     }
     MPI_Send(&status, 1, MPI_INT, 0, DoneTag, MPI_COMM_WORLD);
@@ -63,7 +64,7 @@ int PlayAndSend(sweep::RunPool& pool, const sweep::Plan& plan, std::uint32_t bas
 int PlayAndGather(sweep::RunPool& pool, const sweep::Plan& plan, sweep::SweepOutput& output, int ranks)
 {
     sweep::Progress progress(stderr, Program, static_cast<std::int64_t>(output.RunsToPlay().size()),
-                             sweep::IsTerminal(stderr));
+                             platform::IsTerminal(stderr));
     std::optional<std::string> failure;
     int status = 0;
     int ranksDone = 1;
@@ -74,7 +75,7 @@ int PlayAndGather(sweep::RunPool& pool, const sweep::Plan& plan, sweep::SweepOut
     };
     bool poolDone = false;
     while (!poolDone || ranksDone < ranks) {
-        if (sweep::InterruptGuard::Received() || failure)
+        if (platform::InterruptGuard::Received() || failure)
             pool.Stop();
         if (!poolDone) {
             for (const sweep::RunResult& result : pool.Collect(std::chrono::milliseconds(20)))
@@ -115,10 +116,10 @@ int PlayAndGather(sweep::RunPool& pool, const sweep::Plan& plan, sweep::SweepOut
         std::fprintf(stderr, "%s: %s\n", Program.c_str(), failure->c_str());
         return sweep::ExitFailed;
     }
-    if (sweep::InterruptGuard::Received() || status > 128) {
+    if (platform::InterruptGuard::Received() || status > 128) {
         std::fprintf(stderr, "%s: interrupted; the rows written are complete, and --resume plays the missing runs\n",
                      Program.c_str());
-        return sweep::InterruptGuard::Received() ? 128 + sweep::InterruptGuard::Received() : status;
+        return platform::InterruptGuard::Received() ? 128 + platform::InterruptGuard::Received() : status;
     }
     if (status != 0)
         return status;
@@ -181,7 +182,7 @@ int main(int argc, char** argv)
     for (std::size_t k = static_cast<std::size_t>(rank); k < missing.size(); k += static_cast<std::size_t>(ranks))
         mine.push_back(missing[k]);
 
-    sweep::InterruptGuard interrupt;
+    platform::InterruptGuard interrupt;
     int status = 0;
     {
         sweep::RunPool pool(plan, baseSeed, std::move(mine), options.Jobs > 0 ? options.Jobs : 1);

@@ -1,5 +1,8 @@
 #include "sweep/options.h"
 
+#include "platform/atomic_file.h"
+
+
 #include <algorithm>
 #include <functional>
 #include <limits>
@@ -104,8 +107,8 @@ const std::vector<OptionRule>& OptionTable()
                                       "runs played at once, each on its own thread (default: one per core)",
                                       &SweepOptions::Jobs));
         options.push_back({"out", "FILE", "a file name",
-                           "write the results to FILE (default: standard output); an existing\n"
-                           "file is only ever completed, with --resume",
+                           "write the results to FILE (default, and FILE -: standard output); an\n"
+                           "existing file is only ever completed, with --resume",
                            [](std::string_view value, SweepOptions& o) {
                                return platform::TakeFileName(value, o.OutPath);
                            }});
@@ -149,6 +152,8 @@ std::variant<SweepOptions, UsageError> ParseSweepOptions(const std::vector<std::
         return error("--task-index " + std::to_string(options.TaskIndex) + " is not below --task-count " +
                      std::to_string(options.TaskCount) + "; shares are numbered 0 .. " +
                      std::to_string(options.TaskCount - 1));
+    if (options.OutPath == std::string(platform::StandardOutputName))
+        options.OutPath.reset();
     if (options.Resume && !options.OutPath)
         return error("--resume needs --out FILE: the file whose missing runs are to be played");
     return options;

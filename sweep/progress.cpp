@@ -1,7 +1,6 @@
 #include "sweep/progress.h"
 
 #include <cmath>
-#include <unistd.h>
 
 namespace sweep {
 
@@ -81,11 +80,6 @@ void Progress::Show(Clock::time_point now)
     else
         std::fprintf(Err, "%s: %s\n", Program.c_str(), text.c_str());
     std::fflush(Err);
-}
-
-bool IsTerminal(std::FILE* stream)
-{
-    return ::isatty(::fileno(stream)) == 1;
 }
 
 }  // namespace sweep

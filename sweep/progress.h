@@ -41,7 +41,4 @@ private:
     Clock::time_point LastShown;
 };
 
-// Whether the stream is a terminal.
-bool IsTerminal(std::FILE* stream);
-
 }  // namespace sweep

@@ -2,14 +2,13 @@
 
 #include "sweep/results.h"
 
+#include "platform/atomic_file.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
 #include <fstream>
 #include <sstream>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace sweep {
 
@@ -28,36 +27,17 @@ std::string Shown(std::string_view line)
     return "\"" + std::string(line.substr(0, 57)) + "...\"";
 }
 
-bool WriteAll(int fd, const char* data, std::size_t size)
-{
-    while (size > 0) {
-        const ssize_t written = ::write(fd, data, size);
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        data += written;
-        size -= static_cast<std::size_t>(written);
-    }
-    return true;
-}
-
 }  // namespace
 
 bool FileExists(const std::string& path)
 {
-    struct stat info;
-    return ::stat(path.c_str(), &info) == 0;
+    return platform::KindOf(path) != platform::PathKind::Missing;
 }
 
 std::variant<ExistingResults, std::string> ReadResults(const std::string& path, const Plan& plan, Share share,
                                                        std::optional<std::uint32_t> baseSeed)
 {
-    struct stat info;
-    if (::stat(path.c_str(), &info) != 0)
-        return SystemError("cannot read", path, errno);
-    if (!S_ISREG(info.st_mode))
+    if (platform::KindOf(path) != platform::PathKind::RegularFile)
         return path + " is not a regular file; give a results file or a new file name to --out";
     std::ifstream in(path, std::ios::binary);
     if (!in)
@@ -132,60 +112,33 @@ std::variant<ExistingResults, std::string> ReadResults(const std::string& path, 
 
 std::variant<RowAppender, std::string> RowAppender::CreateNew(const std::string& path)
 {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_APPEND | O_CLOEXEC, 0666);
-    if (fd < 0)
-        return SystemError("cannot create", path, errno);
-    return RowAppender(path, fd);
+    auto created = platform::WriteHandle::CreateNew(path);
+    if (auto* error = std::get_if<platform::FileError>(&created))
+        return "cannot create " + path + ": " + error->Reason;
+    return RowAppender(path, std::move(std::get<platform::WriteHandle>(created)));
 }
 
 std::variant<RowAppender, std::string> RowAppender::OpenExisting(const std::string& path)
 {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
-    if (fd < 0)
-        return SystemError("cannot open", path, errno);
-    return RowAppender(path, fd);
-}
-
-RowAppender::RowAppender(RowAppender&& other) noexcept : Path(std::move(other.Path)), Fd(other.Fd)
-{
-    other.Fd = -1;
-}
-
-RowAppender::~RowAppender()
-{
-    if (Fd >= 0)
-        ::close(Fd);
+    auto opened = platform::WriteHandle::OpenToAppend(path);
+    if (auto* error = std::get_if<platform::FileError>(&opened))
+        return "cannot open " + path + ": " + error->Reason;
+    return RowAppender(path, std::move(std::get<platform::WriteHandle>(opened)));
 }
 
 std::optional<std::string> RowAppender::Append(const std::string& line)
 {
-    const std::string whole = line + "\n";
-    if (!WriteAll(Fd, whole.data(), whole.size()))
-        return SystemError("cannot write", Path, errno);
+    if (auto error = File.Write(line + "\n"))
+        return "cannot write " + Path + ": " + *error;
     return std::nullopt;
 }
 
 std::optional<std::string> ReplaceFile(const std::string& path, const std::vector<std::string>& lines)
 {
-    const std::string temporary = path + ".tmp-" + std::to_string(::getpid());
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0)
-        return SystemError("cannot create", temporary, errno);
     std::string text;
     for (const std::string& line : lines)
         text += line + "\n";
-    const bool written = WriteAll(fd, text.data(), text.size()) && ::fsync(fd) == 0;
-    const int writeError = errno;
-    if (::close(fd) != 0 || !written) {
-        ::unlink(temporary.c_str());
-        return SystemError("cannot write", temporary, written ? errno : writeError);
-    }
-    if (::rename(temporary.c_str(), path.c_str()) != 0) {
-        const int error = errno;
-        ::unlink(temporary.c_str());
-        return SystemError("cannot replace", path, error);
-    }
-    return std::nullopt;
+    return platform::WriteWholeFile(path, text);
 }
 
 std::variant<ReplayRow, std::string> ReadReplayRow(const std::string& path, std::int64_t runNumber)

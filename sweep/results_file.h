@@ -6,6 +6,7 @@
 // is not a results file of the sweep at hand is never touched at all.
 #pragma once
 
+#include "platform/files.h"
 #include "sweep/plan.h"
 #include "sweep/results.h"
 
@@ -47,21 +48,20 @@ public:
     // A new file (failing if the path exists), or an existing one to append to.
     static std::variant<RowAppender, std::string> CreateNew(const std::string& path);
     static std::variant<RowAppender, std::string> OpenExisting(const std::string& path);
-    RowAppender(RowAppender&& other) noexcept;
+    RowAppender(RowAppender&& other) noexcept = default;
     RowAppender& operator=(RowAppender&&) = delete;
-    ~RowAppender();
 
     // Writes line and a line end; the error, naming the file, if it could not.
     std::optional<std::string> Append(const std::string& line);
 
 private:
-    RowAppender(std::string path, int fd) : Path(std::move(path)), Fd(fd) {}
+    RowAppender(std::string path, platform::WriteHandle file) : Path(std::move(path)), File(std::move(file)) {}
     std::string Path;
-    int Fd = -1;
+    platform::WriteHandle File;
 };
 
-// Replaces the file at path by the given lines through a temporary file and a rename;
-// the file is unchanged when that fails.
+// Replaces the file at path by the given lines through the atomic writer
+// (platform/atomic_file.h); the file is unchanged when that fails.
 std::optional<std::string> ReplaceFile(const std::string& path, const std::vector<std::string>& lines);
 
 bool FileExists(const std::string& path);

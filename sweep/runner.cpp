@@ -1,5 +1,6 @@
 #include "sweep/runner.h"
 
+#include "platform/system.h"
 #include "run/fingerprint.h"
 
 #include <algorithm>
@@ -51,8 +52,7 @@ std::optional<RunResult> PlayPlannedRun(const Plan& plan, std::uint32_t baseSeed
 
 int DefaultJobs()
 {
-    const unsigned cores = std::thread::hardware_concurrency();
-    return cores == 0 ? 1 : static_cast<int>(cores);
+    return platform::ProcessorCount();
 }
 
 RunPool::RunPool(const Plan& plan, std::uint32_t baseSeed, std::vector<std::int64_t> runs, int jobs)

@@ -1,6 +1,7 @@
 #include "sweep/sweep_command.h"
 
 #include "platform/random.h"
+#include "platform/system.h"
 #include "sweep/progress.h"
 #include "sweep/results.h"
 #include "sweep/runner.h"
@@ -13,13 +14,6 @@ namespace sweep {
 namespace {
 
 const std::string Program = "tavrel sweep";
-
-std::atomic<int> ReceivedSignal{0};
-
-extern "C" void OnInterrupt(int signal)
-{
-    ReceivedSignal.store(signal);
-}
 
 }  // namespace
 
@@ -133,32 +127,12 @@ std::optional<std::string> SweepOutput::Complete()
     std::vector<std::string> lines{CsvHeader()};
     for (const auto& [run, row] : FileRows)
         lines.push_back(row);
+    // Closed first: Windows does not replace a file that is open.
+    File.reset();
     if (auto error = ReplaceFile(*Path, lines))
         return error;
     InOrder = true;
     return std::nullopt;
-}
-
-InterruptGuard::InterruptGuard()
-{
-    ReceivedSignal = 0;
-    struct sigaction action {};
-    action.sa_handler = OnInterrupt;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESETHAND;  // a second Ctrl-C ends the process at once
-    sigaction(SIGINT, &action, &OldInt);
-    sigaction(SIGTERM, &action, &OldTerm);
-}
-
-InterruptGuard::~InterruptGuard()
-{
-    sigaction(SIGINT, &OldInt, nullptr);
-    sigaction(SIGTERM, &OldTerm, nullptr);
-}
-
-int InterruptGuard::Received()
-{
-    return ReceivedSignal.load();
 }
 
 int Main(const std::vector<std::string>& args, std::FILE* out, std::FILE* err)
@@ -182,14 +156,14 @@ int Main(const std::vector<std::string>& args, std::FILE* out, std::FILE* err)
     }
     SweepOutput& output = *std::get<std::unique_ptr<SweepOutput>>(opened);
 
-    InterruptGuard interrupt;
+    platform::InterruptGuard interrupt;
     const std::int64_t toPlay = static_cast<std::int64_t>(output.RunsToPlay().size());
-    Progress progress(err, Program, toPlay, IsTerminal(err));
+    Progress progress(err, Program, toPlay, platform::IsTerminal(err));
     std::optional<std::string> failure;
     {
         RunPool pool(plan, output.BaseSeed(), output.RunsToPlay(), options.Jobs > 0 ? options.Jobs : DefaultJobs());
         while (!pool.Done()) {
-            if (InterruptGuard::Received() || failure)
+            if (platform::InterruptGuard::Received() || failure)
                 pool.Stop();
             for (const RunResult& result : pool.Collect(std::chrono::milliseconds(100))) {
                 if (!failure)
@@ -209,7 +183,7 @@ int Main(const std::vector<std::string>& args, std::FILE* out, std::FILE* err)
         std::fprintf(err, "%s: %s\n", Program.c_str(), failure->c_str());
         return ExitFailed;
     }
-    if (const int signal = InterruptGuard::Received()) {
+    if (const int signal = platform::InterruptGuard::Received()) {
         std::fprintf(err, "%s: interrupted; the rows written are complete%s\n", Program.c_str(),
                      options.OutPath ? ", and --resume plays the missing runs" : "");
         return 128 + signal;

@@ -6,13 +6,13 @@
 // Exit status: 0 when every run of the sweep (or task share) is in the output; 2 for a
 // bad command line or output file, before anything is written; 1 when the output
 // cannot be written or a run fails; 128 + signal number when interrupted by SIGINT or
-// SIGTERM, after the finished rows have been written.
+// SIGTERM (on Windows Ctrl-C gives 130, closing the console 143), after the finished
+// rows have been written (platform::InterruptGuard).
 #pragma once
 
 #include "sweep/options.h"
 #include "sweep/results_file.h"
 
-#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <map>
@@ -77,22 +77,6 @@ private:
     std::map<std::int64_t, std::string> FileRows;  // every row in the file, for Complete
     std::int64_t LastWritten = -1;
     bool InOrder = true;
-};
-
-// While it lives, SIGINT and SIGTERM set a flag instead of ending the process (a
-// second signal ends it as usual).
-class InterruptGuard {
-public:
-    InterruptGuard();
-    ~InterruptGuard();
-    InterruptGuard(const InterruptGuard&) = delete;
-    InterruptGuard& operator=(const InterruptGuard&) = delete;
-    // The signal received, 0 while none.
-    static int Received();
-
-private:
-    struct sigaction OldInt {};
-    struct sigaction OldTerm {};
 };
 
 // The whole command; args are those after "sweep". Rows go to `out` without --out.

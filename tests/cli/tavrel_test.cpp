@@ -211,7 +211,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, BadInput,
                                          BadInputCase{"NotAnItem", {"--threshold", "0.7"}, "--threshold"},
                                          BadInputCase{"MissingValue", {"--seed", "1", "--impact"}, "--impact"},
                                          BadInputCase{"SeedOutOfRange", {"--seed", "99999999999"}, "--seed"},
-                                         BadInputCase{"CsvFolderMissing", {"--csv", "/nonexistent/x.csv"}, "--csv"}),
+                                         BadInputCase{"CsvFolderMissing", {"--csv", "/nonexistent/x.csv"}, "--csv"},
+                                         BadInputCase{"CsvIsADevice", {"--csv", "/dev/full"}, "is a device"},
+                                         BadInputCase{"CsvIsAFolder", {"--csv", "/tmp"}, "is a folder"},
+                                         BadInputCase{"TwoOutputsToStandardOutput",
+                                                      {"--csv", "-", "--chart-png", "-"},
+                                                      "only one output file can be -"}),
                          [](const auto& info) { return std::string(info.param.Name); });
 
 // Every file option: a path that cannot be written stops the run before it starts,
@@ -246,6 +251,17 @@ INSTANTIATE_TEST_SUITE_P(Options, UnwritableOutput, testing::Values("csv", "hist
                              name.erase(std::remove(name.begin(), name.end(), '-'), name.end());
                              return name;
                          });
+
+TEST(Tavrel, CsvToStandardOutputTakesThePlaceOfTheLog)
+{
+    TemporaryFolder folder;
+    const ProgramResult file = Tavrel({"--seed", "11", "--rounds", "50", "--csv", folder / "counts.csv"});
+    const ProgramResult dash = Tavrel({"--seed", "11", "--rounds", "50", "--csv", "-"});
+    ASSERT_EQ(dash.ExitCode, 0) << dash.Err;
+    EXPECT_EQ(dash.Out, testsupport::ReadFile(folder / "counts.csv"));
+    EXPECT_EQ(dash.Err, "");
+    EXPECT_EQ(folder.Names(), std::set<std::string>{"counts.csv"}) << "no file named -";
+}
 
 TEST(Tavrel, AnExistingCsvFileIsReplacedWhole)
 {

@@ -40,11 +40,14 @@ TEST(IntToText, PlainDecimal)
 
 TEST(LocaleDecimalSeparator, CAndUnknownLocalesUseAPoint)
 {
-    setenv("LC_ALL", "C", 1);
+    // putenv takes the text itself, hence the static strings; "LC_ALL=" leaves the
+    // variable empty or removes it, which both mean unset.
+    static char c[] = "LC_ALL=C", nowhere[] = "LC_ALL=xx_NOWHERE.UTF-8", none[] = "LC_ALL=";
+    putenv(c);
     EXPECT_EQ(platform::LocaleDecimalSeparator(), '.');
-    setenv("LC_ALL", "xx_NOWHERE.UTF-8", 1);
+    putenv(nowhere);
     EXPECT_EQ(platform::LocaleDecimalSeparator(), '.');
-    unsetenv("LC_ALL");
+    putenv(none);
 }
 
 }  // namespace

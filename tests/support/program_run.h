@@ -1,7 +1,9 @@
-// Runs a program as a child process with the given arguments and locale variables and
-// collects its exit code, standard output and standard error; lines and CSV fields of
-// its output; a temporary folder removed with everything in it.
+// Runs a program as a child process (POSIX: fork and exec) with the given arguments and
+// locale variables and collects its exit code, standard output and standard error.
+// Reading its files: tests/support/files.h.
 #pragma once
+
+#include "tests/support/files.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -23,14 +25,6 @@ struct ProgramResult {
     std::string Out;
     std::string Err;
 };
-
-inline std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // environment: "NAME=value" entries set on top of the test's environment, after
 // LC_ALL, LC_NUMERIC and LANG have been removed from it.
@@ -70,45 +64,7 @@ inline ProgramResult RunProgram(const std::string& program, const std::vector<st
     return result;
 }
 
-inline std::vector<std::string> Lines(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
 
-inline std::vector<std::string> Fields(const std::string& row)
-{
-    std::vector<std::string> fields;
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t comma = row.find(',', start);
-        fields.push_back(row.substr(start, comma - start));
-        if (comma == std::string::npos)
-            return fields;
-        start = comma + 1;
-    }
-}
 
-class TemporaryFolder {
-public:
-    TemporaryFolder()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tavrel-test-XXXXXX").string();
-        Path = ::mkdtemp(pattern.data());
-    }
-    ~TemporaryFolder() { std::filesystem::remove_all(Path); }
-    std::string operator/(const std::string& name) const { return (Path / name).string(); }
-    std::set<std::string> Names() const
-    {
-        std::set<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(Path))
-            names.insert(entry.path().filename().string());
-        return names;
-    }
-    std::filesystem::path Path;
-};
 
 }  // namespace testsupport

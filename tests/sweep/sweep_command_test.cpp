@@ -1,15 +1,12 @@
 // The sweep command end to end, in this process: results independent of threads and
-// task shares, resuming a file, refusing files and options it must not touch, and a
-// sweep stopped by a signal.
+// task shares, resuming a file, refusing files and options it must not touch (a sweep
+// stopped by a signal is in sweep_signal_test.cpp).
 #include "sweep/plan.h"
 #include "sweep/results.h"
 #include "tests/sweep/sweep_files.h"
 
-#include <csignal>
 #include <map>
 #include <thread>
-
-#include <sys/wait.h>
 
 namespace {
 
@@ -229,54 +226,5 @@ TEST_F(SweepCommand, AFileThatCannotBeCreatedIsReportedWithTwo)
     EXPECT_EQ(outcome.ExitCode, 2);
     EXPECT_NE(outcome.Err.find("cannot create"), std::string::npos) << outcome.Err;
 }
-
-// A sweep in a child process, stopped by a signal once it has written a few rows.
-class Stopped : public SweepCommand, public testing::WithParamInterface<int> {};
-
-TEST_P(Stopped, LeavesOnlyCompleteRowsThatResumeCompletes)
-{
-    const int signal = GetParam();
-    // 36 runs of up to 500 rounds: long enough to be stopped after the first rows.
-    const std::string args = "--dims 1,2 --impact d,ru --threshold 0.1,0.5,1.5 --replicates 3 --base-seed 7";
-    const auto path = Dir / "stopped.csv";
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        std::FILE* quiet = std::fopen("/dev/null", "w");
-        auto words = sweeptest::Words(args + " --jobs 2");
-        words.insert(words.end(), {"--out", path.string()});
-        ::_exit(sweep::Main(words, quiet, quiet));
-    }
-    int status = 0;
-    bool ended = false;
-    while (!ended && Lines(ReadFile(path)).size() < 4) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        ended = ::waitpid(child, &status, WNOHANG) == child;
-    }
-    ASSERT_FALSE(ended) << "the sweep ended before it could be stopped";
-    ::kill(child, signal);
-    ::waitpid(child, &status, 0);
-    if (signal == SIGKILL) {
-        EXPECT_TRUE(WIFSIGNALED(status));
-    } else {
-        ASSERT_TRUE(WIFEXITED(status));
-        EXPECT_EQ(WEXITSTATUS(status), 128 + signal);
-        const std::string text = ReadFile(path);
-        EXPECT_EQ(text.back(), '\n') << "a graceful stop leaves no partial line";
-    }
-    const std::size_t kept = Lines(ReadFile(path)).size() - 1;
-    EXPECT_LT(kept, 36u) << "stopped before the end";
-
-    const sweeptest::Outcome resumed = Sweep(args + " --jobs 2 --resume", path);
-    EXPECT_EQ(resumed.ExitCode, 0) << resumed.Err;
-    EXPECT_EQ(ReadFile(path), Whole(args));
-}
-
-INSTANTIATE_TEST_SUITE_P(Signals, Stopped, testing::Values(SIGINT, SIGTERM, SIGKILL),
-                         [](const auto& info) {
-                             return std::string(info.param == SIGINT    ? "Interrupt"
-                                                : info.param == SIGTERM ? "Terminate"
-                                                                        : "Kill");
-                         });
 
 }  // namespace

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "sweep/sweep_command.h"
-#include "tests/support/program_run.h"
+#include "tests/support/files.h"
 
 #include <gtest/gtest.h>
 
@@ -11,11 +11,10 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 namespace sweeptest {
 
@@ -93,7 +92,7 @@ protected:
         std::string name = std::string(info->test_suite_name()) + "." + info->name();
         std::replace(name.begin(), name.end(), '/', '_');
         Dir = std::filesystem::temp_directory_path() /
-              ("tavrel-sweep-test-" + name + "-" + std::to_string(::getpid()));
+              ("tavrel-sweep-test-" + name + "-" + std::to_string(std::random_device{}()));
         std::filesystem::remove_all(Dir);
         std::filesystem::create_directories(Dir);
     }

@@ -6,6 +6,7 @@
   end.bmp    36 x 18, 24-bit: the "End" glyph (an open door with magenta and cyan
              panels under a small green lamp), enabled left, greyed right
   tavrel.png 32 x 32, 16 colours: the application icon, a corner of a strategy map
+  tavrel.ico the same icon for the Windows resource MAINICON (tavrel.rc)
 
 In the glyphs the bottom-left pixel's colour (olive, 127, 127, 0) is the background
 and is drawn transparent. Only the standard library is used, so the images can be
@@ -171,11 +172,31 @@ def write_png_16(path, img):
         f.write(data)
 
 
+def write_ico_16(path, img):
+    # One 32 x 32 image in 16 colours, as Windows takes it for the resource MAINICON:
+    # a BITMAPINFOHEADER of twice the height (colours, then the transparency mask),
+    # rows bottom up; the mask is all zero (every pixel opaque).
+    height, width = len(img), len(img[0])
+    colours = bytearray()
+    for row in reversed(img):
+        for x in range(0, width, 2):
+            colours.append((row[x] << 4) | row[x + 1])
+    mask = bytes(height * ((width + 31) // 32) * 4)
+    palette = b"".join(bytes((b, g, r, 0)) for (r, g, b) in PALETTE16)
+    info = struct.pack("<IiiHHIIiiII", 40, width, 2 * height, 1, 4, 0, len(colours) + len(mask), 0, 0, 16, 0)
+    image = info + palette + bytes(colours) + mask
+    header = struct.pack("<HHH", 0, 1, 1)
+    entry = struct.pack("<BBBBHHII", width, height, 16, 0, 1, 4, len(image), 6 + 16)
+    with open(path, "wb") as f:
+        f.write(header + entry + image)
+
+
 def main():
     check, door = check_glyph(), door_glyph()
     write_bmp(os.path.join(HERE, "start.bmp"), side_by_side(check, greyed(check)))
     write_bmp(os.path.join(HERE, "end.bmp"), side_by_side(door, greyed(door)))
     write_png_16(os.path.join(HERE, "tavrel.png"), icon())
+    write_ico_16(os.path.join(HERE, "tavrel.ico"), icon())
 
 
 if __name__ == "__main__":

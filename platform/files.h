@@ -1,0 +1,76 @@
+// File operations that differ between operating systems, for the atomic writer
+// (platform/atomic_file.h) and the sweep's results files: what a path names, opening a
+// file for writing (new or to append to), writing, syncing, and putting a file in place
+// of another by a rename. Paths are UTF-8 text. Errors come back as the system's own
+// words, without the path: the caller names the file. One implementation per system
+// (files_posix.cpp, files_windows.cpp), chosen by the build.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+
+namespace platform {
+
+enum class PathKind { Missing, RegularFile, Folder, Device, Pipe, Other };
+
+// What the path names, symbolic links followed; Missing also for a dangling link.
+PathKind KindOf(const std::string& path);
+
+// The path with its symbolic links followed to the object they name, which may not exist
+// yet (a dangling link gives the path it points to); the path itself when it is no link.
+// A loop of links gives Error, the system's words.
+struct FollowedPath {
+    std::string Path;
+    std::optional<std::string> Error;
+};
+FollowedPath FollowLinks(const std::string& path);
+
+// The folder part of a path ("." for a bare file name).
+std::string FolderOf(const std::string& path);
+
+// The folder for temporary files (TMPDIR on POSIX, GetTempPath on Windows).
+std::string TemporaryFolder();
+
+// Why an open failed: the system's words, and whether the file was there already.
+struct FileError {
+    std::string Reason;
+    bool Exists = false;
+};
+
+// A file open for writing. Move-only; closed when destroyed.
+class WriteHandle {
+public:
+    // A new file, failing when the path exists. Its permissions are the usual ones for
+    // new files (on POSIX 0666 less the process umask).
+    static std::variant<WriteHandle, FileError> CreateNew(const std::string& path);
+    // An existing file; every write is appended at its end as one piece.
+    static std::variant<WriteHandle, FileError> OpenToAppend(const std::string& path);
+
+    WriteHandle(WriteHandle&& other) noexcept;
+    WriteHandle& operator=(WriteHandle&& other) noexcept;
+    WriteHandle(const WriteHandle&) = delete;
+    WriteHandle& operator=(const WriteHandle&) = delete;
+    ~WriteHandle();
+
+    // Writes all the bytes (one system call when the system takes them at once).
+    std::optional<std::string> Write(std::string_view bytes);
+    // Makes the written bytes durable.
+    std::optional<std::string> Sync();
+    std::optional<std::string> Close();
+
+private:
+    explicit WriteHandle(std::intptr_t handle) : Handle(handle) {}
+    std::intptr_t Handle = -1;  // a file descriptor or a Windows HANDLE
+};
+
+// Puts the file `from` in place of `to` in one step: readers see the old file or the
+// new one, never a mix; the replacement is made durable (the folder is synced on POSIX,
+// MoveFileEx writes through on Windows).
+std::optional<std::string> ReplaceByRename(const std::string& from, const std::string& to);
+
+void RemoveFile(const std::string& path);
+
+}  // namespace platform

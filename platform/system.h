@@ -1,0 +1,42 @@
+// The process's view of its operating system, one small function each where Linux and
+// Windows differ: processors, terminals, line ends of the standard streams and the
+// user's interruption. (The user's decimal separator is in number_text.h, files and
+// the temporary folder in files.h.) One implementation per system (system_posix.cpp,
+// system_windows.cpp), chosen by the build.
+#pragma once
+
+#include <cstdio>
+#include <memory>
+
+namespace platform {
+
+// The processors this process may run on (at least 1).
+int ProcessorCount();
+
+// Whether the stream is an interactive terminal or console.
+bool IsTerminal(std::FILE* stream);
+
+// Standard output and standard error write "\n" as it is on every system: the log, the
+// CSV rows and the sweep's rows are the same bytes on Linux and Windows. Called once at
+// the start of main (Windows' C library would otherwise write "\r\n").
+void UseUnixLineEnds();
+
+// While a guard lives, the user's interruption sets a flag instead of ending the
+// process: SIGINT and SIGTERM on POSIX; Ctrl-C, Ctrl-Break and closing the console on
+// Windows (reported as SIGINT and SIGTERM: 2 and 15). A second interruption ends the
+// process as usual. One guard at a time.
+class InterruptGuard {
+public:
+    InterruptGuard();
+    ~InterruptGuard();
+    InterruptGuard(const InterruptGuard&) = delete;
+    InterruptGuard& operator=(const InterruptGuard&) = delete;
+    // The signal number received, 0 while none; the exit status is 128 plus it.
+    static int Received();
+
+private:
+    struct Saved;
+    std::unique_ptr<Saved> Previous;
+};
+
+}  // namespace platform

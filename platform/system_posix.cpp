@@ -1,0 +1,89 @@
+#include "platform/number_text.h"
+#include "platform/system.h"
+
+#include <atomic>
+#include <csignal>
+#include <cstdlib>
+#include <locale>
+#include <sched.h>
+#include <unistd.h>
+
+namespace platform {
+
+namespace {
+
+std::atomic<int> ReceivedSignal{0};
+
+extern "C" void OnInterrupt(int signal)
+{
+    ReceivedSignal.store(signal);
+}
+
+}  // namespace
+
+int ProcessorCount()
+{
+    // The processors of this process's affinity mask: taskset and container limits count.
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (::sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0)
+        return CPU_COUNT(&set);
+    const long online = ::sysconf(_SC_NPROCESSORS_ONLN);
+    return online > 0 ? static_cast<int>(online) : 1;
+}
+
+bool IsTerminal(std::FILE* stream)
+{
+    return ::isatty(::fileno(stream)) == 1;
+}
+
+void UseUnixLineEnds() {}
+
+struct InterruptGuard::Saved {
+    struct sigaction Int {};
+    struct sigaction Term {};
+};
+
+InterruptGuard::InterruptGuard() : Previous(std::make_unique<Saved>())
+{
+    ReceivedSignal = 0;
+    struct sigaction action {};
+    action.sa_handler = OnInterrupt;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESETHAND;  // a second Ctrl-C ends the process at once
+    sigaction(SIGINT, &action, &Previous->Int);
+    sigaction(SIGTERM, &action, &Previous->Term);
+}
+
+InterruptGuard::~InterruptGuard()
+{
+    sigaction(SIGINT, &Previous->Int, nullptr);
+    sigaction(SIGTERM, &Previous->Term, nullptr);
+}
+
+int InterruptGuard::Received()
+{
+    return ReceivedSignal.load();
+}
+
+char LocaleDecimalSeparator()
+{
+    const char* name = nullptr;
+    for (const char* variable : {"LC_ALL", "LC_NUMERIC", "LANG"}) {
+        const char* value = std::getenv(variable);
+        if (value && *value) {
+            name = value;
+            break;
+        }
+    }
+    if (!name)
+        return '.';
+    try {
+        std::locale locale(name);
+        return std::use_facet<std::numpunct<char>>(locale).decimal_point();
+    } catch (const std::exception&) {
+        return '.';
+    }
+}
+
+}  // namespace platform
