@@ -1,6 +1,5 @@
 #include "cli/options.h"
 
-#include <algorithm>
 #include <cctype>
 
 #ifndef TAVREL_VERSION
@@ -48,15 +47,19 @@ const std::vector<OptionRule>& OptionTable()
 {
     static const std::vector<OptionRule> table = [] {
         std::vector<OptionRule> options;
-        for (const model::ChoiceGroup& group : model::ChoiceGroups())
+        const auto& groups = model::ChoiceGroups();
+        for (std::size_t k = 0; k < groups.size(); ++k) {
+            const model::ChoiceGroup& group = groups[k];
             options.push_back({std::string(group.Option), Joined(group.Values, "|"), "one of " + AllowedValues(group),
-                               ChoiceHelp(group), [&group](std::string_view value, Command& command) -> Reason {
+                               ChoiceHelp(group), [&group, k](std::string_view value, Command& command) -> Reason {
                                    std::optional<int> item = model::ItemOfValue(group, value);
                                    if (!item)
                                        return platform::NotAllowed(value);
                                    command.Run.Choice[group.Id] = *item;
+                                   command.ChoiceGiven[k] = true;
                                    return std::nullopt;
                                }});
+        }
         options.push_back({"seed", "N", "a whole number 0 .. 4294967295",
                            "seed of the run's random generator, 0 .. 4294967295; without it one is\n"
                            "drawn from the clock and reported on standard error as \"seed: N\".\n"
@@ -126,6 +129,17 @@ std::variant<Command, UsageError> ParseCommandLine(const std::vector<std::string
     command.Run.Choice = model::OpeningChoices();
     if (std::optional<std::string> error = platform::ParseOptions(args, OptionTable(), command, "--rounds 50"))
         return Error(*error);
+    // A distribution applies only with its own number of dimensions.
+    const auto& groups = model::ChoiceGroups();
+    for (std::size_t k = 0; k < groups.size(); ++k) {
+        const bool oneDimension = groups[k].Id == model::ChoiceId::Dist1;
+        if (!command.ChoiceGiven[k] || (!oneDimension && groups[k].Id != model::ChoiceId::Dist2))
+            continue;
+        const bool applies = (command.Run.Choice.DimSize == model::item::DimSizeOne) == oneDimension;
+        if (!applies)
+            command.Notes.push_back(std::string(ProgramName) + ": note: --" + std::string(groups[k].Option) +
+                                    " has no effect with --dims " + (oneDimension ? "2" : "1"));
+    }
     return command;
 }
 
@@ -139,8 +153,9 @@ std::string HelpText()
     text += platform::OptionsHelp(OptionTable(), model::ChoiceGroupCount, "Other options:");
     text += "\n"
             "The log's decimal separator is that of the locale (LC_ALL, LC_NUMERIC, LANG).\n"
-            "Exit status: 0 when the run has ended, 2 for a bad command line or a CSV file\n"
-            "that cannot be written, 1 when standard output cannot be written.\n"
+            "Exit status: 0 when the run has ended, 2 for a bad command line or an output\n"
+            "file (--csv, --map-png, --chart-png) that cannot be written, 1 when standard\n"
+            "output cannot be written.\n"
             "\n"
             "tavrel sweep [OPTION]... plays many runs over lists of choices and writes one CSV\n"
             "row per run: see tavrel sweep --help.\n";

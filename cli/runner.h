@@ -16,7 +16,7 @@ namespace cli {
 
 constexpr int ExitDone = 0;
 constexpr int ExitOutputFailed = 1;  // standard output could not be written
-constexpr int ExitBadInput = 2;      // bad command line, or a CSV file that cannot be written
+constexpr int ExitBadInput = 2;      // bad command line, or an output file (CSV, PNG) that cannot be written
 
 // Plays the run. Without a seed in the options one is drawn from the clock and told on
 // `err` as "seed: N" before the run. A CSV file that cannot be written is reported on

@@ -21,6 +21,9 @@ namespace {
 
 const std::string Program = "tavrel-mpi";
 
+// Threads per rank without --jobs: one rank per core is the usual layout.
+constexpr int DefaultJobs = 1;
+
 constexpr int RowTag = 1;   // a row's text
 constexpr int DoneTag = 2;  // a rank has no more rows; its status as one int
 
@@ -147,9 +150,14 @@ int main(int argc, char** argv)
         return Finish(sweep::ExitBadInput);
     }
     const sweep::SweepOptions& options = std::get<sweep::SweepOptions>(parsed);
+    if (rank == 0)
+        for (const std::string& note : options.Notes)
+            std::fprintf(stderr, "%s\n", note.c_str());
     if (options.Help) {
         if (rank == 0)
-            std::fputs(sweep::SweepHelpText(Program).c_str(), stdout);
+            std::fputs(sweep::SweepHelpText(Program, std::to_string(DefaultJobs) + ": one rank per core is the usual layout")
+                           .c_str(),
+                       stdout);
         return Finish(sweep::ExitDone);
     }
     const sweep::Plan plan(options.Items, options.Replicates);
@@ -184,7 +192,7 @@ int main(int argc, char** argv)
     sweep::InterruptGuard interrupt;
     int status = 0;
     {
-        sweep::RunPool pool(plan, baseSeed, std::move(mine), options.Jobs > 0 ? options.Jobs : 1);
+        sweep::RunPool pool(plan, baseSeed, std::move(mine), options.Jobs > 0 ? options.Jobs : DefaultJobs);
         status = rank == 0 ? PlayAndGather(pool, plan, *output, ranks) : PlayAndSend(pool, plan, baseSeed);
     }
     return Finish(Shared(status));

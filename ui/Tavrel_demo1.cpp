@@ -1,13 +1,16 @@
 // Start-up of the desktop program: reads the command line (--seed N, --help,
 // --version), creates the application object and the main window Form1, shows it and
 // runs the event loop until the window is closed; the process then ends with code 0.
-// A bad command line is reported on stderr with exit code 2, before any window opens.
+// A bad command line is reported on stderr with exit code 2, before any window opens;
+// where no display can be opened, one line says so and the exit code is 1.
 #include "ui/Tavrel_demo1a.h"
 #include "ui/start_options.h"
 
 #include <QApplication>
 
+#include <cstdlib>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,6 +37,13 @@ int main(int argc, char* argv[])
     if (early.Options.Version) {
         std::cout << "Tavrel_demo1 " << TAVREL_VERSION << "\n";
         return 0;
+    }
+
+    if (const std::optional<std::string> missing = ui::MissingDisplay(rawArgs, [](const char* name) {
+            return std::getenv(name);
+        })) {
+        std::cerr << "Tavrel_demo1: " << *missing << "\n";
+        return 1;
     }
 
     QApplication app(argc, argv);

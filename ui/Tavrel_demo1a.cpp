@@ -10,7 +10,6 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QKeyEvent>
-#include <QShortcut>
 
 #include <thread>
 
@@ -263,8 +262,7 @@ void TForm1::BuildControls()
         if (InRun)
             StopAsked = true;
     });
-    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    connect(escape, &QShortcut::activated, StopBtn1, &QPushButton::click);
+    QCoreApplication::instance()->installEventFilter(this);
 }
 
 // Tab visits Start, End, the panel's group, the counters, the memo, then the other
@@ -487,6 +485,20 @@ void TForm1::keyPressEvent(QKeyEvent* event)
     if (button->isEnabled())
         button->click();
     event->accept();
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event)
+{
+    const bool keyEvent = event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride;
+    if (!keyEvent || !InRun || static_cast<QKeyEvent*>(event)->key() != Qt::Key_Escape || !watched->isWidgetType() ||
+        static_cast<QWidget*>(watched)->window() != this)
+        return QWidget::eventFilter(watched, event);
+    // The override is taken so that the key press follows, and the key press is the
+    // form's: no control sees it.
+    event->accept();
+    if (event->type() == QEvent::KeyPress)
+        StopBtn1->click();
+    return true;
 }
 
 void TForm1::closeEvent(QCloseEvent* event)

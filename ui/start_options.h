@@ -1,6 +1,8 @@
 // The command line of Tavrel_demo1: "--seed N" draws every population from the fixed
 // seed N (0 .. 4294967295) instead of the clock, so that a Start gives the same run as
-// the runner with the same seed; "--help" and "--version" print and end.
+// the runner with the same seed; "--help" and "--version" print and end. Read by the
+// runner's parser (platform/command_line.h): "--seed N" or "--seed=N", a later one
+// overriding an earlier one, and the same messages.
 //
 // main() reads the line twice: before the application object exists (Qt's own options
 // still in it, so unknown words are let through), so that a bad seed is reported even
@@ -9,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,12 +28,21 @@ enum class UnknownArguments { Ignore, Reject };
 
 struct StartParse {
     StartOptions Options;
-    std::string Error;  // empty when the line is good
+    std::string Error;  // empty when the line is good; else one line without the program's name
 };
 
 // args without the program name.
 StartParse ParseStartOptions(const std::vector<std::string>& args, UnknownArguments unknown);
 
 std::string StartUsage();
+
+// Why the window cannot open: the platform Qt would take (-platform NAME among the
+// arguments, else QT_QPA_PLATFORM, else the desktop's default) needs a display that
+// the environment does not name (DISPLAY for xcb, WAYLAND_DISPLAY for wayland). One
+// line without the program's name; nothing when a display may be there or the
+// platform needs none (offscreen, vnc, ...). Checked before the application object is
+// made, where Qt would abort.
+std::optional<std::string> MissingDisplay(const std::vector<std::string>& args,
+                                          const std::function<const char*(const char*)>& environment);
 
 }  // namespace ui

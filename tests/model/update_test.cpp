@@ -17,6 +17,8 @@ struct ChoiceCase {
     std::vector<int> TiedInOrder;     // the strategies a draw of 0, 1, ... adopts
 };
 
+void PrintTo(const ChoiceCase& c, std::ostream* os) { *os << c.Name; }
+
 class ChooseStrategyCases : public testing::TestWithParam<ChoiceCase> {};
 
 TEST_P(ChooseStrategyCases, OneDrawAmongExactlyTheTiedOrNone)
@@ -151,6 +153,7 @@ TEST(UpdateAgent, PlannedRoundsDecideExactlyAsUnplannedAndReference)
         choice.Impact = item::ImpactSquare;
         std::vector<std::vector<std::uint8_t>> grids;
         std::vector<std::int32_t> changeCounts;
+        std::vector<std::uint32_t> seeds;         // the generator's whole state after the rounds
         for (Variant v : {Variant{ImpactPath::Reference, false}, Variant{ImpactPath::Fast, false},
                           Variant{ImpactPath::Fast, true}}) {
             Model m = testsupport::SetUpModel(choice, 31337);
@@ -170,8 +173,8 @@ TEST(UpdateAgent, PlannedRoundsDecideExactlyAsUnplannedAndReference)
             for (int x = 1; x <= GridSize; ++x)
                 for (int y = 1; y <= GridSize; ++y)
                     grid.push_back(StrategyOf(m, x, y));
-            grid.push_back(static_cast<std::uint8_t>(m.Random.Seed));
             grids.push_back(grid);
+            seeds.push_back(m.Random.Seed);
             changeCounts.push_back(changes);
         }
         EXPECT_GT(changeCounts[0], 0);
@@ -179,6 +182,8 @@ TEST(UpdateAgent, PlannedRoundsDecideExactlyAsUnplannedAndReference)
         EXPECT_EQ(changeCounts[2], changeCounts[0]);
         EXPECT_EQ(grids[1], grids[0]);
         EXPECT_EQ(grids[2], grids[0]);
+        EXPECT_EQ(seeds[1], seeds[0]) << "the same draws";
+        EXPECT_EQ(seeds[2], seeds[0]) << "the same draws";
     }
 }
 

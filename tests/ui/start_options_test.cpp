@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -49,25 +50,91 @@ INSTANTIATE_TEST_SUITE_P(
                     OptionRow{"SeedZero", {"--seed", "0"}, Reject, 0u, ""},
                     OptionRow{"SeedLargest", {"--seed", "4294967295"}, Reject, 4294967295u, ""},
                     OptionRow{"SeedTooLarge", {"--seed", "4294967296"}, Reject, std::nullopt,
-                              "'4294967296' is not a whole number from 0 to 4294967295"},
-                    OptionRow{"SeedNegative", {"--seed", "-1"}, Reject, std::nullopt, "'-1' is not a whole number"},
-                    OptionRow{"SeedNotANumber", {"--seed", "abc"}, Reject, std::nullopt, "'abc' is not"},
-                    OptionRow{"SeedWithSign", {"--seed=+5"}, Reject, std::nullopt, "'+5' is not"},
-                    OptionRow{"SeedEmpty", {"--seed="}, Reject, std::nullopt, "'' is not"},
-                    OptionRow{"SeedMissing", {"--seed"}, Reject, std::nullopt, "--seed needs a value"},
-                    OptionRow{"SeedTwice", {"--seed", "1", "--seed", "2"}, Reject, std::nullopt, "more than once"},
+                              "--seed: \"4294967296\" is not allowed; use a whole number 0 .. 4294967295"},
+                    OptionRow{"SeedNegative", {"--seed", "-1"}, Reject, std::nullopt, "--seed: value missing"},
+                    OptionRow{"SeedNotANumber", {"--seed", "abc"}, Reject, std::nullopt, "\"abc\" is not allowed"},
+                    OptionRow{"SeedWithSign", {"--seed=+5"}, Reject, std::nullopt, "\"+5\" is not allowed"},
+                    OptionRow{"SeedEmpty", {"--seed="}, Reject, std::nullopt, "\"\" is not allowed"},
+                    OptionRow{"SeedMissing", {"--seed"}, Reject, std::nullopt, "--seed: value missing"},
+                    OptionRow{"SeedQuotedWithSpaces", {"--seed", " 7"}, Reject, std::nullopt,
+                              "\" 7\" is not allowed"},
+                    OptionRow{"SeedTwiceTheLaterCounts", {"--seed", "1", "--seed=2"}, Reject, 2u, ""},
                     OptionRow{"UnknownRejected", {"--seeds", "1"}, Reject, std::nullopt,
-                              "unknown argument '--seeds'; allowed: --seed N"},
+                              "unknown option \"--seeds\"; use one of --seed, --help, --version"},
+                    OptionRow{"ValueWithoutOption", {"7"}, Reject, std::nullopt, "unexpected argument \"7\""},
                     OptionRow{"UnknownIgnoredBeforeQt", {"-platform", "offscreen", "--seed", "7"}, Ignore, 7u, ""},
+                    OptionRow{"SeedTwiceBeforeQt", {"--seed", "7", "-style", "fusion", "--seed", "8"}, Ignore, 8u,
+                              ""},
                     OptionRow{"BadSeedCaughtBeforeQt", {"-platform", "offscreen", "--seed", "x"}, Ignore,
-                              std::nullopt, "'x' is not"}),
+                              std::nullopt, "\"x\" is not allowed"}),
     [](const testing::TestParamInfo<OptionRow>& info) { return std::string(info.param.Name); });
 
 TEST(StartOptionsParse, HelpAndVersion)
 {
     EXPECT_TRUE(ui::ParseStartOptions({"--help"}, Reject).Options.Help);
-    EXPECT_TRUE(ui::ParseStartOptions({"-h"}, Reject).Options.Help);
     EXPECT_TRUE(ui::ParseStartOptions({"--version"}, Reject).Options.Version);
+}
+
+struct DisplayRow {
+    const char* Name;
+    std::vector<std::string> Args;
+    std::map<std::string, std::string> Environment;
+    bool Missing;
+};
+
+void PrintTo(const DisplayRow& row, std::ostream* os) { *os << row.Name; }
+
+class DisplayCheck : public testing::TestWithParam<DisplayRow> {};
+
+TEST_P(DisplayCheck, TellsWhenThePlatformHasNoDisplay)
+{
+    const DisplayRow& row = GetParam();
+    const std::optional<std::string> missing = ui::MissingDisplay(row.Args, [&row](const char* name) -> const char* {
+        auto found = row.Environment.find(name);
+        return found == row.Environment.end() ? nullptr : found->second.c_str();
+    });
+    EXPECT_EQ(missing.has_value(), row.Missing) << missing.value_or("");
+    if (missing) {
+        EXPECT_NE(missing->find("no display available"), std::string::npos);
+        EXPECT_EQ(missing->find('\n'), std::string::npos);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Environment, DisplayCheck,
+    testing::Values(DisplayRow{"NothingSet", {}, {}, true},
+                    DisplayRow{"EmptyDisplay", {}, {{"DISPLAY", ""}}, true},
+                    DisplayRow{"X11", {}, {{"DISPLAY", ":0"}}, false},
+                    DisplayRow{"Wayland", {}, {{"WAYLAND_DISPLAY", "wayland-0"}}, false},
+                    DisplayRow{"Offscreen", {}, {{"QT_QPA_PLATFORM", "offscreen"}}, false},
+                    DisplayRow{"XcbWithOnlyWayland", {}, {{"QT_QPA_PLATFORM", "xcb"}, {"WAYLAND_DISPLAY", "w"}}, true},
+                    DisplayRow{"XcbWithOptions", {}, {{"QT_QPA_PLATFORM", "xcb:nomitshm"}, {"DISPLAY", ":1"}}, false},
+                    DisplayRow{"WaylandFallsBackToXcb", {}, {{"QT_QPA_PLATFORM", "wayland;xcb"}, {"DISPLAY", ":1"}},
+                               false},
+                    DisplayRow{"PlatformArgumentFirst", {"-platform", "offscreen"}, {{"QT_QPA_PLATFORM", "xcb"}},
+                               false},
+                    DisplayRow{"PlatformArgumentXcb", {"-platform", "xcb"}, {{"QT_QPA_PLATFORM", "offscreen"}},
+                               true}),
+    [](const testing::TestParamInfo<DisplayRow>& info) { return std::string(info.param.Name); });
+
+// The program itself in an empty environment and under xcb without a display: one
+// line and exit code 1, where Qt would abort.
+TEST(Program, WithoutADisplaySaysSoAndExitsWithOne)
+{
+    for (const QStringList& variables : {QStringList{}, QStringList{QStringLiteral("QT_QPA_PLATFORM=xcb")}}) {
+        QProcess process;
+        QProcessEnvironment env;  // empty: nothing of the test's environment
+        for (const QString& variable : variables)
+            env.insert(variable.section(QLatin1Char('='), 0, 0), variable.section(QLatin1Char('='), 1));
+        process.setProcessEnvironment(env);
+        process.start(QStringLiteral(TAVREL_DEMO1_PATH), {QStringLiteral("--seed"), QStringLiteral("5")});
+        ASSERT_TRUE(process.waitForFinished(30000));
+        const QString err = QString::fromUtf8(process.readAllStandardError());
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << variables.join(' ').toStdString();
+        EXPECT_EQ(process.exitCode(), 1) << err.toStdString();
+        EXPECT_TRUE(err.startsWith(QStringLiteral("Tavrel_demo1: no display available"))) << err.toStdString();
+        EXPECT_EQ(err.count(QLatin1Char('\n')), 1) << err.toStdString();
+    }
 }
 
 struct ProgramRun {
@@ -112,10 +179,10 @@ TEST_P(Program, CommandLineOutcome)
 INSTANTIATE_TEST_SUITE_P(
     CommandLine, Program,
     testing::Values(ProgramRow{"BadSeed", {"--seed", "12x"}, 2,
-                               "Tavrel_demo1: --seed '12x' is not a whole number from 0 to 4294967295", ""},
-                    ProgramRow{"MissingSeed", {"--seed"}, 2, "--seed needs a value", ""},
+                               "Tavrel_demo1: --seed: \"12x\" is not allowed; use a whole number 0 .. 4294967295", ""},
+                    ProgramRow{"MissingSeed", {"--seed"}, 2, "--seed: value missing", ""},
                     ProgramRow{"UnknownAfterQtsOwn", {"-platform", "offscreen", "--speed", "3"}, 2,
-                               "unknown argument '--speed'", ""},
+                               "unknown option \"--speed\"", ""},
                     ProgramRow{"Help", {"--help"}, 0, "", "Usage: Tavrel_demo1 [--seed N]"},
                     ProgramRow{"Version", {"--version"}, 0, "", "Tavrel_demo1 1.0.0.0"}),
     [](const testing::TestParamInfo<ProgramRow>& info) { return std::string(info.param.Name); });
