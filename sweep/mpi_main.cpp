@@ -155,7 +155,11 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "%s\n", note.c_str());
     if (options.Help) {
         if (rank == 0)
-            std::fputs(sweep::SweepHelpText(Program, std::to_string(DefaultJobs) + ": one rank per core is the usual layout")
+            std::fputs((sweep::SweepHelpText(Program, std::to_string(DefaultJobs) +
+                                                              " per rank, as one rank per core is the usual layout") +
+                        "Under mpirun these exit codes come through when the ranks get the signal, as\n"
+                        "srun and scancel send it; mpirun itself, when it gets the signal, ends the job\n"
+                        "and exits with its own code (1 for Open MPI). The rows written stay valid.\n")
                            .c_str(),
                        stdout);
         return Finish(sweep::ExitDone);

@@ -21,6 +21,7 @@ sweep::Plan SmallPlan()
     const model::Choices opening = model::OpeningChoices();
     for (std::size_t k = 0; k < model::ChoiceGroups().size(); ++k)
         items[k] = {opening[model::ChoiceGroups()[k].Id]};
+    items[static_cast<std::size_t>(model::ChoiceId::Rounds)] = {0};  // 50
     items[static_cast<std::size_t>(model::ChoiceId::DimSize)] = {0, 1};
     return sweep::Plan(items, 4);
 }
