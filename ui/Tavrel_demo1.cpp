@@ -1,10 +1,12 @@
-// Start-up of the desktop program: reads the command line (--seed N, --help,
-// --version), creates the application object and the main window Form1, shows it and
+// Start-up of the desktop program: reads the command line (--seed N, --replay
+// FILE.csv:RUN, --help, --version), creates the application object and the main window Form1, shows it and
 // runs the event loop until the window is closed; the process then ends with code 0.
-// A bad command line is reported on stderr with exit code 2, before any window opens;
-// where no display can be opened, one line says so and the exit code is 1.
+// A bad command line, or a --replay row that cannot be read, is reported on stderr with
+// exit code 2, before any window opens; where no display can be opened, one line says
+// so and the exit code is 1.
 #include "ui/Tavrel_demo1a.h"
 #include "ui/start_options.h"
+#include "ui/window_start.h"
 
 #include <QApplication>
 
@@ -38,6 +40,11 @@ int main(int argc, char* argv[])
         std::cout << "Tavrel_demo1 " << TAVREL_VERSION << "\n";
         return 0;
     }
+    const auto start = ui::WindowStartOf(early.Options);
+    if (const auto* error = std::get_if<std::string>(&start)) {
+        std::cerr << "Tavrel_demo1: " << *error << "\n";
+        return 2;
+    }
 
     if (const std::optional<std::string> missing = ui::MissingDisplay(rawArgs, [](const char* name) {
             return std::getenv(name);
@@ -56,7 +63,10 @@ int main(int argc, char* argv[])
     if (!parse.Error.empty())
         return Refuse(parse.Error);
 
-    ui::TForm1 form(parse.Options.Seed);
+    const ui::WindowStart& opening = std::get<ui::WindowStart>(start);
+    ui::TForm1 form(opening.Seed);
+    if (opening.Choice)
+        form.SelectChoices(*opening.Choice);
     form.show();
     return app.exec();
 }

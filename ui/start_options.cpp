@@ -4,58 +4,25 @@
 
 #include <algorithm>
 
+
 namespace ui {
 
 namespace {
 
-using OptionRule = platform::OptionRule<StartOptions>;
-using Reason = std::optional<std::string>;
+constexpr const char* SeedRange = "a whole number from 0 to 4294967295";
+constexpr const char* ReplayForm = "FILE.csv:RUN, a sweep's results file and a run number from 1";
 
-const std::vector<OptionRule>& OptionTable()
+// FILE:RUN, split at the last colon so that the file may hold colons of its own.
+std::optional<ReplaySource> ParseReplaySource(const std::string& value)
 {
-    static const std::vector<OptionRule> table = {
-        {"seed", "N", "a whole number 0 .. 4294967295",
-         "draw every population from seed N (0 .. 4294967295) instead of the clock;\n"
-         "Start then plays the same run as 'tavrel --seed N' with the same choices",
-         [](std::string_view value, StartOptions& options) -> Reason {
-             options.Seed = platform::ParseUnsigned32(value);
-             if (!options.Seed)
-                 return platform::NotAllowed(value);
-             return std::nullopt;
-         }},
-        {"help", "", "", "show this text", [](std::string_view, StartOptions& options) -> Reason {
-             options.Help = true;
-             return std::nullopt;
-         }},
-        {"version", "", "", "show the version", [](std::string_view, StartOptions& options) -> Reason {
-             options.Version = true;
-             return std::nullopt;
-         }},
-    };
-    return table;
-}
-
-// The arguments that name one of our options, each with its value where that is the
-// next argument; Qt's own options ("-platform offscreen") and anything else left out.
-std::vector<std::string> OwnArguments(const std::vector<std::string>& args)
-{
-    std::vector<std::string> own;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (arg.rfind("--", 0) != 0)
-            continue;
-        const std::size_t equals = arg.find('=');
-        const std::string name = arg.substr(2, equals == std::string::npos ? std::string::npos : equals - 2);
-        for (const OptionRule& option : OptionTable()) {
-            if (option.Name != name)
-                continue;
-            own.push_back(arg);
-            if (!option.ValueName.empty() && equals == std::string::npos && i + 1 < args.size() &&
-                args[i + 1].rfind("--", 0) != 0)
-                own.push_back(args[++i]);
-        }
-    }
-    return own;
+    const std::size_t colon = value.rfind(':');
+    if (colon == std::string::npos || colon == 0)
+        return std::nullopt;
+    const std::string number = value.substr(colon + 1);
+    const std::optional<std::uint32_t> run = platform::ParseUnsigned32(number);
+    if (!run || *run == 0)
+        return std::nullopt;
+    return ReplaySource{value.substr(0, colon), static_cast<std::int64_t>(*run)};
 }
 
 }  // namespace
@@ -63,17 +30,65 @@ std::vector<std::string> OwnArguments(const std::vector<std::string>& args)
 StartParse ParseStartOptions(const std::vector<std::string>& args, UnknownArguments unknown)
 {
     StartParse result;
-    const std::vector<std::string> own = unknown == UnknownArguments::Ignore ? OwnArguments(args) : args;
-    if (std::optional<std::string> error = platform::ParseOptions(own, OptionTable(), result.Options, "--seed 42"))
-        result.Error = *error;
+    auto fail = [&result](std::string message) {
+        result.Error = std::move(message);
+        return result;
+    };
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg == "--replay" || arg.rfind("--replay=", 0) == 0) {
+            std::string value;
+            if (arg == "--replay") {
+                if (i + 1 == args.size())
+                    return fail(std::string("--replay needs a value: ") + ReplayForm);
+                value = args[++i];
+            } else {
+                value = arg.substr(9);
+            }
+            if (result.Options.Replay)
+                return fail("--replay is given more than once");
+            result.Options.Replay = ParseReplaySource(value);
+            if (!result.Options.Replay)
+                return fail("--replay '" + value + "' is not " + ReplayForm);
+        } else if (arg == "--seed" || arg.rfind("--seed=", 0) == 0) {
+            std::string value;
+            if (arg == "--seed") {
+                if (i + 1 == args.size())
+                    return fail(std::string("--seed needs a value: ") + SeedRange);
+                value = args[++i];
+            } else {
+                value = arg.substr(7);
+            }
+            if (result.Options.Seed)
+                return fail("--seed is given more than once");
+            std::optional<std::uint32_t> seed = platform::ParseUnsigned32(value);
+            if (!seed)
+                return fail("--seed '" + value + "' is not " + SeedRange);
+            result.Options.Seed = seed;
+        } else if (arg == "--help" || arg == "-h") {
+            result.Options.Help = true;
+        } else if (arg == "--version") {
+            result.Options.Version = true;
+        } else if (unknown == UnknownArguments::Reject) {
+            return fail("unknown argument '" + arg + "'; allowed: --seed N, --replay FILE.csv:RUN, --help, --version");
+        }
+    }
+    if (result.Options.Seed && result.Options.Replay)
+        return fail("--seed and --replay cannot be given together: the row of --replay fixes the seed");
     return result;
 }
 
 std::string StartUsage()
 {
-    return "Usage: Tavrel_demo1 [--seed N]\n"
-           "Opens the Tavrel window.\n" +
-           platform::OptionsHelp(OptionTable(), OptionTable().size(), "");
+    return "Usage: Tavrel_demo1 [--seed N | --replay FILE.csv:RUN]\n"
+           "Opens the Tavrel window.\n"
+           "  --seed N                draw every population from seed N (0 .. 4294967295) instead of the\n"
+           "                          clock; Start then plays the same run as 'tavrel --seed N' with the\n"
+           "                          same choices\n"
+           "  --replay FILE.csv:RUN   select the choices of run RUN (1 ..) of a results file of\n"
+           "                          'tavrel sweep' and fix its seed: Start then plays that run\n"
+           "  --help                  show this text\n"
+           "  --version               show the version\n";
 }
 
 std::optional<std::string> MissingDisplay(const std::vector<std::string>& args,

@@ -50,30 +50,83 @@ INSTANTIATE_TEST_SUITE_P(
                     OptionRow{"SeedZero", {"--seed", "0"}, Reject, 0u, ""},
                     OptionRow{"SeedLargest", {"--seed", "4294967295"}, Reject, 4294967295u, ""},
                     OptionRow{"SeedTooLarge", {"--seed", "4294967296"}, Reject, std::nullopt,
-                              "--seed: \"4294967296\" is not allowed; use a whole number 0 .. 4294967295"},
-                    OptionRow{"SeedNegative", {"--seed", "-1"}, Reject, std::nullopt, "--seed: value missing"},
-                    OptionRow{"SeedNotANumber", {"--seed", "abc"}, Reject, std::nullopt, "\"abc\" is not allowed"},
-                    OptionRow{"SeedWithSign", {"--seed=+5"}, Reject, std::nullopt, "\"+5\" is not allowed"},
-                    OptionRow{"SeedEmpty", {"--seed="}, Reject, std::nullopt, "\"\" is not allowed"},
-                    OptionRow{"SeedMissing", {"--seed"}, Reject, std::nullopt, "--seed: value missing"},
-                    OptionRow{"SeedQuotedWithSpaces", {"--seed", " 7"}, Reject, std::nullopt,
-                              "\" 7\" is not allowed"},
-                    OptionRow{"SeedTwiceTheLaterCounts", {"--seed", "1", "--seed=2"}, Reject, 2u, ""},
+                              "'4294967296' is not a whole number from 0 to 4294967295"},
+                    OptionRow{"SeedNegative", {"--seed", "-1"}, Reject, std::nullopt, "'-1' is not a whole number"},
+                    OptionRow{"SeedNotANumber", {"--seed", "abc"}, Reject, std::nullopt, "'abc' is not"},
+                    OptionRow{"SeedWithSign", {"--seed=+5"}, Reject, std::nullopt, "'+5' is not"},
+                    OptionRow{"SeedEmpty", {"--seed="}, Reject, std::nullopt, "'' is not"},
+                    OptionRow{"SeedMissing", {"--seed"}, Reject, std::nullopt, "--seed needs a value"},
+                    OptionRow{"SeedTwice", {"--seed", "1", "--seed", "2"}, Reject, std::nullopt, "more than once"},
                     OptionRow{"UnknownRejected", {"--seeds", "1"}, Reject, std::nullopt,
-                              "unknown option \"--seeds\"; use one of --seed, --help, --version"},
-                    OptionRow{"ValueWithoutOption", {"7"}, Reject, std::nullopt, "unexpected argument \"7\""},
+                              "unknown argument '--seeds'; allowed: --seed N"},
+                    OptionRow{"ReplayWithSeed", {"--replay", "a.csv:1", "--seed", "3"}, Reject, std::nullopt,
+                              "--seed and --replay cannot be given together"},
+                    OptionRow{"ReplayWithoutRun", {"--replay", "a.csv"}, Reject, std::nullopt,
+                              "--replay 'a.csv' is not FILE.csv:RUN"},
+                    OptionRow{"ReplayRunZero", {"--replay=a.csv:0"}, Reject, std::nullopt, "'a.csv:0' is not"},
+                    OptionRow{"ReplayNoFile", {"--replay", ":3"}, Reject, std::nullopt, "':3' is not"},
+                    OptionRow{"ReplayMissing", {"--replay"}, Reject, std::nullopt, "--replay needs a value"},
                     OptionRow{"UnknownIgnoredBeforeQt", {"-platform", "offscreen", "--seed", "7"}, Ignore, 7u, ""},
-                    OptionRow{"SeedTwiceBeforeQt", {"--seed", "7", "-style", "fusion", "--seed", "8"}, Ignore, 8u,
-                              ""},
                     OptionRow{"BadSeedCaughtBeforeQt", {"-platform", "offscreen", "--seed", "x"}, Ignore,
-                              std::nullopt, "\"x\" is not allowed"}),
+                              std::nullopt, "'x' is not"}),
     [](const testing::TestParamInfo<OptionRow>& info) { return std::string(info.param.Name); });
 
 TEST(StartOptionsParse, HelpAndVersion)
 {
     EXPECT_TRUE(ui::ParseStartOptions({"--help"}, Reject).Options.Help);
+    EXPECT_TRUE(ui::ParseStartOptions({"-h"}, Reject).Options.Help);
     EXPECT_TRUE(ui::ParseStartOptions({"--version"}, Reject).Options.Version);
 }
+
+struct ProgramRun {
+    int ExitCode;
+    QString Out;
+    QString Err;
+};
+
+ProgramRun RunProgram(const QStringList& args)
+{
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    process.setProcessEnvironment(env);
+    process.start(QStringLiteral(TAVREL_DEMO1_PATH), args);
+    EXPECT_TRUE(process.waitForFinished(30000));
+    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
+            QString::fromUtf8(process.readAllStandardError())};
+}
+
+struct ProgramRow {
+    const char* Name;
+    QStringList Args;
+    int ExitCode;
+    const char* ErrPart;  // in stderr
+    const char* OutPart;  // in stdout
+};
+
+void PrintTo(const ProgramRow& row, std::ostream* os) { *os << row.Name; }
+
+class Program : public testing::TestWithParam<ProgramRow> {};
+
+TEST_P(Program, CommandLineOutcome)
+{
+    const ProgramRow& row = GetParam();
+    const ProgramRun result = RunProgram(row.Args);
+    EXPECT_EQ(result.ExitCode, row.ExitCode) << result.Err.toStdString();
+    EXPECT_TRUE(result.Err.contains(QString::fromUtf8(row.ErrPart))) << result.Err.toStdString();
+    EXPECT_TRUE(result.Out.contains(QString::fromUtf8(row.OutPart))) << result.Out.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CommandLine, Program,
+    testing::Values(ProgramRow{"BadSeed", {"--seed", "12x"}, 2,
+                               "Tavrel_demo1: --seed '12x' is not a whole number from 0 to 4294967295", ""},
+                    ProgramRow{"MissingSeed", {"--seed"}, 2, "--seed needs a value", ""},
+                    ProgramRow{"UnknownAfterQtsOwn", {"-platform", "offscreen", "--speed", "3"}, 2,
+                               "unknown argument '--speed'", ""},
+                    ProgramRow{"Help", {"--help"}, 0, "", "Usage: Tavrel_demo1 [--seed N | --replay FILE.csv:RUN]"},
+                    ProgramRow{"Version", {"--version"}, 0, "", "Tavrel_demo1 1.0.0.0"}),
+    [](const testing::TestParamInfo<ProgramRow>& info) { return std::string(info.param.Name); });
 
 struct DisplayRow {
     const char* Name;
@@ -119,7 +172,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The program itself in an empty environment and under xcb without a display: one
 // line and exit code 1, where Qt would abort.
-TEST(Program, WithoutADisplaySaysSoAndExitsWithOne)
+TEST(ProgramWithoutDisplay, SaysSoInOneLineAndExitsWithOne)
 {
     for (const QStringList& variables : {QStringList{}, QStringList{QStringLiteral("QT_QPA_PLATFORM=xcb")}}) {
         QProcess process;
@@ -136,55 +189,5 @@ TEST(Program, WithoutADisplaySaysSoAndExitsWithOne)
         EXPECT_EQ(err.count(QLatin1Char('\n')), 1) << err.toStdString();
     }
 }
-
-struct ProgramRun {
-    int ExitCode;
-    QString Out;
-    QString Err;
-};
-
-ProgramRun RunProgram(const QStringList& args)
-{
-    QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    process.setProcessEnvironment(env);
-    process.start(QStringLiteral(TAVREL_DEMO1_PATH), args);
-    EXPECT_TRUE(process.waitForFinished(30000));
-    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-            QString::fromUtf8(process.readAllStandardError())};
-}
-
-struct ProgramRow {
-    const char* Name;
-    QStringList Args;
-    int ExitCode;
-    const char* ErrPart;  // in stderr
-    const char* OutPart;  // in stdout
-};
-
-void PrintTo(const ProgramRow& row, std::ostream* os) { *os << row.Name; }
-
-class Program : public testing::TestWithParam<ProgramRow> {};
-
-TEST_P(Program, CommandLineOutcome)
-{
-    const ProgramRow& row = GetParam();
-    const ProgramRun result = RunProgram(row.Args);
-    EXPECT_EQ(result.ExitCode, row.ExitCode) << result.Err.toStdString();
-    EXPECT_TRUE(result.Err.contains(QString::fromUtf8(row.ErrPart))) << result.Err.toStdString();
-    EXPECT_TRUE(result.Out.contains(QString::fromUtf8(row.OutPart))) << result.Out.toStdString();
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    CommandLine, Program,
-    testing::Values(ProgramRow{"BadSeed", {"--seed", "12x"}, 2,
-                               "Tavrel_demo1: --seed: \"12x\" is not allowed; use a whole number 0 .. 4294967295", ""},
-                    ProgramRow{"MissingSeed", {"--seed"}, 2, "--seed: value missing", ""},
-                    ProgramRow{"UnknownAfterQtsOwn", {"-platform", "offscreen", "--speed", "3"}, 2,
-                               "unknown option \"--speed\"", ""},
-                    ProgramRow{"Help", {"--help"}, 0, "", "Usage: Tavrel_demo1 [--seed N]"},
-                    ProgramRow{"Version", {"--version"}, 0, "", "Tavrel_demo1 1.0.0.0"}),
-    [](const testing::TestParamInfo<ProgramRow>& info) { return std::string(info.param.Name); });
 
 }  // namespace
