@@ -23,6 +23,8 @@ int main(int argc, char** argv)
         return cli::ExitBadInput;
     }
     const cli::Command& command = std::get<cli::Command>(parsed);
+    for (const std::string& note : command.Notes)
+        std::fprintf(stderr, "%s\n", note.c_str());
     switch (command.What) {
     case cli::Action::Help:
         std::fputs(cli::HelpText().c_str(), stdout);

@@ -50,16 +50,20 @@ const std::vector<OptionRule>& OptionTable()
 {
     static const std::vector<OptionRule> table = [] {
         std::vector<OptionRule> options;
-        for (const model::ChoiceGroup& group : model::ChoiceGroups())
+        const auto& groups = model::ChoiceGroups();
+        for (std::size_t k = 0; k < groups.size(); ++k) {
+            const model::ChoiceGroup& group = groups[k];
             options.push_back({std::string(group.Option), Joined(group.Values, "|"), "one of " + AllowedValues(group),
-                               ChoiceHelp(group), [&group](std::string_view value, Command& command) -> Reason {
+                               ChoiceHelp(group), [&group, k](std::string_view value, Command& command) -> Reason {
                                    std::optional<int> item = model::ItemOfValue(group, value);
                                    if (!item)
                                        return platform::NotAllowed(value);
                                    command.Run.Choice[group.Id] = *item;
+                                   command.ChoiceGiven[k] = true;
                                    command.Run.ChoiceOrSeedGiven = true;
                                    return std::nullopt;
                                }});
+        }
         options.push_back({"seed", "N", "a whole number 0 .. 4294967295",
                            "seed of the run's random generator, 0 .. 4294967295; without it one is\n"
                            "drawn from the clock and reported on standard error as \"seed: N\".\n"
@@ -188,6 +192,17 @@ std::variant<Command, UsageError> ParseCommandLine(const std::vector<std::string
         toStandardOutput += path == std::string(platform::StandardOutputName) ? 1 : 0;
     if (toStandardOutput > 1)
         return Error("only one output file can be - (standard output); give the others file names");
+    // A distribution applies only with its own number of dimensions.
+    const auto& groups = model::ChoiceGroups();
+    for (std::size_t k = 0; k < groups.size(); ++k) {
+        const bool oneDimension = groups[k].Id == model::ChoiceId::Dist1;
+        if (!command.ChoiceGiven[k] || (!oneDimension && groups[k].Id != model::ChoiceId::Dist2))
+            continue;
+        const bool applies = (command.Run.Choice.DimSize == model::item::DimSizeOne) == oneDimension;
+        if (!applies)
+            command.Notes.push_back(std::string(ProgramName) + ": note: --" + std::string(groups[k].Option) +
+                                    " has no effect with --dims " + (oneDimension ? "2" : "1"));
+    }
     return command;
 }
 

@@ -13,6 +13,7 @@
 #include "model/choices.h"
 #include "platform/command_line.h"
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -47,6 +48,10 @@ enum class Action { Run, Help, Version };
 struct Command {
     Action What = Action::Run;
     RunOptions Run;
+    // Lines for standard error about options given that change nothing (--dist2 with
+    // --dims 1, --dist1 with --dims 2), each starting "tavrel: note: ".
+    std::vector<std::string> Notes;
+    std::array<bool, model::ChoiceGroupCount> ChoiceGiven{};  // by table position
 };
 
 struct UsageError {

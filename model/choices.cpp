@@ -70,6 +70,13 @@ int Choices::operator[](ChoiceId id) const
     return const_cast<Choices&>(*this)[id];
 }
 
+int StrategyCountOf(const Choices& choices)
+{
+    if (choices.DimSize == item::DimSizeTwo)
+        return 4;
+    return choices.Dist1 == item::Group12 ? 2 : 5;
+}
+
 int MaxRoundsOf(int roundsItem)
 {
     static constexpr int limits[] = {50, 100, 150, 500};

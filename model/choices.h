@@ -67,6 +67,10 @@ Choices OpeningChoices();
 // The item whose option value is value, if any.
 std::optional<int> ItemOfValue(const ChoiceGroup& group, std::string_view value);
 
+// The number of strategies a population of these choices holds: 2 for "Group 1,2",
+// 5 for the other distributions of one dimension, 4 with two dimensions.
+int StrategyCountOf(const Choices& choices);
+
 // Round limit behind each "Rounds" item.
 int MaxRoundsOf(int roundsItem);
 // Threshold behind each "Threshold" item: the 64-bit real nearest to the decimal shown.

@@ -70,7 +70,7 @@ void DefaultValues(Model& m)
     if (m.Choice.DimSize == item::DimSizeOne) {
         const int distribution = m.Choice.Dist1;
         m.DimSize = 1;
-        m.StrategyCount = distribution == item::Group12 ? 2 : 5;
+        m.StrategyCount = static_cast<std::uint8_t>(StrategyCountOf(m.Choice));
         for (int a = 1; a <= m.StrategyCount; ++a)
             for (int b = 1; b <= m.StrategyCount; ++b)
                 m.StrategyDistance[a][b] = std::abs(a - b);
@@ -85,9 +85,7 @@ void DefaultValues(Model& m)
     } else {
         const int distribution = m.Choice.Dist2;
         m.DimSize = 2;
-        m.StrategyCount = 1;
-        for (int d = 0; d < m.DimSize; ++d)
-            m.StrategyCount = static_cast<std::uint8_t>(m.StrategyCount * 2);
+        m.StrategyCount = static_cast<std::uint8_t>(StrategyCountOf(m.Choice));
         for (int i = 0; i <= 1; ++i)
             for (int j = 0; j <= 1; ++j)
                 for (int k = 0; k <= 1; ++k)

@@ -39,9 +39,32 @@ std::string_view Trimmed(std::string_view text)
     return text.substr(first, last - first + 1);
 }
 
+std::string Printable(std::string_view text)
+{
+    std::string shown;
+    shown.reserve(text.size());
+    for (char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '\n')
+            shown += "\\n";
+        else if (c == '\t')
+            shown += "\\t";
+        else if (c == '\r')
+            shown += "\\r";
+        else if (byte < 0x20 || byte == 0x7f) {
+            static constexpr char digits[] = "0123456789abcdef";
+            shown += "\\x";
+            shown += digits[byte >> 4];
+            shown += digits[byte & 0xf];
+        } else
+            shown += c;
+    }
+    return shown;
+}
+
 std::string NotAllowed(std::string_view value)
 {
-    return "\"" + std::string(value) + "\" is not allowed";
+    return "\"" + Printable(value) + "\" is not allowed";
 }
 
 std::optional<std::string> TakeFileName(std::string_view value, std::optional<std::string>& path)
@@ -80,7 +103,7 @@ std::optional<std::string> ParseOptions(const std::vector<std::string>& args, co
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         if (arg.rfind("--", 0) != 0 || arg.size() == 2)
-            return "unexpected argument \"" + arg + "\"; every value follows its option, as in " +
+            return "unexpected argument \"" + Printable(arg) + "\"; every value follows its option, as in " +
                    std::string(example) + " (see --help)";
         const std::size_t equals = arg.find('=');
         const std::string name = arg.substr(2, equals == std::string::npos ? std::string::npos : equals - 2);
@@ -89,12 +112,12 @@ std::optional<std::string> ParseOptions(const std::vector<std::string>& args, co
             if (candidate.Name == name)
                 option = &candidate;
         if (!option)
-            return "unknown option \"--" + name + "\"; use one of " + list;
+            return "unknown option \"--" + Printable(name) + "\"; use one of " + list;
         const std::string shown = "--" + name;
 
         if (option->ValueName.empty()) {
             if (equals != std::string::npos)
-                return shown + ": takes no value, \"" + arg.substr(equals + 1) + "\" given";
+                return shown + ": takes no value, \"" + Printable(arg.substr(equals + 1)) + "\" given";
             option->Apply({});
             continue;
         }

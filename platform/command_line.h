@@ -18,6 +18,9 @@ std::optional<std::uint32_t> ParseUnsigned32(std::string_view text);
 
 std::string Joined(const std::vector<std::string_view>& parts, std::string_view separator);
 std::string_view Trimmed(std::string_view text);
+// text as a message shows it, on one line: line ends, tabs and other control bytes
+// written as \n, \t, \r or \xNN (other bytes, UTF-8 included, as they are).
+std::string Printable(std::string_view text);
 // The reason for a value that is not one of the allowed ones: "\"value\" is not allowed".
 std::string NotAllowed(std::string_view value);
 // Takes a file name into path; the reason when it is empty.

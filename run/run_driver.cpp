@@ -171,6 +171,8 @@ RunOutcome PlayRounds(RunState& state, model::Model& m, RunDisplay& display, cha
         outcome.TotalChanges += state.Changes;
         outcome.Entropy = state.Entropy;
     } while (!state.StopFlag);
+    if (state.Rule == EndRule::Requested)
+        display.AppendLogLine(StoppedLine(state.RoundNo));
     ReportEnd(state, m, display, decimalSeparator);
     outcome.Rule = state.Rule;
     if (state.History)

@@ -97,8 +97,8 @@ struct RunOutcome {
 
 // One whole run on m with its current choices. decimalSeparator goes to the log's
 // numbers. The window's Start handler and the runner both call this.
-// A display's StopRequested() ends the run after the round as a stop rule would, with
-// the closing report, as Requested; AbortRequested() ends it after the visit, without
+// A display's StopRequested() ends the run after the round as a stop rule would, as
+// Requested, with "Stopped after round N" before the closing report; AbortRequested() ends it after the visit, without
 // closing report, as Aborted, and Rounds, TotalChanges and Entropy then tell the rounds
 // completed before it. With a history, every round of the run is recorded in it (the
 // run's earlier record is dropped at set-up) and the end rule with it.

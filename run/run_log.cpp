@@ -44,6 +44,11 @@ std::string MatrixLine(const double* row, int count, char decimalSeparator)
     return buffer;
 }
 
+std::string StoppedLine(std::int32_t roundNo)
+{
+    return JoinCut("Stopped after round ", {platform::IntToText(roundNo)});
+}
+
 std::vector<std::string> ClosingReport(const model::Model& m, char decimalSeparator)
 {
     std::vector<std::string> lines{std::string(EndOfJobLine)};

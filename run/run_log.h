@@ -35,6 +35,10 @@ std::string RoundLine(std::int32_t roundNo, std::int32_t changes, double entropy
 // One row of the distance matrix, each entry after one space: " 0.0 1.0 2.0".
 // row[1 .. count] are the entries; row[0] is not read.
 std::string MatrixLine(const double* row, int count, char decimalSeparator);
+// "Stopped after round 12": before the closing report of a run that ended because a
+// stop was asked for (the window's Stop), so that its log does not read as a run that
+// ran to a rule.
+std::string StoppedLine(std::int32_t roundNo);
 // "Normal End of Job", then one matrix line per strategy 1 .. StrategyCount.
 std::vector<std::string> ClosingReport(const model::Model& m, char decimalSeparator);
 

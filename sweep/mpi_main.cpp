@@ -22,6 +22,9 @@ namespace {
 
 const std::string Program = "tavrel-mpi";
 
+// Threads per rank without --jobs: one rank per core is the usual layout.
+constexpr int DefaultJobs = 1;
+
 constexpr int RowTag = 1;   // a row's text
 constexpr int DoneTag = 2;  // a rank has no more rows; its status as one int
 
@@ -148,9 +151,18 @@ int main(int argc, char** argv)
         return Finish(sweep::ExitBadInput);
     }
     const sweep::SweepOptions& options = std::get<sweep::SweepOptions>(parsed);
+    if (rank == 0)
+        for (const std::string& note : options.Notes)
+            std::fprintf(stderr, "%s\n", note.c_str());
     if (options.Help) {
         if (rank == 0)
-            std::fputs(sweep::SweepHelpText(Program).c_str(), stdout);
+            std::fputs((sweep::SweepHelpText(Program, std::to_string(DefaultJobs) +
+                                                              " per rank, as one rank per core is the usual layout") +
+                        "Under mpirun these exit codes come through when the ranks get the signal, as\n"
+                        "srun and scancel send it; mpirun itself, when it gets the signal, ends the job\n"
+                        "and exits with its own code (1 for Open MPI). The rows written stay valid.\n")
+                           .c_str(),
+                       stdout);
         return Finish(sweep::ExitDone);
     }
     const sweep::Plan plan(options.Items, options.Replicates);
@@ -185,7 +197,7 @@ int main(int argc, char** argv)
     platform::InterruptGuard interrupt;
     int status = 0;
     {
-        sweep::RunPool pool(plan, baseSeed, std::move(mine), options.Jobs > 0 ? options.Jobs : 1);
+        sweep::RunPool pool(plan, baseSeed, std::move(mine), options.Jobs > 0 ? options.Jobs : DefaultJobs);
         status = rank == 0 ? PlayAndGather(pool, plan, *output, ranks) : PlayAndSend(pool, plan, baseSeed);
     }
     return Finish(Shared(status));

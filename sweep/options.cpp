@@ -4,8 +4,6 @@
 
 
 #include <algorithm>
-#include <functional>
-#include <limits>
 
 namespace sweep {
 
@@ -29,14 +27,14 @@ std::variant<std::vector<int>, std::string> ParseItemList(const model::ChoiceGro
         const std::size_t comma = text.find(',', start);
         const std::string_view item = Trimmed(text.substr(start, comma == std::string_view::npos ? comma : comma - start));
         if (item.empty())
-            return std::string("empty item in \"" + std::string(text) + "\"");
+            return std::string("empty item in \"" + platform::Printable(text) + "\"");
         if (item == "all") {
             for (int k = 0; k < static_cast<int>(group.Values.size()); ++k)
                 items.push_back(k);
         } else {
             std::optional<int> found = model::ItemOfValue(group, item);
             if (!found)
-                return std::string("unknown item \"" + std::string(item) + "\"");
+                return std::string("unknown item \"" + platform::Printable(item) + "\"");
             items.push_back(*found);
         }
         if (comma == std::string_view::npos)
@@ -57,6 +55,11 @@ std::optional<int> ParseCount(std::string_view text, std::uint32_t low, std::uin
 }
 
 using OptionRule = platform::OptionRule<SweepOptions>;
+
+std::string JobsHelp(const std::string& jobsDefault)
+{
+    return "runs played at once, each on its own thread (default: " + jobsDefault + ")";
+}
 
 // An option taking a whole number low .. high into field.
 OptionRule CountOption(const char* name, const char* valueName, std::uint32_t low, std::uint32_t high,
@@ -88,6 +91,7 @@ const std::vector<OptionRule>& OptionTable()
                                    if (auto* reason = std::get_if<std::string>(&parsed))
                                        return *reason;
                                    o.Items[k] = std::get<std::vector<int>>(parsed);
+                                   o.ItemsGiven[k] = true;
                                    return std::nullopt;
                                }});
         }
@@ -104,7 +108,7 @@ const std::vector<OptionRule>& OptionTable()
                                return std::nullopt;
                            }});
         options.push_back(CountOption("jobs", "N", 1, MaxJobs,
-                                      "runs played at once, each on its own thread (default: one per core)",
+                                      JobsHelp("one per core"),
                                       &SweepOptions::Jobs));
         options.push_back({"out", "FILE", "a file name",
                            "write the results to FILE (default, and FILE -: standard output); an\n"
@@ -156,11 +160,33 @@ std::variant<SweepOptions, UsageError> ParseSweepOptions(const std::vector<std::
         options.OutPath.reset();
     if (options.Resume && !options.OutPath)
         return error("--resume needs --out FILE: the file whose missing runs are to be played");
+    if (options.TaskCount > 1 && !options.BaseSeed)
+        return error("--task-count " + std::to_string(options.TaskCount) +
+                     " needs --base-seed S: every share must play from the same base seed, or their rows "
+                     "cannot be joined");
+
+    // A distribution applies only to runs with its own number of dimensions.
+    const auto& groups = model::ChoiceGroups();
+    const std::vector<int>& dims = options.Items[static_cast<std::size_t>(model::ChoiceId::DimSize)];
+    for (std::size_t k = 0; k < groups.size(); ++k) {
+        const model::ChoiceId id = groups[k].Id;
+        if (!options.ItemsGiven[k] || (id != model::ChoiceId::Dist1 && id != model::ChoiceId::Dist2))
+            continue;
+        const int ownDims = id == model::ChoiceId::Dist1 ? model::item::DimSizeOne : model::item::DimSizeTwo;
+        if (std::find(dims.begin(), dims.end(), ownDims) == dims.end())
+            options.Notes.push_back(program + ": note: --" + std::string(groups[k].Option) +
+                                    " has no effect: no run of this sweep has --dims " +
+                                    (ownDims == model::item::DimSizeOne ? "1" : "2"));
+    }
     return options;
 }
 
-std::string SweepHelpText(const std::string& program)
+std::string SweepHelpText(const std::string& program, const std::string& jobsDefault)
 {
+    std::vector<OptionRule> table = OptionTable();
+    for (OptionRule& option : table)
+        if (option.Name == "jobs")
+            option.Help = JobsHelp(jobsDefault);
     std::string text =
         "Usage: " + program + " [OPTION]...\n"
         "Plays every combination of the listed choices, each --replicates times, and writes\n"
@@ -169,7 +195,7 @@ std::string SweepHelpText(const std::string& program)
         "use is not an axis (its column stays empty).\n"
         "\n"
         "Choices: a comma-separated list of option values, or all:\n";
-    text += platform::OptionsHelp(OptionTable(), model::ChoiceGroupCount, "Sweep options:");
+    text += platform::OptionsHelp(table, model::ChoiceGroupCount, "Sweep options:");
     text += "\n"
             "Columns: run, the seven choices, replicate, base_seed, seed, rounds_played,\n"
             "end_rule (limit, stable, consensus), total_changes, entropy (four decimals),\n"
@@ -177,8 +203,9 @@ std::string SweepHelpText(const std::string& program)
             "64 of the final strategies of agents 1 .. 2500, as tavrel --fingerprint shows).\n"
             "A row's seed with its choices replays the run: tavrel --seed SEED ...\n"
             "Exit status: 0 when every run is written, 2 for a bad command line or output\n"
-            "file, 1 when the output cannot be written, 130 when interrupted (the rows\n"
-            "written stay valid; --resume completes the file).\n";
+            "file, 1 when the output cannot be written, 128 + the signal's number when\n"
+            "interrupted: 130 for Ctrl-C (SIGINT), 143 for SIGTERM (the rows written stay\n"
+            "valid; --resume completes the file).\n";
     return text;
 }
 

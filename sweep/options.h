@@ -9,6 +9,7 @@
 #include "platform/command_line.h"
 #include "sweep/plan.h"
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -27,6 +28,10 @@ struct SweepOptions {
     int TaskIndex = 0;                     // 0 .. TaskCount - 1
     int TaskCount = 1;
     bool Help = false;
+    // Lines for standard error about options given that change no run (a distribution
+    // whose number of dimensions is not swept), each starting with the program's name.
+    std::vector<std::string> Notes;
+    std::array<bool, model::ChoiceGroupCount> ItemsGiven{};  // by table position
 };
 
 struct UsageError {
@@ -38,6 +43,7 @@ struct UsageError {
 std::variant<SweepOptions, UsageError> ParseSweepOptions(const std::vector<std::string>& args,
                                                          const std::string& program);
 
-std::string SweepHelpText(const std::string& program);
+// jobsDefault: what --jobs is without the option, as the help tells it.
+std::string SweepHelpText(const std::string& program, const std::string& jobsDefault = "one per core");
 
 }  // namespace sweep

@@ -5,6 +5,9 @@
 #include "run/fingerprint.h"
 #include "sweep/options.h"
 
+#include <cmath>
+#include <vector>
+
 namespace sweep {
 
 namespace {
@@ -20,6 +23,50 @@ std::string_view Field(std::string_view line, int index)
         line.remove_prefix(comma + 1);
     }
     return line.substr(0, line.find(','));
+}
+
+// The fields of text between commas.
+std::vector<std::string_view> Fields(std::string_view text)
+{
+    std::vector<std::string_view> fields;
+    while (true) {
+        const std::size_t comma = text.find(',');
+        fields.push_back(text.substr(0, comma));
+        if (comma == std::string_view::npos)
+            return fields;
+        text.remove_prefix(comma + 1);
+    }
+}
+
+std::optional<std::int64_t> WholeNumber(std::string_view text)
+{
+    if (text.empty() || text.size() > 18)
+        return std::nullopt;
+    std::int64_t value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9')
+            return std::nullopt;
+        value = value * 10 + (c - '0');
+    }
+    return value;
+}
+
+// "1.2345": digits, a point and four digits.
+std::optional<double> FourDecimals(std::string_view text)
+{
+    const std::size_t point = text.find('.');
+    if (point == std::string_view::npos || text.size() - point != 5)
+        return std::nullopt;
+    const std::optional<std::int64_t> whole = WholeNumber(text.substr(0, point));
+    const std::optional<std::int64_t> fraction = WholeNumber(text.substr(point + 1));
+    if (!whole || !fraction || *whole > 9)
+        return std::nullopt;
+    return static_cast<double>(*whole) + static_cast<double>(*fraction) / 10000.0;
+}
+
+std::string Quoted(std::string_view text)
+{
+    return "\"" + platform::Printable(text.substr(0, 40)) + (text.size() > 40 ? "...\"" : "\"");
 }
 
 }  // namespace
@@ -63,6 +110,81 @@ std::string CsvRow(const Plan& plan, std::uint32_t baseSeed, const RunResult& re
     }
     row += "," + run::FingerprintText(result.Fingerprint);
     return row;
+}
+
+std::optional<std::string> CheckRowResults(const Plan& plan, std::uint32_t baseSeed, std::int64_t run,
+                                           std::string_view line)
+{
+    const std::string key = RowKey(plan, baseSeed, run);
+    if (line.compare(0, key.size(), key) != 0)
+        return "the row does not begin with its key " + Quoted(key);
+    const std::vector<std::string_view> fields = Fields(line.substr(key.size()));
+    if (fields.size() != 4 + MaxStrategies + 1)
+        return "the row has " + std::to_string(fields.size()) + " result fields, not " +
+               std::to_string(4 + MaxStrategies + 1);
+    const model::Choices& choices = plan.CombinationOf(run);
+    const int limit = model::MaxRoundsOf(choices.Rounds);
+
+    RunResult result;
+    result.Run = run;
+    const std::optional<std::int64_t> rounds = WholeNumber(fields[0]);
+    if (!rounds || *rounds < 1 || *rounds > limit)
+        return "rounds_played " + Quoted(fields[0]) + " is not a whole number 1 .. " + std::to_string(limit);
+    result.Rounds = static_cast<std::int32_t>(*rounds);
+
+    bool named = false;
+    for (run::EndRule rule : {run::EndRule::Limit, run::EndRule::Stable, run::EndRule::Consensus})
+        if (fields[1] == run::EndRuleName(rule)) {
+            result.Rule = rule;
+            named = true;
+        }
+    if (!named)
+        return "end_rule " + Quoted(fields[1]) + " is not one of limit, stable, consensus";
+    if (result.Rule == run::EndRule::Limit && result.Rounds != limit)
+        return "end_rule limit after " + std::to_string(result.Rounds) + " of " + std::to_string(limit) + " rounds";
+
+    const std::optional<std::int64_t> changes = WholeNumber(fields[2]);
+    if (!changes || *changes > std::int64_t{result.Rounds} * model::AgentCount)
+        return "total_changes " + Quoted(fields[2]) + " is not a whole number 0 .. " +
+               std::to_string(std::int64_t{result.Rounds} * model::AgentCount);
+    result.TotalChanges = *changes;
+
+    result.StrategyCount = model::StrategyCountOf(choices);
+    const std::optional<double> entropy = FourDecimals(fields[3]);
+    const double most = std::log(static_cast<double>(result.StrategyCount)) + 0.00005;
+    if (!entropy || *entropy > most)
+        return "entropy " + Quoted(fields[3]) + " is not a number 0.0000 .. " + platform::FixedText(most, 4, '.') +
+               " with four decimals";
+    result.Entropy = *entropy;
+
+    std::int64_t agents = 0;
+    for (int s = 1; s <= MaxStrategies; ++s) {
+        const std::string_view field = fields[static_cast<std::size_t>(3 + s)];
+        const std::string name = "count" + std::to_string(s);
+        if (s > result.StrategyCount) {
+            if (!field.empty())
+                return name + " " + Quoted(field) + " is not empty, though these choices have " +
+                       std::to_string(result.StrategyCount) + " strategies";
+            continue;
+        }
+        const std::optional<std::int64_t> count = WholeNumber(field);
+        if (!count || *count > model::AgentCount)
+            return name + " " + Quoted(field) + " is not a whole number 0 .. " + std::to_string(model::AgentCount);
+        result.Counts[static_cast<std::size_t>(s)] = static_cast<std::int32_t>(*count);
+        agents += *count;
+    }
+    if (agents != model::AgentCount)
+        return "the counts add up to " + std::to_string(agents) + ", not " + std::to_string(model::AgentCount);
+
+    const std::string_view fingerprint = fields.back();
+    if (fingerprint.size() != 16 || fingerprint.find_first_not_of("0123456789abcdef") != std::string_view::npos)
+        return "fingerprint " + Quoted(fingerprint) + " is not 16 lower-case hex digits";
+    result.Fingerprint = std::stoull(std::string(fingerprint), nullptr, 16);
+
+    // What is left: the form, as leading zeros ("007").
+    if (CsvRow(plan, baseSeed, result) != line)
+        return "the results are not written as a sweep writes them (leading zeros?)";
+    return std::nullopt;
 }
 
 int FieldCount(std::string_view line)

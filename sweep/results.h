@@ -56,6 +56,15 @@ std::string CsvRow(const Plan& plan, std::uint32_t baseSeed, const RunResult& re
 int FieldCount(std::string_view line);
 constexpr int ColumnCount = 1 + model::ChoiceGroupCount + 3 + 4 + MaxStrategies + 1;
 
+// Whether line, which begins with run's key (RowKey), holds after it the results of a
+// run of that combination exactly as CsvRow writes them: rounds_played 1 .. the round
+// limit (the limit itself for end_rule limit), limit, stable or consensus, at most
+// 2,500 changes a round, the entropy with four decimals, the counts of the
+// combination's strategies (whole numbers adding up to 2,500, the others empty) and
+// 16 lower-case hex digits. The reason, naming the field, when it does not.
+std::optional<std::string> CheckRowResults(const Plan& plan, std::uint32_t baseSeed, std::int64_t run,
+                                           std::string_view line);
+
 // The run number field (1-based) and the base seed field of a row, if they are numbers.
 std::optional<std::int64_t> RowRunNumber(std::string_view line);
 std::optional<std::uint32_t> RowBaseSeed(std::string_view line);

@@ -1,5 +1,6 @@
 #include "sweep/results_file.h"
 
+#include "platform/command_line.h"
 #include "sweep/results.h"
 
 #include "platform/atomic_file.h"
@@ -23,8 +24,8 @@ std::string SystemError(const std::string& what, const std::string& path, int er
 std::string Shown(std::string_view line)
 {
     if (line.size() <= 60)
-        return "\"" + std::string(line) + "\"";
-    return "\"" + std::string(line.substr(0, 57)) + "...\"";
+        return "\"" + platform::Printable(line) + "\"";
+    return "\"" + platform::Printable(line.substr(0, 57)) + "...\"";
 }
 
 }  // namespace
@@ -46,7 +47,13 @@ std::variant<ExistingResults, std::string> ReadResults(const std::string& path, 
     buffer << in.rdbuf();
     if (in.bad())
         return SystemError("cannot read", path, errno);
-    const std::string text = buffer.str();
+    return ParseResults(buffer.str(), path, plan, share, baseSeed);
+}
+
+std::variant<ExistingResults, std::string> ParseResults(std::string_view text, const std::string& path,
+                                                        const Plan& plan, Share share,
+                                                        std::optional<std::uint32_t> baseSeed)
+{
     const std::string header = CsvHeader();
 
     ExistingResults results;
@@ -101,6 +108,9 @@ std::variant<ExistingResults, std::string> ReadResults(const std::string& path, 
         if (line.compare(0, key.size(), key) != 0)
             return where + Shown(line) + " is not run " + std::to_string(*number) + " of this sweep, which begins " +
                    Shown(key) + " (other choices or replicates?); the file is left as it is";
+        if (std::optional<std::string> reason = CheckRowResults(plan, *baseSeed, run, line))
+            return where + "run " + std::to_string(*number) + " is not a whole row: " + *reason +
+                   "; the file is left as it is";
         if (!results.Rows.emplace(run, std::string(line)).second)
             return where + "run " + std::to_string(*number) + " is there twice; the file is left as it is";
         results.Sorted = results.Sorted && run > previous;

@@ -14,6 +14,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -39,8 +40,13 @@ struct Share {
 // this plan and share played from baseSeed (from the file's own rows when not given),
 // each run at most once. A last line without line end is dropped. On a failure the
 // message names the file, the line and what was expected.
+// Every kept row must be whole: its results are checked as CheckRowResults does.
 std::variant<ExistingResults, std::string> ReadResults(const std::string& path, const Plan& plan, Share share,
                                                        std::optional<std::uint32_t> baseSeed);
+// The same checks on the text of a file; path only names it in messages.
+std::variant<ExistingResults, std::string> ParseResults(std::string_view text, const std::string& path,
+                                                        const Plan& plan, Share share,
+                                                        std::optional<std::uint32_t> baseSeed);
 
 // Appends lines to a file, one write per line.
 class RowAppender {

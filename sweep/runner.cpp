@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <exception>
 #include <memory>
+#include <system_error>
 
 namespace sweep {
 
@@ -55,13 +56,39 @@ int DefaultJobs()
     return platform::ProcessorCount();
 }
 
-RunPool::RunPool(const Plan& plan, std::uint32_t baseSeed, std::vector<std::int64_t> runs, int jobs)
+std::thread StartThread(std::function<void()> work)
+{
+    return std::thread(std::move(work));
+}
+
+RunPool::RunPool(const Plan& plan, std::uint32_t baseSeed, std::vector<std::int64_t> runs, int jobs,
+                 const ThreadStarter& start)
     : ThePlan(plan), BaseSeed(baseSeed), Runs(std::move(runs))
 {
     const std::size_t workers = std::min<std::size_t>(static_cast<std::size_t>(std::max(jobs, 1)), Runs.size());
-    Working = static_cast<int>(workers);
-    for (std::size_t k = 0; k < workers; ++k)
-        Workers.emplace_back([this] { Work(); });
+    Workers.reserve(workers);
+    for (std::size_t k = 0; k < workers; ++k) {
+        {
+            // Counted before it starts, so that Done() never sees a started worker missing.
+            std::lock_guard<std::mutex> guard(Lock);
+            ++Working;
+        }
+        try {
+            Workers.push_back(start([this] { Work(); }));
+        } catch (const std::exception& e) {
+            // Out of threads (or memory for one): the sweep stops as on a failed run,
+            // with the error, rather than std::terminate ending it on the joinable
+            // threads already started.
+            Stopping = true;
+            std::lock_guard<std::mutex> guard(Lock);
+            --Working;
+            if (!Error)
+                Error = "cannot start worker thread " + std::to_string(k + 1) + " of " + std::to_string(workers) +
+                        ": " + e.what();
+            Finished.notify_all();
+            break;
+        }
+    }
 }
 
 RunPool::~RunPool()

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -28,10 +29,17 @@ std::optional<RunResult> PlayPlannedRun(const Plan& plan, std::uint32_t baseSeed
 // One worker per core unless told otherwise.
 int DefaultJobs();
 
+// Starts a thread running the work; throws std::system_error when it cannot.
+using ThreadStarter = std::function<std::thread(std::function<void()> work)>;
+std::thread StartThread(std::function<void()> work);
+
 class RunPool {
 public:
     // Starts `jobs` workers on the given runs (indices into the plan), taken in order.
-    RunPool(const Plan& plan, std::uint32_t baseSeed, std::vector<std::int64_t> runs, int jobs);
+    // A worker that cannot be started stops the pool as a failed run does: Failure()
+    // tells why, and the workers already started end after their run and are joined.
+    RunPool(const Plan& plan, std::uint32_t baseSeed, std::vector<std::int64_t> runs, int jobs,
+            const ThreadStarter& start = StartThread);
     // Stops and waits for the workers.
     ~RunPool();
     RunPool(const RunPool&) = delete;

@@ -143,6 +143,8 @@ int Main(const std::vector<std::string>& args, std::FILE* out, std::FILE* err)
         return ExitBadInput;
     }
     const SweepOptions& options = std::get<SweepOptions>(parsed);
+    for (const std::string& note : options.Notes)
+        std::fprintf(err, "%s\n", note.c_str());
     if (options.Help) {
         std::fputs(SweepHelpText(Program).c_str(), out);
         return ExitDone;

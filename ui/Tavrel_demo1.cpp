@@ -2,14 +2,17 @@
 // FILE.csv:RUN, --help, --version), creates the application object and the main window Form1, shows it and
 // runs the event loop until the window is closed; the process then ends with code 0.
 // A bad command line, or a --replay row that cannot be read, is reported on stderr with
-// exit code 2, before any window opens.
+// exit code 2, before any window opens; where no display can be opened, one line says
+// so and the exit code is 1.
 #include "ui/Tavrel_demo1a.h"
 #include "ui/start_options.h"
 #include "ui/window_start.h"
 
 #include <QApplication>
 
+#include <cstdlib>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -41,6 +44,13 @@ int main(int argc, char* argv[])
     if (const auto* error = std::get_if<std::string>(&start)) {
         std::cerr << "Tavrel_demo1: " << *error << "\n";
         return 2;
+    }
+
+    if (const std::optional<std::string> missing = ui::MissingDisplay(rawArgs, [](const char* name) {
+            return std::getenv(name);
+        })) {
+        std::cerr << "Tavrel_demo1: " << *missing << "\n";
+        return 1;
     }
 
     QApplication app(argc, argv);

@@ -274,8 +274,10 @@ void TForm1::BuildControls()
         else
             Replay->Stop();
     });
+    // Esc while a replay plays; during a run the form's event filter takes it first.
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(escape, &QShortcut::activated, StopBtn1, &QPushButton::click);
+    QCoreApplication::instance()->installEventFilter(this);
 
     BuildLookBackStrip();
 }
@@ -655,6 +657,20 @@ void TForm1::keyPressEvent(QKeyEvent* event)
     if (button->isEnabled())
         button->click();
     event->accept();
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event)
+{
+    const bool keyEvent = event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride;
+    if (!keyEvent || !InRun || static_cast<QKeyEvent*>(event)->key() != Qt::Key_Escape || !watched->isWidgetType() ||
+        static_cast<QWidget*>(watched)->window() != this)
+        return QWidget::eventFilter(watched, event);
+    // The override is taken so that the key press follows, and the key press is the
+    // form's: no control sees it.
+    event->accept();
+    if (event->type() == QEvent::KeyPress)
+        StopBtn1->click();
+    return true;
 }
 
 void TForm1::closeEvent(QCloseEvent* event)

@@ -160,6 +160,11 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    // Esc during a run, whatever control of the window has the focus: the application
+    // hands every key event of the window's controls to the form first, so that no
+    // control takes Esc for itself, also while the run plays inside the key press that
+    // started it.
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:

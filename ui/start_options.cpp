@@ -2,6 +2,8 @@
 
 #include "platform/command_line.h"
 
+#include <algorithm>
+
 
 namespace ui {
 
@@ -87,6 +89,44 @@ std::string StartUsage()
            "                          'tavrel sweep' and fix its seed: Start then plays that run\n"
            "  --help                  show this text\n"
            "  --version               show the version\n";
+}
+
+std::optional<std::string> MissingDisplay(const std::vector<std::string>& args,
+                                          const std::function<const char*(const char*)>& environment)
+{
+    auto set = [&environment](const char* name) {
+        const char* value = environment(name);
+        return value && *value;
+    };
+    std::string platforms;
+    for (std::size_t i = 0; i + 1 < args.size(); ++i)
+        if (args[i] == "-platform" || args[i] == "--platform")
+            platforms = args[i + 1];
+    if (platforms.empty() && set("QT_QPA_PLATFORM"))
+        platforms = environment("QT_QPA_PLATFORM");
+    const bool x11 = set("DISPLAY");
+    const bool wayland = set("WAYLAND_DISPLAY");
+    if (platforms.empty()) {
+        if (x11 || wayland)
+            return std::nullopt;
+        return std::string("no display available (neither DISPLAY nor WAYLAND_DISPLAY is set); open it on a "
+                           "desktop, under xvfb-run, or play runs without a window with tavrel");
+    }
+    // "wayland;xcb": Qt takes the first of the list that it can open.
+    std::size_t start = 0;
+    while (start <= platforms.size()) {
+        const std::size_t end = std::min(platforms.find(';', start), platforms.size());
+        std::string name = platforms.substr(start, end - start);
+        name = name.substr(0, name.find(':'));  // "xcb:option=value"
+        const bool needsX11 = name == "xcb";
+        const bool needsWayland = name.rfind("wayland", 0) == 0;
+        if ((!needsX11 && !needsWayland) || (needsX11 && x11) || (needsWayland && wayland))
+            return std::nullopt;
+        start = end + 1;
+    }
+    return "no display available for the platform \"" + platforms +
+           "\" (DISPLAY or WAYLAND_DISPLAY is not set); open it on a desktop, under xvfb-run, or play runs " +
+           "without a window with tavrel";
 }
 
 }  // namespace ui

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -41,5 +42,14 @@ struct StartParse {
 StartParse ParseStartOptions(const std::vector<std::string>& args, UnknownArguments unknown);
 
 std::string StartUsage();
+
+// Why the window cannot open: the platform Qt would take (-platform NAME among the
+// arguments, else QT_QPA_PLATFORM, else the desktop's default) needs a display that
+// the environment does not name (DISPLAY for xcb, WAYLAND_DISPLAY for wayland). One
+// line without the program's name; nothing when a display may be there or the
+// platform needs none (offscreen, vnc, ...). Checked before the application object is
+// made, where Qt would abort.
+std::optional<std::string> MissingDisplay(const std::vector<std::string>& args,
+                                          const std::function<const char*(const char*)>& environment);
 
 }  // namespace ui

@@ -46,11 +46,4 @@ void PaintB1Map(platform::Canvas& canvas, const model::Model& m, int outerWidth,
     DrawMap(canvas, m);
 }
 
-void PaintB(platform::Canvas& canvas, int outerWidth, int outerHeight, platform::TColor windowColour)
-{
-    canvas.SetBrushColor(windowColour);
-    canvas.Rectangle(0, 0, outerWidth, outerHeight);
-    canvas.SetPenColor(windowColour);
-}
-
 }  // namespace view

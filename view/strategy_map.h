@@ -42,9 +42,4 @@ void DrawCell(platform::Canvas& canvas, int x, int y, platform::TColor colour);
 // the set-up rather than before changes no pixel), and ProcessFrame after it.
 void PaintB1Map(platform::Canvas& canvas, const model::Model& m, int outerWidth, int outerHeight);
 
-// The box cleared to the window colour (the system scheme's, resolved by the caller);
-// the outline takes the pen colour in use before, and the pen is left in the window
-// colour. Draws no cells; nothing in the program calls it.
-void PaintB(platform::Canvas& canvas, int outerWidth, int outerHeight, platform::TColor windowColour);
-
 }  // namespace view

@@ -40,6 +40,8 @@ struct ValueCase {
     int Item;
 };
 
+void PrintTo(const ValueCase& c, std::ostream* os) { *os << c.Name; }
+
 class ChoiceValues : public testing::TestWithParam<ValueCase> {};
 
 TEST_P(ChoiceValues, SelectTheirItem)
@@ -104,6 +106,8 @@ struct BadCase {
     std::string Message;
 };
 
+void PrintTo(const BadCase& c, std::ostream* os) { *os << c.Name; }
+
 class BadCommandLines : public testing::TestWithParam<BadCase> {};
 
 TEST_P(BadCommandLines, NameTheOptionWhatWasGivenAndWhatIsAllowed)
@@ -158,6 +162,19 @@ INSTANTIATE_TEST_SUITE_P(
                 "tavrel: --replay: the run's choices and seed come from its row; give no choice option or --seed "
                 "with it"}),
     [](const auto& info) { return std::string(info.param.Name); });
+
+// A distribution of the other number of dimensions changes nothing: a note says so,
+// whichever order the options come in; the run still plays.
+TEST(ParseCommandLine, NotesADistributionWithoutEffect)
+{
+    EXPECT_EQ(Parsed({"--dist2", "high"}).Notes,
+              std::vector<std::string>{"tavrel: note: --dist2 has no effect with --dims 1"});
+    EXPECT_EQ(Parsed({"--dist1", "skewed", "--dims", "2"}).Notes,
+              std::vector<std::string>{"tavrel: note: --dist1 has no effect with --dims 2"});
+    EXPECT_EQ(Parsed({"--dims", "2", "--dist2", "high"}).Notes, std::vector<std::string>{});
+    EXPECT_EQ(Parsed({"--dims=1", "--dist1", "group12"}).Notes, std::vector<std::string>{});
+    EXPECT_EQ(Parsed({"--dims", "2"}).Notes, std::vector<std::string>{}) << "the default distributions";
+}
 
 TEST(HelpText, ListsEveryOptionWithItsValuesAndDefault)
 {

@@ -34,6 +34,8 @@ struct PictureCase {
     std::uint32_t Seed;
 };
 
+void PrintTo(const PictureCase& c, std::ostream* os) { *os << c.Name; }
+
 class RunPictures : public testing::TestWithParam<PictureCase> {};
 
 TEST_P(RunPictures, MapShowsTheFinalPopulationAndItsCounts)

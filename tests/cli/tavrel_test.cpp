@@ -38,6 +38,8 @@ struct SeededCase {
     std::uint32_t Seed;
 };
 
+void PrintTo(const SeededCase& c, std::ostream* os) { *os << c.Name; }
+
 class SeededRuns : public testing::TestWithParam<SeededCase> {};
 
 TEST_P(SeededRuns, WriteTheDriversLogLineByLine)
@@ -192,6 +194,8 @@ struct BadInputCase {
     std::vector<std::string> Args;
     std::string Option;  // the option the message names
 };
+
+void PrintTo(const BadInputCase& c, std::ostream* os) { *os << c.Name; }
 
 class BadInput : public testing::TestWithParam<BadInputCase> {};
 

@@ -17,6 +17,8 @@ struct EntropyCase {
     double Expected;
 };
 
+void PrintTo(const EntropyCase& c, std::ostream* os) { *os << c.Name; }
+
 class Entropy : public testing::TestWithParam<EntropyCase> {};
 
 TEST_P(Entropy, FromTheGrid)

@@ -49,6 +49,8 @@ struct TransformCase {
     double TwoDim[3];  // d = 0 .. 2
 };
 
+void PrintTo(const TransformCase& c, std::ostream* os) { *os << c.Name; }
+
 class Transforms : public testing::TestWithParam<TransformCase> {};
 
 TEST_P(Transforms, ValuesAtEveryDistanceThatOccurs)
@@ -78,6 +80,8 @@ struct UnanimousCase {
     int DistancePar;
     double Sum;
 };
+
+void PrintTo(const UnanimousCase& c, std::ostream* os) { *os << c.Name; }
 
 class UnanimousNeighbours : public testing::TestWithParam<UnanimousCase> {};
 
@@ -161,14 +165,16 @@ std::vector<PathCase> AllPathCases()
     return cases;
 }
 
-std::string PathCaseName(const testing::TestParamInfo<PathCase>& info)
+std::string PathCaseName(const PathCase& c)
 {
-    const PathCase& c = info.param;
     static const char* dists[] = {"Uniform", "Bimodal", "Skewed", "Group12"};
     return "Impact" + std::to_string(c.Impact) + "Par" + std::to_string(c.DistancePar) +
            (c.DimSize == 0 ? std::string("OneDim") + dists[c.Dist] : std::string("TwoDim"));
 }
 
-INSTANTIATE_TEST_SUITE_P(AllChoices, FastPath, testing::ValuesIn(AllPathCases()), PathCaseName);
+void PrintTo(const PathCase& c, std::ostream* os) { *os << PathCaseName(c); }
+
+INSTANTIATE_TEST_SUITE_P(AllChoices, FastPath, testing::ValuesIn(AllPathCases()),
+                         [](const testing::TestParamInfo<PathCase>& info) { return PathCaseName(info.param); });
 
 }  // namespace

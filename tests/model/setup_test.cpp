@@ -17,6 +17,8 @@ struct DistributionCase {
     std::vector<double> Shares;  // of strategies 1 .. StrategyCount
 };
 
+void PrintTo(const DistributionCase& c, std::ostream* os) { *os << c.Name; }
+
 class Distributions : public testing::TestWithParam<DistributionCase> {};
 
 TEST_P(Distributions, SharesOverFixedSeeds)

@@ -13,6 +13,8 @@ struct SlotCase {
     int Strategy;
 };
 
+void PrintTo(const SlotCase& c, std::ostream* os) { *os << c.Name; }
+
 class TwoDimensionCoding : public testing::TestWithParam<SlotCase> {};
 
 TEST_P(TwoDimensionCoding, ReadsAndWrites)

@@ -17,6 +17,8 @@ struct ChoiceCase {
     std::vector<int> TiedInOrder;     // the strategies a draw of 0, 1, ... adopts
 };
 
+void PrintTo(const ChoiceCase& c, std::ostream* os) { *os << c.Name; }
+
 class ChooseStrategyCases : public testing::TestWithParam<ChoiceCase> {};
 
 TEST_P(ChooseStrategyCases, OneDrawAmongExactlyTheTiedOrNone)
@@ -146,6 +148,8 @@ struct RoundsCase {
     const char* Name;
     Choices Choice;
 };
+
+void PrintTo(const RoundsCase& c, std::ostream* os) { *os << c.Name; }
 
 class PlannedRounds : public testing::TestWithParam<RoundsCase> {};
 
@@ -291,6 +295,8 @@ struct ReachCase {
     int AgentX, AgentY, CellX, CellY;
     bool Reused;
 };
+
+void PrintTo(const ReachCase& c, std::ostream* os) { *os << c.Name; }
 
 class KeptDecisionReach : public testing::TestWithParam<ReachCase> {};
 

@@ -10,6 +10,8 @@ struct NumberCase {
     std::optional<std::uint32_t> Expected;
 };
 
+void PrintTo(const NumberCase& c, std::ostream* os) { *os << c.Name; }
+
 class ParseUnsigned32Test : public testing::TestWithParam<NumberCase> {};
 
 TEST_P(ParseUnsigned32Test, Parses)
@@ -54,6 +56,8 @@ struct LineCase {
     int Count;
 };
 
+void PrintTo(const LineCase& c, std::ostream* os) { *os << c.Name; }
+
 class ParseOptionsTest : public testing::TestWithParam<LineCase> {};
 
 TEST_P(ParseOptionsTest, AppliesOrNamesTheFault)
@@ -75,7 +79,14 @@ INSTANTIATE_TEST_SUITE_P(Cases, ParseOptionsTest,
                     LineCase{"Missing", {"--count"}, "--count: value missing; use a whole number", 0},
                     LineCase{"OptionForValue", {"--count", "--flag"}, "--count: value missing; use a whole number", 0},
                     LineCase{"Bad", {"--count", "x"}, "--count: \"x\" is not allowed; use a whole number", 0},
-                    LineCase{"FlagWithValue", {"--flag=1"}, "--flag: takes no value, \"1\" given", 0}),
+                    LineCase{"FlagWithValue", {"--flag=1"}, "--flag: takes no value, \"1\" given", 0},
+                    // What was given is shown on one line, whatever bytes it holds.
+                    LineCase{"LineEndInAValue", {"--count", "3\n4"}, "--count: \"3\\n4\" is not allowed; use a whole number", 0},
+                    LineCase{"ControlBytesInAName", {"--co\tu\x01nt\r"},
+                             "unknown option \"--co\\tu\\x01nt\\r\"; use one of --count, --flag", 0},
+                    LineCase{"LineEndWithoutOption", {"a\nb"},
+                             "unexpected argument \"a\\nb\"; every value follows its option, as in --count 3 (see --help)", 0},
+                    LineCase{"Utf8KeptAsItIs", {"--flag=\xc3\xa9"}, "--flag: takes no value, \"\xc3\xa9\" given", 0}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 }  // namespace

@@ -14,6 +14,8 @@ struct FixedCase {
     const char* Expected;
 };
 
+void PrintTo(const FixedCase& c, std::ostream* os) { *os << c.Name; }
+
 class FixedTextTest : public testing::TestWithParam<FixedCase> {};
 
 TEST_P(FixedTextTest, Formats)

@@ -12,6 +12,8 @@
 #include <functional>
 #include <memory>
 #include <numeric>
+#include <optional>
+#include <string>
 
 namespace {
 
@@ -86,7 +88,10 @@ struct StopCase {
     std::vector<int> ChangesPerRound;
     run::EndRule Rule;
     double FinalEntropy;
+    std::optional<int> StopAfterRound = {};  // the display asks for a stop from this round's end on
 };
+
+void PrintTo(const StopCase& c, std::ostream* os) { *os << c.Name; }
 
 class StopRules : public testing::TestWithParam<StopCase> {};
 
@@ -94,6 +99,7 @@ TEST_P(StopRules, RunEndsAfterTheRoundAtWhoseEndARuleHolds)
 {
     const StopCase& c = GetParam();
     auto f = SetUpWithPopulation(TwoStrategies(), c.StrategyAt);
+    f->Display.StopAfterRound = c.StopAfterRound;
     run::RunOutcome outcome = run::PlayRounds(f->State, f->Model, f->Display, '.');
 
     const int rounds = static_cast<int>(c.ChangesPerRound.size());
@@ -102,8 +108,14 @@ TEST_P(StopRules, RunEndsAfterTheRoundAtWhoseEndARuleHolds)
     EXPECT_EQ(ChangesOfRounds(f->Display), c.ChangesPerRound);
     EXPECT_EQ(outcome.TotalChanges, std::accumulate(c.ChangesPerRound.begin(), c.ChangesPerRound.end(), 0));
 
-    // Opening line, one line per round, then the closing report of two strategies.
-    const std::vector<std::string>& lines = f->Display.Lines;
+    // Opening line, one line per round, "Stopped after round N" where the stop asked
+    // for ended the run, then the closing report of two strategies.
+    std::vector<std::string> lines = f->Display.Lines;
+    if (c.Rule == run::EndRule::Requested) {
+        ASSERT_GT(lines.size(), static_cast<std::size_t>(rounds + 1));
+        EXPECT_EQ(lines[rounds + 1], "Stopped after round " + std::to_string(rounds));
+        lines.erase(lines.begin() + rounds + 1);
+    }
     ASSERT_EQ(lines.size(), 1u + rounds + 3u);
     const std::string lastRoundLine =
         run::RoundLine(rounds, c.ChangesPerRound.back(), c.FinalEntropy, '.');
@@ -119,7 +131,14 @@ INSTANTIATE_TEST_SUITE_P(
                     StopCase{"ChangesOnlyInRoundOneStopAfterRoundSix", HalvesWithStray, {1, 0, 0, 0, 0, 0},
                              run::EndRule::Stable, std::log(2.0)},
                     StopCase{"ConsensusStopsAfterItsRound", AllButOne, {1}, run::EndRule::Consensus, 0.0},
-                    StopCase{"ConsensusOutranksAStableHistory", AllOne, {0}, run::EndRule::Consensus, 0.0}),
+                    StopCase{"ConsensusOutranksAStableHistory", AllOne, {0}, run::EndRule::Consensus, 0.0},
+                    // A stop asked for in the round where a rule fired: the rule is reported.
+                    StopCase{"StopAskedWhenConsensusFiresReportsConsensus", AllButOne, {1}, run::EndRule::Consensus,
+                             0.0, 1},
+                    StopCase{"StopAskedWhenTheHistoryIsStableReportsStable", Halves, {0}, run::EndRule::Stable,
+                             std::log(2.0), 1},
+                    StopCase{"StopAskedWhileNoRuleHoldsEndsAsRequested", HalvesWithStray, {1, 0},
+                             run::EndRule::Requested, std::log(2.0), 2}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 // Round limit, history and counts put in by hand, one CheckStop.
@@ -134,6 +153,8 @@ struct CheckCase {
     bool Stops;
     run::EndRule Rule;  // when Stops and not StoppedBefore
 };
+
+void PrintTo(const CheckCase& c, std::ostream* os) { *os << c.Name; }
 
 class CheckStopRules : public testing::TestWithParam<CheckCase> {};
 
@@ -307,8 +328,9 @@ TEST(PlayRun, AStopRequestEndsTheRunAfterThatRoundWithTheClosingReport)
     run::RunOutcome outcome = run::PlayRun(*m, display, '.');
     EXPECT_EQ(outcome.Rule, run::EndRule::Requested);
     EXPECT_EQ(outcome.Rounds, 2);
-    ASSERT_EQ(display.Lines.size(), 1u + 2u + 5u);
-    EXPECT_EQ(display.Lines[3], "Normal End of Job");
+    ASSERT_EQ(display.Lines.size(), 1u + 2u + 1u + 5u);
+    EXPECT_EQ(display.Lines[3], "Stopped after round 2");
+    EXPECT_EQ(display.Lines[4], "Normal End of Job");
 }
 
 TEST(PlayRun, AnAbortEndsTheRunAtOnceWithoutClosingReport)
@@ -386,6 +408,8 @@ struct LocateCase {
     const char* Name;
     int AgentNo, Pos, Column, Row;
 };
+
+void PrintTo(const LocateCase& c, std::ostream* os) { *os << c.Name; }
 
 class LocateAgentCases : public testing::TestWithParam<LocateCase> {};
 

@@ -17,6 +17,8 @@ struct HistoryCase {
     std::optional<int> StopAfterRound;
 };
 
+void PrintTo(const HistoryCase& c, std::ostream* os) { *os << c.Name; }
+
 class RecordedRun : public testing::TestWithParam<HistoryCase> {};
 
 // Every round the display was shown is kept with the same figures, and each kept grid

@@ -13,6 +13,8 @@ struct LineCase {
     std::string Expected;
 };
 
+void PrintTo(const LineCase& c, std::ostream* os) { *os << c.Name; }
+
 class LogLines : public testing::TestWithParam<LineCase> {};
 
 TEST_P(LogLines, ArePiecesJoinedWithTheGivenSeparator)
@@ -55,6 +57,8 @@ struct ReportCase {
     model::Choices Choice;
     std::vector<std::string> Lines;
 };
+
+void PrintTo(const ReportCase& c, std::ostream* os) { *os << c.Name; }
 
 class ClosingReport : public testing::TestWithParam<ReportCase> {};
 

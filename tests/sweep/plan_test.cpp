@@ -41,6 +41,8 @@ struct CountCase {
     std::size_t Combinations;
 };
 
+void PrintTo(const CountCase& c, std::ostream* os) { *os << c.Name; }
+
 class CombinationCount : public testing::TestWithParam<CountCase> {};
 
 TEST_P(CombinationCount, MatchesTheDistinctRuns)
@@ -142,6 +144,8 @@ struct BadCase {
     const char* Message;
 };
 
+void PrintTo(const BadCase& c, std::ostream* os) { *os << c.Name; }
+
 class BadCommandLine : public testing::TestWithParam<BadCase> {};
 
 TEST_P(BadCommandLine, NamesTheOptionAndWhatIsAllowed)
@@ -169,6 +173,9 @@ INSTANTIATE_TEST_SUITE_P(
                 "tavrel sweep: --base-seed: \"4294967296\" is not allowed; use a whole number 0 .. 4294967295"},
         BadCase{"ShareOutOfRange", "--task-index 2 --task-count 2",
                 "tavrel sweep: --task-index 2 is not below --task-count 2; shares are numbered 0 .. 1"},
+        BadCase{"SharesWithoutBaseSeed", "--task-index 0 --task-count 2",
+                "tavrel sweep: --task-count 2 needs --base-seed S: every share must play from the same base seed, "
+                "or their rows cannot be joined"},
         BadCase{"ResumeWithoutFile", "--resume",
                 "tavrel sweep: --resume needs --out FILE: the file whose missing runs are to be played"},
         BadCase{"ValueMissing", "--threshold --dims 1",
@@ -181,6 +188,34 @@ INSTANTIATE_TEST_SUITE_P(
                 "--task-index, --task-count, --help"},
         BadCase{"BareValue", "50", "tavrel sweep: unexpected argument \"50\"; every value follows its option, as in "
                                    "--dims 1,2 (see --help)"}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+struct NoteCase {
+    const char* Name;
+    const char* Args;
+    std::vector<std::string> Notes;
+};
+
+void PrintTo(const NoteCase& c, std::ostream* os) { *os << c.Name; }
+
+class OptionWithoutEffect : public testing::TestWithParam<NoteCase> {};
+
+TEST_P(OptionWithoutEffect, IsNotedInOneLine)
+{
+    auto parsed = sweep::ParseSweepOptions(Words(GetParam().Args), "tavrel sweep");
+    ASSERT_TRUE(std::holds_alternative<sweep::SweepOptions>(parsed));
+    EXPECT_EQ(std::get<sweep::SweepOptions>(parsed).Notes, GetParam().Notes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, OptionWithoutEffect,
+    testing::Values(
+        NoteCase{"TwoDimensionDistributionWithOneDimension", "--dist2 high",
+                 {"tavrel sweep: note: --dist2 has no effect: no run of this sweep has --dims 2"}},
+        NoteCase{"OneDimensionDistributionWithTwoDimensions", "--dims 2 --dist1 all,skewed",
+                 {"tavrel sweep: note: --dist1 has no effect: no run of this sweep has --dims 1"}},
+        NoteCase{"BothWithBothDimensions", "--dims 1,2 --dist1 skewed --dist2 low", {}},
+        NoteCase{"DistributionsNotGiven", "--dims 2", {}}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(GoodCommandLine, TakesBothFormsAndTheLastOfAnOption)

@@ -13,6 +13,8 @@ struct ProgressCase {
     const char* Text;
 };
 
+void PrintTo(const ProgressCase& c, std::ostream* os) { *os << c.Name; }
+
 class ProgressLine : public testing::TestWithParam<ProgressCase> {};
 
 TEST_P(ProgressLine, TellsDoneRateAndTimeLeft)

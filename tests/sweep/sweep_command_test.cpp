@@ -6,6 +6,7 @@
 #include "tests/sweep/sweep_files.h"
 
 #include <map>
+#include <sstream>
 #include <thread>
 
 namespace {
@@ -122,6 +123,8 @@ struct ResumeCase {
     bool NoFile = false;
 };
 
+void PrintTo(const ResumeCase& c, std::ostream* os) { *os << c.Name; }
+
 class Resume : public SweepCommand, public testing::WithParamInterface<ResumeCase> {};
 
 TEST_P(Resume, KeepsTheRowsItHasAndCompletesTheFileToTheWholeSweep)
@@ -168,7 +171,13 @@ struct RefusedCase {
     const char* Args;        // after the tiny sweep's, with --out the existing file
     const char* Existing;    // "whole", "share0" (of two), or the file's text
     const char* Message;     // part of the message
+    // With "whole": field Field of run 2's row (line 3) replaced by Value, in which
+    // "%s" stands for the field as it was.
+    int Field = -1;
+    const char* Value = "";
 };
+
+void PrintTo(const RefusedCase& c, std::ostream* os) { *os << c.Name; }
 
 class Refused : public SweepCommand, public testing::WithParamInterface<RefusedCase> {};
 
@@ -183,6 +192,21 @@ TEST_P(Refused, ExitsWithTwoAndLeavesTheExistingFileAsItIs)
         ASSERT_EQ(Sweep(Tiny + " --task-index 0 --task-count 2", Dir / "share.csv").ExitCode, 0);
         text = ReadFile(Dir / "share.csv");
         std::filesystem::remove(Dir / "share.csv");
+    } else if (existing == "corrupt") {
+        std::vector<std::string> lines = Lines(Whole());
+        std::vector<std::string> fields;
+        std::stringstream row(lines[2] + ",");
+        for (std::string field; std::getline(row, field, ',');)
+            fields.push_back(field);
+        ASSERT_EQ(fields.size(), static_cast<std::size_t>(sweep::ColumnCount));
+        std::string value = c.Value;
+        if (const std::size_t mark = value.find("%s"); mark != std::string::npos)
+            value.replace(mark, 2, fields[static_cast<std::size_t>(c.Field)]);
+        fields[static_cast<std::size_t>(c.Field)] = value;
+        lines[2].clear();
+        for (std::size_t k = 0; k < fields.size(); ++k)
+            lines[2] += (k ? "," : "") + fields[k];
+        text = Joined(lines);
     } else if (existing == "repeated") {
         const std::vector<std::string> whole = Lines(Whole());
         text = Joined({whole[0], whole[1], whole[2], whole[1]});
@@ -217,7 +241,22 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"OtherShare", "--resume --task-index 1 --task-count 2", "share0", "is not in task share 1 of 2"},
         RefusedCase{"RepeatedRun", "--resume", "repeated", "run 1 is there twice"},
         RefusedCase{"UnknownItem", "--resume --impact d,d3", "whole", "--impact: unknown item \"d3\""},
-        RefusedCase{"ZeroReplicates", "--resume --replicates 0", "whole", "--replicates: \"0\" is not allowed"}),
+        RefusedCase{"ZeroReplicates", "--resume --replicates 0", "whole", "--replicates: \"0\" is not allowed"},
+        // A kept row is kept whole: results with junk in them are not completed around.
+        RefusedCase{"RoundsBeyondTheLimit", "--resume", "corrupt", "line 3: run 2 is not a whole row: rounds_played",
+                    11, "51"},
+        RefusedCase{"UnknownEndRule", "--resume", "corrupt", "line 3: run 2 is not a whole row: end_rule", 12,
+                    "requested"},
+        RefusedCase{"JunkInTheChanges", "--resume", "corrupt", "total_changes", 13, "%s\x01"},
+        RefusedCase{"LeadingZeroInTheChanges", "--resume", "corrupt", "not written as a sweep writes them", 13, "0%s"},
+        RefusedCase{"JunkInTheEntropy", "--resume", "corrupt", "entropy", 14, "1.6x94"},
+        RefusedCase{"EntropyWithThreeDecimals", "--resume", "corrupt", "entropy", 14, "1.609"},
+        RefusedCase{"EntropyBeyondFiveStrategies", "--resume", "corrupt", "entropy", 14, "1.6095"},
+        RefusedCase{"CountsNotAddingUp", "--resume", "corrupt", "the counts add up to", 15, "1%s"},
+        RefusedCase{"JunkInACount", "--resume", "corrupt", "count2", 16, "%s?"},
+        RefusedCase{"CountMissing", "--resume", "corrupt", "count5", 19, ""},
+        RefusedCase{"ShortFingerprint", "--resume", "corrupt", "fingerprint", 20, "abc"},
+        RefusedCase{"UpperCaseFingerprint", "--resume", "corrupt", "fingerprint", 20, "0123456789ABCDEF"}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_F(SweepCommand, AFileThatCannotBeCreatedIsReportedWithTwo)

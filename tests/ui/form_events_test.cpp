@@ -319,6 +319,45 @@ INSTANTIATE_TEST_SUITE_P(
                     StopRow{"Escape", [](TForm1& f) { QTest::keyClick(f.focusWidget(), Qt::Key_Escape); }}),
     [](const testing::TestParamInfo<StopRow>& info) { return std::string(info.param.Name); });
 
+struct EscapeFocusRow {
+    const char* Name;
+    QWidget* (*Focus)(TForm1&);
+};
+
+void PrintTo(const EscapeFocusRow& row, std::ostream* os) { *os << row.Name; }
+
+class EscapeAfterEnter : public RunOnForm, public testing::WithParamInterface<EscapeFocusRow> {};
+
+// A run started with Enter plays inside that key press; Esc still stops it, whichever
+// control has the focus (a text control would otherwise take the key for itself).
+TEST_P(EscapeAfterEnter, StopsTheRunWhateverHasTheFocus)
+{
+    Run.Rounds = 10;
+    Run.OnVisit = [this](int round, int pos) {
+        if (round == 2 && pos == 700) {
+            QWidget* focus = GetParam().Focus(Form);
+            focus->setFocus();
+            QTest::keyClick(focus, Qt::Key_Escape);
+        }
+    };
+    Form.BitBtn1->setFocus();
+    QTest::keyClick(Form.BitBtn1, Qt::Key_Return);
+    EXPECT_EQ(Run.Calls, 1);
+    EXPECT_TRUE(Run.SawStop);
+    ASSERT_TRUE(Form.LastOutcome().has_value());
+    EXPECT_EQ(Form.LastOutcome()->Rounds, 2);
+    EXPECT_TRUE(Form.isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Form, EscapeAfterEnter,
+    testing::Values(EscapeFocusRow{"Memo", [](TForm1& f) -> QWidget* { return f.Memo1; }},
+                    EscapeFocusRow{"RoundCounter", [](TForm1& f) -> QWidget* { return f.Edit1; }},
+                    EscapeFocusRow{"PaceControl", [](TForm1& f) -> QWidget* { return f.PaceBar1; }},
+                    EscapeFocusRow{"EndButton", [](TForm1& f) -> QWidget* { return f.BitBtn2; }},
+                    EscapeFocusRow{"StopButton", [](TForm1& f) -> QWidget* { return f.StopBtn1; }}),
+    [](const testing::TestParamInfo<EscapeFocusRow>& info) { return std::string(info.param.Name); });
+
 TEST_F(RunOnForm, EscapeWhileIdleDoesNothing)
 {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);

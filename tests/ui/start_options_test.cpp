@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -126,5 +127,67 @@ INSTANTIATE_TEST_SUITE_P(
                     ProgramRow{"Help", {"--help"}, 0, "", "Usage: Tavrel_demo1 [--seed N | --replay FILE.csv:RUN]"},
                     ProgramRow{"Version", {"--version"}, 0, "", "Tavrel_demo1 1.0.0.0"}),
     [](const testing::TestParamInfo<ProgramRow>& info) { return std::string(info.param.Name); });
+
+struct DisplayRow {
+    const char* Name;
+    std::vector<std::string> Args;
+    std::map<std::string, std::string> Environment;
+    bool Missing;
+};
+
+void PrintTo(const DisplayRow& row, std::ostream* os) { *os << row.Name; }
+
+class DisplayCheck : public testing::TestWithParam<DisplayRow> {};
+
+TEST_P(DisplayCheck, TellsWhenThePlatformHasNoDisplay)
+{
+    const DisplayRow& row = GetParam();
+    const std::optional<std::string> missing = ui::MissingDisplay(row.Args, [&row](const char* name) -> const char* {
+        auto found = row.Environment.find(name);
+        return found == row.Environment.end() ? nullptr : found->second.c_str();
+    });
+    EXPECT_EQ(missing.has_value(), row.Missing) << missing.value_or("");
+    if (missing) {
+        EXPECT_NE(missing->find("no display available"), std::string::npos);
+        EXPECT_EQ(missing->find('\n'), std::string::npos);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Environment, DisplayCheck,
+    testing::Values(DisplayRow{"NothingSet", {}, {}, true},
+                    DisplayRow{"EmptyDisplay", {}, {{"DISPLAY", ""}}, true},
+                    DisplayRow{"X11", {}, {{"DISPLAY", ":0"}}, false},
+                    DisplayRow{"Wayland", {}, {{"WAYLAND_DISPLAY", "wayland-0"}}, false},
+                    DisplayRow{"Offscreen", {}, {{"QT_QPA_PLATFORM", "offscreen"}}, false},
+                    DisplayRow{"XcbWithOnlyWayland", {}, {{"QT_QPA_PLATFORM", "xcb"}, {"WAYLAND_DISPLAY", "w"}}, true},
+                    DisplayRow{"XcbWithOptions", {}, {{"QT_QPA_PLATFORM", "xcb:nomitshm"}, {"DISPLAY", ":1"}}, false},
+                    DisplayRow{"WaylandFallsBackToXcb", {}, {{"QT_QPA_PLATFORM", "wayland;xcb"}, {"DISPLAY", ":1"}},
+                               false},
+                    DisplayRow{"PlatformArgumentFirst", {"-platform", "offscreen"}, {{"QT_QPA_PLATFORM", "xcb"}},
+                               false},
+                    DisplayRow{"PlatformArgumentXcb", {"-platform", "xcb"}, {{"QT_QPA_PLATFORM", "offscreen"}},
+                               true}),
+    [](const testing::TestParamInfo<DisplayRow>& info) { return std::string(info.param.Name); });
+
+// The program itself in an empty environment and under xcb without a display: one
+// line and exit code 1, where Qt would abort.
+TEST(ProgramWithoutDisplay, SaysSoInOneLineAndExitsWithOne)
+{
+    for (const QStringList& variables : {QStringList{}, QStringList{QStringLiteral("QT_QPA_PLATFORM=xcb")}}) {
+        QProcess process;
+        QProcessEnvironment env;  // empty: nothing of the test's environment
+        for (const QString& variable : variables)
+            env.insert(variable.section(QLatin1Char('='), 0, 0), variable.section(QLatin1Char('='), 1));
+        process.setProcessEnvironment(env);
+        process.start(QStringLiteral(TAVREL_DEMO1_PATH), {QStringLiteral("--seed"), QStringLiteral("5")});
+        ASSERT_TRUE(process.waitForFinished(30000));
+        const QString err = QString::fromUtf8(process.readAllStandardError());
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << variables.join(' ').toStdString();
+        EXPECT_EQ(process.exitCode(), 1) << err.toStdString();
+        EXPECT_TRUE(err.startsWith(QStringLiteral("Tavrel_demo1: no display available"))) << err.toStdString();
+        EXPECT_EQ(err.count(QLatin1Char('\n')), 1) << err.toStdString();
+    }
+}
 
 }  // namespace

@@ -25,6 +25,8 @@ struct SubstituteCase {
     bool Heavy;           // resolved to a bold face even when asked for regular
 };
 
+void PrintTo(const SubstituteCase& c, std::ostream* os) { *os << c.Name; }
+
 class FontSubstituteTest : public testing::TestWithParam<SubstituteCase> {};
 
 TEST_P(FontSubstituteTest, ResolvesToTheInstalledFamily)

@@ -29,6 +29,8 @@ struct FigureCase {
     std::string Expected;  // 8 x 6 pixels from the top-left
 };
 
+void PrintTo(const FigureCase& c, std::ostream* os) { *os << c.Name; }
+
 class FigureTest : public testing::TestWithParam<FigureCase> {};
 
 TEST_P(FigureTest, DrawsExactlyThePixelsOfTheRule)

@@ -87,6 +87,8 @@ struct BandCase {
     std::vector<ColourRun> Left, Right;
 };
 
+void PrintTo(const BandCase& c, std::ostream* os) { *os << c.Name; }
+
 class BandTest : public ChartTest, public testing::WithParamInterface<BandCase> {};
 
 TEST_P(BandTest, SidesOfTheFirstColumnFollowTheCounts)
@@ -176,6 +178,8 @@ struct ColumnCase {
     int Round;
     int Left;  // x of the column's left side
 };
+
+void PrintTo(const ColumnCase& c, std::ostream* os) { *os << "round " << c.Round << ", left " << c.Left; }
 
 class ColumnTest : public ChartTest, public testing::WithParamInterface<ColumnCase> {};
 

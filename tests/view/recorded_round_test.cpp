@@ -68,6 +68,8 @@ struct RecordedCase {
     int StopAt;  // the round the run is stopped after (it must last that long)
 };
 
+void PrintTo(const RecordedCase& c, std::ostream* os) { *os << c.Name; }
+
 model::Choices With(int dims, int dist1, int threshold)
 {
     model::Choices c;

@@ -45,6 +45,8 @@ struct CellCase {
     int Left, Top;   // its first pixel across and down
 };
 
+void PrintTo(const CellCase& c, std::ostream* os) { *os << c.Name; }
+
 class MapCellGeometryTest : public testing::TestWithParam<CellCase> {};
 
 TEST_P(MapCellGeometryTest, CellOwnsItsEightByEightSquare)
@@ -75,6 +77,8 @@ struct ColourCase {
     int Slot1, Slot2;
     TColor Expected;
 };
+
+void PrintTo(const ColourCase& c, std::ostream* os) { *os << c.Name; }
 
 class MapCellColourTest : public testing::TestWithParam<ColourCase> {};
 
@@ -112,6 +116,8 @@ struct UniformCase {
     TColor Expected;
 };
 
+void PrintTo(const UniformCase& c, std::ostream* os) { *os << c.Name; }
+
 class UniformMapTest : public testing::TestWithParam<UniformCase> {};
 
 TEST_P(UniformMapTest, OneColourPartedByTwoPixelBlackLines)
@@ -138,11 +144,18 @@ INSTANTIATE_TEST_SUITE_P(
                                 platform::clFuchsia}),
     [](const auto& info) { return info.param.Name; });
 
-class SetUpMapTest : public testing::TestWithParam<model::Choices> {};
+struct SetUpCase {
+    const char* Name;
+    model::Choices Choice;
+};
+
+void PrintTo(const SetUpCase& c, std::ostream* os) { *os << c.Name; }
+
+class SetUpMapTest : public testing::TestWithParam<SetUpCase> {};
 
 TEST_P(SetUpMapTest, EveryCellShowsItsAgentsStrategy)
 {
-    const model::Model m = testsupport::SetUpModel(GetParam());
+    const model::Model m = testsupport::SetUpModel(GetParam().Choice);
     ImageCanvas canvas(view::MapWidth, view::MapHeight, platform::clWhite);
     view::PaintB1Map(canvas, m, OuterWidth, OuterHeight);
 
@@ -158,9 +171,9 @@ TEST_P(SetUpMapTest, EveryCellShowsItsAgentsStrategy)
 }
 
 INSTANTIATE_TEST_SUITE_P(Map, SetUpMapTest,
-                         testing::Values(testsupport::OneDimensionChoices(model::item::Uniform),
-                                         testsupport::TwoDimensionChoices(model::item::LowCorr)),
-                         [](const auto& info) { return info.param.DimSize == 0 ? "OneDimension" : "TwoDimensions"; });
+                         testing::Values(SetUpCase{"OneDimension", testsupport::OneDimensionChoices(model::item::Uniform)},
+                                         SetUpCase{"TwoDimensions", testsupport::TwoDimensionChoices(model::item::LowCorr)}),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(MapTest, RedrawingOneCellChangesOnlyItsInside)
 {
@@ -186,18 +199,6 @@ TEST(MapTest, BackgroundBlacksOutTheWholeBox)
     canvas.SetPenColor(platform::clRed);
     view::StrategyMap(canvas, OuterWidth, OuterHeight);
     EXPECT_EQ(viewtest::CountColour(canvas, 0, 0, 400, 400, platform::clBlack), 400 * 400);
-}
-
-TEST(MapTest, PaintBClearsToTheWindowColourOutlinedWithTheEarlierPen)
-{
-    ImageCanvas canvas(view::MapWidth, view::MapHeight, platform::clWhite);
-    canvas.SetPenColor(platform::clRed);
-    view::PaintB(canvas, OuterWidth, OuterHeight, platform::clCream);
-
-    EXPECT_EQ(viewtest::CountColour(canvas, 0, 0, 400, 1, platform::clRed), 400);
-    EXPECT_EQ(viewtest::CountColour(canvas, 0, 0, 1, 400, platform::clRed), 400);
-    EXPECT_EQ(viewtest::CountColour(canvas, 1, 1, 400, 400, platform::clCream), 399 * 399);
-    EXPECT_EQ(canvas.PenColor(), platform::clCream);
 }
 
 TEST(StrategyColor, TableInPlatformForm)

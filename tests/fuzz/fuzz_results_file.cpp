@@ -1,0 +1,56 @@
+// Reading a results file to resume a sweep: any text is either refused with one line
+// naming the file, or gives rows that are each a whole row of a run of the plan and
+// the share, at most once, from one base seed. The plan is that of the corpus files:
+// --rounds 50 --dims 1,2 --impact d,ru --replicates 3 (12 runs). The first byte of
+// an input picks the share (1 .. 3 shares) and whether --base-seed 12345 is given.
+#include "sweep/options.h"
+#include "sweep/results.h"
+#include "sweep/results_file.h"
+#include "tests/fuzz/fuzz_args.h"
+
+#include <string_view>
+
+using fuzzsupport::Require;
+
+namespace {
+
+const sweep::Plan& CorpusPlan()
+{
+    static const sweep::Plan plan = [] {
+        const auto parsed = sweep::ParseSweepOptions(
+            {"--rounds", "50", "--dims", "1,2", "--impact", "d,ru", "--replicates", "3"}, "fuzz");
+        const auto& options = std::get<sweep::SweepOptions>(parsed);
+        return sweep::Plan(options.Items, options.Replicates);
+    }();
+    return plan;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    if (size == 0)
+        return 0;
+    const int count = 1 + data[0] % 3;
+    const sweep::Share share{(data[0] / 3) % count, count};
+    const std::optional<std::uint32_t> baseSeed =
+        data[0] & 0x80 ? std::optional<std::uint32_t>(12345) : std::nullopt;
+    const std::string_view text(reinterpret_cast<const char*>(data + 1), size - 1);
+
+    const sweep::Plan& plan = CorpusPlan();
+    const auto read = sweep::ParseResults(text, "results.csv", plan, share, baseSeed);
+    if (const auto* message = std::get_if<std::string>(&read)) {
+        Require(message->rfind("results.csv", 0) == 0);
+        Require(message->find('\n') == std::string::npos);
+        return 0;
+    }
+    const sweep::ExistingResults& results = std::get<sweep::ExistingResults>(read);
+    Require(results.Rows.empty() != results.BaseSeed.has_value());
+    Require(!baseSeed || results.Rows.empty() || *results.BaseSeed == *baseSeed);
+    for (const auto& [run, row] : results.Rows) {
+        Require(run >= 0 && run < plan.RunCount() && share.Holds(run));
+        Require(!sweep::CheckRowResults(plan, *results.BaseSeed, run, row));
+        Require(text.find(row + "\n") != std::string_view::npos);
+    }
+    return 0;
+}

@@ -1,0 +1,41 @@
+// The sweep's command line: any arguments give either options whose lists are sorted
+// items of their groups, a share below the share count and a plan that can be made,
+// or one line of message that starts with the program's name.
+#include "sweep/options.h"
+#include "sweep/plan.h"
+#include "tests/fuzz/fuzz_args.h"
+
+#include <algorithm>
+
+using fuzzsupport::Require;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const auto parsed = sweep::ParseSweepOptions(fuzzsupport::Arguments(data, size), "tavrel sweep");
+    if (const auto* error = std::get_if<sweep::UsageError>(&parsed)) {
+        Require(error->Message.rfind("tavrel sweep: ", 0) == 0);
+        Require(error->Message.find('\n') == std::string::npos);
+        return 0;
+    }
+    const sweep::SweepOptions& options = std::get<sweep::SweepOptions>(parsed);
+    if (options.Help)
+        return 0;
+    const auto& groups = model::ChoiceGroups();
+    for (std::size_t k = 0; k < groups.size(); ++k) {
+        const std::vector<int>& items = options.Items[k];
+        Require(!items.empty());
+        Require(std::is_sorted(items.begin(), items.end()));
+        Require(std::adjacent_find(items.begin(), items.end()) == items.end());
+        Require(items.front() >= 0 && items.back() < static_cast<int>(groups[k].Values.size()));
+    }
+    Require(options.Replicates >= 1);
+    Require(options.TaskIndex >= 0 && options.TaskIndex < options.TaskCount);
+    Require(options.TaskCount == 1 || options.BaseSeed);
+    Require(!options.Resume || options.OutPath);
+    const sweep::Plan plan(options.Items, options.Replicates);
+    Require(plan.RunCount() >= 1);
+    if (plan.RunCount() <= 100000)
+        for (std::int64_t run = 0; run < plan.RunCount(); run += 997)
+            Require(plan.ReplicateOf(run) >= 1 && plan.ReplicateOf(run) <= options.Replicates);
+    return 0;
+}
