@@ -188,7 +188,14 @@ bool WideSumAvailable()
 #endif
 }
 
-std::atomic<SumBatchFunction> ChosenSum{WideSumAvailable() ? SumBatchWide : SumBatchBaseline};
+#if defined(TAVREL_NO_WIDE_SUM)
+// Builds without the wide sum (WebAssembly, whose vectors are 128-bit) run the baseline.
+const SumBatchFunction WideSum = SumBatchBaseline;
+#else
+const SumBatchFunction WideSum = SumBatchWide;
+#endif
+
+std::atomic<SumBatchFunction> ChosenSum{WideSumAvailable() ? WideSum : SumBatchBaseline};
 
 }  // namespace
 
@@ -234,7 +241,7 @@ void ImpactsOfMany(Model& m, const int* agentNos, int count, ImpactList* impacts
 
 void UseWideSum(bool wide)
 {
-    ChosenSum.store(wide && WideSumAvailable() ? SumBatchWide : SumBatchBaseline);
+    ChosenSum.store(wide && WideSumAvailable() ? WideSum : SumBatchBaseline);
 }
 
 int TorusDistance(int x1, int y1, int x2, int y2)
