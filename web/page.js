@@ -132,7 +132,10 @@ TavrelModule().then((module) => {
     groups.forEach((group, g) => {
       const box = document.createElement('fieldset');
       box.id = group.control;
-      if (group.columns === 2) box.classList.add('two');
+      if (group.columns === 2) {
+        box.classList.add('two');
+        box.style.gridTemplateRows = `repeat(${Math.ceil(group.items.length / 2)}, auto)`;
+      }
       const legend = document.createElement('legend');
       legend.textContent = group.caption;
       box.append(legend);
