@@ -1,9 +1,10 @@
-// Drives the browser page (script/web builds it) in headless Chromium and checks it
-// against the runner: for a table of seeded choice sets given as the page's address
-// options, Start at the fastest pace gives tavrel's log line for line, the same final
-// population (fingerprint, every map pixel of `tavrel --map-png`) and the same chart
-// below its title (its texts are the browser's glyphs); Stop during a run ends it
-// after that round with the closing report; nothing lands on the browser console.
+// Drives the browser page (script/web builds it) in headless Chromium: every seeded run
+// of the known answers (tests/known_answers/known_answers.txt), its options given as
+// the page's address options and started at the fastest pace, gives the known log line
+// for line and the known final population; for a table of choice sets the page shows
+// the runner's log, fingerprint, every map pixel of `tavrel --map-png` and the chart of
+// `--chart-png` below its title (its texts are the browser's glyphs); Stop during a run
+// ends it after that round with the closing report; nothing lands on the browser console.
 // Prints the rounds per second of the longest run at the fastest pace.
 //   node page_test.mjs --page build-web/page --tavrel build/cli/tavrel
 // Skipped (exit 77) unless TAVREL_WEB_TEST is set: script/test-web builds the page first.
@@ -30,7 +31,6 @@ assert.ok(existsSync(join(pageDir, 'index.html')), `no page in ${pageDir}: run s
 
 // Choice sets as address options; the runner gets the same as --name value.
 const Cases = [
-  { name: 'OpeningChoices', query: 'seed=7' },
   { name: 'TwoDimensionsHighCorr', query: 'seed=7&dims=2&dist2=high&distance-par=1&impact=sqrt&threshold=0.3&rounds=50' },
   { name: 'LongRunSquareImpact', query: 'seed=17&dims=2&dist2=low&impact=d2&distance-par=2&threshold=1.0' },
   { name: 'Group12NoDistance', query: 'seed=3&dist1=group12&distance-par=nb&impact=ru&threshold=2.5&rounds=100' },
@@ -132,6 +132,40 @@ async function check(name, body) {
   }
 }
 
+// run NAME: OPTIONS, fingerprint HEX, then "| LINE" lines.
+function knownRuns() {
+  const text = readFileSync(new URL('../known_answers/known_answers.txt', import.meta.url), 'utf8');
+  const runs = [];
+  for (const line of text.split('\n')) {
+    const run = /^run ([\w-]+): (.*)$/.exec(line);
+    if (run) {
+      const query = new URLSearchParams();
+      const words = run[2].trim().split(/\s+/);
+      for (let i = 0; i < words.length; i += 2) query.append(words[i].replace(/^--/, ''), words[i + 1]);
+      runs.push({ name: run[1], query: query.toString(), fingerprint: '', log: '' });
+    } else if (line.startsWith('fingerprint ') && runs.length) {
+      runs.at(-1).fingerprint = line.slice('fingerprint '.length).trim();
+    } else if (line.startsWith('| ') && runs.length) {
+      runs.at(-1).log += `${line.slice(2)}\n`;
+    }
+  }
+  return runs;
+}
+
+const showLog = (page) => page.$eval('#log', (element) => element.textContent);
+const showFingerprint = (page) => page.$eval('#fingerprint', (element) => element.textContent);
+
+for (const known of knownRuns()) {
+  await check(`KnownAnswer/${known.name}`, async () => {
+    const page = await openPage(known.query, Fastest);
+    await page.click('#start');
+    await waitForEnd(page);
+    assert.equal(await showLog(page), known.log, 'the log differs from the known answer');
+    assert.equal(await showFingerprint(page), known.fingerprint, 'final population');
+    await page.close();
+  });
+}
+
 let fastestFigure = '';
 for (const { name, query } of Cases) {
   await check(`SeededRunAsTheRunner/${name}`, async () => {
@@ -141,10 +175,9 @@ for (const { name, query } of Cases) {
     await page.click('#start');
     await waitForEnd(page);
     const seconds = (Date.now() - started) / 1000;
-    const log = await page.$eval('#log', (element) => element.textContent);
+    const log = await showLog(page);
     assert.equal(log, expected.log, 'the log differs from the runner\'s');
-    assert.equal(await page.$eval('#fingerprint', (element) => element.textContent), expected.fingerprint,
-      'final population');
+    assert.equal(await showFingerprint(page), expected.fingerprint, 'final population');
     assert.equal(await page.$eval('#seed', (element) => element.textContent), new URLSearchParams(query).get('seed'));
     const rounds = Number(await page.$eval('#round', (element) => element.value));
     assert.equal(log.split('\n').filter((line) => / : \d+ /.test(line)).length, rounds, 'round counter');
@@ -157,7 +190,7 @@ for (const { name, query } of Cases) {
 }
 
 await check('StopEndsTheRunAfterThatRoundWithTheClosingReport', async () => {
-  const query = Cases[2].query;
+  const query = Cases.find((c) => c.name === 'LongRunSquareImpact').query;
   const full = runner(query).log.split('\n');
   const page = await openPage(query, Watching);
   await page.click('#start');
@@ -173,7 +206,7 @@ await check('StopEndsTheRunAfterThatRoundWithTheClosingReport', async () => {
   assert.equal(rounds, roundAtStop + 1, `stopped after round ${roundAtStop}`);
   const report = full.slice(full.indexOf('Normal End of Job'));
   const expected = [...full.slice(0, 1 + rounds), ...report].join('\n');
-  assert.equal(await page.$eval('#log', (element) => element.textContent), expected);
+  assert.equal(await showLog(page), expected);
   assert.equal(await page.$eval('#start', (element) => element.disabled), false, 'Start enabled again');
   await page.close();
 });
