@@ -10,8 +10,6 @@ namespace cli {
 
 namespace {
 
-using platform::Joined;
-
 using OptionRule = platform::OptionRule<Command>;
 using Reason = std::optional<std::string>;
 
