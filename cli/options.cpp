@@ -1,6 +1,7 @@
 #include "cli/options.h"
 
 #include "platform/atomic_file.h"
+#include "run/choice_options.h"
 
 #include <algorithm>
 #include <cctype>
@@ -13,57 +14,23 @@ namespace cli {
 
 namespace {
 
-using platform::Joined;
-
-std::string Lowered(std::string_view text)
-{
-    std::string lowered(text);
-    for (char& c : lowered)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return lowered;
-}
-
-// The group's caption, and its item texts where an option value does not simply
-// repeat its item, so that "group12" can be read as "Group 1,2".
-std::string ChoiceHelp(const model::ChoiceGroup& group)
-{
-    std::string help(group.Caption);
-    bool valuesRepeatItems = true;
-    for (std::size_t i = 0; i < group.Items.size(); ++i)
-        valuesRepeatItems = valuesRepeatItems && Lowered(platform::Trimmed(group.Items[i])) == group.Values[i];
-    if (!valuesRepeatItems) {
-        std::vector<std::string_view> items;
-        for (std::string_view item : group.Items)
-            items.push_back(platform::Trimmed(item));
-        help += ": " + Joined(items, " | ");
-    }
-    help += " (default ";
-    help += group.Values[static_cast<std::size_t>(group.DefaultIndex)];
-    help += ")";
-    return help;
-}
-
 using OptionRule = platform::OptionRule<Command>;
 using Reason = std::optional<std::string>;
 
 const std::vector<OptionRule>& OptionTable()
 {
     static const std::vector<OptionRule> table = [] {
-        std::vector<OptionRule> options;
-        const auto& groups = model::ChoiceGroups();
-        for (std::size_t k = 0; k < groups.size(); ++k) {
-            const model::ChoiceGroup& group = groups[k];
-            options.push_back({std::string(group.Option), Joined(group.Values, "|"), "one of " + AllowedValues(group),
-                               ChoiceHelp(group), [&group, k](std::string_view value, Command& command) -> Reason {
-                                   std::optional<int> item = model::ItemOfValue(group, value);
-                                   if (!item)
-                                       return platform::NotAllowed(value);
-                                   command.Run.Choice[group.Id] = *item;
-                                   command.ChoiceGiven[k] = true;
-                                   command.Run.ChoiceOrSeedGiven = true;
-                                   return std::nullopt;
-                               }});
-        }
+        // The accessor is asked only when a choice option is given (a bad value ends
+        // the parse), so it also marks that one was, and which.
+        std::vector<OptionRule> options = run::ChoiceOptions<Command>(
+            [](Command& command, const model::ChoiceGroup& group) -> model::Choices& {
+                const auto& groups = model::ChoiceGroups();
+                for (std::size_t k = 0; k < groups.size(); ++k)
+                    if (&groups[k] == &group)
+                        command.ChoiceGiven[k] = true;
+                command.Run.ChoiceOrSeedGiven = true;
+                return command.Run.Choice;
+            });
         options.push_back({"seed", "N", "a whole number 0 .. 4294967295",
                            "seed of the run's random generator, 0 .. 4294967295; without it one is\n"
                            "drawn from the clock and reported on standard error as \"seed: N\".\n"
@@ -175,7 +142,7 @@ UsageError Error(const std::string& text)
 
 std::string AllowedValues(const model::ChoiceGroup& group, std::string_view separator)
 {
-    return Joined(group.Values, separator);
+    return run::ChoiceValues(group, separator);
 }
 
 std::variant<Command, UsageError> ParseCommandLine(const std::vector<std::string>& args)

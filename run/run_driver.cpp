@@ -141,43 +141,62 @@ void ReportEnd(RunState&, model::Model& m, RunDisplay& display, char decimalSepa
         display.AppendLogLine(line);
 }
 
+RoundStepper::RoundStepper(RunState& state, model::Model& m, RunDisplay& display, char decimalSeparator)
+    : State(state), M(m), Display(display), DecimalSeparator(decimalSeparator)
+{
+    Result.Seed = m.Random.LastReseed();
+    Result.Entropy = state.Entropy;
+}
+
+bool RoundStepper::PlayRound()
+{
+    if (Done)
+        return false;
+    StartRound(State, M, Display);
+    for (State.Pos = 1; State.Pos <= model::AgentCount; ++State.Pos) {
+        State.AgentNo = State.RunOrder[State.Pos];
+        LocateAgent(State, Display);
+        model::UpdateAgent(M, State.AgentX, State.AgentY, State.Changes);
+        Display.ShowCell(M, State.AgentX, State.AgentY);
+        if (Display.AbortRequested()) {
+            Result.Rule = EndRule::Aborted;
+            Finish();
+            return false;
+        }
+    }
+    CountStrategies(State, M, Display);
+    CheckStop(State, M, Display, DecimalSeparator);
+    // A stop asked for ends the run here; a rule that fired anyway names the end.
+    if (!State.StopFlag && Display.StopRequested()) {
+        State.StopFlag = true;
+        State.Rule = EndRule::Requested;
+    }
+    Result.Rounds = State.RoundNo;
+    Result.TotalChanges += State.Changes;
+    Result.Entropy = State.Entropy;
+    if (!State.StopFlag)
+        return true;
+    if (State.Rule == EndRule::Requested)
+        Display.AppendLogLine(StoppedLine(State.RoundNo));
+    ReportEnd(State, M, Display, DecimalSeparator);
+    Result.Rule = State.Rule;
+    Finish();
+    return false;
+}
+
+void RoundStepper::Finish()
+{
+    Done = true;
+    if (State.History)
+        State.History->Finish(Result.Rule);
+}
+
 RunOutcome PlayRounds(RunState& state, model::Model& m, RunDisplay& display, char decimalSeparator)
 {
-    RunOutcome outcome;
-    outcome.Seed = m.Random.LastReseed();
-    outcome.Entropy = state.Entropy;
-    do {
-        StartRound(state, m, display);
-        for (state.Pos = 1; state.Pos <= model::AgentCount; ++state.Pos) {
-            state.AgentNo = state.RunOrder[state.Pos];
-            LocateAgent(state, display);
-            model::UpdateAgent(m, state.AgentX, state.AgentY, state.Changes);
-            display.ShowCell(m, state.AgentX, state.AgentY);
-            if (display.AbortRequested()) {
-                outcome.Rule = EndRule::Aborted;
-                if (state.History)
-                    state.History->Finish(outcome.Rule);
-                return outcome;
-            }
-        }
-        CountStrategies(state, m, display);
-        CheckStop(state, m, display, decimalSeparator);
-        // A stop asked for ends the run here; a rule that fired anyway names the end.
-        if (!state.StopFlag && display.StopRequested()) {
-            state.StopFlag = true;
-            state.Rule = EndRule::Requested;
-        }
-        outcome.Rounds = state.RoundNo;
-        outcome.TotalChanges += state.Changes;
-        outcome.Entropy = state.Entropy;
-    } while (!state.StopFlag);
-    if (state.Rule == EndRule::Requested)
-        display.AppendLogLine(StoppedLine(state.RoundNo));
-    ReportEnd(state, m, display, decimalSeparator);
-    outcome.Rule = state.Rule;
-    if (state.History)
-        state.History->Finish(outcome.Rule);
-    return outcome;
+    RoundStepper stepper(state, m, display, decimalSeparator);
+    while (stepper.PlayRound()) {
+    }
+    return stepper.Outcome();
 }
 
 RunOutcome PlayRun(model::Model& m, RunDisplay& display, char decimalSeparator, RunHistory* history)

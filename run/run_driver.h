@@ -109,6 +109,32 @@ RunOutcome PlayRun(model::Model& m, RunDisplay& display, char decimalSeparator, 
 // population of their own put in after InitRun (recounted with CountPopulation).
 RunOutcome PlayRounds(RunState& state, model::Model& m, RunDisplay& display, char decimalSeparator);
 
+// The rounds of a run one at a time, through the same steps as PlayRounds (which is
+// this stepper played to the end): for front ends that must hand control back between
+// rounds, like the browser page, whose rounds are scheduled by the browser. Holds
+// references to the state, the model and the display, which must outlive it.
+class RoundStepper {
+public:
+    // The rounds from the state InitRun left.
+    RoundStepper(RunState& state, model::Model& m, RunDisplay& display, char decimalSeparator);
+    // Plays the next round; after the round that ends the run, the closing report.
+    // True while the run goes on; a call after the end plays nothing.
+    bool PlayRound();
+    bool Ended() const { return Done; }
+    // Rounds played so far; the end rule once Ended().
+    const RunOutcome& Outcome() const { return Result; }
+
+private:
+    void Finish();
+
+    RunState& State;
+    model::Model& M;
+    RunDisplay& Display;
+    char DecimalSeparator;
+    RunOutcome Result;
+    bool Done = false;
+};
+
 // The counting rule of the set-up and of every round: StrategyFreq row 1 := the
 // number of agents holding each strategy 1 .. StrategyCount.
 void CountPopulation(model::Model& m);

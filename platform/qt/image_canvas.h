@@ -1,6 +1,6 @@
 // The Canvas over an image: what the window shows in its map and chart boxes and what
 // the runner saves as PNG. Pixels are written directly (no antialiasing, no blending),
-// so that every figure follows the canvas's pixel rules exactly:
+// so that every figure follows the canvas's pixel rules exactly (platform/raster.h):
 //  - Rectangle(x1, y1, x2, y2): the area x1 .. x2 - 1 by y1 .. y2 - 1; its outermost
 //    ring of pixels in the pen colour, the inside in the brush colour.
 //  - MoveTo / LineTo: a one-pixel line from the pen position up to, not including, the
@@ -16,6 +16,7 @@
 #pragma once
 
 #include "platform/canvas.h"
+#include "platform/raster.h"
 
 #include <QImage>
 
@@ -51,9 +52,7 @@ public:
     const QImage& Image() const { return image_; }
 
 private:
-    void Plot(int x, int y, TColor color);
-    void FillArea(int x1, int y1, int x2, int y2, TColor color);  // x1 .. x2 - 1, y1 .. y2 - 1
-    void Line(int x0, int y0, int x1, int y1, TColor color);      // without (x1, y1)
+    raster::Pixels Surface();
 
     QImage image_;
     TColor pen_ = clBlack;

@@ -1,0 +1,280 @@
+// The browser page's side of the program: the model, the run driver and the views of
+// the window behind a small C interface that the page's script (page.js) calls. The
+// page schedules the rounds (one PlayRound per call, through run::RoundStepper) so the
+// browser stays live between them; the run itself is the driver's, as in the window
+// and the runner. Text handed out (JSON, log lines) stays valid until the next call.
+#include "model/choices.h"
+#include "model/model_state.h"
+#include "model/setup.h"
+#include "platform/command_line.h"
+#include "run/choice_options.h"
+#include "run/fingerprint.h"
+#include "run/run_driver.h"
+#include "view/process_chart.h"
+#include "view/strategy_map.h"
+#include "web/page_canvas.h"
+
+#include <emscripten.h>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace web {
+
+namespace {
+
+// The window's outer size, to which the views' background rectangles reach (the
+// boxes clip them), as in the window and the runner's pictures.
+constexpr int OuterWidth = 780;
+constexpr int OuterHeight = 698;
+
+// The page shows numbers with "." whatever the browser's language, as the runner does
+// under the C locale.
+constexpr char DecimalSeparator = '.';
+
+class PageDisplay : public run::RunDisplay {
+public:
+    PageCanvas Map{view::MapWidth, view::MapHeight, platform::clBlack};
+    PageCanvas Chart{view::ChartBoxWidth, view::ChartBoxHeight, platform::clWhite};
+    std::string NewLines;  // log lines not yet taken by the page, each ending in "\n"
+    int Round = 0;
+    int Position = 0;
+    bool StopAsked = false;
+
+    void ShowSetUp(const model::Model& m) override
+    {
+        view::StrategyMap(Map, OuterWidth, OuterHeight);
+        view::DrawMap(Map, m);
+        view::ProcessFrame(Chart, OuterWidth, OuterHeight);
+    }
+    void ShowRound(int roundNo) override { Round = roundNo; }
+    void ShowPosition(int pos) override { Position = pos; }
+    void ShowCell(const model::Model& m, int x, int y) override { view::DrawMapCell(Map, m, x, y); }
+    void ShowRoundBand(const model::Model& m, int roundNo) override { view::DrawProcess(Chart, m, roundNo); }
+    void AppendLogLine(const std::string& line) override
+    {
+        NewLines += line;
+        NewLines += '\n';
+    }
+    bool StopRequested() override { return StopAsked; }
+};
+
+struct Page {
+    model::Model M;
+    run::RunState State{};
+    PageDisplay Display;
+    std::optional<run::RoundStepper> Stepper;
+    std::string Text;  // the last text handed out
+};
+
+Page& ThePage()
+{
+    static Page* page = new Page();
+    return *page;
+}
+
+// The page's address options: the runner's choice options and its seed.
+struct AddressOptions {
+    model::Choices Choice = model::OpeningChoices();
+    std::optional<std::uint32_t> Seed;
+};
+
+const std::vector<platform::OptionRule<AddressOptions>>& AddressTable()
+{
+    static const std::vector<platform::OptionRule<AddressOptions>> table = [] {
+        auto options = run::ChoiceOptions<AddressOptions>(
+            [](AddressOptions& target) -> model::Choices& { return target.Choice; });
+        options.push_back({"seed", "N", "a whole number 0 .. 4294967295", "seed of the run's random generator",
+                           [](std::string_view value, AddressOptions& target) -> std::optional<std::string> {
+                               target.Seed = platform::ParseUnsigned32(value);
+                               if (!target.Seed)
+                                   return platform::NotAllowed(value);
+                               return std::nullopt;
+                           }});
+        return options;
+    }();
+    return table;
+}
+
+void AppendJsonString(std::string& json, std::string_view text)
+{
+    json += '"';
+    for (char c : text) {
+        if (c == '"' || c == '\\')
+            json += '\\';
+        if (static_cast<unsigned char>(c) < 0x20) {
+            json += ' ';
+            continue;
+        }
+        json += c;
+    }
+    json += '"';
+}
+
+std::vector<std::string> Lines(std::string_view text)
+{
+    std::vector<std::string> lines;
+    while (!text.empty()) {
+        const std::size_t end = text.find('\n');
+        lines.emplace_back(text.substr(0, end));
+        if (end == std::string_view::npos)
+            break;
+        text.remove_prefix(end + 1);
+    }
+    return lines;
+}
+
+}  // namespace
+
+}  // namespace web
+
+extern "C" {
+
+// The seven groups as JSON: [{"control", "caption", "items": [...], "values": [...],
+// "opening", "columns"}, ...] in the order RadioGroup1 .. RadioGroup7.
+EMSCRIPTEN_KEEPALIVE const char* TavrelChoiceGroups()
+{
+    std::string& json = web::ThePage().Text;
+    json = "[";
+    for (const model::ChoiceGroup& group : model::ChoiceGroups()) {
+        if (json.size() > 1)
+            json += ',';
+        json += "{\"control\":";
+        web::AppendJsonString(json, group.Control);
+        json += ",\"caption\":";
+        web::AppendJsonString(json, group.Caption);
+        for (const auto& [name, list] : {std::pair{"items", &group.Items}, std::pair{"values", &group.Values}}) {
+            json += ",\"" + std::string(name) + "\":[";
+            for (std::size_t i = 0; i < list->size(); ++i) {
+                if (i > 0)
+                    json += ',';
+                web::AppendJsonString(json, (*list)[i]);
+            }
+            json += ']';
+        }
+        json += ",\"opening\":" + std::to_string(group.DefaultIndex);
+        json += ",\"columns\":" + std::to_string(group.Columns) + "}";
+    }
+    json += "]";
+    return json.c_str();
+}
+
+// Reads the address's options, one argument a line ("--dims\n2\n--seed\n7"), as the
+// runner reads its command line. JSON: {"choices": [7 item indices], "seed": N or
+// null} or {"error": "the runner's one-line message"}.
+EMSCRIPTEN_KEEPALIVE const char* TavrelReadOptions(const char* argumentLines)
+{
+    web::AddressOptions options;
+    std::string& json = web::ThePage().Text;
+    if (std::optional<std::string> error =
+            platform::ParseOptions(web::Lines(argumentLines), web::AddressTable(), options, "--rounds 50")) {
+        json = "{\"error\":";
+        web::AppendJsonString(json, *error);
+        json += "}";
+        return json.c_str();
+    }
+    json = "{\"choices\":[";
+    for (int g = 0; g < model::ChoiceGroupCount; ++g)
+        json += (g > 0 ? "," : "") + std::to_string(options.Choice[model::ChoiceGroups()[g].Id]);
+    json += "],\"seed\":" + (options.Seed ? std::to_string(*options.Seed) : std::string("null")) + "}";
+    return json.c_str();
+}
+
+// Selects item of the group at position group (0 .. 6, RadioGroup1 .. RadioGroup7).
+EMSCRIPTEN_KEEPALIVE void TavrelSetChoice(int group, int item)
+{
+    web::ThePage().M.Choice[model::ChoiceGroups()[group].Id] = item;
+}
+
+// Every later population from seed (fixed != 0), or from the clock.
+EMSCRIPTEN_KEEPALIVE void TavrelSetSeed(int fixed, std::uint32_t seed)
+{
+    web::ThePage().M.Random.SetFixedSeed(fixed ? std::optional<std::uint32_t>(seed) : std::nullopt);
+}
+
+// The window's opening picture: a population drawn with the current choices, the map
+// and the empty chart. The seed it was drawn from.
+EMSCRIPTEN_KEEPALIVE std::uint32_t TavrelOpeningPicture()
+{
+    web::Page& page = web::ThePage();
+    model::DefaultValues(page.M);
+    page.Display.ShowSetUp(page.M);
+    return page.M.Random.LastReseed();
+}
+
+// Sets a run up (its opening log line is the first new line); the seed of its population.
+EMSCRIPTEN_KEEPALIVE std::uint32_t TavrelStart()
+{
+    web::Page& page = web::ThePage();
+    page.Display.StopAsked = false;
+    page.Display.Round = 0;
+    page.Display.Position = 0;
+    page.State = run::RunState{};
+    run::SetRounds(page.State, page.M);
+    run::InitRun(page.State, page.M, page.Display, web::DecimalSeparator);
+    page.Stepper.emplace(page.State, page.M, page.Display, web::DecimalSeparator);
+    return page.M.Random.LastReseed();
+}
+
+// Plays the run's next round; 1 while the run goes on, 0 once it has ended (with its
+// closing report) or when no run is under way.
+EMSCRIPTEN_KEEPALIVE int TavrelPlayRound()
+{
+    web::Page& page = web::ThePage();
+    if (!page.Stepper)
+        return 0;
+    if (page.Stepper->PlayRound())
+        return 1;
+    page.Stepper.reset();
+    return 0;
+}
+
+// Ends the run after the round under way, with the closing report.
+EMSCRIPTEN_KEEPALIVE void TavrelStop()
+{
+    web::ThePage().Display.StopAsked = true;
+}
+
+// The log lines since the last call, each ending in "\n".
+EMSCRIPTEN_KEEPALIVE const char* TavrelTakeLog()
+{
+    web::Page& page = web::ThePage();
+    page.Text.swap(page.Display.NewLines);
+    page.Display.NewLines.clear();
+    return page.Text.c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE int TavrelRound()
+{
+    return web::ThePage().Display.Round;
+}
+
+EMSCRIPTEN_KEEPALIVE int TavrelPosition()
+{
+    return web::ThePage().Display.Position;
+}
+
+// The boxes' pixels, R, G, B, A row by row: 400 x 400 and 251 x 352.
+EMSCRIPTEN_KEEPALIVE const std::uint8_t* TavrelMapPixels()
+{
+    return web::ThePage().Display.Map.Bytes();
+}
+
+EMSCRIPTEN_KEEPALIVE const std::uint8_t* TavrelChartPixels()
+{
+    return web::ThePage().Display.Chart.Bytes();
+}
+
+// The population's fingerprint as the runner's --fingerprint shows it.
+EMSCRIPTEN_KEEPALIVE const char* TavrelFingerprint()
+{
+    web::Page& page = web::ThePage();
+    page.Text = run::FingerprintText(run::Fingerprint(page.M));
+    return page.Text.c_str();
+}
+
+}  // extern "C"
