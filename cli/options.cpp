@@ -38,6 +38,10 @@ std::string ChoiceHelp(const model::ChoiceGroup& group)
     help += " (default ";
     help += group.Values[static_cast<std::size_t>(group.DefaultIndex)];
     help += ")";
+    if (group.Id == model::ChoiceId::Rounds)
+        help += "; or any round limit 1 .. 100000";
+    else if (group.Id == model::ChoiceId::Threshold)
+        help += "; or any decimal 0 .. 10";
     return help;
 }
 
@@ -49,12 +53,12 @@ const std::vector<OptionRule>& OptionTable()
     static const std::vector<OptionRule> table = [] {
         std::vector<OptionRule> options;
         for (const model::ChoiceGroup& group : model::ChoiceGroups())
-            options.push_back({std::string(group.Option), Joined(group.Values, "|"), "one of " + AllowedValues(group),
+            options.push_back({std::string(group.Option), Joined(group.Values, "|"), model::AllowedChoiceValues(group),
                                ChoiceHelp(group), [&group](std::string_view value, Command& command) -> Reason {
-                                   std::optional<int> item = model::ItemOfValue(group, value);
-                                   if (!item)
+                                   std::optional<model::ChoiceValue> chosen = model::ParseChoiceValue(group, value);
+                                   if (!chosen)
                                        return platform::NotAllowed(value);
-                                   command.Run.Choice[group.Id] = *item;
+                                   model::SetValue(command.Run.Choice, group.Id, *chosen);
                                    return std::nullopt;
                                }});
         options.push_back({"seed", "N", "a whole number 0 .. 4294967295",

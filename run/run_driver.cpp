@@ -48,7 +48,7 @@ void CountPopulation(model::Model& m)
 void SetRounds(RunState& state, model::Model& m)
 {
     m.Random.Randomize();
-    state.MaxRounds = model::MaxRoundsOf(m.Choice.Rounds);
+    state.MaxRounds = model::MaxRoundsOf(m.Choice);
 }
 
 void InitRun(RunState& state, model::Model& m, RunDisplay& display, char decimalSeparator)
@@ -141,50 +141,78 @@ void ReportEnd(RunState&, model::Model& m, RunDisplay& display, char decimalSepa
         display.AppendLogLine(line);
 }
 
+RunStepper::RunStepper(RunState& state, model::Model& m, RunDisplay& display, char decimalSeparator)
+    : State(state), M(m), Display(display), DecimalSeparator(decimalSeparator)
+{
+}
+
+void RunStepper::Start()
+{
+    SetRounds(State, M);
+    InitRun(State, M, Display, DecimalSeparator);
+    Resume();
+}
+
+void RunStepper::Resume()
+{
+    SoFar = RunOutcome{};
+    SoFar.Seed = M.Random.LastReseed();
+    SoFar.Entropy = State.Entropy;
+    HasEnded = false;
+}
+
+bool RunStepper::PlayRound()
+{
+    StartRound(State, M, Display);
+    for (State.Pos = 1; State.Pos <= model::AgentCount; ++State.Pos) {
+        State.AgentNo = State.RunOrder[State.Pos];
+        LocateAgent(State, Display);
+        model::UpdateAgent(M, State.AgentX, State.AgentY, State.Changes);
+        Display.ShowCell(M, State.AgentX, State.AgentY);
+        if (Display.AbortRequested()) {
+            SoFar.Rule = EndRule::Aborted;
+            if (State.History)
+                State.History->Finish(SoFar.Rule);
+            return HasEnded = true;
+        }
+    }
+    CountStrategies(State, M, Display);
+    CheckStop(State, M, Display, DecimalSeparator);
+    // A stop asked for ends the run here; a rule that fired anyway names the end.
+    if (!State.StopFlag && Display.StopRequested()) {
+        State.StopFlag = true;
+        State.Rule = EndRule::Requested;
+    }
+    SoFar.Rounds = State.RoundNo;
+    SoFar.TotalChanges += State.Changes;
+    SoFar.Entropy = State.Entropy;
+    if (!State.StopFlag)
+        return false;
+    ReportEnd(State, M, Display, DecimalSeparator);
+    SoFar.Rule = State.Rule;
+    if (State.History)
+        State.History->Finish(SoFar.Rule);
+    return HasEnded = true;
+}
+
 RunOutcome PlayRounds(RunState& state, model::Model& m, RunDisplay& display, char decimalSeparator)
 {
-    RunOutcome outcome;
-    outcome.Seed = m.Random.LastReseed();
-    outcome.Entropy = state.Entropy;
-    do {
-        StartRound(state, m, display);
-        for (state.Pos = 1; state.Pos <= model::AgentCount; ++state.Pos) {
-            state.AgentNo = state.RunOrder[state.Pos];
-            LocateAgent(state, display);
-            model::UpdateAgent(m, state.AgentX, state.AgentY, state.Changes);
-            display.ShowCell(m, state.AgentX, state.AgentY);
-            if (display.AbortRequested()) {
-                outcome.Rule = EndRule::Aborted;
-                if (state.History)
-                    state.History->Finish(outcome.Rule);
-                return outcome;
-            }
-        }
-        CountStrategies(state, m, display);
-        CheckStop(state, m, display, decimalSeparator);
-        // A stop asked for ends the run here; a rule that fired anyway names the end.
-        if (!state.StopFlag && display.StopRequested()) {
-            state.StopFlag = true;
-            state.Rule = EndRule::Requested;
-        }
-        outcome.Rounds = state.RoundNo;
-        outcome.TotalChanges += state.Changes;
-        outcome.Entropy = state.Entropy;
-    } while (!state.StopFlag);
-    ReportEnd(state, m, display, decimalSeparator);
-    outcome.Rule = state.Rule;
-    if (state.History)
-        state.History->Finish(outcome.Rule);
-    return outcome;
+    RunStepper stepper(state, m, display, decimalSeparator);
+    stepper.Resume();
+    while (!stepper.PlayRound()) {
+    }
+    return stepper.Outcome();
 }
 
 RunOutcome PlayRun(model::Model& m, RunDisplay& display, char decimalSeparator, RunHistory* history)
 {
     RunState state{};
     state.History = history;
-    SetRounds(state, m);
-    InitRun(state, m, display, decimalSeparator);
-    return PlayRounds(state, m, display, decimalSeparator);
+    RunStepper stepper(state, m, display, decimalSeparator);
+    stepper.Start();
+    while (!stepper.PlayRound()) {
+    }
+    return stepper.Outcome();
 }
 
 }  // namespace run

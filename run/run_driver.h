@@ -95,6 +95,34 @@ struct RunOutcome {
     std::uint32_t Seed = 0;         // the seed the run's set-up drew its population from
 };
 
+// A run played round by round, for front ends that hold a run between rounds (a
+// notebook's model, a page that plays a round per frame): Start sets it up (SetRounds,
+// InitRun), each PlayRound plays one round and, after the last, gives the closing
+// report. PlayRun and PlayRounds are this loop run to the end, so a stepped run and a
+// whole one are the same run. The stepper keeps references to what it is given.
+class RunStepper {
+public:
+    RunStepper(RunState& state, model::Model& m, RunDisplay& display, char decimalSeparator);
+    // SetRounds and InitRun: the set-up of a fresh population (round 0).
+    void Start();
+    // Takes the run from the state InitRun left (PlayRounds), without setting it up.
+    void Resume();
+    // One round, with the closing report after the last; true when the run has ended
+    // (by a stop rule, a stop asked for or an abort). Not to be called after that.
+    bool PlayRound();
+    bool Ended() const { return HasEnded; }
+    // The run so far; its Rule once it has ended.
+    const RunOutcome& Outcome() const { return SoFar; }
+
+private:
+    RunState& State;
+    model::Model& M;
+    RunDisplay& Display;
+    char DecimalSeparator;
+    RunOutcome SoFar;
+    bool HasEnded = false;
+};
+
 // One whole run on m with its current choices. decimalSeparator goes to the log's
 // numbers. The window's Start handler and the runner both call this.
 // A display's StopRequested() ends the run after the round as a stop rule would, with

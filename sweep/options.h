@@ -26,6 +26,7 @@ struct SweepOptions {
     bool Resume = false;
     int TaskIndex = 0;                     // 0 .. TaskCount - 1
     int TaskCount = 1;
+    bool DryRun = false;                   // tell what the sweep holds, play nothing
     bool Help = false;
 };
 
@@ -39,5 +40,9 @@ std::variant<SweepOptions, UsageError> ParseSweepOptions(const std::vector<std::
                                                          const std::string& program);
 
 std::string SweepHelpText(const std::string& program);
+
+// What --dry-run shows: "C combinations x R replicates = N runs", the share's runs when
+// there are shares, then one line per choice option with its values.
+std::string DryRunText(const SweepOptions& options, const Plan& plan);
 
 }  // namespace sweep
