@@ -339,6 +339,50 @@ TEST(SetRounds, TakesTheLimitOfTheRoundsChoice)
     }
 }
 
+TEST(SetRounds, TakesAFreeLimitOverTheItem)
+{
+    model::Model m;
+    m.Choice.Rounds = 3;
+    m.Choice.FreeRounds = 7;
+    run::RunState state{};
+    run::SetRounds(state, m);
+    EXPECT_EQ(state.MaxRounds, 7);
+}
+
+// A run stepped round by round is the whole run: the same lines, figures and outcome,
+// and the stepper tells its end only after the closing report.
+TEST(RunStepper, SteppedRunIsTheWholeRun)
+{
+    run::RunOutcome whole;
+    const RecordingDisplay expected = PlayWithSeed(LongRunChoices(0), LongRunSeed, &whole);
+
+    auto m = std::make_unique<model::Model>();
+    m->Choice = LongRunChoices(0);
+    m->Random.SetFixedSeed(LongRunSeed);
+    RecordingDisplay display;
+    auto state = std::make_unique<run::RunState>();
+    run::RunStepper stepper(*state, *m, display, '.');
+    stepper.Start();
+    EXPECT_EQ(display.Lines.size(), 1u) << "the opening line only";
+    int rounds = 0;
+    while (!stepper.Ended()) {
+        const bool ended = stepper.PlayRound();
+        ++rounds;
+        EXPECT_EQ(ended, stepper.Ended());
+        EXPECT_EQ(stepper.Outcome().Rounds, rounds);
+        if (!ended) {
+            EXPECT_EQ(display.Lines.size(), 1u + rounds) << "a line per round, no report before the end";
+        }
+    }
+    EXPECT_EQ(display.Lines, expected.Lines);
+    EXPECT_EQ(display.RoundFigures.size(), expected.RoundFigures.size());
+    EXPECT_EQ(stepper.Outcome().Rounds, whole.Rounds);
+    EXPECT_EQ(stepper.Outcome().Rule, whole.Rule);
+    EXPECT_EQ(stepper.Outcome().TotalChanges, whole.TotalChanges);
+    EXPECT_EQ(stepper.Outcome().Entropy, whole.Entropy);
+    EXPECT_EQ(stepper.Outcome().Seed, LongRunSeed);
+}
+
 // The visiting order, drawn with the generator's arithmetic written out: from 1 .. 2500
 // in place, 25,000 exchanges of position a (first draw) and b (second draw).
 std::vector<std::int32_t> ExpectedOrder(std::uint32_t seed)
