@@ -190,7 +190,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"RunnerOnlyOption", "--seed 5",
                 "tavrel sweep: unknown option \"--seed\"; use one of --rounds, --dist1, --dims, --dist2, "
                 "--distance-par, --impact, --threshold, --replicates, --base-seed, --jobs, --out, --resume, "
-                "--task-index, --task-count, --help"},
+                "--task-index, --task-count, --dry-run, --help"},
         BadCase{"BareValue", "50", "tavrel sweep: unexpected argument \"50\"; every value follows its option, as in "
                                    "--dims 1,2 (see --help)"}),
     [](const auto& info) { return std::string(info.param.Name); });
@@ -233,7 +233,7 @@ TEST(FreeValues, ItemsStayItemsAndFreeValuesSortByNumber)
     const model::Choices& free = plan.CombinationOf(2);  // rounds 75, threshold 0.25
     EXPECT_EQ(model::MaxRoundsOf(free), 75);
     EXPECT_EQ(model::ThresholdOf(free), 0.25);
-    EXPECT_EQ(sweep::RowKey(plan, 9, 2).substr(0, 26), "3,75,uniform,1,,4,d,0.25,1,");
+    EXPECT_EQ(sweep::RowKey(plan, 9, 2).substr(0, 27), "3,75,uniform,1,,4,d,0.25,1,");
     // An item's seed does not change when the item is written as a number.
     model::Choices item = model::OpeningChoices();
     model::Choices number = item;
