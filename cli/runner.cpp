@@ -1,7 +1,7 @@
 #include "cli/runner.h"
 
 #include "cli/output_file.h"
-#include "cli/pictures.h"
+#include "cli/qt_parts.h"
 #include "platform/number_text.h"
 #include "run/fingerprint.h"
 #include "run/run_driver.h"
@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <tuple>
 #include <utility>
 
 namespace cli {
@@ -109,8 +110,16 @@ int PlayRunCommand(const RunOptions& options, std::FILE* out, std::FILE* err, ch
         !OpenOutput("chart-png", options.ChartPngPath, chartPng, err))
         return ExitBadInput;
     std::unique_ptr<RunPictures> pictures;
-    if (mapPng || chartPng)
-        pictures = std::make_unique<RunPictures>();
+    if (mapPng || chartPng) {
+        std::string reason;
+        const QtParts* parts = LoadQtParts(reason);
+        if (!parts) {
+            std::fprintf(err, "%s: --%s: pictures need the runner's Qt library: %s\n", ProgramName.data(),
+                         mapPng ? "map-png" : "chart-png", reason.c_str());
+            return ExitBadInput;
+        }
+        pictures = parts->MakeRunPictures();
+    }
 
     // A seed drawn once and then fixed: every reseed of the run starts from it, so the
     // reported seed replays the run.
@@ -128,11 +137,20 @@ int PlayRunCommand(const RunOptions& options, std::FILE* out, std::FILE* err, ch
     if (options.Fingerprint)
         std::fprintf(err, "fingerprint: %s\n", run::FingerprintText(run::Fingerprint(*m)).c_str());
 
-    if (mapPng)
-        mapPng->Write(RunPictures::EncodePng(pictures->Map()));
-    if (chartPng)
-        chartPng->Write(RunPictures::EncodePng(pictures->Chart()));
     bool failed = false;
+    for (auto [option, file, png] : {std::tuple{"map-png", mapPng.get(), &RunPictures::MapPng},
+                                     std::tuple{"chart-png", chartPng.get(), &RunPictures::ChartPng}}) {
+        if (!file)
+            continue;
+        if (std::optional<std::string> bytes = ((*pictures).*png)()) {
+            file->Write(*bytes);
+        } else {
+            std::fprintf(err, "%s: --%s: the picture could not be encoded as PNG\n", ProgramName.data(), option);
+            failed = true;
+        }
+    }
+    if (failed)
+        return ExitBadInput;
     for (auto [option, file] : {std::pair{"csv", csv.get()}, std::pair{"map-png", mapPng.get()},
                                 std::pair{"chart-png", chartPng.get()}})
         if (file)

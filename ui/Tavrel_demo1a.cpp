@@ -94,7 +94,8 @@ QString Text(std::string_view text)
 
 }  // namespace
 
-TForm1::TForm1(std::optional<std::uint32_t> seed, QWidget* parent) : QWidget(parent), Player(run::PlayRun)
+TForm1::TForm1(std::optional<std::uint32_t> seed, QWidget* parent) : QWidget(parent),
+      Player([](model::Model& m, run::RunDisplay& display, char separator) { return run::PlayRun(m, display, separator); })
 {
     if (!Form1)
         Form1 = this;

@@ -256,4 +256,28 @@ TEST(Tavrel, HelpAndVersion)
     EXPECT_EQ(help.Err, "");
 }
 
+// Qt is loaded only for the pictures: the dynamic loader's own account (LD_DEBUG=libs)
+// of the libraries it initialises names no Qt library for --version or a run without
+// pictures, and names it for --map-png.
+TEST(Tavrel, LoadsQtOnlyForPictures)
+{
+    TemporaryFolder folder;
+    const auto qtLoaded = [](const ProgramResult& result) {
+        return result.Err.find("libQt6Gui") != std::string::npos;
+    };
+    const ProgramResult version = Tavrel({"--version"}, {"LC_ALL=C", "LD_DEBUG=libs"});
+    ASSERT_EQ(version.ExitCode, 0);
+    ASSERT_NE(version.Err.find("calling init"), std::string::npos) << "the loader reported nothing";
+    EXPECT_FALSE(qtLoaded(version));
+    const ProgramResult plain = Tavrel({"--seed", "5", "--rounds", "50"}, {"LC_ALL=C", "LD_DEBUG=libs"});
+    ASSERT_EQ(plain.ExitCode, 0);
+    EXPECT_FALSE(qtLoaded(plain));
+    const std::string map = folder / "map.png";
+    const ProgramResult pictures = Tavrel({"--seed", "5", "--rounds", "50", "--map-png", map},
+                                          {"LC_ALL=C", "LD_DEBUG=libs"});
+    ASSERT_EQ(pictures.ExitCode, 0);
+    EXPECT_TRUE(qtLoaded(pictures));
+    EXPECT_TRUE(fs::exists(map));
+}
+
 }  // namespace

@@ -1,4 +1,4 @@
-#include "cli/pictures.h"
+#include "cli/qt/pictures.h"
 
 #include "platform/qt/fonts.h"
 #include "view/process_chart.h"
@@ -10,7 +10,7 @@
 
 #include <cstdio>
 
-namespace cli {
+namespace cli::qt {
 
 namespace {
 
@@ -27,6 +27,8 @@ void KeepSeriousMessages(QtMsgType type, const QMessageLogContext&, const QStrin
         std::fprintf(stderr, "tavrel: %s\n", message.toLocal8Bit().constData());
 }
 
+}  // namespace
+
 std::unique_ptr<QGuiApplication> StartOffscreenApplication()
 {
     if (QCoreApplication::instance())
@@ -39,9 +41,7 @@ std::unique_ptr<QGuiApplication> StartOffscreenApplication()
     return std::make_unique<QGuiApplication>(argc, argv);
 }
 
-}  // namespace
-
-RunPictures::RunPictures()
+CanvasPictures::CanvasPictures()
     : OwnApplication(StartOffscreenApplication()),
       MapCanvas(view::MapWidth, view::MapHeight, platform::clBlack),
       ChartCanvas(view::ChartBoxWidth, view::ChartBoxHeight, platform::clWhite)
@@ -49,32 +49,32 @@ RunPictures::RunPictures()
     platform::qt::InstallFontSubstitutes();
 }
 
-RunPictures::~RunPictures() = default;
+CanvasPictures::~CanvasPictures() = default;
 
-void RunPictures::ShowSetUp(const model::Model& m)
+void CanvasPictures::ShowSetUp(const model::Model& m)
 {
     view::StrategyMap(MapCanvas, OuterWidth, OuterHeight);
     view::DrawMap(MapCanvas, m);
     view::ProcessFrame(ChartCanvas, OuterWidth, OuterHeight);
 }
 
-void RunPictures::ShowCell(const model::Model& m, int x, int y)
+void CanvasPictures::ShowCell(const model::Model& m, int x, int y)
 {
     view::DrawMapCell(MapCanvas, m, x, y);
 }
 
-void RunPictures::ShowRoundBand(const model::Model& m, int roundNo)
+void CanvasPictures::ShowRoundBand(const model::Model& m, int roundNo)
 {
     view::DrawProcess(ChartCanvas, m, roundNo);
 }
 
-std::string RunPictures::EncodePng(const platform::qt::ImageCanvas& canvas)
+std::optional<std::string> EncodePng(const platform::qt::ImageCanvas& canvas)
 {
     QByteArray bytes;
     QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    canvas.Image().save(&buffer, "PNG");
+    if (!buffer.open(QIODevice::WriteOnly) || !canvas.Image().save(&buffer, "PNG"))
+        return std::nullopt;
     return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
 }
 
-}  // namespace cli
+}  // namespace cli::qt

@@ -1,0 +1,20 @@
+// The table of the runner's Qt parts, the one symbol this library exports.
+#include "cli/qt/pictures.h"
+#include "cli/qt_parts.h"
+#include "platform/dynamic_library.h"
+
+namespace {
+
+std::unique_ptr<cli::RunPictures> MakeRunPictures()
+{
+    return std::make_unique<cli::qt::CanvasPictures>();
+}
+
+const cli::QtParts Parts{cli::QtPartsVersion, &MakeRunPictures};
+
+}  // namespace
+
+TAVREL_EXPORT const cli::QtParts* TavrelQtParts()
+{
+    return &Parts;
+}
