@@ -2,7 +2,7 @@
 // for the Python package tavrel (python/tavrel/__init__.py), which gives them their
 // keyword arguments, pandas tables and progress bar. Options come in as the runner's
 // and the sweep's command-line words, so that values, defaults and messages are the
-// programs' own; runs go through the one run driver (run::RunStepper), sweeps through
+// programs' own; runs go through the one run driver (run::RoundStepper), sweeps through
 // the sweep's plan, seeds, pool and CSV rows. The GIL is released while the core plays.
 //
 // Arrays are indexed by round, round 0 being the set-up; grids[k, y - 1, x - 1] is the
@@ -29,6 +29,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 namespace py = pybind11;
 
@@ -86,27 +87,29 @@ public:
 class SteppedRun {
 public:
     explicit SteppedRun(const std::vector<std::string>& words)
-        : M(std::make_unique<model::Model>()), State(std::make_unique<run::RunState>()),
-          Stepper(*State, *M, Display, '.')
+        : M(std::make_unique<model::Model>()), State(std::make_unique<run::RunState>())
     {
         const RunArgs args = ParseRunArgs(words);
         M->Choice = args.Choice;
         // A seed drawn once and then fixed, so that the seed told replays the run.
         M->Random.SetFixedSeed(args.Seed ? *args.Seed : platform::ClockSeed());
         State->History = &History;
-        Stepper.Start();
+        // PlayRun's set-up, then its rounds one call at a time.
+        run::SetRounds(*State, *M);
+        run::InitRun(*State, *M, Display, '.');
+        Stepper.emplace(*State, *M, Display, '.');
     }
 
     // One round; its changes.
     std::int32_t Step()
     {
         std::lock_guard<std::mutex> guard(Busy);
-        if (Stepper.Ended())
-            throw py::value_error("the run has ended (" + std::string(run::EndRuleName(Stepper.Outcome().Rule)) +
+        if (Stepper->Ended())
+            throw py::value_error("the run has ended (" + std::string(run::EndRuleName(Stepper->Outcome().Rule)) +
                                   " after round " + std::to_string(State->RoundNo) + ")");
         {
             py::gil_scoped_release release;
-            Stepper.PlayRound();
+            Stepper->PlayRound();
         }
         return State->Changes;
     }
@@ -116,19 +119,19 @@ public:
         std::lock_guard<std::mutex> guard(Busy);
         {
             py::gil_scoped_release release;
-            while (!Stepper.Ended())
-                Stepper.PlayRound();
+            while (!Stepper->Ended())
+                Stepper->PlayRound();
         }
         return Result();
     }
 
     int Round() const { return History.LastRound(); }
-    bool Finished() const { return Stepper.Ended(); }
+    bool Finished() const { return Stepper->Ended(); }
     py::object EndRule() const
     {
-        if (!Stepper.Ended())
+        if (!Stepper->Ended())
             return py::none();
-        return py::str(run::EndRuleName(Stepper.Outcome().Rule));
+        return py::str(run::EndRuleName(Stepper->Outcome().Rule));
     }
     std::uint32_t Seed() const { return History.Seed(); }
     double Entropy() const { return History.Round(History.LastRound()).Entropy; }
@@ -201,7 +204,7 @@ private:
     std::unique_ptr<run::RunState> State;
     LogDisplay Display;
     run::RunHistory History;
-    run::RunStepper Stepper;
+    std::optional<run::RoundStepper> Stepper;
     std::mutex Busy;
 };
 

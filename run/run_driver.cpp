@@ -141,28 +141,17 @@ void ReportEnd(RunState&, model::Model& m, RunDisplay& display, char decimalSepa
         display.AppendLogLine(line);
 }
 
-RunStepper::RunStepper(RunState& state, model::Model& m, RunDisplay& display, char decimalSeparator)
+RoundStepper::RoundStepper(RunState& state, model::Model& m, RunDisplay& display, char decimalSeparator)
     : State(state), M(m), Display(display), DecimalSeparator(decimalSeparator)
 {
+    Result.Seed = m.Random.LastReseed();
+    Result.Entropy = state.Entropy;
 }
 
-void RunStepper::Start()
+bool RoundStepper::PlayRound()
 {
-    SetRounds(State, M);
-    InitRun(State, M, Display, DecimalSeparator);
-    Resume();
-}
-
-void RunStepper::Resume()
-{
-    SoFar = RunOutcome{};
-    SoFar.Seed = M.Random.LastReseed();
-    SoFar.Entropy = State.Entropy;
-    HasEnded = false;
-}
-
-bool RunStepper::PlayRound()
-{
+    if (Done)
+        return false;
     StartRound(State, M, Display);
     for (State.Pos = 1; State.Pos <= model::AgentCount; ++State.Pos) {
         State.AgentNo = State.RunOrder[State.Pos];
@@ -170,10 +159,9 @@ bool RunStepper::PlayRound()
         model::UpdateAgent(M, State.AgentX, State.AgentY, State.Changes);
         Display.ShowCell(M, State.AgentX, State.AgentY);
         if (Display.AbortRequested()) {
-            SoFar.Rule = EndRule::Aborted;
-            if (State.History)
-                State.History->Finish(SoFar.Rule);
-            return HasEnded = true;
+            Result.Rule = EndRule::Aborted;
+            Finish();
+            return false;
         }
     }
     CountStrategies(State, M, Display);
@@ -183,23 +171,28 @@ bool RunStepper::PlayRound()
         State.StopFlag = true;
         State.Rule = EndRule::Requested;
     }
-    SoFar.Rounds = State.RoundNo;
-    SoFar.TotalChanges += State.Changes;
-    SoFar.Entropy = State.Entropy;
+    Result.Rounds = State.RoundNo;
+    Result.TotalChanges += State.Changes;
+    Result.Entropy = State.Entropy;
     if (!State.StopFlag)
-        return false;
+        return true;
     ReportEnd(State, M, Display, DecimalSeparator);
-    SoFar.Rule = State.Rule;
+    Result.Rule = State.Rule;
+    Finish();
+    return false;
+}
+
+void RoundStepper::Finish()
+{
+    Done = true;
     if (State.History)
-        State.History->Finish(SoFar.Rule);
-    return HasEnded = true;
+        State.History->Finish(Result.Rule);
 }
 
 RunOutcome PlayRounds(RunState& state, model::Model& m, RunDisplay& display, char decimalSeparator)
 {
-    RunStepper stepper(state, m, display, decimalSeparator);
-    stepper.Resume();
-    while (!stepper.PlayRound()) {
+    RoundStepper stepper(state, m, display, decimalSeparator);
+    while (stepper.PlayRound()) {
     }
     return stepper.Outcome();
 }
@@ -208,11 +201,9 @@ RunOutcome PlayRun(model::Model& m, RunDisplay& display, char decimalSeparator, 
 {
     RunState state{};
     state.History = history;
-    RunStepper stepper(state, m, display, decimalSeparator);
-    stepper.Start();
-    while (!stepper.PlayRound()) {
-    }
-    return stepper.Outcome();
+    SetRounds(state, m);
+    InitRun(state, m, display, decimalSeparator);
+    return PlayRounds(state, m, display, decimalSeparator);
 }
 
 }  // namespace run

@@ -95,34 +95,6 @@ struct RunOutcome {
     std::uint32_t Seed = 0;         // the seed the run's set-up drew its population from
 };
 
-// A run played round by round, for front ends that hold a run between rounds (a
-// notebook's model, a page that plays a round per frame): Start sets it up (SetRounds,
-// InitRun), each PlayRound plays one round and, after the last, gives the closing
-// report. PlayRun and PlayRounds are this loop run to the end, so a stepped run and a
-// whole one are the same run. The stepper keeps references to what it is given.
-class RunStepper {
-public:
-    RunStepper(RunState& state, model::Model& m, RunDisplay& display, char decimalSeparator);
-    // SetRounds and InitRun: the set-up of a fresh population (round 0).
-    void Start();
-    // Takes the run from the state InitRun left (PlayRounds), without setting it up.
-    void Resume();
-    // One round, with the closing report after the last; true when the run has ended
-    // (by a stop rule, a stop asked for or an abort). Not to be called after that.
-    bool PlayRound();
-    bool Ended() const { return HasEnded; }
-    // The run so far; its Rule once it has ended.
-    const RunOutcome& Outcome() const { return SoFar; }
-
-private:
-    RunState& State;
-    model::Model& M;
-    RunDisplay& Display;
-    char DecimalSeparator;
-    RunOutcome SoFar;
-    bool HasEnded = false;
-};
-
 // One whole run on m with its current choices. decimalSeparator goes to the log's
 // numbers. The window's Start handler and the runner both call this.
 // A display's StopRequested() ends the run after the round as a stop rule would, with
@@ -136,6 +108,32 @@ RunOutcome PlayRun(model::Model& m, RunDisplay& display, char decimalSeparator, 
 // the part of PlayRun after SetRounds and InitRun. Tests call it to play rounds on a
 // population of their own put in after InitRun (recounted with CountPopulation).
 RunOutcome PlayRounds(RunState& state, model::Model& m, RunDisplay& display, char decimalSeparator);
+
+// The rounds of a run one at a time, through the same steps as PlayRounds (which is
+// this stepper played to the end): for front ends that must hand control back between
+// rounds, like the browser page, whose rounds are scheduled by the browser. Holds
+// references to the state, the model and the display, which must outlive it.
+class RoundStepper {
+public:
+    // The rounds from the state InitRun left.
+    RoundStepper(RunState& state, model::Model& m, RunDisplay& display, char decimalSeparator);
+    // Plays the next round; after the round that ends the run, the closing report.
+    // True while the run goes on; a call after the end plays nothing.
+    bool PlayRound();
+    bool Ended() const { return Done; }
+    // Rounds played so far; the end rule once Ended().
+    const RunOutcome& Outcome() const { return Result; }
+
+private:
+    void Finish();
+
+    RunState& State;
+    model::Model& M;
+    RunDisplay& Display;
+    char DecimalSeparator;
+    RunOutcome Result;
+    bool Done = false;
+};
 
 // The counting rule of the set-up and of every round: StrategyFreq row 1 := the
 // number of agents holding each strategy 1 .. StrategyCount.

@@ -327,6 +327,61 @@ TEST(PlayRun, AnAbortEndsTheRunAtOnceWithoutClosingReport)
     EXPECT_EQ(outcome.Entropy, display.RoundFigures[1].Entropy);
 }
 
+// The page plays a run one round per scheduled call; it must be PlayRun's run, and a
+// stop asked for between two calls must end it after the round the next call plays.
+struct SteppedRun {
+    std::unique_ptr<model::Model> M = std::make_unique<model::Model>();
+    run::RunState State{};
+    RecordingDisplay Display;
+    int Calls = 0;
+
+    SteppedRun(const model::Choices& choices, std::uint32_t seed)
+    {
+        M->Choice = choices;
+        M->Random.SetFixedSeed(seed);
+        run::SetRounds(State, *M);
+        run::InitRun(State, *M, Display, '.');
+    }
+};
+
+TEST(RoundStepper, OneRoundPerCallPlaysPlayRunsRun)
+{
+    run::RunOutcome whole;
+    RecordingDisplay played = PlayWithSeed(LongRunChoices(0), LongRunSeed, &whole);
+
+    SteppedRun stepped(LongRunChoices(0), LongRunSeed);
+    run::RoundStepper stepper(stepped.State, *stepped.M, stepped.Display, '.');
+    while (stepper.PlayRound()) {
+        ++stepped.Calls;
+        EXPECT_EQ(stepped.Display.Rounds.size(), static_cast<std::size_t>(stepped.Calls)) << "one round per call";
+    }
+    EXPECT_TRUE(stepper.Ended());
+    EXPECT_EQ(stepped.Display.Lines, played.Lines);
+    EXPECT_EQ(stepped.Display.Calls, played.Calls);
+    EXPECT_EQ(stepper.Outcome().Rounds, whole.Rounds);
+    EXPECT_EQ(stepper.Outcome().Rule, whole.Rule);
+    EXPECT_EQ(stepper.Outcome().TotalChanges, whole.TotalChanges);
+    EXPECT_EQ(stepper.Outcome().Seed, LongRunSeed);
+
+    const std::size_t lines = stepped.Display.Lines.size();
+    EXPECT_FALSE(stepper.PlayRound()) << "a call after the end plays nothing";
+    EXPECT_EQ(stepped.Display.Lines.size(), lines);
+}
+
+TEST(RoundStepper, AStopAskedBetweenCallsEndsTheRunAfterTheNextRound)
+{
+    SteppedRun stepped(LongRunChoices(3), LongRunSeed);
+    run::RoundStepper stepper(stepped.State, *stepped.M, stepped.Display, '.');
+    ASSERT_TRUE(stepper.PlayRound());
+    ASSERT_TRUE(stepper.PlayRound());
+    stepped.Display.StopAfterRound = 3;
+    EXPECT_FALSE(stepper.PlayRound());
+    EXPECT_EQ(stepper.Outcome().Rule, run::EndRule::Requested);
+    EXPECT_EQ(stepper.Outcome().Rounds, 3);
+    ASSERT_EQ(stepped.Display.Lines.size(), 1u + 3u + 5u);
+    EXPECT_EQ(stepped.Display.Lines[4], "Normal End of Job");
+}
+
 TEST(SetRounds, TakesTheLimitOfTheRoundsChoice)
 {
     const int limits[] = {50, 100, 150, 500};
@@ -347,40 +402,6 @@ TEST(SetRounds, TakesAFreeLimitOverTheItem)
     run::RunState state{};
     run::SetRounds(state, m);
     EXPECT_EQ(state.MaxRounds, 7);
-}
-
-// A run stepped round by round is the whole run: the same lines, figures and outcome,
-// and the stepper tells its end only after the closing report.
-TEST(RunStepper, SteppedRunIsTheWholeRun)
-{
-    run::RunOutcome whole;
-    const RecordingDisplay expected = PlayWithSeed(LongRunChoices(0), LongRunSeed, &whole);
-
-    auto m = std::make_unique<model::Model>();
-    m->Choice = LongRunChoices(0);
-    m->Random.SetFixedSeed(LongRunSeed);
-    RecordingDisplay display;
-    auto state = std::make_unique<run::RunState>();
-    run::RunStepper stepper(*state, *m, display, '.');
-    stepper.Start();
-    EXPECT_EQ(display.Lines.size(), 1u) << "the opening line only";
-    int rounds = 0;
-    while (!stepper.Ended()) {
-        const bool ended = stepper.PlayRound();
-        ++rounds;
-        EXPECT_EQ(ended, stepper.Ended());
-        EXPECT_EQ(stepper.Outcome().Rounds, rounds);
-        if (!ended) {
-            EXPECT_EQ(display.Lines.size(), 1u + rounds) << "a line per round, no report before the end";
-        }
-    }
-    EXPECT_EQ(display.Lines, expected.Lines);
-    EXPECT_EQ(display.RoundFigures.size(), expected.RoundFigures.size());
-    EXPECT_EQ(stepper.Outcome().Rounds, whole.Rounds);
-    EXPECT_EQ(stepper.Outcome().Rule, whole.Rule);
-    EXPECT_EQ(stepper.Outcome().TotalChanges, whole.TotalChanges);
-    EXPECT_EQ(stepper.Outcome().Entropy, whole.Entropy);
-    EXPECT_EQ(stepper.Outcome().Seed, LongRunSeed);
 }
 
 // The visiting order, drawn with the generator's arithmetic written out: from 1 .. 2500
