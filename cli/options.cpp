@@ -1,7 +1,6 @@
 #include "cli/options.h"
 
-#include <algorithm>
-#include <cctype>
+#include "run/choice_options.h"
 
 #ifndef TAVREL_VERSION
 #error "TAVREL_VERSION must name the program's version"
@@ -13,54 +12,14 @@ namespace {
 
 using platform::Joined;
 
-std::string Lowered(std::string_view text)
-{
-    std::string lowered(text);
-    for (char& c : lowered)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return lowered;
-}
-
-// The group's caption, and its item texts where an option value does not simply
-// repeat its item, so that "group12" can be read as "Group 1,2".
-std::string ChoiceHelp(const model::ChoiceGroup& group)
-{
-    std::string help(group.Caption);
-    bool valuesRepeatItems = true;
-    for (std::size_t i = 0; i < group.Items.size(); ++i)
-        valuesRepeatItems = valuesRepeatItems && Lowered(platform::Trimmed(group.Items[i])) == group.Values[i];
-    if (!valuesRepeatItems) {
-        std::vector<std::string_view> items;
-        for (std::string_view item : group.Items)
-            items.push_back(platform::Trimmed(item));
-        help += ": " + Joined(items, " | ");
-    }
-    help += " (default ";
-    help += group.Values[static_cast<std::size_t>(group.DefaultIndex)];
-    help += ")";
-    if (group.Id == model::ChoiceId::Rounds)
-        help += "; or any round limit 1 .. 100000";
-    else if (group.Id == model::ChoiceId::Threshold)
-        help += "; or any decimal 0 .. 10";
-    return help;
-}
-
 using OptionRule = platform::OptionRule<Command>;
 using Reason = std::optional<std::string>;
 
 const std::vector<OptionRule>& OptionTable()
 {
     static const std::vector<OptionRule> table = [] {
-        std::vector<OptionRule> options;
-        for (const model::ChoiceGroup& group : model::ChoiceGroups())
-            options.push_back({std::string(group.Option), Joined(group.Values, "|"), model::AllowedChoiceValues(group),
-                               ChoiceHelp(group), [&group](std::string_view value, Command& command) -> Reason {
-                                   std::optional<model::ChoiceValue> chosen = model::ParseChoiceValue(group, value);
-                                   if (!chosen)
-                                       return platform::NotAllowed(value);
-                                   model::SetValue(command.Run.Choice, group.Id, *chosen);
-                                   return std::nullopt;
-                               }});
+        std::vector<OptionRule> options =
+            run::ChoiceOptions<Command>([](Command& command) -> model::Choices& { return command.Run.Choice; });
         options.push_back({"seed", "N", "a whole number 0 .. 4294967295",
                            "seed of the run's random generator, 0 .. 4294967295; without it one is\n"
                            "drawn from the clock and reported on standard error as \"seed: N\".\n"
@@ -121,7 +80,7 @@ UsageError Error(const std::string& text)
 
 std::string AllowedValues(const model::ChoiceGroup& group, std::string_view separator)
 {
-    return Joined(group.Values, separator);
+    return run::ChoiceValues(group, separator);
 }
 
 std::variant<Command, UsageError> ParseCommandLine(const std::vector<std::string>& args)

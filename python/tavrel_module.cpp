@@ -12,6 +12,7 @@
 #include "platform/command_line.h"
 #include "platform/number_text.h"
 #include "platform/random.h"
+#include "run/choice_options.h"
 #include "run/fingerprint.h"
 #include "run/run_driver.h"
 #include "run/run_history.h"
@@ -46,16 +47,8 @@ using RunRule = platform::OptionRule<RunArgs>;
 const std::vector<RunRule>& RunOptionTable()
 {
     static const std::vector<RunRule> table = [] {
-        std::vector<RunRule> rules;
-        for (const model::ChoiceGroup& group : model::ChoiceGroups())
-            rules.push_back({std::string(group.Option), "VALUE", model::AllowedChoiceValues(group), "",
-                             [&group](std::string_view value, RunArgs& args) -> std::optional<std::string> {
-                                 std::optional<model::ChoiceValue> chosen = model::ParseChoiceValue(group, value);
-                                 if (!chosen)
-                                     return platform::NotAllowed(value);
-                                 model::SetValue(args.Choice, group.Id, *chosen);
-                                 return std::nullopt;
-                             }});
+        std::vector<RunRule> rules =
+            run::ChoiceOptions<RunArgs>([](RunArgs& args) -> model::Choices& { return args.Choice; });
         rules.push_back({"seed", "N", "a whole number 0 .. 4294967295", "",
                          [](std::string_view value, RunArgs& args) -> std::optional<std::string> {
                              args.Seed = platform::ParseUnsigned32(value);
