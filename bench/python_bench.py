@@ -12,15 +12,19 @@ import argparse
 import json
 import pathlib
 import subprocess
+import tempfile
 import time
 
 import tavrel
 
 
 def best_cpp(program, name, repetitions, counter=None):
-    done = subprocess.run([str(program), f"--benchmark_filter=^{name}$", f"--benchmark_repetitions={repetitions}",
-                           "--benchmark_format=json"], capture_output=True, text=True, check=True)
-    rows = [b for b in json.loads(done.stdout)["benchmarks"] if b.get("run_type") == "iteration"]
+    # A file, not the console: some programs show their figures with a reporter of their own.
+    with tempfile.TemporaryDirectory() as folder:
+        out = pathlib.Path(folder) / "bench.json"
+        subprocess.run([str(program), f"--benchmark_filter=^{name}$", f"--benchmark_repetitions={repetitions}",
+                        f"--benchmark_out={out}", "--benchmark_out_format=json"], capture_output=True, check=True)
+        rows = [b for b in json.loads(out.read_text())["benchmarks"] if b.get("run_type") == "iteration"]
     if counter:
         return max(b[counter] for b in rows)
     scale = {"ms": 1e-3, "us": 1e-6, "ns": 1e-9, "s": 1.0}
