@@ -6,13 +6,24 @@
 // stale library beside a newer runner.
 #pragma once
 
+#include "model/choices.h"
 #include "model/model_state.h"
 
 #include <memory>
 #include <optional>
 #include <string>
 
+namespace run {
+class RunHistory;
+}
+
 namespace cli {
+
+// What every picture and movie carries in its metadata: the run's seed and choices.
+struct RunStamp {
+    model::Choices Choice;
+    std::uint32_t Seed = 0;
+};
 
 // The map and the chart as the run shows them, drawn by the window's view code.
 class RunPictures {
@@ -21,16 +32,21 @@ public:
     virtual void ShowSetUp(const model::Model& m) = 0;
     virtual void ShowCell(const model::Model& m, int x, int y) = 0;
     virtual void ShowRoundBand(const model::Model& m, int roundNo) = 0;
-    // The PNG file's bytes of the map or the chart as they stand; none if encoding failed.
-    virtual std::optional<std::string> MapPng() const = 0;
-    virtual std::optional<std::string> ChartPng() const = 0;
+    // The PNG file's bytes of the map or the chart as they stand, with the stamp as text
+    // chunks; none if encoding failed.
+    virtual std::optional<std::string> MapPng(const RunStamp& stamp) const = 0;
+    virtual std::optional<std::string> ChartPng(const RunStamp& stamp) const = 0;
 };
 
-constexpr int QtPartsVersion = 1;
+constexpr int QtPartsVersion = 2;
 
 struct QtParts {
     int Version;
     std::unique_ptr<RunPictures> (*MakeRunPictures)();
+    // From a run's record, once it has ended (cli/qt/recorded_pictures.h); none if
+    // encoding failed.
+    std::optional<std::string> (*MovieGif)(const run::RunHistory& history, int delayMs);
+    std::optional<std::string> (*SeriesPng)(const run::RunHistory& history);
 };
 
 // The parts, loaded on first use from beside the running program (or the library

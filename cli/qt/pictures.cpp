@@ -1,12 +1,13 @@
 #include "cli/qt/pictures.h"
 
 #include "platform/qt/fonts.h"
+#include "run/run_label.h"
 #include "view/process_chart.h"
 #include "view/strategy_map.h"
 
 #include <QBuffer>
 #include <QByteArray>
-#include <QGuiApplication>
+#include <QApplication>
 
 #include <cstdio>
 
@@ -29,6 +30,8 @@ void KeepSeriousMessages(QtMsgType type, const QMessageLogContext&, const QStrin
 
 }  // namespace
 
+// A QApplication, not only a QGuiApplication: the whole-run chart is drawn by Qt
+// Charts, whose items are widgets'.
 std::unique_ptr<QGuiApplication> StartOffscreenApplication()
 {
     if (QCoreApplication::instance())
@@ -38,7 +41,7 @@ std::unique_ptr<QGuiApplication> StartOffscreenApplication()
     static int argc = 1;
     static char name[] = "tavrel";
     static char* argv[] = {name, nullptr};
-    return std::make_unique<QGuiApplication>(argc, argv);
+    return std::make_unique<QApplication>(argc, argv);
 }
 
 CanvasPictures::CanvasPictures()
@@ -68,11 +71,14 @@ void CanvasPictures::ShowRoundBand(const model::Model& m, int roundNo)
     view::DrawProcess(ChartCanvas, m, roundNo);
 }
 
-std::optional<std::string> EncodePng(const platform::qt::ImageCanvas& canvas)
+std::optional<std::string> EncodePng(QImage image, const RunStamp& stamp)
 {
+    for (const auto& [key, value] : run::RunMetadata(stamp.Choice, stamp.Seed))
+        image.setText(QString::fromStdString(key), QString::fromStdString(value));
+    image.setText("Software", "tavrel");
     QByteArray bytes;
     QBuffer buffer(&bytes);
-    if (!buffer.open(QIODevice::WriteOnly) || !canvas.Image().save(&buffer, "PNG"))
+    if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG"))
         return std::nullopt;
     return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
 }

@@ -20,8 +20,9 @@ namespace cli::qt {
 // A Qt application for drawing text offscreen, when the process has none yet.
 std::unique_ptr<QGuiApplication> StartOffscreenApplication();
 
-// The PNG file's bytes; none if encoding failed.
-std::optional<std::string> EncodePng(const platform::qt::ImageCanvas& canvas);
+// The PNG file's bytes with the stamp's seed and choices as text chunks; none if
+// encoding failed.
+std::optional<std::string> EncodePng(QImage image, const RunStamp& stamp);
 
 class CanvasPictures : public RunPictures {
 public:
@@ -31,8 +32,11 @@ public:
     void ShowSetUp(const model::Model& m) override;
     void ShowCell(const model::Model& m, int x, int y) override;
     void ShowRoundBand(const model::Model& m, int roundNo) override;
-    std::optional<std::string> MapPng() const override { return EncodePng(MapCanvas); }
-    std::optional<std::string> ChartPng() const override { return EncodePng(ChartCanvas); }
+    std::optional<std::string> MapPng(const RunStamp& stamp) const override { return EncodePng(MapCanvas.Image(), stamp); }
+    std::optional<std::string> ChartPng(const RunStamp& stamp) const override
+    {
+        return EncodePng(ChartCanvas.Image(), stamp);
+    }
 
 private:
     std::unique_ptr<QGuiApplication> OwnApplication;  // when there was none yet
