@@ -2,8 +2,8 @@
 """The Python module against the C++ core: one whole run (the window's opening choices,
 seed 1, as bench_run's DefaultRun/1 plays it) through tavrel.run, and the sweep of
 bench_sweep (32 runs) through tavrel.sweep with one and two threads. Prints the best
-time of each side over a few repetitions (the best is the least disturbed by other work
-on the machine) and their ratio.
+time of each side over a few repetitions, played in turn (the best is the least
+disturbed by other work on the machine), and their ratio.
 
     PYTHONPATH=build/python /usr/bin/python3 bench/python_bench.py [--build build] [--repetitions 5]
 """
@@ -47,17 +47,22 @@ def main():
     args = parser.parse_args()
     n = args.repetitions
 
-    cpp_run = best_cpp(args.build / "bench" / "bench_run", "DefaultRun/1", n)
-    py_run = best_python(lambda: tavrel.run(seed=1), n)
+    # Each side played in turn, so that both meet the same load on a shared machine.
+    cpp_run = py_run = float("inf")
+    for _ in range(n):
+        cpp_run = min(cpp_run, best_cpp(args.build / "bench" / "bench_run", "DefaultRun/1", 1))
+        py_run = min(py_run, best_python(lambda: tavrel.run(seed=1), 1))
     rounds = tavrel.run(seed=1).rounds_played
     print(f"one run ({rounds} rounds): C++ {cpp_run * 1e3:.1f} ms, Python {py_run * 1e3:.1f} ms, "
           f"overhead {100 * (py_run / cpp_run - 1):+.1f}%")
 
     sweep_args = dict(rounds=50, dims=[1, 2], impact="d2,d,sqrt,ru", replicates=4, base_seed=1)
     for jobs in (1, 2):
-        cpp_rate = best_cpp(args.build / "bench" / "bench_sweep", f"SweepJobs{jobs}/min_time:2.000/real_time", n,
-                            counter="runs/s")
-        py_rate = 32 / best_python(lambda: tavrel.sweep(jobs=jobs, **sweep_args), n)
+        cpp_rate = py_rate = 0.0
+        for _ in range(n):
+            cpp_rate = max(cpp_rate, best_cpp(args.build / "bench" / "bench_sweep",
+                                              f"SweepJobs{jobs}/min_time:2.000/real_time", 1, counter="runs/s"))
+            py_rate = max(py_rate, 32 / best_python(lambda: tavrel.sweep(jobs=jobs, **sweep_args), 1))
         print(f"sweep of 32 runs, {jobs} thread(s): tavrel sweep {cpp_rate:.1f} runs/s, Python {py_rate:.1f} runs/s, "
               f"ratio {py_rate / cpp_rate:.3f}")
 
