@@ -31,4 +31,25 @@ void DrawRecordedChart(platform::Canvas& canvas, int strategyCount, const Counts
         DrawRecordedColumn(canvas, strategyCount, counts, r);
 }
 
+void PlayRecordedRounds(platform::Canvas& map, platform::Canvas& chart, int strategyCount, int lastRound,
+                        const GridOfRound& grids, const CountsOfRound& counts, int outerWidth, int outerHeight,
+                        const std::function<void(int roundNo)>& shown)
+{
+    DrawRecordedMap(map, grids(0), outerWidth, outerHeight);
+    ProcessFrame(chart, outerWidth, outerHeight);
+    shown(0);
+    for (int r = 1; r <= lastRound; ++r) {
+        const RecordedGrid was = grids(r - 1);
+        const RecordedGrid now = grids(r);
+        for (int x = 1; x <= model::GridSize; ++x)
+            for (int y = 1; y <= model::GridSize; ++y) {
+                const auto k = static_cast<std::size_t>((y - 1) * model::GridSize + (x - 1));
+                if (now[k] != was[k])
+                    DrawCell(map, x, y, StrategyColorOf(now[k]));
+            }
+        DrawRecordedColumn(chart, strategyCount, counts, r);
+        shown(r);
+    }
+}
+
 }  // namespace view

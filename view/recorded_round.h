@@ -29,6 +29,8 @@ using RecordedGrid = std::span<const std::uint8_t, model::AgentCount>;
 using RecordedCounts = std::span<const std::int32_t, model::SlotCount + 1>;
 // The counts after round roundNo (0 ..); asked only for rounds up to the one drawn.
 using CountsOfRound = std::function<RecordedCounts(int roundNo)>;
+// The grid after round roundNo (0 ..).
+using GridOfRound = std::function<RecordedGrid(int roundNo)>;
 
 // The map box's picture of a population: the black background (reaching to the
 // window's outer size, as the live map's does) and the 2,500 cells in their
@@ -43,5 +45,14 @@ void DrawRecordedColumn(platform::Canvas& canvas, int strategyCount, const Count
 // then the columns of rounds 1 .. roundNo.
 void DrawRecordedChart(platform::Canvas& canvas, int strategyCount, const CountsOfRound& counts, int roundNo,
                        int outerWidth, int outerHeight);
+
+// Rounds 0 .. lastRound one after another on the map box's and the chart box's
+// canvases, as a movie shows them: after each round the two canvases are what the
+// window showed at its end, and shown(roundNo) is called (to take a frame). Only the
+// cells whose strategy changed are drawn again, which gives the same pixels as a
+// whole map since cells are whole figures that do not overlap.
+void PlayRecordedRounds(platform::Canvas& map, platform::Canvas& chart, int strategyCount, int lastRound,
+                        const GridOfRound& grids, const CountsOfRound& counts, int outerWidth, int outerHeight,
+                        const std::function<void(int roundNo)>& shown);
 
 }  // namespace view

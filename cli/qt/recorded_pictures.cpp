@@ -40,28 +40,11 @@ try {
     platform::qt::InstallFontSubstitutes();
     platform::qt::ImageCanvas map(view::MapWidth, view::MapHeight, platform::clBlack);
     platform::qt::ImageCanvas chart(view::ChartBoxWidth, view::ChartBoxHeight, platform::clWhite);
-    view::ProcessFrame(chart, OuterWidth, OuterHeight);
     QImage frame(view::MapWidth + view::ChartBoxWidth, view::MapHeight, QImage::Format_RGB32);
     frame.fill(Qt::white);
 
-    const view::CountsOfRound counts = CountsOf(history);
     std::optional<platform::qt::GifMovie> movie;
-    for (int r = 0; r <= history.LastRound(); ++r) {
-        if (r == 0) {
-            view::DrawRecordedMap(map, history.Grid(r), OuterWidth, OuterHeight);
-        } else {
-            // Cells are whole figures that do not overlap: redrawing only those whose
-            // strategy changed gives the same map as drawing it all again.
-            const run::GridView was = history.Grid(r - 1);
-            const run::GridView now = history.Grid(r);
-            for (int y = 1; y <= model::GridSize; ++y)
-                for (int x = 1; x <= model::GridSize; ++x) {
-                    const auto k = static_cast<std::size_t>(run::GridIndex(x, y));
-                    if (now[k] != was[k])
-                        view::DrawCell(map, x, y, view::StrategyColorOf(now[k]));
-                }
-            view::DrawRecordedColumn(chart, history.StrategyCount(), counts, r);
-        }
+    const auto takeFrame = [&](int roundNo) {
         {
             QPainter painter(&frame);
             painter.drawImage(0, 0, map.Image());
@@ -78,8 +61,11 @@ try {
             }
             movie.emplace(frame.width(), frame.height(), palette, run::RunLabel(history.Choice(), history.Seed()));
         }
-        movie->AddFrame(frame, r == history.LastRound() ? LastFrameMs : delayMs);
-    }
+        movie->AddFrame(frame, roundNo == history.LastRound() ? LastFrameMs : delayMs);
+    };
+    view::PlayRecordedRounds(map, chart, history.StrategyCount(), history.LastRound(),
+                             [&history](int r) { return history.Grid(r); }, CountsOf(history), OuterWidth,
+                             OuterHeight, takeFrame);
     return movie->Finish();
 }
 catch (const std::exception&) {

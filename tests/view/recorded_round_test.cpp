@@ -106,6 +106,20 @@ TEST_P(RecordedRoundTest, EveryRoundDrawsAsTheLiveRunShowedIt)
         EXPECT_EQ(FirstDifference(map.Image(), live.MapAt[static_cast<std::size_t>(r)]), "") << "map, round " << r;
         EXPECT_EQ(FirstDifference(chart.Image(), live.ChartAt[static_cast<std::size_t>(r)]), "") << "chart, round " << r;
     }
+
+    // Played one round after another, as a movie takes its frames.
+    ImageCanvas map{view::MapWidth, view::MapHeight, platform::clWhite};
+    ImageCanvas chart{view::ChartBoxWidth, view::ChartBoxHeight, platform::clBlack};
+    int framesTaken = 0;
+    view::PlayRecordedRounds(map, chart, history.StrategyCount(), history.LastRound(),
+                             [&history](int r) { return history.Grid(r); }, counts, OuterWidth, OuterHeight,
+                             [&](int r) {
+                                 EXPECT_EQ(r, framesTaken++);
+                                 const auto k = static_cast<std::size_t>(r);
+                                 EXPECT_EQ(FirstDifference(map.Image(), live.MapAt[k]), "") << "played map, round " << r;
+                                 EXPECT_EQ(FirstDifference(chart.Image(), live.ChartAt[k]), "") << "played chart, round " << r;
+                             });
+    EXPECT_EQ(framesTaken, history.RoundCount());
 }
 
 // Seed 5 with these choices lasts 26 rounds, one past the chart's first page.
