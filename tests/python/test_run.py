@@ -149,7 +149,8 @@ def test_run_releases_the_gil():
     thread = threading.Thread(target=tick)
     thread.start()
     before = len(ticks)
-    tavrel.run(seed=1, rounds=50, threshold=0.1)
+    # A run still changing after round 50: long enough for many ticks.
+    assert tavrel.run(seed=17, dims=2, impact="d2", distance_par=2, threshold=1.0).rounds_played > 50
     during = len(ticks) - before
     stop.set()
     thread.join()
