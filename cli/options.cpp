@@ -14,6 +14,8 @@ namespace cli {
 
 namespace {
 
+using platform::Joined;
+
 using OptionRule = platform::OptionRule<Command>;
 using Reason = std::optional<std::string>;
 

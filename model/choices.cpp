@@ -1,7 +1,7 @@
 #include "model/choices.h"
 
 #include <algorithm>
-
+#include <charconv>
 #include <stdexcept>
 
 namespace model {
@@ -87,6 +87,140 @@ double ThresholdOf(int thresholdItem)
 {
     static constexpr double thresholds[] = {0.1, 0.3, 0.5, 1.0, 1.5, 2.5};
     return thresholds[thresholdItem];
+}
+
+int MaxRoundsOf(const Choices& choices)
+{
+    return choices.FreeRounds ? *choices.FreeRounds : MaxRoundsOf(choices.Rounds);
+}
+
+double ThresholdOf(const Choices& choices)
+{
+    if (!choices.FreeThreshold)
+        return ThresholdOf(choices.Threshold);
+    // The real nearest to the decimal the value is written as, as for the items.
+    const std::string text = ValueText(ChoiceId::Threshold, ValueOf(choices, ChoiceId::Threshold));
+    double value = 0;
+    std::from_chars(text.data(), text.data() + text.size(), value);
+    return value;
+}
+
+namespace {
+
+// "12.345" with at most six decimals as millionths; nothing for anything else.
+std::optional<std::int64_t> ParseMillionths(std::string_view text)
+{
+    const std::size_t dot = text.find('.');
+    const std::string_view whole = text.substr(0, dot);
+    const std::string_view fraction = dot == std::string_view::npos ? std::string_view{} : text.substr(dot + 1);
+    const auto digits = [](std::string_view part) {
+        return std::all_of(part.begin(), part.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    if (whole.empty() || whole.size() > 9 || !digits(whole) || !digits(fraction) || fraction.size() > 6 ||
+        (dot != std::string_view::npos && fraction.empty()))
+        return std::nullopt;
+    std::int64_t value = 0;
+    for (char c : whole)
+        value = value * 10 + (c - '0');
+    for (std::size_t k = 0; k < 6; ++k)
+        value = value * 10 + (k < fraction.size() ? fraction[k] - '0' : 0);
+    return value;
+}
+
+std::optional<std::int64_t> ParseWhole(std::string_view text)
+{
+    if (text.empty() || text.size() > 9 ||
+        !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return std::nullopt;
+    std::int64_t value = 0;
+    for (char c : text)
+        value = value * 10 + (c - '0');
+    return value;
+}
+
+// The number behind an item of rounds (a limit) or threshold (millionths).
+std::int64_t ItemNumber(ChoiceId id, int item)
+{
+    const std::string_view text = GroupOf(id).Values[static_cast<std::size_t>(item)];
+    return id == ChoiceId::Rounds ? *ParseWhole(text) : *ParseMillionths(text);
+}
+
+}  // namespace
+
+bool TakesFreeValues(ChoiceId id)
+{
+    return id == ChoiceId::Rounds || id == ChoiceId::Threshold;
+}
+
+ChoiceValue ValueOf(const Choices& choices, ChoiceId id)
+{
+    ChoiceValue value{choices[id], std::nullopt};
+    if (id == ChoiceId::Rounds)
+        value.Free = choices.FreeRounds;
+    else if (id == ChoiceId::Threshold)
+        value.Free = choices.FreeThreshold;
+    return value;
+}
+
+void SetValue(Choices& choices, ChoiceId id, const ChoiceValue& value)
+{
+    choices[id] = value.Item;
+    if (id == ChoiceId::Rounds)
+        choices.FreeRounds = value.Free;
+    else if (id == ChoiceId::Threshold)
+        choices.FreeThreshold = value.Free;
+}
+
+std::string ValueText(ChoiceId id, const ChoiceValue& value)
+{
+    if (!value.Free)
+        return std::string(GroupOf(id).Values[static_cast<std::size_t>(value.Item)]);
+    if (id == ChoiceId::Rounds)
+        return std::to_string(*value.Free);
+    std::string fraction = std::to_string(ThresholdScale + *value.Free % ThresholdScale).substr(1);
+    while (fraction.size() > 1 && fraction.back() == '0')
+        fraction.pop_back();
+    return std::to_string(*value.Free / ThresholdScale) + "." + fraction;
+}
+
+std::string ValueText(const Choices& choices, ChoiceId id)
+{
+    return ValueText(id, ValueOf(choices, id));
+}
+
+std::int64_t OrderKey(ChoiceId id, const ChoiceValue& value)
+{
+    if (!TakesFreeValues(id))
+        return value.Item;
+    return value.Free ? *value.Free : ItemNumber(id, value.Item);
+}
+
+std::optional<ChoiceValue> ParseChoiceValue(const ChoiceGroup& group, std::string_view text)
+{
+    if (std::optional<int> item = ItemOfValue(group, text))
+        return ChoiceValue{*item, std::nullopt};
+    if (!TakesFreeValues(group.Id))
+        return std::nullopt;
+    const bool rounds = group.Id == ChoiceId::Rounds;
+    const std::optional<std::int64_t> number = rounds ? ParseWhole(text) : ParseMillionths(text);
+    if (!number || *number < (rounds ? 1 : 0) || *number > (rounds ? MaxFreeRounds : MaxFreeThreshold))
+        return std::nullopt;
+    for (int item = 0; item < static_cast<int>(group.Values.size()); ++item)
+        if (ItemNumber(group.Id, item) == *number)
+            return ChoiceValue{item, std::nullopt};
+    return ChoiceValue{group.DefaultIndex, static_cast<std::int32_t>(*number)};
+}
+
+std::string AllowedChoiceValues(const ChoiceGroup& group)
+{
+    std::string allowed = "one of ";
+    for (std::size_t k = 0; k < group.Values.size(); ++k)
+        allowed += (k ? ", " : "") + std::string(group.Values[k]);
+    if (group.Id == ChoiceId::Rounds)
+        allowed += ", or a whole number 1 .. " + std::to_string(MaxFreeRounds);
+    else if (group.Id == ChoiceId::Threshold)
+        allowed += ", or a decimal 0 .. 10 with up to six decimals";
+    return allowed;
 }
 
 }  // namespace model

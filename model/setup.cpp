@@ -65,7 +65,7 @@ void DefaultValues(Model& m)
 {
     m.Random.Randomize();
     m.Plan.Count = 0;
-    m.Threshold = ThresholdOf(m.Choice.Threshold);
+    m.Threshold = ThresholdOf(m.Choice);
 
     if (m.Choice.DimSize == item::DimSizeOne) {
         const int distribution = m.Choice.Dist1;

@@ -33,6 +33,10 @@ std::string ChoiceHelp(const model::ChoiceGroup& group)
     help += " (default ";
     help += group.Values[static_cast<std::size_t>(group.DefaultIndex)];
     help += ")";
+    if (group.Id == model::ChoiceId::Rounds)
+        help += "; or any round limit 1 .. 100000";
+    else if (group.Id == model::ChoiceId::Threshold)
+        help += "; or any decimal 0 .. 10";
     return help;
 }
 
@@ -44,10 +48,10 @@ std::string ChoiceValues(const model::ChoiceGroup& group, std::string_view separ
 std::optional<std::string> TakeChoice(const model::ChoiceGroup& group, std::string_view value,
                                       model::Choices& choices)
 {
-    std::optional<int> item = model::ItemOfValue(group, value);
-    if (!item)
+    std::optional<model::ChoiceValue> chosen = model::ParseChoiceValue(group, value);
+    if (!chosen)
         return platform::NotAllowed(value);
-    choices[group.Id] = *item;
+    model::SetValue(choices, group.Id, *chosen);
     return std::nullopt;
 }
 

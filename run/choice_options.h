@@ -20,7 +20,8 @@ namespace run {
 std::string ChoiceHelp(const model::ChoiceGroup& group);
 // The group's option values, "1, 2".
 std::string ChoiceValues(const model::ChoiceGroup& group, std::string_view separator = ", ");
-// Selects the group's item whose value is value; the reason when there is none.
+// Selects the group's item whose value is value, or for rounds and threshold a free
+// number (model::ParseChoiceValue); the reason when there is none.
 std::optional<std::string> TakeChoice(const model::ChoiceGroup& group, std::string_view value,
                                       model::Choices& choices);
 
@@ -32,7 +33,7 @@ std::vector<platform::OptionRule<Target>> ChoiceOptions(ChoicesOf choicesOf)
     std::vector<platform::OptionRule<Target>> options;
     for (const model::ChoiceGroup& group : model::ChoiceGroups())
         options.push_back({std::string(group.Option), platform::Joined(group.Values, "|"),
-                           "one of " + ChoiceValues(group), ChoiceHelp(group),
+                           model::AllowedChoiceValues(group), ChoiceHelp(group),
                            [&group, choicesOf](std::string_view value, Target& target) {
                                if constexpr (std::is_invocable_v<ChoicesOf, Target&, const model::ChoiceGroup&>)
                                    return TakeChoice(group, value, choicesOf(target, group));

@@ -48,7 +48,7 @@ void CountPopulation(model::Model& m)
 void SetRounds(RunState& state, model::Model& m)
 {
     m.Random.Randomize();
-    state.MaxRounds = model::MaxRoundsOf(m.Choice.Rounds);
+    state.MaxRounds = model::MaxRoundsOf(m.Choice);
 }
 
 void InitRun(RunState& state, model::Model& m, RunDisplay& display, char decimalSeparator)

@@ -1,5 +1,6 @@
 #include "run/run_history.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace run {
@@ -11,7 +12,8 @@ void RunHistory::Begin(const model::Model& m, std::uint32_t seed)
     Strategies = m.StrategyCount;
     Dims = m.DimSize;
     RunSeed = seed;
-    const int expected = model::MaxRoundsOf(m.Choice.Rounds) + 1;
+    // Most runs settle long before a high free round limit: room for the first rounds only.
+    const int expected = std::min(model::MaxRoundsOf(m.Choice), 1000) + 1;
     Grids.reserve(static_cast<std::size_t>(expected) * model::AgentCount);
     Figures.reserve(static_cast<std::size_t>(expected));
 }

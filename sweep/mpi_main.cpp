@@ -166,6 +166,11 @@ int main(int argc, char** argv)
         return Finish(sweep::ExitDone);
     }
     const sweep::Plan plan(options.Items, options.Replicates);
+    if (options.DryRun) {
+        if (rank == 0)
+            std::fputs(sweep::DryRunText(options, plan).c_str(), stdout);
+        return Finish(sweep::ExitDone);
+    }
 
     // Rank 0 alone touches the output; the others learn the base seed and the runs.
     std::unique_ptr<sweep::SweepOutput> output;

@@ -17,11 +17,52 @@ using platform::Joined;
 using platform::ParseUnsigned32;
 using platform::Trimmed;
 
-// Parses "v1,v2,..." or "all" against the group's option values. On success the item
-// indices, sorted and without repeats; otherwise the reason, for the message.
-std::variant<std::vector<int>, std::string> ParseItemList(const model::ChoiceGroup& group, std::string_view text)
+constexpr std::size_t MaxRangeValues = 100000;
+
+// "first:last:step" of rounds (whole numbers) or threshold (decimals): first, first +
+// step, ... up to last inclusive, computed on the numbers' decimal digits (whole rounds,
+// millionths), so a value is what its text says. The reason when it is not a range.
+std::variant<std::vector<model::ChoiceValue>, std::string> ParseRange(const model::ChoiceGroup& group,
+                                                                      std::string_view text)
 {
-    std::vector<int> items;
+    std::vector<std::string_view> parts;
+    for (std::size_t start = 0;;) {
+        const std::size_t colon = text.find(':', start);
+        parts.push_back(Trimmed(text.substr(start, colon == std::string_view::npos ? colon : colon - start)));
+        if (colon == std::string_view::npos)
+            break;
+        start = colon + 1;
+    }
+    const std::string bad = "bad range \"" + std::string(text) + "\"";
+    if (parts.size() != 3)
+        return bad + " (FIRST:LAST:STEP)";
+    std::optional<model::ChoiceValue> first = model::ParseChoiceValue(group, parts[0]);
+    std::optional<model::ChoiceValue> last = model::ParseChoiceValue(group, parts[1]);
+    std::optional<model::ChoiceValue> step = model::ParseChoiceValue(group, parts[2]);
+    if (!first || !last || !step)
+        return bad + " (its ends and step are values of --" + std::string(group.Option) + ")";
+    const std::int64_t from = model::OrderKey(group.Id, *first), to = model::OrderKey(group.Id, *last),
+                       by = model::OrderKey(group.Id, *step);
+    if (by <= 0 || to < from)
+        return bad + " (the step must be above 0 and LAST not below FIRST)";
+    if ((to - from) / by + 1 > static_cast<std::int64_t>(MaxRangeValues))
+        return bad + " (more than " + std::to_string(MaxRangeValues) + " values)";
+    std::vector<model::ChoiceValue> values;
+    for (std::int64_t number = from; number <= to; number += by) {
+        const std::string numberText =
+            model::ValueText(group.Id, model::ChoiceValue{0, static_cast<std::int32_t>(number)});
+        values.push_back(*model::ParseChoiceValue(group, numberText));
+    }
+    return values;
+}
+
+// Parses "v1,v2,..." or "all" against the group's option values, and for rounds and
+// threshold free numbers and ranges. On success the values, sorted and without
+// repeats; otherwise the reason, for the message.
+std::variant<std::vector<model::ChoiceValue>, std::string> ParseItemList(const model::ChoiceGroup& group,
+                                                                         std::string_view text)
+{
+    std::vector<model::ChoiceValue> items;
     std::size_t start = 0;
     while (true) {
         const std::size_t comma = text.find(',', start);
@@ -30,9 +71,15 @@ std::variant<std::vector<int>, std::string> ParseItemList(const model::ChoiceGro
             return std::string("empty item in \"" + platform::Printable(text) + "\"");
         if (item == "all") {
             for (int k = 0; k < static_cast<int>(group.Values.size()); ++k)
-                items.push_back(k);
+                items.push_back({k, std::nullopt});
+        } else if (model::TakesFreeValues(group.Id) && item.find(':') != std::string_view::npos) {
+            auto range = ParseRange(group, item);
+            if (auto* reason = std::get_if<std::string>(&range))
+                return *reason;
+            const auto& values = std::get<std::vector<model::ChoiceValue>>(range);
+            items.insert(items.end(), values.begin(), values.end());
         } else {
-            std::optional<int> found = model::ItemOfValue(group, item);
+            std::optional<model::ChoiceValue> found = model::ParseChoiceValue(group, item);
             if (!found)
                 return std::string("unknown item \"" + platform::Printable(item) + "\"");
             items.push_back(*found);
@@ -41,7 +88,10 @@ std::variant<std::vector<int>, std::string> ParseItemList(const model::ChoiceGro
             break;
         start = comma + 1;
     }
-    std::sort(items.begin(), items.end());
+    const auto before = [&group](const model::ChoiceValue& a, const model::ChoiceValue& b) {
+        return model::OrderKey(group.Id, a) < model::OrderKey(group.Id, b);
+    };
+    std::sort(items.begin(), items.end(), before);
     items.erase(std::unique(items.begin(), items.end()), items.end());
     return items;
 }
@@ -84,13 +134,20 @@ const std::vector<OptionRule>& OptionTable()
             const model::ChoiceGroup& group = groups[k];
             std::string help = std::string(group.Caption) + ": " + Joined(group.Values, ", ") + " (default " +
                                std::string(group.Values[static_cast<std::size_t>(group.DefaultIndex)]) + ")";
-            options.push_back({std::string(group.Option), "LIST",
-                               "a comma-separated list of " + Joined(group.Values, ", ") + ", or all", help,
+            std::string allowed = "a comma-separated list of " + Joined(group.Values, ", ") + ", or all";
+            if (group.Id == model::ChoiceId::Rounds) {
+                help += ";\nalso any limit 1 .. 100000 and ranges FIRST:LAST:STEP (100:1000:100)";
+                allowed += ", whole numbers 1 .. 100000 and ranges FIRST:LAST:STEP";
+            } else if (group.Id == model::ChoiceId::Threshold) {
+                help += ";\nalso any decimal 0 .. 10 and ranges FIRST:LAST:STEP (0:2.5:0.1)";
+                allowed += ", decimals 0 .. 10 and ranges FIRST:LAST:STEP";
+            }
+            options.push_back({std::string(group.Option), "LIST", allowed, help,
                                [&group, k](std::string_view value, SweepOptions& o) -> std::optional<std::string> {
                                    auto parsed = ParseItemList(group, value);
                                    if (auto* reason = std::get_if<std::string>(&parsed))
                                        return *reason;
-                                   o.Items[k] = std::get<std::vector<int>>(parsed);
+                                   o.Items[k] = std::get<std::vector<model::ChoiceValue>>(parsed);
                                    o.ItemsGiven[k] = true;
                                    return std::nullopt;
                                }});
@@ -127,6 +184,13 @@ const std::vector<OptionRule>& OptionTable()
                                       &SweepOptions::TaskIndex));
         options.push_back(CountOption("task-count", "N", 1, MaxTasks, "the number of shares (default 1: the whole sweep)",
                                       &SweepOptions::TaskCount));
+        options.push_back({"dry-run", "", "",
+                           "show the number of combinations and runs and the values of every\n"
+                           "option, and play nothing",
+                           [](std::string_view, SweepOptions& o) -> std::optional<std::string> {
+                               o.DryRun = true;
+                               return std::nullopt;
+                           }});
         options.push_back({"help", "", "", "show this help and exit",
                            [](std::string_view, SweepOptions& o) -> std::optional<std::string> {
                                o.Help = true;
@@ -146,7 +210,7 @@ std::variant<SweepOptions, UsageError> ParseSweepOptions(const std::vector<std::
     SweepOptions options;
     const model::Choices opening = model::OpeningChoices();
     for (std::size_t k = 0; k < model::ChoiceGroups().size(); ++k)
-        options.Items[k] = {opening[model::ChoiceGroups()[k].Id]};
+        options.Items[k] = {model::ValueOf(opening, model::ChoiceGroups()[k].Id)};
 
     if (std::optional<std::string> message = platform::ParseOptions(args, OptionTable(), options, "--dims 1,2"))
         return error(*message);
@@ -179,6 +243,30 @@ std::variant<SweepOptions, UsageError> ParseSweepOptions(const std::vector<std::
                                     (ownDims == model::item::DimSizeOne ? "1" : "2"));
     }
     return options;
+}
+
+std::string DryRunText(const SweepOptions& options, const Plan& plan)
+{
+    const std::int64_t share = static_cast<std::int64_t>(plan.ShareRuns(options.TaskIndex, options.TaskCount).size());
+    std::string text = std::to_string(plan.Combinations().size()) + " combinations x " +
+                       std::to_string(options.Replicates) + " replicates = " + std::to_string(plan.RunCount()) +
+                       " runs";
+    if (options.TaskCount > 1)
+        text += " (share " + std::to_string(options.TaskIndex) + " of " + std::to_string(options.TaskCount) +
+                ": " + std::to_string(share) + " runs)";
+    text += "\n";
+    const auto& groups = model::ChoiceGroups();
+    for (std::size_t k = 0; k < groups.size(); ++k) {
+        const auto& values = options.Items[k];
+        text += "  --" + std::string(groups[k].Option) + ": " + std::to_string(values.size()) +
+                (values.size() == 1 ? " value: " : " values: ");
+        for (std::size_t v = 0; v < values.size(); ++v)
+            text += (v ? ", " : "") + model::ValueText(groups[k].Id, values[v]);
+        if (groups[k].Id == model::ChoiceId::Dist1 || groups[k].Id == model::ChoiceId::Dist2)
+            text += groups[k].Id == model::ChoiceId::Dist1 ? " (with dims 1 only)" : " (with dims 2 only)";
+        text += "\n";
+    }
+    return text;
 }
 
 std::string SweepHelpText(const std::string& program, const std::string& jobsDefault)

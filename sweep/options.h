@@ -27,6 +27,7 @@ struct SweepOptions {
     bool Resume = false;
     int TaskIndex = 0;                     // 0 .. TaskCount - 1
     int TaskCount = 1;
+    bool DryRun = false;                   // tell what the sweep holds, play nothing
     bool Help = false;
     // Lines for standard error about options given that change no run (a distribution
     // whose number of dimensions is not swept), each starting with the program's name.
@@ -45,5 +46,9 @@ std::variant<SweepOptions, UsageError> ParseSweepOptions(const std::vector<std::
 
 // jobsDefault: what --jobs is without the option, as the help tells it.
 std::string SweepHelpText(const std::string& program, const std::string& jobsDefault = "one per core");
+
+// What --dry-run shows: "C combinations x R replicates = N runs", the share's runs when
+// there are shares, then one line per choice option with its values.
+std::string DryRunText(const SweepOptions& options, const Plan& plan);
 
 }  // namespace sweep

@@ -50,27 +50,27 @@ bool Applies(ChoiceId id, const model::Choices& choices)
 
 std::vector<model::Choices> EnumerateCombinations(const ItemLists& items)
 {
-    auto list = [&items](ChoiceId id) -> const std::vector<int>& { return items[GroupIndex(id)]; };
+    auto list = [&items](ChoiceId id) -> const std::vector<model::ChoiceValue>& { return items[GroupIndex(id)]; };
     const model::Choices opening = model::OpeningChoices();
     std::vector<model::Choices> combinations;
     model::Choices c = opening;
-    for (int rounds : list(ChoiceId::Rounds)) {
-        c.Rounds = rounds;
-        for (int dims : list(ChoiceId::DimSize)) {
-            c.DimSize = dims;
-            const bool one = dims == model::item::DimSizeOne;
+    for (const model::ChoiceValue& rounds : list(ChoiceId::Rounds)) {
+        model::SetValue(c, ChoiceId::Rounds, rounds);
+        for (const model::ChoiceValue& dims : list(ChoiceId::DimSize)) {
+            c.DimSize = dims.Item;
+            const bool one = dims.Item == model::item::DimSizeOne;
             const ChoiceId distribution = one ? ChoiceId::Dist1 : ChoiceId::Dist2;
             // The distribution that does not apply keeps its opening item.
             c.Dist1 = opening.Dist1;
             c.Dist2 = opening.Dist2;
-            for (int dist : list(distribution)) {
-                c[distribution] = dist;
-                for (int distancePar : list(ChoiceId::DistancePar)) {
-                    c.DistancePar = distancePar;
-                    for (int impact : list(ChoiceId::Impact)) {
-                        c.Impact = impact;
-                        for (int threshold : list(ChoiceId::Threshold)) {
-                            c.Threshold = threshold;
+            for (const model::ChoiceValue& dist : list(distribution)) {
+                c[distribution] = dist.Item;
+                for (const model::ChoiceValue& distancePar : list(ChoiceId::DistancePar)) {
+                    c.DistancePar = distancePar.Item;
+                    for (const model::ChoiceValue& impact : list(ChoiceId::Impact)) {
+                        c.Impact = impact.Item;
+                        for (const model::ChoiceValue& threshold : list(ChoiceId::Threshold)) {
+                            model::SetValue(c, ChoiceId::Threshold, threshold);
                             combinations.push_back(c);
                         }
                     }
@@ -85,9 +85,8 @@ std::uint32_t RunSeed(std::uint32_t baseSeed, const model::Choices& combination,
 {
     std::uint64_t h = SplitMix(baseSeed);
     for (const model::ChoiceGroup& group : model::ChoiceGroups()) {
-        const std::uint64_t value = Applies(group.Id, combination)
-                                        ? TextHash(group.Values[static_cast<std::size_t>(combination[group.Id])])
-                                        : 0;
+        const std::uint64_t value = Applies(group.Id, combination) ? TextHash(model::ValueText(combination, group.Id))
+                                                                   : 0;
         h = SplitMix(h ^ value);
     }
     h = SplitMix(h ^ static_cast<std::uint64_t>(replicate));

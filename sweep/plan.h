@@ -3,7 +3,7 @@
 // model::ChoiceGroups()) or "all"; the plan is every combination of the listed items,
 // each played Replicates times.
 //
-// Order: combinations by the item index of rounds, dims, the distribution of that
+// Order: combinations by the value (model::OrderKey) of rounds, dims, the distribution of that
 // number of dimensions (dist1 with dims 1, dist2 with dims 2), distance-par, impact,
 // threshold, each in the table's item order whatever the order of the list; within a
 // combination, replicates 1 .. Replicates. The distribution of the other number of
@@ -25,9 +25,10 @@
 
 namespace sweep {
 
-// Item indices per choice group, in table order (RadioGroup1 .. RadioGroup7); each
-// list sorted and without repeats.
-using ItemLists = std::array<std::vector<int>, model::ChoiceGroupCount>;
+// Values per choice group, in table order (RadioGroup1 .. RadioGroup7): items, and for
+// rounds and threshold free numbers too; each list sorted by model::OrderKey (item
+// order for items alone) and without repeats.
+using ItemLists = std::array<std::vector<model::ChoiceValue>, model::ChoiceGroupCount>;
 
 // Whether the choice can change a run with these choices: a distribution applies only
 // with its own number of dimensions; every other choice always applies.

@@ -90,7 +90,7 @@ std::string RowKey(const Plan& plan, std::uint32_t baseSeed, std::int64_t run)
     std::string key = std::to_string(run + 1) + ",";
     for (const model::ChoiceGroup& group : model::ChoiceGroups()) {
         if (Applies(group.Id, choices))
-            key += group.Values[static_cast<std::size_t>(choices[group.Id])];
+            key += model::ValueText(choices, group.Id);
         key += ",";
     }
     key += std::to_string(replicate) + "," + std::to_string(baseSeed) + "," +

@@ -151,6 +151,10 @@ int Main(const std::vector<std::string>& args, std::FILE* out, std::FILE* err)
     }
 
     const Plan plan(options.Items, options.Replicates);
+    if (options.DryRun) {
+        std::fputs(DryRunText(options, plan).c_str(), out);
+        return ExitDone;
+    }
     auto opened = SweepOutput::Open(options, plan, out, err, Program);
     if (auto* failure = std::get_if<Failure>(&opened)) {
         std::fprintf(err, "%s: %s\n", Program.c_str(), failure->Message.c_str());

@@ -124,11 +124,19 @@ const std::string AllOptions =
 INSTANTIATE_TEST_SUITE_P(
     Cases, BadCommandLines,
     testing::Values(
-        BadCase{"RoundsNotAnItem", {"--rounds", "75"}, "tavrel: --rounds: \"75\" is not allowed; use one of 50, 100, 150, 500"},
+        BadCase{"RoundsZero", {"--rounds", "0"},
+                "tavrel: --rounds: \"0\" is not allowed; use one of 50, 100, 150, 500, or a whole number 1 .. 100000"},
+        BadCase{"RoundsAboveLimit", {"--rounds", "100001"},
+                "tavrel: --rounds: \"100001\" is not allowed; use one of 50, 100, 150, 500, or a whole number 1 .. "
+                "100000"},
         BadCase{"ItemCaptionInsteadOfValue", {"--impact", "d^2"},
                 "tavrel: --impact: \"d^2\" is not allowed; use one of d2, d, sqrt, root4, ru"},
-        BadCase{"ThresholdWrittenDifferently", {"--threshold=1"},
-                "tavrel: --threshold: \"1\" is not allowed; use one of 0.1, 0.3, 0.5, 1.0, 1.5, 2.5"},
+        BadCase{"ThresholdAboveTen", {"--threshold=10.5"},
+                "tavrel: --threshold: \"10.5\" is not allowed; use one of 0.1, 0.3, 0.5, 1.0, 1.5, 2.5, or a decimal "
+                "0 .. 10 with up to six decimals"},
+        BadCase{"ThresholdSevenDecimals", {"--threshold=0.1000001"},
+                "tavrel: --threshold: \"0.1000001\" is not allowed; use one of 0.1, 0.3, 0.5, 1.0, 1.5, 2.5, or a "
+                "decimal 0 .. 10 with up to six decimals"},
         BadCase{"CaseMatters", {"--dist1", "Uniform"},
                 "tavrel: --dist1: \"Uniform\" is not allowed; use one of uniform, bimodal, skewed, group12"},
         BadCase{"EmptyValue", {"--dims="}, "tavrel: --dims: \"\" is not allowed; use one of 1, 2"},

@@ -212,7 +212,7 @@ TEST_P(BadInput, ExitsWithTwoAndOneLineNamingTheOption)
 
 INSTANTIATE_TEST_SUITE_P(Cases, BadInput,
                          testing::Values(BadInputCase{"UnknownOption", {"--colour", "red"}, "--colour"},
-                                         BadInputCase{"NotAnItem", {"--threshold", "0.7"}, "--threshold"},
+                                         BadInputCase{"ThresholdAboveTen", {"--threshold", "10.7"}, "--threshold"},
                                          BadInputCase{"MissingValue", {"--seed", "1", "--impact"}, "--impact"},
                                          BadInputCase{"SeedOutOfRange", {"--seed", "99999999999"}, "--seed"},
                                          BadInputCase{"CsvFolderMissing", {"--csv", "/nonexistent/x.csv"}, "--csv"},

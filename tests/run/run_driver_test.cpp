@@ -416,6 +416,16 @@ TEST(SetRounds, TakesTheLimitOfTheRoundsChoice)
     }
 }
 
+TEST(SetRounds, TakesAFreeLimitOverTheItem)
+{
+    model::Model m;
+    m.Choice.Rounds = 3;
+    m.Choice.FreeRounds = 7;
+    run::RunState state{};
+    run::SetRounds(state, m);
+    EXPECT_EQ(state.MaxRounds, 7);
+}
+
 // The visiting order, drawn with the generator's arithmetic written out: from 1 .. 2500
 // in place, 25,000 exchanges of position a (first draw) and b (second draw).
 std::vector<std::int32_t> ExpectedOrder(std::uint32_t seed)

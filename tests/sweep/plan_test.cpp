@@ -2,6 +2,7 @@
 // order, and the seeds of its runs.
 #include "sweep/options.h"
 #include "sweep/plan.h"
+#include "sweep/results.h"
 
 #include <gtest/gtest.h>
 
@@ -180,12 +181,23 @@ INSTANTIATE_TEST_SUITE_P(
                 "tavrel sweep: --resume needs --out FILE: the file whose missing runs are to be played"},
         BadCase{"ValueMissing", "--threshold --dims 1",
                 "tavrel sweep: --threshold: value missing; use a comma-separated list of 0.1, 0.3, 0.5, 1.0, 1.5, "
-                "2.5, or all"},
+                "2.5, or all, decimals 0 .. 10 and ranges FIRST:LAST:STEP"},
+        BadCase{"RangeBackwards", "--threshold 2:1:0.5",
+                "tavrel sweep: --threshold: bad range \"2:1:0.5\" (the step must be above 0 and LAST not below "
+                "FIRST); use a comma-separated list of 0.1, 0.3, 0.5, 1.0, 1.5, 2.5, or all, decimals 0 .. 10 and "
+                "ranges FIRST:LAST:STEP"},
+        BadCase{"RangeOfItemsOnlyOption", "--impact d2:ru:d",
+                "tavrel sweep: --impact: unknown item \"d2:ru:d\"; use a comma-separated list of d2, d, sqrt, root4, "
+                "ru, or all"},
+        BadCase{"RangeEndOutOfBounds", "--rounds 50:200000:50",
+                "tavrel sweep: --rounds: bad range \"50:200000:50\" (its ends and step are values of --rounds); use "
+                "a comma-separated list of 50, 100, 150, 500, or all, whole numbers 1 .. 100000 and ranges "
+                "FIRST:LAST:STEP"},
         BadCase{"FlagWithValue", "--resume=yes --out x.csv", "tavrel sweep: --resume: takes no value, \"yes\" given"},
         BadCase{"RunnerOnlyOption", "--seed 5",
                 "tavrel sweep: unknown option \"--seed\"; use one of --rounds, --dist1, --dims, --dist2, "
                 "--distance-par, --impact, --threshold, --replicates, --base-seed, --jobs, --out, --resume, "
-                "--task-index, --task-count, --help"},
+                "--task-index, --task-count, --dry-run, --help"},
         BadCase{"BareValue", "50", "tavrel sweep: unexpected argument \"50\"; every value follows its option, as in "
                                    "--dims 1,2 (see --help)"}),
     [](const auto& info) { return std::string(info.param.Name); });
@@ -230,9 +242,41 @@ TEST(GoodCommandLine, TakesBothFormsAndTheLastOfAnOption)
     EXPECT_TRUE(o.Resume);
     EXPECT_EQ(o.TaskIndex, 1);
     EXPECT_EQ(o.TaskCount, 3);
-    EXPECT_EQ(o.Items[6], (std::vector<int>{0, 3}));
+    EXPECT_EQ(o.Items[6], (std::vector<model::ChoiceValue>{{0, std::nullopt}, {3, std::nullopt}}));
     EXPECT_EQ(Parsed("").Replicates, 10);
     EXPECT_EQ(Parsed("").Jobs, 0);
+}
+
+// Free round limits and thresholds: kept as items where they equal one, ordered by their
+// numbers among the items, with the seeds and row keys of their decimal text.
+TEST(FreeValues, ItemsStayItemsAndFreeValuesSortByNumber)
+{
+    const sweep::SweepOptions o = Parsed("--threshold 1,0.25,0.1:0.3:0.1,2.5 --rounds 0500,75");
+    const model::ChoiceValue item1{3, std::nullopt};
+    std::vector<std::string> texts;
+    for (const model::ChoiceValue& v : o.Items[6])
+        texts.push_back(model::ValueText(model::ChoiceId::Threshold, v));
+    EXPECT_EQ(texts, (std::vector<std::string>{"0.1", "0.2", "0.25", "0.3", "1.0", "2.5"}));
+    EXPECT_EQ(o.Items[6][4], item1);
+    EXPECT_FALSE(o.Items[6][3].Free) << "0.3 from a range is the item";
+    EXPECT_EQ(o.Items[6][1].Free, 200000);
+    ASSERT_EQ(o.Items[0].size(), 2u);
+    EXPECT_EQ(o.Items[0][0].Free, 75);
+    EXPECT_EQ(o.Items[0][1], (model::ChoiceValue{3, std::nullopt}));
+
+    const Plan plan(o.Items, 1);
+    const model::Choices& free = plan.CombinationOf(2);  // rounds 75, threshold 0.25
+    EXPECT_EQ(model::MaxRoundsOf(free), 75);
+    EXPECT_EQ(model::ThresholdOf(free), 0.25);
+    EXPECT_EQ(sweep::RowKey(plan, 9, 2).substr(0, 27), "3,75,uniform,1,,4,d,0.25,1,");
+    // An item's seed does not change when the item is written as a number.
+    model::Choices item = model::OpeningChoices();
+    model::Choices number = item;
+    model::SetValue(number, model::ChoiceId::Threshold, *model::ParseChoiceValue(model::GroupOf(model::ChoiceId::Threshold), "0.50"));
+    EXPECT_EQ(number, item);
+    model::Choices quarter = item;
+    model::SetValue(quarter, model::ChoiceId::Threshold, {0, 250000});
+    EXPECT_NE(sweep::RunSeed(9, quarter, 1), sweep::RunSeed(9, item, 1));
 }
 
 }  // namespace

@@ -1,0 +1,178 @@
+"""Tavrel from Python: runs, stepped runs and sweeps of the C++ core.
+
+    import tavrel
+    r = tavrel.run(dims=2, dist2="high", threshold=0.5, seed=42)
+    r.entropy, r.counts, r.grids, r.to_frame()
+    m = tavrel.Model(seed=42, impact="d2"); m.step(); m.grid
+    df = tavrel.sweep(impact="all", threshold="0:2.5:0.1", replicates=3, base_seed=1)
+
+Choices are named as the runner's options with "_" for "-" (rounds, dims, dist1, dist2,
+distance_par, impact, threshold) and take the runner's values, as text or as numbers;
+one left out takes the window's opening choice. The same seed and choices give the
+same run as the window, `tavrel --seed N` and a sweep's row. This package only turns
+arguments into the programs' option words and results into NumPy arrays and pandas
+tables: every run is played by the C++ core (tavrel._tavrel).
+"""
+
+import io
+
+from . import _tavrel
+
+__all__ = ["run", "Model", "RunResult", "sweep", "CHOICES"]
+
+# Keyword names of the choices, in the order of the window's radio groups.
+CHOICES = ("rounds", "dist1", "dims", "dist2", "distance_par", "impact", "threshold")
+
+
+def _value_text(name, value):
+    if isinstance(value, bool) or not isinstance(value, (str, int, float)):
+        raise ValueError(f"tavrel: --{name.replace('_', '-')}: {value!r} is not allowed; "
+                         "give the value as text or as a number")
+    return value if isinstance(value, str) else repr(value)
+
+
+def _words(choices, seed=None):
+    unknown = sorted(set(choices) - set(CHOICES))
+    if unknown:
+        raise TypeError(f"unknown choice {unknown[0]!r}; the choices are {', '.join(CHOICES)}")
+    words = []
+    for name in CHOICES:
+        value = choices.get(name)
+        if value is not None:
+            words += [f"--{name.replace('_', '-')}", _value_text(name, value)]
+    if seed is not None:
+        words += ["--seed", _value_text("seed", seed)]
+    return words
+
+
+class RunResult:
+    """One run: seed, rounds_played, end_rule, log, fingerprint, and per round (0 is
+    the set-up) entropy, changes, counts and grids as NumPy arrays."""
+
+    def __init__(self, fields):
+        self.seed = fields["seed"]
+        self.rounds_played = fields["rounds_played"]
+        self.end_rule = fields["end_rule"]
+        self.log = fields["log"]
+        self.fingerprint = fields["fingerprint"]
+        self.entropy = fields["entropy"]
+        self.changes = fields["changes"]
+        self.counts = fields["counts"]
+        self.grids = fields["grids"]
+        self.choices = fields["choices"]
+
+    def to_frame(self):
+        """The runner's --csv table: round, changes (missing in round 0), entropy with
+        four decimals, count1 .. countK."""
+        import pandas as pd
+
+        changes = pd.array(self.changes, dtype="Int64")
+        changes[0] = pd.NA
+        columns = {
+            "round": range(self.rounds_played + 1),
+            "changes": changes,
+            "entropy": [float(_tavrel.fixed_text(e, 4)) for e in self.entropy],
+        }
+        for s in range(self.counts.shape[1]):
+            columns[f"count{s + 1}"] = self.counts[:, s]
+        return pd.DataFrame(columns)
+
+    def __repr__(self):
+        return (f"RunResult(seed={self.seed}, rounds_played={self.rounds_played}, "
+                f"end_rule={self.end_rule!r}, fingerprint={self.fingerprint!r})")
+
+
+def run(rounds=None, dims=None, dist1=None, dist2=None, distance_par=None, impact=None, threshold=None,
+        seed=None):
+    """Plays one run to its end; seed=None draws one from the clock (result.seed tells it).
+    A bad value raises ValueError with the runner's message."""
+    choices = dict(rounds=rounds, dims=dims, dist1=dist1, dist2=dist2, distance_par=distance_par,
+                   impact=impact, threshold=threshold)
+    return RunResult(_tavrel.play(_words(choices, seed)))
+
+
+class Model:
+    """A run played round by round. Round 0 (the set-up) is in place after construction;
+    step() plays one round and returns its changes; run() plays to the end and returns
+    what tavrel.run returns for the same seed and choices."""
+
+    def __init__(self, seed=None, **choices):
+        self._run = _tavrel.SteppedRun(_words(choices, seed))
+
+    seed = property(lambda self: self._run.seed)
+    round = property(lambda self: self._run.round)
+    grid = property(lambda self: self._run.grid, doc="50 x 50 uint8 copy, grid[y - 1, x - 1]")
+    counts = property(lambda self: self._run.counts)
+    entropy = property(lambda self: self._run.entropy)
+    finished = property(lambda self: self._run.finished)
+    end_rule = property(lambda self: self._run.end_rule)
+    choices = property(lambda self: self._run.choices)
+
+    def step(self):
+        return self._run.step()
+
+    def run(self):
+        return RunResult(self._run.run())
+
+    def result(self):
+        """The run so far, as tavrel.run would give it had it ended here."""
+        return RunResult(self._run.result())
+
+    def __repr__(self):
+        return f"Model(seed={self.seed}, round={self.round}, finished={self.finished})"
+
+
+def _list_text(name, value):
+    if isinstance(value, (list, tuple, range)):
+        return ",".join(_value_text(name, v) for v in value)
+    return _value_text(name, value)
+
+
+def _sweep_words(replicates, base_seed, jobs, task_index, task_count, choices):
+    unknown = sorted(set(choices) - set(CHOICES))
+    if unknown:
+        raise TypeError(f"unknown choice {unknown[0]!r}; the choices are {', '.join(CHOICES)}")
+    words = []
+    for name in CHOICES:
+        if choices.get(name) is not None:
+            words += [f"--{name.replace('_', '-')}", _list_text(name, choices[name])]
+    for option, value in (("replicates", replicates), ("base-seed", base_seed), ("jobs", jobs),
+                          ("task-index", task_index), ("task-count", task_count)):
+        if value is not None:
+            words += [f"--{option}", _value_text(option, value)]
+    return words
+
+
+def sweep(replicates=10, base_seed=None, jobs=None, progress=False, task_index=None, task_count=None,
+          **choices):
+    """Plays every combination of the choices, each `replicates` times, on `jobs` threads
+    (default: one per core) and returns the rows of `tavrel sweep`'s CSV for the same
+    arguments as a pandas DataFrame. Each choice takes one value, a list of values, "all",
+    or for rounds and threshold a range "FIRST:LAST:STEP". base_seed=None draws one from
+    the clock (the base_seed column tells it). task_index and task_count play one share
+    of the runs, as the runner's options do. Ctrl-C stops the sweep (KeyboardInterrupt)."""
+    words = _sweep_words(replicates, base_seed, jobs, task_index, task_count, choices)
+    bar = None
+    callback = None
+    if progress:
+        from tqdm import tqdm
+
+        bar = tqdm(desc="tavrel sweep", unit="run")
+
+        def callback(finished, total):
+            bar.total = total
+            bar.update(finished)
+    try:
+        csv, _, _ = _tavrel.sweep(words, callback)
+    finally:
+        if bar is not None:
+            bar.close()
+    return read_sweep_csv(io.BytesIO(csv))
+
+
+def read_sweep_csv(source):
+    """A sweep's CSV file (a path or a file object) as tavrel.sweep returns it: empty
+    fields missing, fingerprints as text."""
+    import pandas as pd
+
+    return pd.read_csv(source, dtype={"fingerprint": str})

@@ -1,0 +1,279 @@
+// The extension module tavrel._tavrel: runs, stepped runs and sweeps of the C++ core
+// for the Python package tavrel (python/tavrel/__init__.py), which gives them their
+// keyword arguments, pandas tables and progress bar. Options come in as the runner's
+// and the sweep's command-line words, so that values, defaults and messages are the
+// programs' own; runs go through the one run driver (run::RoundStepper), sweeps through
+// the sweep's plan, seeds, pool and CSV rows. The GIL is released while the core plays.
+//
+// Arrays are indexed by round, round 0 being the set-up; grids[k, y - 1, x - 1] is the
+// strategy (1 .. K) of the agent at column x, row y after round k.
+#include "model/choices.h"
+#include "model/model_state.h"
+#include "platform/command_line.h"
+#include "platform/number_text.h"
+#include "platform/random.h"
+#include "run/choice_options.h"
+#include "run/fingerprint.h"
+#include "run/run_driver.h"
+#include "run/run_history.h"
+#include "sweep/options.h"
+#include "sweep/plan.h"
+#include "sweep/results.h"
+#include "sweep/runner.h"
+
+#include <pybind11/numpy.h>
+#include <pybind11/pybind11.h>
+#include <pybind11/stl.h>
+
+#include <chrono>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+
+namespace py = pybind11;
+
+namespace {
+
+// The choices and seed of one run, read as the runner reads its command line.
+struct RunArgs {
+    model::Choices Choice = model::OpeningChoices();
+    std::optional<std::uint32_t> Seed;
+};
+
+using RunRule = platform::OptionRule<RunArgs>;
+
+const std::vector<RunRule>& RunOptionTable()
+{
+    static const std::vector<RunRule> table = [] {
+        std::vector<RunRule> rules =
+            run::ChoiceOptions<RunArgs>([](RunArgs& args) -> model::Choices& { return args.Choice; });
+        rules.push_back({"seed", "N", "a whole number 0 .. 4294967295", "",
+                         [](std::string_view value, RunArgs& args) -> std::optional<std::string> {
+                             args.Seed = platform::ParseUnsigned32(value);
+                             if (!args.Seed)
+                                 return platform::NotAllowed(value);
+                             return std::nullopt;
+                         }});
+        return rules;
+    }();
+    return table;
+}
+
+RunArgs ParseRunArgs(const std::vector<std::string>& words)
+{
+    RunArgs args;
+    if (std::optional<std::string> error = platform::ParseOptions(words, RunOptionTable(), args, "--rounds 50"))
+        throw py::value_error("tavrel: " + *error);
+    return args;
+}
+
+// Keeps the log lines; the history keeps the rest.
+class LogDisplay : public run::SilentDisplay {
+public:
+    void AppendLogLine(const std::string& line) override { Lines.push_back(line); }
+    std::vector<std::string> Lines;
+};
+
+// One run held between rounds: the model, the driver's state, the record of every round.
+class SteppedRun {
+public:
+    explicit SteppedRun(const std::vector<std::string>& words)
+        : M(std::make_unique<model::Model>()), State(std::make_unique<run::RunState>())
+    {
+        const RunArgs args = ParseRunArgs(words);
+        M->Choice = args.Choice;
+        // A seed drawn once and then fixed, so that the seed told replays the run.
+        M->Random.SetFixedSeed(args.Seed ? *args.Seed : platform::ClockSeed());
+        State->History = &History;
+        // PlayRun's set-up, then its rounds one call at a time.
+        run::SetRounds(*State, *M);
+        run::InitRun(*State, *M, Display, '.');
+        Stepper.emplace(*State, *M, Display, '.');
+    }
+
+    // One round; its changes.
+    std::int32_t Step()
+    {
+        std::lock_guard<std::mutex> guard(Busy);
+        if (Stepper->Ended())
+            throw py::value_error("the run has ended (" + std::string(run::EndRuleName(Stepper->Outcome().Rule)) +
+                                  " after round " + std::to_string(State->RoundNo) + ")");
+        {
+            py::gil_scoped_release release;
+            Stepper->PlayRound();
+        }
+        return State->Changes;
+    }
+
+    py::dict Run()
+    {
+        std::lock_guard<std::mutex> guard(Busy);
+        {
+            py::gil_scoped_release release;
+            while (!Stepper->Ended())
+                Stepper->PlayRound();
+        }
+        return Result();
+    }
+
+    int Round() const { return History.LastRound(); }
+    bool Finished() const { return Stepper->Ended(); }
+    py::object EndRule() const
+    {
+        if (!Stepper->Ended())
+            return py::none();
+        return py::str(run::EndRuleName(Stepper->Outcome().Rule));
+    }
+    std::uint32_t Seed() const { return History.Seed(); }
+    double Entropy() const { return History.Round(History.LastRound()).Entropy; }
+
+    py::array_t<std::uint8_t> Grid() const
+    {
+        py::array_t<std::uint8_t> grid({model::GridSize, model::GridSize});
+        const run::GridView view = History.Grid(History.LastRound());
+        std::memcpy(grid.mutable_data(), view.data(), view.size());
+        return grid;
+    }
+
+    py::array_t<std::int64_t> Counts() const
+    {
+        const int k = History.StrategyCount();
+        py::array_t<std::int64_t> counts(k);
+        const run::RoundFigures& figures = History.Round(History.LastRound());
+        for (int s = 1; s <= k; ++s)
+            counts.mutable_at(s - 1) = figures.Counts[static_cast<std::size_t>(s)];
+        return counts;
+    }
+
+    // Everything the run has shown and recorded so far.
+    py::dict Result() const
+    {
+        const int rounds = History.RoundCount();
+        const int k = History.StrategyCount();
+        py::array_t<double> entropy(rounds);
+        py::array_t<std::int64_t> changes(rounds);
+        py::array_t<std::int64_t> counts({rounds, k});
+        py::array_t<std::uint8_t> grids({rounds, model::GridSize, model::GridSize});
+        auto e = entropy.mutable_unchecked<1>();
+        auto c = changes.mutable_unchecked<1>();
+        auto n = counts.mutable_unchecked<2>();
+        std::uint8_t* g = grids.mutable_data();
+        for (int r = 0; r < rounds; ++r) {
+            const run::RoundFigures& figures = History.Round(r);
+            e(r) = figures.Entropy;
+            c(r) = figures.Changes.value_or(0);
+            for (int s = 1; s <= k; ++s)
+                n(r, s - 1) = figures.Counts[static_cast<std::size_t>(s)];
+            const run::GridView view = History.Grid(r);
+            std::memcpy(g + static_cast<std::size_t>(r) * model::AgentCount, view.data(), view.size());
+        }
+        py::dict result;
+        result["seed"] = History.Seed();
+        result["rounds_played"] = History.LastRound();
+        result["end_rule"] = EndRule();
+        result["log"] = Display.Lines;
+        result["fingerprint"] = run::FingerprintText(run::Fingerprint(*M));
+        result["entropy"] = entropy;
+        result["changes"] = changes;
+        result["counts"] = counts;
+        result["grids"] = grids;
+        result["choices"] = ChoiceTexts();
+        return result;
+    }
+
+    // The option values of the run's choices, as the runner takes them.
+    py::dict ChoiceTexts() const
+    {
+        py::dict texts;
+        for (const model::ChoiceGroup& group : model::ChoiceGroups())
+            texts[py::str(std::string(group.Option))] = model::ValueText(M->Choice, group.Id);
+        return texts;
+    }
+
+private:
+    std::unique_ptr<model::Model> M;  // large: kept off the stack
+    std::unique_ptr<run::RunState> State;
+    LogDisplay Display;
+    run::RunHistory History;
+    std::optional<run::RoundStepper> Stepper;
+    std::mutex Busy;
+};
+
+// A sweep as `tavrel sweep` plays it with these words: the CSV text it would write
+// (header and rows in run order). progress, when not None, is called with the number
+// of runs just finished and the number of runs to play. The GIL is taken back every tenth of a second to let signals
+// (Ctrl-C) stop the sweep and other threads run.
+py::tuple Sweep(const std::vector<std::string>& words, py::object progress)
+{
+    auto parsed = sweep::ParseSweepOptions(words, "tavrel sweep");
+    if (auto* error = std::get_if<sweep::UsageError>(&parsed))
+        throw py::value_error(error->Message);
+    const sweep::SweepOptions& options = std::get<sweep::SweepOptions>(parsed);
+    const sweep::Plan plan(options.Items, options.Replicates);
+    const std::uint32_t baseSeed = options.BaseSeed ? *options.BaseSeed : platform::ClockSeed();
+    std::vector<std::int64_t> runs = plan.ShareRuns(options.TaskIndex, options.TaskCount);
+    const std::size_t total = runs.size();
+
+    std::map<std::int64_t, std::string> rows;
+    {
+        sweep::RunPool pool(plan, baseSeed, std::move(runs), options.Jobs > 0 ? options.Jobs : sweep::DefaultJobs());
+        while (true) {
+            std::vector<sweep::RunResult> finished;
+            bool done = false;
+            {
+                py::gil_scoped_release release;
+                finished = pool.Collect(std::chrono::milliseconds(100));
+                done = finished.empty() && pool.Done();
+            }
+            for (const sweep::RunResult& result : finished)
+                rows.emplace(result.Run, sweep::CsvRow(plan, baseSeed, result));
+            if (!finished.empty() && !progress.is_none())
+                progress(finished.size(), total);
+            if (PyErr_CheckSignals() != 0) {
+                pool.Stop();
+                throw py::error_already_set();
+            }
+            if (done)
+                break;
+        }
+        if (std::optional<std::string> failure = pool.Failure())
+            throw std::runtime_error("tavrel sweep: " + *failure);
+    }
+    if (rows.size() != total)
+        throw std::runtime_error("tavrel sweep: runs missing from the sweep");
+    std::string csv = sweep::CsvHeader() + "\n";
+    for (const auto& [run, row] : rows)
+        csv += row + "\n";
+    return py::make_tuple(py::bytes(csv), baseSeed, plan.RunCount());
+}
+
+}  // namespace
+
+PYBIND11_MODULE(_tavrel, module)
+{
+    module.doc() = "The C++ core of tavrel: runs, stepped runs and sweeps";
+
+    py::class_<SteppedRun>(module, "SteppedRun")
+        .def(py::init<const std::vector<std::string>&>(), py::arg("words"))
+        .def("step", &SteppedRun::Step)
+        .def("run", &SteppedRun::Run)
+        .def("result", &SteppedRun::Result)
+        .def_property_readonly("round", &SteppedRun::Round)
+        .def_property_readonly("finished", &SteppedRun::Finished)
+        .def_property_readonly("end_rule", &SteppedRun::EndRule)
+        .def_property_readonly("seed", &SteppedRun::Seed)
+        .def_property_readonly("entropy", &SteppedRun::Entropy)
+        .def_property_readonly("grid", &SteppedRun::Grid)
+        .def_property_readonly("counts", &SteppedRun::Counts)
+        .def_property_readonly("choices", &SteppedRun::ChoiceTexts);
+
+    module.def("play", [](const std::vector<std::string>& words) { return SteppedRun(words).Run(); },
+               py::arg("words"), "One whole run with the runner's option words; its result as a dict.");
+    module.def("sweep", &Sweep, py::arg("words"), py::arg("progress") = py::none(),
+               "A sweep with `tavrel sweep`'s option words: (CSV bytes, base seed, runs in the plan).");
+    module.def("fixed_text", [](double value, int decimals) { return platform::FixedText(value, decimals, '.'); },
+               "A number with a fixed number of decimals, as the CSV files write it.");
+    module.def("default_jobs", &sweep::DefaultJobs);
+}

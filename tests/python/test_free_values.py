@@ -1,0 +1,84 @@
+"""Round limits and thresholds as numbers, and ranges in sweeps: bounds, a range's
+values, refusals, and items written as numbers playing, seeding and reading as the
+items do."""
+
+import pandas as pd
+import pytest
+
+import tavrel
+from conftest import runner
+
+
+def dry_run(*words):
+    _, out, _ = runner("sweep", *words, "--dry-run")
+    return out.splitlines()
+
+
+def test_dry_run_tells_the_counts_and_the_values_and_plays_nothing(tmp_csv):
+    lines = dry_run("--dims", "1,2", "--threshold", "0:2.5:0.1", "--replicates", "3", "--out", tmp_csv)
+    assert lines[0] == "52 combinations x 3 replicates = 156 runs"
+    threshold = [line for line in lines if line.startswith("  --threshold:")][0]
+    assert threshold == "  --threshold: 26 values: " + ", ".join(f"{k / 10:.1f}" for k in range(26))
+    assert not tmp_csv.exists()
+
+
+@pytest.mark.parametrize("words, values", [
+    (["--threshold", "0.1:0.3:0.05"], "0.1, 0.15, 0.2, 0.25, 0.3"),  # no drift: what the decimals say
+    (["--threshold", "0:10:2.5"], "0.0, 2.5, 5.0, 7.5, 10.0"),
+    (["--threshold", "1,0.5:1.5:0.5,0.000001"], "0.000001, 0.5, 1.0, 1.5"),  # merged, sorted, once each
+    (["--rounds", "1:100000:49999.5"], None),
+    (["--rounds", "500,1,100000,50:150:50"], "1, 50, 100, 150, 500, 100000"),
+])
+def test_range_values(words, values):
+    option = words[0]
+    if values is None:
+        code, _, err = runner("sweep", *words, "--dry-run", check=False)
+        assert code == 2 and "bad range" in err
+        return
+    line = [line for line in dry_run(*words) if line.startswith(f"  {option}:")][0]
+    assert line.split(": ", 2)[2] == values
+
+
+@pytest.mark.parametrize("args", [["--rounds", "0"], ["--rounds", "100001"], ["--threshold", "10.000001"],
+                                  ["--threshold", "0.0000001"], ["--threshold", "-1"], ["--threshold", "1e-1"],
+                                  ["--threshold", ".5"], ["--rounds", "2.0"]])
+def test_out_of_bounds_values_are_refused(args):
+    code, out, err = runner(*args, check=False)
+    assert code == 2 and out == "" and err.startswith(f"tavrel: {args[0]}: \"{args[1]}\" is not allowed")
+    with pytest.raises(ValueError):
+        tavrel.run(**{args[0][2:]: args[1]})
+
+
+def test_bounds_are_taken():
+    assert tavrel.run(rounds=1, seed=4).rounds_played == 1
+    assert tavrel.Model(rounds=100000, threshold=10, seed=4).choices == {
+        "rounds": "100000", "dist1": "uniform", "dims": "1", "dist2": "low", "distance-par": "4", "impact": "d",
+        "threshold": "10.0"}
+    assert tavrel.Model(threshold=0).choices["threshold"] == "0.0"
+
+
+def test_an_item_written_as_a_number_is_the_item(tmp_csv):
+    # "1" and "1.00" are the item 1.0, "0500" the item 500: same seeds, same rows.
+    item = tavrel.sweep(rounds=500, threshold="1.0", replicates=2, base_seed=21, jobs=2)
+    number = tavrel.sweep(rounds="0500", threshold="1,1.00", replicates=2, base_seed=21, jobs=2)
+    pd.testing.assert_frame_equal(item, number)
+    assert list(number["threshold"]) == [1.0, 1.0]
+    _, out, _ = runner("sweep", "--threshold", "1", "--replicates", "2", "--base-seed", "21")
+    assert out.splitlines()[1].split(",")[7] == "1.0"
+
+
+def test_a_free_row_replays_in_the_runner():
+    table = tavrel.sweep(rounds=40, threshold="0.25,2.25", replicates=1, base_seed=8, jobs=2)
+    for row in table.itertuples():
+        _, _, err = runner("--rounds", row.rounds, "--threshold", f"{row.threshold:g}", "--seed", row.seed,
+                           "--fingerprint")
+        assert f"fingerprint: {row.fingerprint}" in err.splitlines()
+        assert tavrel.run(rounds=40, threshold=row.threshold, seed=row.seed).fingerprint == row.fingerprint
+
+
+def test_a_free_threshold_between_items_plays_between_them():
+    # 0.5 moves more agents than 2.5; a threshold so high nobody moves leaves the set-up.
+    low = tavrel.run(threshold=0.5, seed=6, rounds=50)
+    high = tavrel.run(threshold=10, seed=6, rounds=50)
+    assert high.changes[1:].sum() == 0 and high.end_rule == "stable"
+    assert low.changes[1:].sum() > 0

@@ -1,0 +1,157 @@
+"""tavrel.run and tavrel.Model against the runner: the same seed and choices give the
+same log, fingerprint, CSV figures and final grid."""
+
+import threading
+
+import numpy as np
+import pandas as pd
+import pytest
+
+import tavrel
+from conftest import option_words, runner
+
+# Choice sets in both dimensions, with values as text and as numbers.
+RUNS = {
+    "opening": dict(rounds=50),
+    "one_dim_bimodal_d2": dict(rounds=50, dims=1, dist1="bimodal", impact="d2", threshold=0.1),
+    "one_dim_group12_nb": dict(rounds="50", dist1="group12", distance_par="nb", impact="ru"),
+    "two_dim_high_sqrt": dict(rounds=100, dims=2, dist2="high", impact="sqrt", threshold=1.5, distance_par=0),
+    "two_dim_minority": dict(rounds=50, dims="2", dist2="minority", impact="root4", threshold="0.3",
+                             distance_par=2),
+}
+
+
+def fnv1a64(data):
+    h = 0xCBF29CE484222325
+    for byte in data:
+        h = ((h ^ int(byte)) * 0x100000001B3) & 0xFFFFFFFFFFFFFFFF
+    return f"{h:016x}"
+
+
+@pytest.mark.parametrize("name", RUNS)
+def test_run_equals_the_runner(name, tmp_csv):
+    choices = RUNS[name]
+    seed = 1000 + len(name)
+    result = tavrel.run(seed=seed, **choices)
+    _, out, err = runner(*option_words(choices), "--seed", seed, "--csv", tmp_csv, "--fingerprint")
+
+    assert result.seed == seed
+    assert result.log == out.splitlines()
+    assert f"fingerprint: {result.fingerprint}" in err.splitlines()
+    assert result.end_rule in ("limit", "stable", "consensus")
+    n = result.rounds_played
+    assert result.entropy.dtype == np.float64 and result.entropy.shape == (n + 1,)
+    assert result.changes.shape == (n + 1,) and result.changes[0] == 0
+    assert result.grids.dtype == np.uint8 and result.grids.shape == (n + 1, 50, 50)
+    # The log's last round line is round n.
+    assert out.splitlines()[n].split(" : ")[0] == str(n)
+
+    csv = pd.read_csv(tmp_csv)
+    frame = result.to_frame()
+    assert list(frame.columns) == list(csv.columns)
+    pd.testing.assert_frame_equal(frame.astype("float64"), csv.astype("float64"))
+    # Counts are the grids' counts, and the grid is laid out row by row as the
+    # fingerprint reads agents 1 .. 2500.
+    k = result.counts.shape[1]
+    for r in (0, n):
+        assert np.array_equal(np.bincount(result.grids[r].ravel(), minlength=k + 1)[1:], result.counts[r])
+    assert fnv1a64(result.grids[n].ravel()) == result.fingerprint
+
+
+@pytest.mark.parametrize("name", ["opening", "two_dim_high_sqrt"])
+def test_stepped_model_equals_run(name):
+    choices = RUNS[name]
+    whole = tavrel.run(seed=77, **choices)
+    model = tavrel.Model(seed=77, **choices)
+    assert model.round == 0 and not model.finished and model.end_rule is None
+    assert np.array_equal(model.grid, whole.grids[0])
+    changes = [0]
+    while not model.finished:
+        changes.append(model.step())
+        k = model.round
+        assert np.array_equal(model.grid, whole.grids[k])
+        assert np.array_equal(model.counts, whole.counts[k])
+        assert model.entropy == whole.entropy[k]
+    assert model.round == whole.rounds_played
+    assert model.end_rule == whole.end_rule
+    assert changes == list(whole.changes)
+    stepped = model.run()  # already at its end: the whole record
+    assert stepped.log == whole.log and stepped.fingerprint == whole.fingerprint
+    for field in ("entropy", "changes", "counts", "grids"):
+        assert np.array_equal(getattr(stepped, field), getattr(whole, field)), field
+    with pytest.raises(ValueError, match="the run has ended"):
+        model.step()
+
+
+def test_model_run_after_some_steps_equals_run():
+    whole = tavrel.run(seed=3, dims=2, rounds=50)
+    model = tavrel.Model(seed=3, dims=2, rounds=50)
+    model.step()
+    model.step()
+    result = model.run()
+    assert result.log == whole.log
+    assert np.array_equal(result.grids, whole.grids)
+
+
+def test_seed_from_the_clock_is_told_and_replays():
+    result = tavrel.run(rounds=50)
+    again = tavrel.run(rounds=50, seed=result.seed)
+    assert again.log == result.log and again.fingerprint == result.fingerprint
+
+
+def test_numbers_and_texts_give_the_same_run():
+    a = tavrel.run(seed=9, rounds=50, dims=2, threshold=1, distance_par=4)
+    b = tavrel.run(seed=9, rounds="50", dims="2", threshold="1.0", distance_par="4")
+    assert a.log == b.log and a.fingerprint == b.fingerprint
+
+
+# Bad values: the runner's message, word for word.
+BAD = {
+    "threshold_above_ten": dict(threshold=10.5),
+    "threshold_negative": dict(threshold=-0.1),
+    "rounds_zero": dict(rounds=0),
+    "rounds_above_limit": dict(rounds=100001),
+    "impact_unknown": dict(impact="d^2"),
+    "dims_three": dict(dims=3),
+    "dist1_item_text": dict(dist1="Uniform"),
+    "seed_negative": dict(seed=-1),
+    "seed_too_large": dict(seed=2**32),
+}
+
+
+@pytest.mark.parametrize("name", BAD)
+def test_bad_value_raises_the_runners_message(name):
+    choices = BAD[name]
+    code, _, err = runner(*option_words(choices), check=False)
+    assert code == 2
+    with pytest.raises(ValueError) as raised:
+        tavrel.run(**choices)
+    assert str(raised.value) == err.strip()
+    with pytest.raises(ValueError) as raised:
+        tavrel.Model(**choices)
+    assert str(raised.value) == err.strip()
+
+
+def test_unknown_choice_is_a_type_error():
+    with pytest.raises(TypeError, match="unknown choice 'treshold'"):
+        tavrel.Model(treshold=0.5)
+
+
+def test_run_releases_the_gil():
+    ticks = []
+    stop = threading.Event()
+
+    def tick():
+        while not stop.is_set():
+            ticks.append(1)
+            stop.wait(0.001)
+
+    thread = threading.Thread(target=tick)
+    thread.start()
+    before = len(ticks)
+    # A run still changing after round 50: long enough for many ticks.
+    assert tavrel.run(seed=17, dims=2, impact="d2", distance_par=2, threshold=1.0).rounds_played > 50
+    during = len(ticks) - before
+    stop.set()
+    thread.join()
+    assert during > 5

@@ -1,0 +1,109 @@
+"""tavrel.sweep against `tavrel sweep`: the same table for the same arguments, shares
+joined, threads free to run, Ctrl-C, bad values."""
+
+import os
+import signal
+import threading
+import time
+
+import pandas as pd
+import pytest
+
+import tavrel
+from conftest import option_words, runner
+
+SWEEPS = {
+    "both_dims_impacts": dict(rounds=50, dims=[1, 2], impact=["d2", "ru"], replicates=2),
+    "thresholds_all": dict(rounds=50, dist1="group12", threshold="all", replicates=1),
+    "free_values_and_range": dict(rounds="30,50", dims=2, dist2="all", threshold="0.25:0.75:0.25", replicates=1),
+}
+
+
+def runner_sweep(tmp_csv, replicates, base_seed, **choices):
+    words = []
+    for name, value in choices.items():
+        words += ["--" + name.replace("_", "-"),
+                  ",".join(map(str, value)) if isinstance(value, list) else str(value)]
+    runner("sweep", *words, "--replicates", replicates, "--base-seed", base_seed, "--jobs", 2, "--out", tmp_csv)
+    return tavrel.read_sweep_csv(tmp_csv)
+
+
+@pytest.mark.parametrize("name", SWEEPS)
+def test_sweep_equals_the_runners_csv(name, tmp_csv):
+    args = dict(SWEEPS[name])
+    replicates = args.pop("replicates")
+    table = tavrel.sweep(replicates=replicates, base_seed=11, jobs=2, **args)
+    expected = runner_sweep(tmp_csv, replicates, 11, **args)
+    pd.testing.assert_frame_equal(table, expected)
+    assert list(table["run"]) == list(range(1, len(table) + 1))
+
+
+def test_shares_joined_equal_the_whole_sweep():
+    args = dict(rounds=50, impact="all", replicates=1, base_seed=5)
+    whole = tavrel.sweep(jobs=2, **args)
+    parts = [tavrel.sweep(jobs=1, task_index=i, task_count=3, **args) for i in range(3)]
+    assert sorted(len(p) for p in parts) == [1, 2, 2]
+    joined = pd.concat(parts).sort_values("run").reset_index(drop=True)
+    pd.testing.assert_frame_equal(joined, whole)
+
+
+def test_progress_bar_counts_every_run(capsys):
+    table = tavrel.sweep(rounds=50, impact="d,ru", replicates=1, base_seed=2, progress=True)
+    assert len(table) == 2
+    assert "2/2" in capsys.readouterr().err
+
+
+def test_base_seed_from_the_clock_is_in_the_table():
+    table = tavrel.sweep(rounds=50, replicates=1)
+    again = tavrel.sweep(rounds=50, replicates=1, base_seed=int(table["base_seed"][0]))
+    pd.testing.assert_frame_equal(table, again)
+
+
+def test_other_threads_run_during_a_sweep():
+    ticks = []
+    stop = threading.Event()
+
+    def tick():
+        while not stop.is_set():
+            ticks.append(1)
+            stop.wait(0.001)
+
+    thread = threading.Thread(target=tick)
+    thread.start()
+    before = len(ticks)
+    tavrel.sweep(rounds=50, impact="all", replicates=1, base_seed=3, jobs=1)
+    during = len(ticks) - before
+    stop.set()
+    thread.join()
+    assert during > 20
+
+
+def test_ctrl_c_stops_a_sweep_within_a_second():
+    def interrupt():
+        time.sleep(0.5)
+        os.kill(os.getpid(), signal.SIGINT)
+
+    threading.Thread(target=interrupt).start()
+    start = time.monotonic()
+    with pytest.raises(KeyboardInterrupt):
+        tavrel.sweep(rounds=500, impact="all", threshold="all", replicates=100, base_seed=1, jobs=2)
+    assert time.monotonic() - start < 1.5
+
+
+BAD = {
+    "unknown_impact": (dict(impact="d,cube"), ["--impact", "d,cube"]),
+    "reversed_range": (dict(threshold="2:1:0.5"), ["--threshold", "2:1:0.5"]),
+    "zero_step": (dict(rounds="10:20:0"), ["--rounds", "10:20:0"]),
+    "share_outside": (dict(task_index=3, task_count=3), ["--task-index", "3", "--task-count", "3"]),
+    "no_replicates": (dict(replicates=0), ["--replicates", "0"]),
+}
+
+
+@pytest.mark.parametrize("name", BAD)
+def test_bad_sweep_raises_the_runners_message(name, tmp_csv):
+    kwargs, words = BAD[name]
+    code, _, err = runner("sweep", *words, "--out", tmp_csv, check=False)
+    assert code == 2 and not tmp_csv.exists()
+    with pytest.raises(ValueError) as raised:
+        tavrel.sweep(**kwargs)
+    assert str(raised.value) == err.strip()
