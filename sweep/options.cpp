@@ -109,6 +109,12 @@ const std::vector<OptionRule>& OptionTable()
                            [](std::string_view value, SweepOptions& o) {
                                return platform::TakeFileName(value, o.OutPath);
                            }});
+        options.push_back({"per-round", "FILE", "a file name",
+                           "also write every round of every run to FILE: run,round,changes,entropy,\n"
+                           "count1 .. count5, sorted by run and round; completed with --out on --resume",
+                           [](std::string_view value, SweepOptions& o) {
+                               return platform::TakeFileName(value, o.PerRoundPath);
+                           }});
         options.push_back({"resume", "", "",
                            "keep the rows already in the --out file and play only the missing runs",
                            [](std::string_view, SweepOptions& o) -> std::optional<std::string> {
@@ -151,6 +157,8 @@ std::variant<SweepOptions, UsageError> ParseSweepOptions(const std::vector<std::
                      std::to_string(options.TaskCount - 1));
     if (options.Resume && !options.OutPath)
         return error("--resume needs --out FILE: the file whose missing runs are to be played");
+    if (options.PerRoundPath && options.OutPath && *options.PerRoundPath == *options.OutPath)
+        return error("--per-round: \"" + *options.PerRoundPath + "\" is the --out file; give the rounds a file of their own");
     return options;
 }
 
@@ -171,6 +179,8 @@ std::string SweepHelpText(const std::string& program)
             "count1 .. count5 (empty where a strategy does not exist), fingerprint (FNV-1a\n"
             "64 of the final strategies of agents 1 .. 2500, as tavrel --fingerprint shows).\n"
             "A row's seed with its choices replays the run: tavrel --seed SEED ...\n"
+            "Task shares' files join by sorting their rows: the results by run number\n"
+            "(sort -t, -k1,1n), the per-round tables by run and round (-k1,1n -k2,2n).\n"
             "Exit status: 0 when every run is written, 2 for a bad command line or output\n"
             "file, 1 when the output cannot be written, 130 when interrupted (the rows\n"
             "written stay valid; --resume completes the file).\n";
