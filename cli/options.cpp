@@ -143,7 +143,8 @@ std::string HelpText()
             "that cannot be written, 1 when standard output cannot be written.\n"
             "\n"
             "tavrel sweep [OPTION]... plays many runs over lists of choices and writes one CSV\n"
-            "row per run: see tavrel sweep --help.\n";
+            "row per run: see tavrel sweep --help. tavrel plot RESULTS.csv [OPTION]... draws\n"
+            "a sweep's results: see tavrel plot --help.\n";
     return text;
 }
 

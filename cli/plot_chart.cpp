@@ -87,7 +87,7 @@ std::unique_ptr<QApplication> StartApplication()
 
 std::string Shown(double value)
 {
-    return platform::FixedText(value, std::abs(value) >= 100 ? 1 : 3, '.');
+    return platform::FixedText(value, std::abs(value) >= 100 ? 1 : std::abs(value) >= 10 ? 2 : 3, '.');
 }
 
 std::string SeedText(const PlotTable& table)

@@ -258,7 +258,7 @@ std::string PlotHelpText()
         "intervals (Student's t with n - 1 degrees of freedom), one line per value of\n"
         "--by; a heat map of the mean over two options; or the mean share of every\n"
         "strategy over the rounds of the runs. Every option not on an axis must hold one\n"
-        "value in the file, or be fixed with --where. Axis options: " +
+        "value in the file, or be fixed with --where.\nAxis options: " +
         OptionNames() + ".\n\nOptions:\n";
     text += platform::OptionsHelp(OptionTable(), OptionTable().size(), "");
     text += "\nExit status: 0 when drawn, 2 for a bad command line or file (nothing is\n"
