@@ -4,12 +4,29 @@
 
 namespace run {
 
+namespace {
+
+constexpr std::uint64_t FnvOffset = 0xcbf29ce484222325ull;
+constexpr std::uint64_t FnvPrime = 0x100000001b3ull;
+
+}  // namespace
+
 std::uint64_t Fingerprint(const model::Model& m)
 {
-    std::uint64_t h = 0xcbf29ce484222325ull;
+    std::uint64_t h = FnvOffset;
     for (int agent = 1; agent <= model::AgentCount; ++agent) {
         h ^= model::StrategyOf(m, model::AgentColumn(agent), model::AgentRow(agent));
-        h *= 0x100000001b3ull;
+        h *= FnvPrime;
+    }
+    return h;
+}
+
+std::uint64_t Fingerprint(std::span<const std::uint8_t, model::AgentCount> strategies)
+{
+    std::uint64_t h = FnvOffset;
+    for (std::uint8_t s : strategies) {
+        h ^= s;
+        h *= FnvPrime;
     }
     return h;
 }

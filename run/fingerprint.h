@@ -9,11 +9,14 @@
 #include "model/model_state.h"
 
 #include <cstdint>
+#include <span>
 #include <string>
 
 namespace run {
 
 std::uint64_t Fingerprint(const model::Model& m);
+// The same over strategies already laid out in agent order (a recorded round's grid).
+std::uint64_t Fingerprint(std::span<const std::uint8_t, model::AgentCount> strategies);
 std::string FingerprintText(std::uint64_t fingerprint);
 
 }  // namespace run

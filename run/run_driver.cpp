@@ -3,6 +3,7 @@
 #include "model/entropy.h"
 #include "model/setup.h"
 #include "model/update.h"
+#include "run/run_history.h"
 #include "run/run_log.h"
 
 #include <utility>
@@ -59,6 +60,10 @@ void InitRun(RunState& state, model::Model& m, RunDisplay& display, char decimal
     model::StrategyEntropy(m, state.Entropy);
     display.AppendLogLine(OpeningLine(state.RoundNo, state.Entropy, decimalSeparator));
     CountPopulation(m);
+    if (state.History) {
+        state.History->Begin(m, m.Random.LastReseed());
+        state.History->Record(m, state.RoundNo, std::nullopt, state.Entropy);
+    }
     display.ShowRoundFigures(m, state.RoundNo, std::nullopt, state.Entropy);
 }
 
@@ -109,6 +114,8 @@ void CheckStop(RunState& state, model::Model& m, RunDisplay& display, char decim
     }
     model::StrategyEntropy(m, state.Entropy);
     display.AppendLogLine(RoundLine(state.RoundNo, state.Changes, state.Entropy, decimalSeparator));
+    if (state.History)
+        state.History->Record(m, state.RoundNo, state.Changes, state.Entropy);
     display.ShowRoundFigures(m, state.RoundNo, state.Changes, state.Entropy);
 
     for (int k = 5; k >= 2; --k)
@@ -148,6 +155,8 @@ RunOutcome PlayRounds(RunState& state, model::Model& m, RunDisplay& display, cha
             display.ShowCell(m, state.AgentX, state.AgentY);
             if (display.AbortRequested()) {
                 outcome.Rule = EndRule::Aborted;
+                if (state.History)
+                    state.History->Finish(outcome.Rule);
                 return outcome;
             }
         }
@@ -164,12 +173,15 @@ RunOutcome PlayRounds(RunState& state, model::Model& m, RunDisplay& display, cha
     } while (!state.StopFlag);
     ReportEnd(state, m, display, decimalSeparator);
     outcome.Rule = state.Rule;
+    if (state.History)
+        state.History->Finish(outcome.Rule);
     return outcome;
 }
 
-RunOutcome PlayRun(model::Model& m, RunDisplay& display, char decimalSeparator)
+RunOutcome PlayRun(model::Model& m, RunDisplay& display, char decimalSeparator, RunHistory* history)
 {
     RunState state{};
+    state.History = history;
     SetRounds(state, m);
     InitRun(state, m, display, decimalSeparator);
     return PlayRounds(state, m, display, decimalSeparator);

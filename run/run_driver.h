@@ -21,6 +21,8 @@
 
 namespace run {
 
+class RunHistory;
+
 // What a run shows, named for the run, not for widgets.
 class RunDisplay {
 public:
@@ -80,6 +82,9 @@ struct RunState {
     // The rule that set StopFlag, the later one where several did: meaningful only
     // once StopFlag is true.
     EndRule Rule;
+    // Where the rounds are recorded, if anywhere: round 0 at InitRun, then every round
+    // at CheckStop, before the display is shown its figures.
+    RunHistory* History;
 };
 
 struct RunOutcome {
@@ -95,8 +100,9 @@ struct RunOutcome {
 // A display's StopRequested() ends the run after the round as a stop rule would, with
 // the closing report, as Requested; AbortRequested() ends it after the visit, without
 // closing report, as Aborted, and Rounds, TotalChanges and Entropy then tell the rounds
-// completed before it.
-RunOutcome PlayRun(model::Model& m, RunDisplay& display, char decimalSeparator);
+// completed before it. With a history, every round of the run is recorded in it (the
+// run's earlier record is dropped at set-up) and the end rule with it.
+RunOutcome PlayRun(model::Model& m, RunDisplay& display, char decimalSeparator, RunHistory* history = nullptr);
 
 // The rounds of a run from the state InitRun left, to the end and its closing report:
 // the part of PlayRun after SetRounds and InitRun. Tests call it to play rounds on a

@@ -1,0 +1,70 @@
+// The record of one run, kept as it plays so that any front end can look back at it:
+// for round 0 (the population right after set-up) and every round played after it,
+// the strategy of each of the 2,500 agents, the round's changes (none for round 0),
+// the entropy and the count of each strategy. The run driver fills it when PlayRun is
+// given one; scrubbing, replay, movies and history files read it and never play the
+// model again. A sweep passes none and pays nothing.
+//
+// A round's grid is 2,500 bytes, strategies 1 .. StrategyCount of agents 1 .. 2500 in
+// agent order (row by row from the top, left to right in each row), so the agent in
+// column x, row y (both 1 .. 50) is byte (y - 1) * 50 + (x - 1). About 2.6 KB a round.
+#pragma once
+
+#include "model/model_state.h"
+#include "run/run_driver.h"
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+namespace run {
+
+using GridView = std::span<const std::uint8_t, model::AgentCount>;
+
+struct RoundFigures {
+    std::optional<std::int32_t> Changes;  // none for round 0
+    double Entropy = 0;
+    std::array<std::int32_t, model::SlotCount + 1> Counts{};  // strategies 1 .. StrategyCount
+};
+
+class RunHistory {
+public:
+    // Forgets every round and starts the record of a run set up on m with seed.
+    void Begin(const model::Model& m, std::uint32_t seed);
+    // Keeps round roundNo: m's strategies and StrategyFreq row 1, with the round's
+    // changes and entropy. Rounds come in order 0, 1, 2, ...
+    void Record(const model::Model& m, std::int32_t roundNo, std::optional<std::int32_t> changes, double entropy);
+    // The rule that ended the run, once it has ended.
+    void Finish(EndRule rule) { Rule = rule; }
+    void Clear();
+
+    bool Empty() const { return Figures.empty(); }
+    // Rounds kept: 0 .. LastRound().
+    int RoundCount() const { return static_cast<int>(Figures.size()); }
+    int LastRound() const { return RoundCount() - 1; }
+    GridView Grid(int roundNo) const;
+    std::uint8_t StrategyAt(int roundNo, int x, int y) const;
+    const RoundFigures& Round(int roundNo) const { return Figures.at(static_cast<std::size_t>(roundNo)); }
+
+    model::Choices Choice() const { return RunChoice; }
+    int StrategyCount() const { return Strategies; }
+    int DimSize() const { return Dims; }
+    std::uint32_t Seed() const { return RunSeed; }
+    std::optional<EndRule> EndedBy() const { return Rule; }
+
+private:
+    std::vector<std::uint8_t> Grids;
+    std::vector<RoundFigures> Figures;
+    model::Choices RunChoice;
+    int Strategies = 0;
+    int Dims = 0;
+    std::uint32_t RunSeed = 0;
+    std::optional<EndRule> Rule;
+};
+
+// The agent order index of column x, row y (both 1 .. 50) in a grid.
+inline int GridIndex(int x, int y) { return (y - 1) * model::GridSize + (x - 1); }
+
+}  // namespace run
