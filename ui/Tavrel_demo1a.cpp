@@ -94,7 +94,11 @@ QString Text(std::string_view text)
 
 }  // namespace
 
-TForm1::TForm1(std::optional<std::uint32_t> seed, QWidget* parent) : QWidget(parent), Player(run::PlayRun)
+// The player is a lambda: the driver's PlayRun also takes a history, which the window
+// does not give it.
+TForm1::TForm1(std::optional<std::uint32_t> seed, QWidget* parent)
+    : QWidget(parent),
+      Player([](model::Model& m, run::RunDisplay& display, char separator) { return run::PlayRun(m, display, separator); })
 {
     if (!Form1)
         Form1 = this;
