@@ -1,11 +1,16 @@
 // One round of decisions: 2,500 visits in a shuffled order with five strategies, through
 // the reference impact and through the fast path (planned rounds with the vector build the
-// processor takes; also without a plan and with the baseline vectors), in settled rounds
-// and in the first round of fresh populations. Prints the ratios.
+// processor takes, taking kept decisions or not; also without a plan and with the
+// baseline vectors), in settled rounds and in the first round of fresh populations.
+// Then whole runs of a fixed mix of choices, as a sweep plays them, with kept decisions
+// taken and not: runs per second and the share of visits decided from a kept decision.
+// Prints the ratios.
 #include "bench/ratio_reporter.h"
 #include "model/setup.h"
 #include "model/update.h"
+#include "run/run_driver.h"
 
+#include <memory>
 #include <numeric>
 #include <vector>
 
@@ -20,10 +25,12 @@ std::vector<int> VisitOrder(platform::RandomGenerator& random)
     return order;
 }
 
-void Round(benchmark::State& state, model::ImpactPath path, bool planned = false, bool wide = true)
+void Round(benchmark::State& state, model::ImpactPath path, bool planned = false, bool wide = true,
+           bool reuse = true)
 {
     model::UseWideSum(wide);
     model::Model m;
+    m.Memory.Reuse = reuse;
     m.Random.SetFixedSeed(7);
     model::DefaultValues(m);  // the window's opening choices: five strategies
     std::vector<int> order = VisitOrder(m.Random);
@@ -67,21 +74,71 @@ void FirstRoundFast(benchmark::State& state) { FirstRound(state, model::ImpactPa
 void ReferenceRound(benchmark::State& state) { Round(state, model::ImpactPath::Reference); }
 void FastRoundUnplanned(benchmark::State& state) { Round(state, model::ImpactPath::Fast); }
 void FastRound(benchmark::State& state) { Round(state, model::ImpactPath::Fast, true); }
-void FastRoundBaselineVectors(benchmark::State& state) { Round(state, model::ImpactPath::Fast, true, false); }
+void FastRoundBaselineVectors(benchmark::State& state) { Round(state, model::ImpactPath::Fast, true, false, false); }
+void FastRoundNoReuse(benchmark::State& state) { Round(state, model::ImpactPath::Fast, true, true, false); }
+
+// Every 20th of the 4,800 combinations a sweep of every choice plays (one dimension with
+// each first distribution, two with each second), seeded by its number.
+std::vector<model::Choices> MixedPlan()
+{
+    std::vector<model::Choices> plan;
+    for (int run = 0; run < 4800; run += 20) {
+        model::Choices c;
+        int rest = run;
+        c.Threshold = rest % 6, rest /= 6;
+        c.Impact = rest % 5, rest /= 5;
+        c.DistancePar = rest % 5, rest /= 5;
+        const int dist = rest % 8;
+        rest /= 8;
+        c.Rounds = rest;
+        c.DimSize = dist < 4 ? model::item::DimSizeOne : model::item::DimSizeTwo;
+        (dist < 4 ? c.Dist1 : c.Dist2) = dist % 4;
+        plan.push_back(c);
+    }
+    return plan;
+}
+
+void MixedRuns(benchmark::State& state, bool reuse)
+{
+    model::UseWideSum(true);
+    const std::vector<model::Choices> plan = MixedPlan();
+    std::int64_t visits = 0, reused = 0;
+    for (auto _ : state)
+        for (std::size_t k = 0; k < plan.size(); ++k) {
+            auto m = std::make_unique<model::Model>();
+            m->Choice = plan[k];
+            m->Memory.Reuse = reuse;
+            m->Random.SetFixedSeed(static_cast<std::uint32_t>(k + 1));
+            run::SilentDisplay display;
+            benchmark::DoNotOptimize(run::PlayRun(*m, display, '.'));
+            visits += m->Memory.Visits;
+            reused += m->Memory.Reused;
+        }
+    state.counters["runs/s"] = benchmark::Counter(static_cast<double>(state.iterations() * plan.size()),
+                                                  benchmark::Counter::kIsRate);
+    state.counters["reused"] = static_cast<double>(reused) / static_cast<double>(visits);
+}
+
+void MixedRunsNoReuse(benchmark::State& state) { MixedRuns(state, false); }
+void MixedRunsReuse(benchmark::State& state) { MixedRuns(state, true); }
 
 BENCHMARK(ReferenceRound)->Unit(benchmark::kMillisecond);
 BENCHMARK(FastRoundUnplanned)->Unit(benchmark::kMillisecond);
 BENCHMARK(FastRoundBaselineVectors)->Unit(benchmark::kMillisecond);
+BENCHMARK(FastRoundNoReuse)->Unit(benchmark::kMillisecond);
 BENCHMARK(FastRound)->Unit(benchmark::kMillisecond);
 BENCHMARK(FirstRoundReference)->Unit(benchmark::kMillisecond);
 BENCHMARK(FirstRoundFast)->Unit(benchmark::kMillisecond);
+BENCHMARK(MixedRunsNoReuse)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(MixedRunsReuse)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter("ReferenceRound", {{"FirstRound", "FirstRoundReference"}});
+    RatioReporter reporter("ReferenceRound", {{"FirstRound", "FirstRoundReference"},
+                                              {"MixedRuns", "MixedRunsNoReuse/iterations:2"}});
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 }

@@ -55,6 +55,7 @@ const std::vector<OptionRule>& OptionTable()
                                    if (!item)
                                        return platform::NotAllowed(value);
                                    command.Run.Choice[group.Id] = *item;
+                                   command.Run.ChoiceOrSeedGiven = true;
                                    return std::nullopt;
                                }});
         options.push_back({"seed", "N", "a whole number 0 .. 4294967295",
@@ -65,6 +66,7 @@ const std::vector<OptionRule>& OptionTable()
                                command.Run.Seed = platform::ParseUnsigned32(value);
                                if (!command.Run.Seed)
                                    return platform::NotAllowed(value);
+                               command.Run.ChoiceOrSeedGiven = true;
                                return std::nullopt;
                            }});
         options.push_back({"csv", "FILE", "a file name",
@@ -85,6 +87,53 @@ const std::vector<OptionRule>& OptionTable()
                            "end of the run to FILE as PNG. Written whole or not at all.",
                            [](std::string_view value, Command& command) {
                                return platform::TakeFileName(value, command.Run.ChartPngPath);
+                           }});
+        options.push_back({"history", "FILE", "a file name",
+                           "also write every round to FILE: header \"round,changes,entropy,count1,...,\n"
+                           "countK,grid\", one row per round 0 .. N as in --csv, grid the 2,500\n"
+                           "strategy digits of agents 1 .. 2500 (row by row from the top). Written\n"
+                           "whole or not at all.",
+                           [](std::string_view value, Command& command) {
+                               return platform::TakeFileName(value, command.Run.HistoryPath);
+                           }});
+        options.push_back({"movie", "FILE", "a file name",
+                           "also write the run as an animated GIF to FILE: one frame per round 0 .. N,\n"
+                           "the map (400 x 400) at the left and the chart as the window shows it at\n"
+                           "the end of that round at its right. Written whole or not at all.",
+                           [](std::string_view value, Command& command) {
+                               return platform::TakeFileName(value, command.Run.MoviePath);
+                           }});
+        options.push_back({"movie-delay", "MS", "a whole number of milliseconds 20 .. 10000",
+                           "time per frame of --movie (default 250); the last frame is held 2 s",
+                           [](std::string_view value, Command& command) -> Reason {
+                               const std::optional<std::uint32_t> ms = platform::ParseUnsigned32(value);
+                               if (!ms || *ms < 20 || *ms > 10000)
+                                   return platform::NotAllowed(value);
+                               command.Run.MovieDelayMs = static_cast<int>(*ms);
+                               return std::nullopt;
+                           }});
+        options.push_back({"series-png", "FILE", "a file name",
+                           "also write the whole-run chart to FILE as PNG: every round's strategy\n"
+                           "shares as stacked bands, a legend, and the entropy on its own axis.\n"
+                           "Written whole or not at all.",
+                           [](std::string_view value, Command& command) {
+                               return platform::TakeFileName(value, command.Run.SeriesPngPath);
+                           }});
+        options.push_back({"replay", "FILE:RUN", "a sweep results file and a run number, as results.csv:12",
+                           "play run RUN of a results file of tavrel sweep with that row's choices\n"
+                           "and seed (no choice option or --seed beside it); every output option\n"
+                           "works with it. The final fingerprint is checked against the row's: a\n"
+                           "mismatch is told on standard error and gives exit status 1.",
+                           [](std::string_view value, Command& command) -> Reason {
+                               const std::size_t colon = value.rfind(':');
+                               if (colon == std::string_view::npos || colon == 0)
+                                   return platform::NotAllowed(value);
+                               const std::optional<std::uint32_t> run = platform::ParseUnsigned32(value.substr(colon + 1));
+                               if (!run || *run == 0)
+                                   return platform::NotAllowed(value);
+                               command.Run.ReplayPath = std::string(value.substr(0, colon));
+                               command.Run.ReplayRun = *run;
+                               return std::nullopt;
                            }});
         options.push_back({"fingerprint", "", "",
                            "after the run, show the fingerprint of the final grid on standard error\n"
@@ -126,6 +175,8 @@ std::variant<Command, UsageError> ParseCommandLine(const std::vector<std::string
     command.Run.Choice = model::OpeningChoices();
     if (std::optional<std::string> error = platform::ParseOptions(args, OptionTable(), command, "--rounds 50"))
         return Error(*error);
+    if (command.Run.ReplayPath && command.Run.ChoiceOrSeedGiven)
+        return Error("--replay: the run's choices and seed come from its row; give no choice option or --seed with it");
     return command;
 }
 
@@ -139,8 +190,14 @@ std::string HelpText()
     text += platform::OptionsHelp(OptionTable(), model::ChoiceGroupCount, "Other options:");
     text += "\n"
             "The log's decimal separator is that of the locale (LC_ALL, LC_NUMERIC, LANG).\n"
-            "Exit status: 0 when the run has ended, 2 for a bad command line or a CSV file\n"
-            "that cannot be written, 1 when standard output cannot be written.\n"
+            "Without --seed the drawn seed is told on standard error as \"seed: N\", and after\n"
+            "the run the rule that ended it as \"end: RULE after N rounds\" (RULE one of\n"
+            "limit, stable, consensus).\n"
+            "Every PNG and GIF written carries the seed and the seven choices (PNG text\n"
+            "chunks, a GIF comment).\n"
+            "Exit status: 0 when the run has ended, 2 for a bad command line, a file that\n"
+            "cannot be written or a --replay row that cannot be read, 1 when standard\n"
+            "output cannot be written or a replayed run's fingerprint differs from its row.\n"
             "\n"
             "tavrel sweep [OPTION]... plays many runs over lists of choices and writes one CSV\n"
             "row per run: see tavrel sweep --help. tavrel plot RESULTS.csv [OPTION]... draws\n"

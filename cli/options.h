@@ -31,6 +31,15 @@ struct RunOptions {
     std::optional<std::string> MapPngPath;    // the map at the end of the run, as PNG
     std::optional<std::string> ChartPngPath;  // the chart at the end of the run, as PNG
     bool Fingerprint = false;                 // show the final grid's fingerprint on the error stream
+    std::optional<std::string> MoviePath;     // every round as a frame of an animated GIF
+    int MovieDelayMs = 250;                   // time per frame; the last is held 2 s
+    std::optional<std::string> HistoryPath;   // every round's figures and grid, as CSV
+    std::optional<std::string> SeriesPngPath; // the whole-run chart, as PNG
+    // Run ReplayRun (1 ..) of the sweep results file ReplayPath, with its choices and
+    // seed; a choice option or --seed beside it is a usage error.
+    std::optional<std::string> ReplayPath;
+    std::int64_t ReplayRun = 0;
+    bool ChoiceOrSeedGiven = false;
 };
 
 enum class Action { Run, Help, Version };

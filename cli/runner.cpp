@@ -1,15 +1,20 @@
 #include "cli/runner.h"
 
 #include "cli/output_file.h"
-#include "cli/pictures.h"
+#include "cli/history_file.h"
+#include "cli/qt_parts.h"
 #include "platform/number_text.h"
 #include "run/fingerprint.h"
 #include "run/run_driver.h"
+#include "run/run_history.h"
+#include "sweep/results_file.h"
 
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <tuple>
 #include <utility>
+#include <variant>
 
 namespace cli {
 
@@ -93,24 +98,49 @@ std::string CsvHeader(int strategyCount)
 
 std::string CsvRow(const model::Model& m, std::int32_t roundNo, std::optional<std::int32_t> changes, double entropy)
 {
-    std::string row = platform::IntToText(roundNo) + ",";
-    if (changes)
-        row += platform::IntToText(*changes);
-    row += "," + platform::FixedText(entropy, 4, '.');
-    for (int s = 1; s <= m.StrategyCount; ++s)
-        row += "," + platform::IntToText(m.StrategyFreq[1][s]);
-    return row;
+    return CsvFields(roundNo, changes, entropy, m.StrategyFreq[1], m.StrategyCount);
 }
 
-int PlayRunCommand(const RunOptions& options, std::FILE* out, std::FILE* err, char decimalSeparator)
+int PlayRunCommand(const RunOptions& givenOptions, std::FILE* out, std::FILE* err, char decimalSeparator)
 {
-    std::unique_ptr<OutputFile> csv, mapPng, chartPng;
+    RunOptions options = givenOptions;
+    std::optional<sweep::ReplayRow> replay;
+    if (options.ReplayPath) {
+        std::variant<sweep::ReplayRow, std::string> row = sweep::ReadReplayRow(*options.ReplayPath, options.ReplayRun);
+        if (const auto* error = std::get_if<std::string>(&row)) {
+            std::fprintf(err, "%s: --replay: %s\n", ProgramName.data(), error->c_str());
+            return ExitBadInput;
+        }
+        replay = std::get<sweep::ReplayRow>(row);
+        options.Choice = replay->Choice;
+        options.Seed = replay->Seed;
+    }
+
+    std::unique_ptr<OutputFile> csv, mapPng, chartPng, history, movie, seriesPng;
     if (!OpenOutput("csv", options.CsvPath, csv, err) || !OpenOutput("map-png", options.MapPngPath, mapPng, err) ||
-        !OpenOutput("chart-png", options.ChartPngPath, chartPng, err))
+        !OpenOutput("chart-png", options.ChartPngPath, chartPng, err) ||
+        !OpenOutput("history", options.HistoryPath, history, err) ||
+        !OpenOutput("movie", options.MoviePath, movie, err) ||
+        !OpenOutput("series-png", options.SeriesPngPath, seriesPng, err))
         return ExitBadInput;
+    const QtParts* parts = nullptr;
+    if (mapPng || chartPng || movie || seriesPng) {
+        std::string reason;
+        parts = LoadQtParts(reason);
+        if (!parts) {
+            const char* option = mapPng ? "map-png" : chartPng ? "chart-png" : movie ? "movie" : "series-png";
+            std::fprintf(err, "%s: --%s: pictures need the runner's Qt library: %s\n", ProgramName.data(), option,
+                         reason.c_str());
+            return ExitBadInput;
+        }
+    }
     std::unique_ptr<RunPictures> pictures;
     if (mapPng || chartPng)
-        pictures = std::make_unique<RunPictures>();
+        pictures = parts->MakeRunPictures();
+    // Only the outputs made after the run need its record; a plain run pays nothing.
+    std::unique_ptr<run::RunHistory> record;
+    if (history || movie || seriesPng)
+        record = std::make_unique<run::RunHistory>();
 
     // A seed drawn once and then fixed: every reseed of the run starts from it, so the
     // reported seed replays the run.
@@ -124,17 +154,36 @@ int PlayRunCommand(const RunOptions& options, std::FILE* out, std::FILE* err, ch
     m->Choice = options.Choice;
     m->Random.SetFixedSeed(seed);
     RunnerDisplay display(out, csv.get(), pictures.get());
-    run::PlayRun(*m, display, decimalSeparator);
+    const run::RunOutcome outcome = run::PlayRun(*m, display, decimalSeparator, record.get());
+    if (!options.Seed)
+        std::fprintf(err, "end: %s after %d rounds\n", run::EndRuleName(outcome.Rule), outcome.Rounds);
+    const std::uint64_t fingerprint = run::Fingerprint(*m);
     if (options.Fingerprint)
-        std::fprintf(err, "fingerprint: %s\n", run::FingerprintText(run::Fingerprint(*m)).c_str());
+        std::fprintf(err, "fingerprint: %s\n", run::FingerprintText(fingerprint).c_str());
 
-    if (mapPng)
-        mapPng->Write(RunPictures::EncodePng(pictures->Map()));
-    if (chartPng)
-        chartPng->Write(RunPictures::EncodePng(pictures->Chart()));
+    const RunStamp stamp{options.Choice, seed};
     bool failed = false;
+    const auto writeEncoded = [&](const char* option, OutputFile* file, const auto& encode) {
+        if (!file)
+            return;
+        if (std::optional<std::string> bytes = encode()) {
+            file->Write(*bytes);
+        } else {
+            std::fprintf(err, "%s: --%s: the picture could not be encoded\n", ProgramName.data(), option);
+            failed = true;
+        }
+    };
+    writeEncoded("map-png", mapPng.get(), [&] { return pictures->MapPng(stamp); });
+    writeEncoded("chart-png", chartPng.get(), [&] { return pictures->ChartPng(stamp); });
+    writeEncoded("movie", movie.get(), [&] { return parts->MovieGif(*record, options.MovieDelayMs); });
+    writeEncoded("series-png", seriesPng.get(), [&] { return parts->SeriesPng(*record); });
+    if (history)
+        history->Write(HistoryCsv(*record));
+    if (failed)
+        return ExitBadInput;
     for (auto [option, file] : {std::pair{"csv", csv.get()}, std::pair{"map-png", mapPng.get()},
-                                std::pair{"chart-png", chartPng.get()}})
+                                std::pair{"chart-png", chartPng.get()}, std::pair{"history", history.get()},
+                                std::pair{"movie", movie.get()}, std::pair{"series-png", seriesPng.get()}})
         if (file)
             failed = ReportFailure(option, file->Commit(), err) || failed;
     if (failed)
@@ -143,6 +192,12 @@ int PlayRunCommand(const RunOptions& options, std::FILE* out, std::FILE* err, ch
         std::fprintf(err, "%s: cannot write the log to standard output (%s)\n", ProgramName.data(),
                      std::strerror(errno));
         return ExitOutputFailed;
+    }
+    if (replay && fingerprint != replay->Fingerprint) {
+        std::fprintf(err, "%s: --replay: run %lld of %s ends with fingerprint %s, its row says %s\n",
+                     ProgramName.data(), static_cast<long long>(options.ReplayRun), options.ReplayPath->c_str(),
+                     run::FingerprintText(fingerprint).c_str(), run::FingerprintText(replay->Fingerprint).c_str());
+        return ExitMismatch;
     }
     return ExitDone;
 }

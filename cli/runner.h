@@ -16,12 +16,15 @@ namespace cli {
 
 constexpr int ExitDone = 0;
 constexpr int ExitOutputFailed = 1;  // standard output could not be written
+constexpr int ExitMismatch = 1;      // a replayed run did not end as its row says
 constexpr int ExitBadInput = 2;      // bad command line, or a CSV file that cannot be written
 
 // Plays the run. Without a seed in the options one is drawn from the clock and told on
 // `err` as "seed: N" before the run. A CSV file that cannot be written is reported on
 // `err` before anything goes to `out`. With options.Fingerprint the final grid's
 // fingerprint (run/fingerprint.h) is told on `err` as "fingerprint: H" after the run.
+// With the seed line goes, after the run, "end: RULE after N rounds". With ReplayPath
+// the row's choices and seed are played and its fingerprint checked.
 // Returns the exit status.
 int PlayRunCommand(const RunOptions& options, std::FILE* out, std::FILE* err, char decimalSeparator);
 

@@ -108,74 +108,100 @@ double ImpactOf(Model& m, int x, int y, int s)
 
 namespace {
 
-static_assert(sizeof(Slots) == SlotCount + 1, "an agent's slots must be packed");
-constexpr int ColumnStride = (GridSize + 1) * static_cast<int>(sizeof(Slots));
-constexpr int RowStride = static_cast<int>(sizeof(Slots));
+// The walk as offsets in the padded code torus: the same for every agent.
+constexpr std::array<std::int16_t, NeighbourCount> CodeWalk = [] {
+    std::array<std::int16_t, NeighbourCount> walk{};
+    int n = 0;
+    for (int i = 1; i <= MaxRing; ++i)
+        for (const Side& side : Sides)
+            for (int k = 0; k < i; ++k)
+                walk[n++] = static_cast<std::int16_t>((side.FirstDx * i + k * side.StepDx) * CodeStride +
+                                                      side.FirstDy * i + k * side.StepDy);
+    return walk;
+}();
 
-// Byte offsets of slot 1 of every neighbour of every agent, in walk order, relative
-// to &StrategyGrid[0][0][0]. Built once; shared read-only by all models and threads.
-using OffsetRow = std::array<std::uint16_t, NeighbourCount>;
-const OffsetRow* NeighbourOffsets()
-{
-    static const std::unique_ptr<OffsetRow[]> table = [] {
-        auto rows = std::make_unique<OffsetRow[]>(AgentCount);
-        const std::vector<Offset>& walk = WalkOffsets();
-        for (int x = 1; x <= GridSize; ++x)
-            for (int y = 1; y <= GridSize; ++y) {
-                OffsetRow& row = rows[(x - 1) * GridSize + (y - 1)];
-                for (int n = 0; n < NeighbourCount; ++n) {
-                    int column = Wrap(x + walk[n].Dx), rowNo = Wrap(y + walk[n].Dy);
-                    row[n] = static_cast<std::uint16_t>(column * ColumnStride + rowNo * RowStride + 1);
-                }
-            }
-        return rows;
-    }();
-    return table.get();
-}
+int CodeIndex(int x, int y) { return (x - 1 + MaxRing) * CodeStride + (y - 1 + MaxRing); }
 
 constexpr int MaxCandidates = 5;  // the largest StrategyCount the choices give
 
-struct TermTableKey {
-    int Impact = -1, DistancePar = -1, DimSize = -1, StrategyCount = -1;
-    double Distances[MaxCandidates + 1][MaxCandidates + 1]{};
-    bool operator==(const TermTableKey&) const = default;
-};
-
-// Each term computed by the reference's own expression, so it has the reference's value.
-struct TermTable {
-    TermTableKey Key;
-    alignas(64) TermRows Terms{};
-};
-
-TermTableKey KeyOf(const Model& m)
+// The code the sum reads for an agent: its strategy number.
+std::uint8_t CodeOf(const Slots& cell, bool oneDimension)
 {
-    TermTableKey key;
-    key.Impact = m.Choice.Impact;
-    key.DistancePar = m.Choice.DistancePar;
-    key.DimSize = m.Choice.DimSize;
-    key.StrategyCount = m.StrategyCount;
-    for (int s = 1; s <= m.StrategyCount; ++s)
-        for (int t = 1; t <= m.StrategyCount; ++t)
-            key.Distances[s][t] = m.StrategyDistance[s][t];
-    return key;
+    return oneDimension ? cell[1] : static_cast<std::uint8_t>(1 + 2 * (cell[1] == 1) + (cell[2] == 1));
 }
 
-const TermTable& TermsFor(const Model& m)
+// Every image of cell (x, y) in the padded torus takes code.
+void WriteCode(DecisionMemory& memory, int x, int y, std::uint8_t code)
 {
-    thread_local TermTable table;
-    TermTableKey key = KeyOf(m);
-    if (!(key == table.Key)) {
-        table = TermTable{};
-        table.Key = key;
-        for (int i = 1; i <= MaxRing; ++i)
-            for (int t = 1; t <= m.StrategyCount; ++t)
-                for (int s = 1; s <= m.StrategyCount; ++s) {
-                    double u = DistanceEffect(m, m.StrategyDistance[s][t]);
-                    double a = SpatialWeight(i, m.Choice.DistancePar);
-                    table.Terms[i][t][s - 1] = (2 - u) / a;
-                }
-    }
-    return table;
+    int columns[2] = {x - 1 + MaxRing, -1}, rows[2] = {y - 1 + MaxRing, -1};
+    if (x <= MaxRing)
+        columns[1] = columns[0] + GridSize;
+    else if (x > GridSize - MaxRing)
+        columns[1] = columns[0] - GridSize;
+    if (y <= MaxRing)
+        rows[1] = rows[0] + GridSize;
+    else if (y > GridSize - MaxRing)
+        rows[1] = rows[0] - GridSize;
+    for (int column : columns)
+        for (int row : rows)
+            if (column >= 0 && row >= 0)
+                memory.Codes[static_cast<std::size_t>(column * CodeStride + row)] = code;
+}
+
+// RunMasks[x - 1][h]: the columns x - h .. x + h, wrapped onto the torus, as bits of a row.
+constexpr auto RunMasks = [] {
+    std::array<std::array<std::uint64_t, MaxRing + 1>, GridSize> masks{};
+    for (int x = 1; x <= GridSize; ++x)
+        for (int h = 0; h <= MaxRing; ++h)
+            for (int d = -h; d <= h; ++d)
+                masks[static_cast<std::size_t>(x - 1)][static_cast<std::size_t>(h)] |=
+                    std::uint64_t{1} << ((x - 1 + d + GridSize) % GridSize);
+    return masks;
+}();
+
+// Drops the kept decisions of every agent within reach of (x, y), itself included.
+void DropKeptAround(DecisionMemory& memory, int x, int y)
+{
+    const auto& masks = RunMasks[static_cast<std::size_t>(x - 1)];
+    for (int dy = -MaxRing; dy <= MaxRing; ++dy)
+        memory.Kept[static_cast<std::size_t>(Wrap(y + dy) - 1)] &= ~masks[static_cast<std::size_t>(MaxRing - std::abs(dy))];
+}
+
+bool TermsFit(const TermTable& table, const Model& m)
+{
+    if (table.Impact != m.Choice.Impact || table.DistancePar != m.Choice.DistancePar ||
+        table.DimSize != m.Choice.DimSize || table.StrategyCount != m.StrategyCount || table.Threshold != m.Threshold)
+        return false;
+    for (int s = 1; s <= m.StrategyCount && s <= MaxCandidates; ++s)
+        for (int t = 1; t <= m.StrategyCount && t <= MaxCandidates; ++t)
+            if (table.Distances[s][t] != m.StrategyDistance[s][t])
+                return false;
+    return true;
+}
+
+// Each term computed by the reference's own expression, so it has the reference's value.
+void BuildTerms(Model& m)
+{
+    TermTable& table = m.Terms;
+    table = TermTable{};
+    table.Impact = m.Choice.Impact;
+    table.DistancePar = m.Choice.DistancePar;
+    table.DimSize = m.Choice.DimSize;
+    table.StrategyCount = m.StrategyCount;
+    table.Threshold = m.Threshold;
+    const int n = std::min<int>(m.StrategyCount, MaxCandidates);
+    for (int s = 1; s <= n; ++s)
+        for (int t = 1; t <= n; ++t)
+            table.Distances[s][t] = m.StrategyDistance[s][t];
+    for (int i = 1; i <= MaxRing; ++i)
+        for (int t = 1; t <= n; ++t)
+            for (int s = 1; s <= n; ++s) {
+                double u = DistanceEffect(m, m.StrategyDistance[s][t]);
+                double a = SpatialWeight(i, m.Choice.DistancePar);
+                table.Terms[i][t][s - 1] = (2 - u) / a;
+            }
+    // Kept decisions were taken with other terms or another switching cost.
+    m.Memory.Kept.fill(0);
 }
 
 bool WideSumAvailable()
@@ -188,15 +214,93 @@ bool WideSumAvailable()
 #endif
 }
 
-std::atomic<SumBatchFunction> ChosenSum{WideSumAvailable() ? SumBatchWide : SumBatchBaseline};
+SumBatchFunction SumFor(bool wide)
+{
+#if defined(__x86_64__)
+    if (wide && WideSumAvailable())
+        return SumBatchWide;
+#else
+    (void)wide;
+#endif
+    return SumBatchBaseline;
+}
+
+std::atomic<SumBatchFunction> ChosenSum{SumFor(true)};
 
 }  // namespace
 
-void SumBatchBaseline(const std::uint8_t* grid, const std::uint16_t* const* offsets, int count,
-                      const TermRows& terms, bool oneDimension, int candidates, double (*sums)[KernelLanes])
+void SumBatchBaseline(const std::uint8_t* codes, const int* bases, int count, const std::int16_t* walk,
+                      const TermRows& terms, int candidates, double (*sums)[KernelLanes])
 {
     typedef double V2 __attribute__((vector_size(16)));
-    SumBatchOfWidth<V2>(grid, offsets, count, terms, oneDimension, candidates, sums);
+    if (candidates <= 2) {
+        SumBatchOfCount<V2, 1>(codes, bases, count, walk, terms, sums);
+        return;
+    }
+    // Two or three vectors an agent: four agents at a time keep the sums in registers.
+    for (int first = 0; first < count; first += 4) {
+        const int part = count - first < 4 ? count - first : 4;
+        if (candidates <= 4)
+            SumBatchOfCount<V2, 2>(codes, bases + first, part, walk, terms, sums + first);
+        else
+            SumBatchOfCount<V2, 3>(codes, bases + first, part, walk, terms, sums + first);
+    }
+}
+
+bool TermsCurrent(const Model& m)
+{
+    const TermTable& table = m.Terms;
+    return table.Impact == m.Choice.Impact && table.DistancePar == m.Choice.DistancePar &&
+           table.DimSize == m.Choice.DimSize && table.Threshold == m.Threshold;
+}
+
+void SyncFastState(Model& m)
+{
+    if (!TermsFit(m.Terms, m))
+        BuildTerms(m);
+    const bool one = m.OneDimension();
+    DecisionMemory& memory = m.Memory;
+    for (int x = 1; x <= GridSize; ++x)
+        for (int y = 1; y <= GridSize; ++y) {
+            const std::uint8_t code = CodeOf(m.StrategyGrid[x][y], one);
+            if (memory.Codes[static_cast<std::size_t>(CodeIndex(x, y))] != code) {
+                WriteCode(memory, x, y, code);
+                DropKeptAround(memory, x, y);
+            }
+        }
+}
+
+namespace {
+
+// SyncFastState for the cells an agent's sum reads: what an unplanned visit needs.
+void SyncAround(Model& m, int x, int y)
+{
+    if (!TermsFit(m.Terms, m))
+        BuildTerms(m);
+    const bool one = m.OneDimension();
+    DecisionMemory& memory = m.Memory;
+    for (int dx = -MaxRing; dx <= MaxRing; ++dx) {
+        const int column = Wrap(x + dx);
+        const int reach = MaxRing - std::abs(dx);
+        const Slots* cells = m.StrategyGrid[column];
+        const std::uint8_t* codes = memory.Codes.data() + CodeIndex(column, 1);
+        for (int dy = -reach; dy <= reach; ++dy) {
+            const int row = Wrap(y + dy);
+            const std::uint8_t code = CodeOf(cells[row], one);
+            if (codes[row - 1] != code) {
+                WriteCode(memory, column, row, code);
+                DropKeptAround(memory, column, row);
+            }
+        }
+    }
+}
+
+}  // namespace
+
+void NoteStrategy(Model& m, int x, int y)
+{
+    WriteCode(m.Memory, x, y, CodeOf(m.StrategyGrid[x][y], m.OneDimension()));
+    DropKeptAround(m.Memory, x, y);
 }
 
 void ImpactsOfMany(Model& m, const int* agentNos, int count, ImpactList* impacts)
@@ -209,17 +313,13 @@ void ImpactsOfMany(Model& m, const int* agentNos, int count, ImpactList* impacts
                 impacts[k][s] = ImpactOf(m, AgentColumn(agentNos[k]), AgentRow(agentNos[k]), s);
         return;
     }
-    const TermTable& table = TermsFor(m);
-    const std::uint8_t* grid = &m.StrategyGrid[0][0][0];
     for (int first = 0; first < count; first += MaxBatch) {
         const int batch = count - first < MaxBatch ? count - first : MaxBatch;
-        const std::uint16_t* offsets[MaxBatch];
-        for (int k = 0; k < batch; ++k) {
-            int agent = agentNos[first + k];
-            offsets[k] = NeighbourOffsets()[(AgentColumn(agent) - 1) * GridSize + (AgentRow(agent) - 1)].data();
-        }
+        int bases[MaxBatch];
+        for (int k = 0; k < batch; ++k)
+            bases[k] = CodeIndex(AgentColumn(agentNos[first + k]), AgentRow(agentNos[first + k]));
         alignas(64) double sums[MaxBatch][KernelLanes];
-        sum(grid, offsets, batch, table.Terms, m.OneDimension(), n, sums);
+        sum(m.Memory.Codes.data(), bases, batch, CodeWalk.data(), m.Terms.Terms, n, sums);
         for (int k = 0; k < batch; ++k) {
             int agent = agentNos[first + k];
             int own = StrategyOf(m, AgentColumn(agent), AgentRow(agent));
@@ -234,7 +334,7 @@ void ImpactsOfMany(Model& m, const int* agentNos, int count, ImpactList* impacts
 
 void UseWideSum(bool wide)
 {
-    ChosenSum.store(wide && WideSumAvailable() ? SumBatchWide : SumBatchBaseline);
+    ChosenSum.store(SumFor(wide));
 }
 
 int TorusDistance(int x1, int y1, int x2, int y2)
@@ -245,6 +345,7 @@ int TorusDistance(int x1, int y1, int x2, int y2)
 
 void ImpactsOf(Model& m, int x, int y, ImpactList& impacts)
 {
+    SyncAround(m, x, y);
     int agent = (y - 1) * GridSize + x;
     ImpactsOfMany(m, &agent, 1, &impacts);
 }

@@ -30,8 +30,19 @@ double ImpactOf(Model& m, int x, int y, int s);
 // Fast path: impacts[s] for s = 1 .. StrategyCount, each equal to ImpactOf(m, x, y, s).
 // Leaves m.SwitchCost as the last candidate's, as the reference calls in order would.
 void ImpactsOf(Model& m, int x, int y, ImpactList& impacts);
-// The same for several agents (numbers 1 .. 2500) on the grid as it stands, summed
-// together: impacts[k] for agentNos[k].
+
+// The fast path's own state in the model (term table, padded code torus, kept
+// decisions), for the planned rounds of UpdateAgent. SyncFastState brings it up to date
+// with the choices and the grid as they stand, dropping every kept decision whose
+// neighbourhood changed (all of them when the terms changed). TermsCurrent tells,
+// cheaply, whether the choices the window may change at any visit still fit the terms.
+void SyncFastState(Model& m);
+bool TermsCurrent(const Model& m);
+// The agent at (x, y) has just changed strategy through the model: its code follows and
+// the kept decisions within reach of it are dropped.
+void NoteStrategy(Model& m, int x, int y);
+// Several agents (numbers 1 .. 2500) summed together on the grid as the synced code
+// torus shows it: impacts[k] for agentNos[k].
 void ImpactsOfMany(Model& m, const int* agentNos, int count, ImpactList* impacts);
 
 // Which build of the fast sum runs: the one for wide vector units where the processor

@@ -1,14 +1,27 @@
-// The fast impact sum built for 512-bit vector units: one vector holds all candidates.
-// Chosen at run time only where the processor has them.
+// The fast impact sum built for 512-bit vector units, on x86-64 only: the function
+// carries its own instruction set, so the rest of the program stays baseline and runs
+// everywhere. Chosen at run time only where the processor has AVX-512.
 #include "model/impact_kernel.h"
+
+#if defined(__x86_64__)
 
 namespace model {
 
-void SumBatchWide(const std::uint8_t* grid, const std::uint16_t* const* offsets, int count,
-                  const TermRows& terms, bool oneDimension, int candidates, double (*sums)[KernelLanes])
+__attribute__((target("avx512f"))) void SumBatchWide(const std::uint8_t* codes, const int* bases, int count,
+                                                     const std::int16_t* walk, const TermRows& terms,
+                                                     int candidates, double (*sums)[KernelLanes])
 {
+    typedef double V2 __attribute__((vector_size(16)));
+    typedef double V4 __attribute__((vector_size(32)));
     typedef double V8 __attribute__((vector_size(64)));
-    SumBatchOfWidth<V8>(grid, offsets, count, terms, oneDimension, candidates, sums);
+    if (candidates <= 2)
+        SumBatchOfCount<V2, 1>(codes, bases, count, walk, terms, sums);
+    else if (candidates <= 4)
+        SumBatchOfCount<V4, 1>(codes, bases, count, walk, terms, sums);
+    else
+        SumBatchOfCount<V8, 1>(codes, bases, count, walk, terms, sums);
 }
 
 }  // namespace model
+
+#endif

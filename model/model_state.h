@@ -26,19 +26,48 @@ using Slots = std::array<std::uint8_t, SlotCount + 1>;  // slots 1 .. 10
 // Net impacts of strategies 1 .. StrategyCount (index 0 unused).
 using ImpactList = std::array<double, SlotCount + 1>;
 
-// The visiting order of the round under way, with the impacts of the next few agents
-// computed together ahead of their visits. An entry is dropped when an agent within
-// reach of it changes strategy first, so a planned visit decides on exactly what an
-// unplanned one would. Only UpdateAgent may change the grid while a plan runs.
-constexpr int PlanBatch = 4;
+// The visiting order of the round under way, with the impacts of the next agents that
+// need them summed together ahead of their visits. An entry is dropped when an agent
+// within reach of it changes strategy first, so a planned visit decides on exactly what
+// an unplanned one would. Only UpdateAgent may change the grid while a plan runs.
+constexpr int PlanBatch = 8;
 struct VisitPlan {
     std::array<std::int32_t, AgentCount> Order{};
-    int Count = 0;       // visits planned; 0 when there is no plan
-    int Next = 0;        // position in Order of the visit expected next
-    int BatchStart = 0;  // position of Impacts[0]
+    int Count = 0;  // visits planned; 0 when there is no plan
+    int Next = 0;   // position in Order of the visit expected next
     int BatchSize = 0;
+    int BatchLast = -1;                         // the last position the batch looked at
+    std::array<int, PlanBatch> BatchPos{};      // positions in Order, ascending
     std::array<ImpactList, PlanBatch> Impacts{};
     std::array<bool, PlanBatch> Valid{};
+};
+
+// The terms of the fast sum: Terms[ring][t][s - 1] is what a neighbour holding t adds to
+// candidate s in ring, each computed by the reference's own expression. Rebuilt when
+// the choices, the strategy distances or the threshold it was built for change.
+constexpr int TermLanes = 8;  // candidates per term row (5 used at most)
+struct TermTable {
+    int Impact = -1, DistancePar = -1, DimSize = -1, StrategyCount = -1;
+    double Threshold = 0;
+    double Distances[6][6]{};
+    alignas(64) double Terms[MaxRing + 1][TermLanes][TermLanes]{};
+};
+
+// What the fast path keeps between visits. Codes is the torus of strategy codes padded
+// by MaxRing cells on every side (a cell near an edge appears up to four times), so
+// that every agent's neighbours lie at the same distances in memory. A kept decision
+// (the strategies ranked as the decision ranked them and how many tied at the top)
+// stays valid while none of the 481 cells of the agent's neighbourhood, itself
+// included, has changed its code; bit x - 1 of Kept[y - 1] says it is. About ten bytes
+// per agent.
+constexpr int CodeStride = GridSize + 2 * MaxRing;
+struct DecisionMemory {
+    bool Reuse = true;  // take kept decisions; off only to measure what reuse saves
+    std::array<std::uint8_t, CodeStride * CodeStride> Codes{};
+    std::array<std::uint64_t, GridSize> Kept{};  // one row of agents a word
+    std::array<std::array<std::uint8_t, 8>, AgentCount> Ranked{};  // ranked[0 .. 4], ranked[7] = tied
+    std::int64_t Visits = 0;  // planned visits, and of them those decided from a kept decision
+    std::int64_t Reused = 0;
 };
 
 struct Model {
@@ -58,10 +87,16 @@ struct Model {
     platform::RandomGenerator Random;
 
     VisitPlan Plan;
+    TermTable Terms;
+    DecisionMemory Memory;
 
     // One-dimension mode, as the "DimSize" choice shows it now.
     bool OneDimension() const { return Choice.DimSize == item::DimSizeOne; }
 };
+
+// Whether the agent at (x, y) has a kept decision that still holds, and keeping one.
+inline bool IsKept(const DecisionMemory& memory, int x, int y) { return (memory.Kept[y - 1] >> (x - 1)) & 1; }
+inline void Keep(DecisionMemory& memory, int x, int y) { memory.Kept[y - 1] |= std::uint64_t{1} << (x - 1); }
 
 // The strategy coded in the agent's slots 1 .. DimSize (slot DimSize weighs 1, slot 1
 // weighs 2^(DimSize - 1)); only a value of exactly 1 counts.

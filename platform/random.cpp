@@ -16,12 +16,6 @@ void RandomGenerator::Randomize()
     Reseeded = Seed;
 }
 
-std::uint32_t RandomGenerator::Random(std::uint32_t n)
-{
-    Seed = Seed * 134775813u + 1u;
-    return static_cast<std::uint32_t>((static_cast<std::uint64_t>(Seed) * n) >> 32);
-}
-
 double RandomGenerator::RandomReal()
 {
     Seed = Seed * 134775813u + 1u;

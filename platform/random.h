@@ -17,7 +17,11 @@ public:
     // Sets the seed from the fixed seed if there is one, else from the clock.
     void Randomize();
     // 0 .. n - 1 with equal chances; n must be at least 1.
-    std::uint32_t Random(std::uint32_t n);
+    std::uint32_t Random(std::uint32_t n)  // inline: rounds draw it 50,000 times to shuffle
+    {
+        Seed = Seed * 134775813u + 1u;
+        return static_cast<std::uint32_t>((static_cast<std::uint64_t>(Seed) * n) >> 32);
+    }
     // A real in [0, 1).
     double RandomReal();
 

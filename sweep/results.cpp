@@ -1,5 +1,6 @@
 #include "sweep/results.h"
 
+#include "platform/command_line.h"
 #include "platform/number_text.h"
 #include "run/fingerprint.h"
 #include "sweep/options.h"
@@ -128,6 +129,45 @@ std::optional<std::int64_t> RowRunNumber(std::string_view line)
 std::optional<std::uint32_t> RowBaseSeed(std::string_view line)
 {
     return platform::ParseUnsigned32(Field(line, BaseSeedField));
+}
+
+std::variant<ReplayRow, std::string> ParseReplayRow(std::string_view line)
+{
+    if (FieldCount(line) != ColumnCount || !RowRunNumber(line))
+        return std::string("not a row of a sweep's results (") + std::to_string(ColumnCount) + " fields, run first)";
+    ReplayRow row;
+    row.Choice = model::OpeningChoices();
+    int index = 1;
+    for (const model::ChoiceGroup& group : model::ChoiceGroups()) {
+        const std::string_view value = Field(line, index++);
+        if (value.empty())
+            continue;
+        const std::optional<int> item = model::ItemOfValue(group, value);
+        if (!item)
+            return "field " + std::string(group.Option) + " \"" + std::string(value) + "\" is not one of " +
+                   platform::Joined(group.Values, ", ");
+        row.Choice[group.Id] = *item;
+    }
+    index = 1;
+    for (const model::ChoiceGroup& group : model::ChoiceGroups()) {
+        const bool empty = Field(line, index++).empty();
+        if (empty && Applies(group.Id, row.Choice))
+            return "field " + std::string(group.Option) + " is empty";
+    }
+    const std::optional<std::uint32_t> seed = platform::ParseUnsigned32(Field(line, BaseSeedField + 1));
+    if (!seed)
+        return "field seed is not a whole number 0 .. 4294967295";
+    row.Seed = *seed;
+    const std::string_view fingerprint = Field(line, ColumnCount - 1);
+    if (fingerprint.size() != 16)
+        return "field fingerprint is not 16 hex digits";
+    for (char c : fingerprint) {
+        const int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+        if (digit < 0)
+            return "field fingerprint is not 16 hex digits";
+        row.Fingerprint = row.Fingerprint << 4 | static_cast<std::uint64_t>(digit);
+    }
+    return row;
 }
 
 }  // namespace sweep

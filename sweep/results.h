@@ -33,6 +33,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 namespace sweep {
@@ -89,5 +90,15 @@ constexpr int ColumnCount = 1 + model::ChoiceGroupCount + 3 + 4 + MaxStrategies 
 // The run number is also the first field of a per-round row.
 std::optional<std::int64_t> RowRunNumber(std::string_view line);
 std::optional<std::uint32_t> RowBaseSeed(std::string_view line);
+
+// What a row says to play its run again: the choices (a distribution left empty for
+// the other dims takes the window's opening item), the seed and the final fingerprint.
+struct ReplayRow {
+    model::Choices Choice;
+    std::uint32_t Seed = 0;
+    std::uint64_t Fingerprint = 0;
+};
+// The row's replay fields, or why the line is not a sweep row (one line).
+std::variant<ReplayRow, std::string> ParseReplayRow(std::string_view line);
 
 }  // namespace sweep

@@ -329,4 +329,25 @@ std::optional<std::string> ReplaceFile(const std::string& path, const std::vecto
     return std::nullopt;
 }
 
+std::variant<ReplayRow, std::string> ReadReplayRow(const std::string& path, std::int64_t runNumber)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return SystemError("cannot read", path, errno);
+    std::string line;
+    if (!std::getline(in, line) || line != CsvHeader())
+        return path + " is not a sweep's results file (its first line is not the results header)";
+    std::int64_t lineNo = 1;
+    while (std::getline(in, line)) {
+        ++lineNo;
+        if (RowRunNumber(line) != runNumber)
+            continue;
+        std::variant<ReplayRow, std::string> row = ParseReplayRow(line);
+        if (auto* error = std::get_if<std::string>(&row))
+            return path + " line " + std::to_string(lineNo) + ": " + *error;
+        return row;
+    }
+    return path + " has no row of run " + std::to_string(runNumber);
+}
+
 }  // namespace sweep

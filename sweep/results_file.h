@@ -7,6 +7,7 @@
 #pragma once
 
 #include "sweep/plan.h"
+#include "sweep/results.h"
 
 #include <cstdint>
 #include <map>
@@ -89,5 +90,10 @@ private:
 std::optional<std::string> ReplaceFile(const std::string& path, const std::vector<std::string>& lines);
 
 bool FileExists(const std::string& path);
+
+// The row of run number runNumber (1 ..) in the results file at path, for replaying it;
+// on failure one line naming the file and what is wrong (no such file, not a sweep's
+// results, no such run, a bad row).
+std::variant<ReplayRow, std::string> ReadReplayRow(const std::string& path, std::int64_t runNumber);
 
 }  // namespace sweep

@@ -1,9 +1,11 @@
-// Start-up of the desktop program: reads the command line (--seed N, --help,
-// --version), creates the application object and the main window Form1, shows it and
+// Start-up of the desktop program: reads the command line (--seed N, --replay
+// FILE.csv:RUN, --help, --version), creates the application object and the main window Form1, shows it and
 // runs the event loop until the window is closed; the process then ends with code 0.
-// A bad command line is reported on stderr with exit code 2, before any window opens.
+// A bad command line, or a --replay row that cannot be read, is reported on stderr with
+// exit code 2, before any window opens.
 #include "ui/Tavrel_demo1a.h"
 #include "ui/start_options.h"
+#include "ui/window_start.h"
 
 #include <QApplication>
 
@@ -35,6 +37,11 @@ int main(int argc, char* argv[])
         std::cout << "Tavrel_demo1 " << TAVREL_VERSION << "\n";
         return 0;
     }
+    const auto start = ui::WindowStartOf(early.Options);
+    if (const auto* error = std::get_if<std::string>(&start)) {
+        std::cerr << "Tavrel_demo1: " << *error << "\n";
+        return 2;
+    }
 
     QApplication app(argc, argv);
     QCoreApplication::setApplicationVersion(QStringLiteral(TAVREL_VERSION));
@@ -46,7 +53,10 @@ int main(int argc, char* argv[])
     if (!parse.Error.empty())
         return Refuse(parse.Error);
 
-    ui::TForm1 form(parse.Options.Seed);
+    const ui::WindowStart& opening = std::get<ui::WindowStart>(start);
+    ui::TForm1 form(opening.Seed);
+    if (opening.Choice)
+        form.SelectChoices(*opening.Choice);
     form.show();
     return app.exec();
 }

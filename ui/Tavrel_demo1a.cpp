@@ -4,7 +4,9 @@
 #include "platform/colours.h"
 #include "platform/number_text.h"
 #include "platform/qt/fonts.h"
+#include "ui/recorded_files.h"
 #include "view/process_chart.h"
+#include "view/recorded_round.h"
 #include "view/strategy_map.h"
 
 #include <QCloseEvent>
@@ -12,6 +14,7 @@
 #include <QKeyEvent>
 #include <QShortcut>
 
+#include <exception>
 #include <thread>
 
 namespace ui {
@@ -21,7 +24,10 @@ TForm1* Form1 = nullptr;
 namespace {
 
 constexpr int ClientWidth = 764;
-constexpr int ClientHeight = 659;
+// The form's 659 rows, then the strip for looking back at the last run.
+constexpr int FormHeight = 659;
+constexpr int StripHeight = 36;
+constexpr int ClientHeight = FormHeight + StripHeight;
 
 // The form's font families; platform::qt substitutes installed fonts for them.
 const char* const PGothic = "ＭＳ Ｐゴシック";
@@ -94,11 +100,10 @@ QString Text(std::string_view text)
 
 }  // namespace
 
-// The player is a lambda: the driver's PlayRun also takes a history, which the window
-// does not give it.
-TForm1::TForm1(std::optional<std::uint32_t> seed, QWidget* parent)
-    : QWidget(parent),
-      Player([](model::Model& m, run::RunDisplay& display, char separator) { return run::PlayRun(m, display, separator); })
+TForm1::TForm1(std::optional<std::uint32_t> seed, QWidget* parent) : QWidget(parent),
+      Player([](model::Model& m, run::RunDisplay& display, char separator, run::RunHistory* history) {
+          return run::PlayRun(m, display, separator, history);
+      })
 {
     if (!Form1)
         Form1 = this;
@@ -167,7 +172,7 @@ void TForm1::BuildControls()
     SetBackgroundColour(MapBox, Qt::black);
     connect(MapBox, &TPaintBox::OnPaint, this, [this] {
         // A run keeps its picture; the paint handler would draw a new population into it.
-        if (!InRun)
+        if (!InRun && !Replaying())
             PaintB1(MapBox);
     });
 
@@ -266,9 +271,60 @@ void TForm1::BuildControls()
     connect(StopBtn1, &QPushButton::clicked, this, [this] {
         if (InRun)
             StopAsked = true;
+        else
+            Replay->Stop();
     });
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(escape, &QShortcut::activated, StopBtn1, &QPushButton::click);
+
+    BuildLookBackStrip();
+}
+
+void TForm1::BuildLookBackStrip()
+{
+    constexpr int top = FormHeight + 6;
+    RoundBar1 = new QSlider(Qt::Horizontal, this);
+    RoundBar1->setObjectName(QStringLiteral("RoundBar1"));
+    RoundBar1->setGeometry(24, top + 1, 300, 22);
+    RoundBar1->setToolTip(QStringLiteral("The rounds of the last run: once it has ended, shows any of them "
+                                         "(arrow keys, Page Up/Down, Home/End, wheel)"));
+    RoundLabel1 = new QLabel(this);
+    RoundLabel1->setObjectName(QStringLiteral("RoundLabel1"));
+    RoundLabel1->setGeometry(330, top + 3, 40, 18);
+    RoundLabel1->setFont(FormFont(PGothic, 10, false));
+    Scrubber = new RoundScrubber(RoundBar1, RoundLabel1, this);
+    connect(Scrubber, &RoundScrubber::RoundChosen, this, &TForm1::ShowRecordedRound);
+
+    const auto makeButton = [this, top](const char* name, const QString& caption, int left, int width,
+                                        const QString& tip) {
+        auto* button = new QPushButton(caption, this);
+        button->setObjectName(QLatin1String(name));
+        button->setGeometry(left, top, width, 24);
+        button->setFont(FormFont(Gothic, 10, false));
+        button->setAutoDefault(true);
+        button->setToolTip(tip);
+        return button;
+    };
+    ReplayBtn1 = makeButton("ReplayBtn1", QStringLiteral("Replay"), 376, 64,
+                            QStringLiteral("Plays the last run again from round 0 at the chosen pace (Stop or Esc ends it)"));
+    SavePictureBtn1 = makeButton("SavePictureBtn1", QStringLiteral("Save picture…"), 448, 104,
+                                 QStringLiteral("Saves the map and the chart as shown, as a PNG picture"));
+    SaveMovieBtn1 = makeButton("SaveMovieBtn1", QStringLiteral("Save movie…"), 556, 96,
+                               QStringLiteral("Saves every round of the last run as an animated GIF"));
+    SaveChartBtn1 = makeButton("SaveChartBtn1", QStringLiteral("Save chart…"), 656, 100,
+                               QStringLiteral("Saves the chart of the whole last run, every round, as a PNG picture"));
+    connect(ReplayBtn1, &QPushButton::clicked, this, &TForm1::ReplayBtn1Click);
+    connect(SavePictureBtn1, &QPushButton::clicked, this, &TForm1::SavePicture);
+    connect(SaveMovieBtn1, &QPushButton::clicked, this, &TForm1::SaveMovie);
+    connect(SaveChartBtn1, &QPushButton::clicked, this, &TForm1::SaveChart);
+
+    Replay = new RunReplay(this);
+    connect(Replay, &RunReplay::ShowRound, this, [this](int roundNo) {
+        Scrubber->Follow(roundNo);
+        ShowRecordedRound(roundNo);
+    });
+    connect(Replay, &RunReplay::Ended, this, &TForm1::ReplayEnded);
+    UpdateControls();
 }
 
 // Tab visits Start, End, the panel's group, the counters, the memo, then the other
@@ -285,7 +341,7 @@ void TForm1::SetTabOrder()
     addGroup(RadioGroup1);
     for (TRadioGroup* group : {RadioGroup3, RadioGroup4, RadioGroup5, RadioGroup6, RadioGroup7})
         addGroup(group);
-    chain << PaceBar1 << StopBtn1;
+    chain << PaceBar1 << StopBtn1 << RoundBar1 << ReplayBtn1 << SavePictureBtn1 << SaveMovieBtn1 << SaveChartBtn1;
     for (qsizetype i = 1; i < chain.size(); ++i)
         QWidget::setTabOrder(chain[i - 1], chain[i]);
     BitBtn1->setFocus();
@@ -297,6 +353,15 @@ TRadioGroup* TForm1::RadioGroupOf(model::ChoiceId id) const
         if (model::ChoiceGroups()[i].Id == id)
             return Groups[i];
     return nullptr;
+}
+
+void TForm1::SelectChoices(const model::Choices& choices)
+{
+    for (std::size_t i = 0; i < Groups.size(); ++i) {
+        const model::ChoiceId id = model::ChoiceGroups()[i].Id;
+        Groups[i]->SetItemIndex(choices[id]);
+        ModelState.Choice[id] = Groups[i]->ItemIndex();
+    }
 }
 
 void TForm1::DefaultValues(QObject*)
@@ -364,22 +429,105 @@ void TForm1::FormCreate(QObject* sender)
 
 void TForm1::BitBtn1Click(QObject*)
 {
-    if (InRun || !Player)
+    if (InRun || Replaying() || !Player)
         return;
     StopAsked = false;
     AbortAsked = false;
+    Record.Clear();
+    Scrubber->Clear();
     SetRunning(true);
     const auto now = PaceClock::now();
     Pacer.StartRound(now);
     Pacer.FrameShown(now);
-    Outcome = Player(ModelState, *this, platform::LocaleDecimalSeparator());
+    Outcome = Player(ModelState, *this, platform::LocaleDecimalSeparator(), &Record);
     if (AbortAsked) {
         // The window is closed; the application ends as soon as this returns.
         InRun = false;
         return;
     }
+    if (!Record.Empty())
+        Scrubber->Release(Record.LastRound(), Record.LastRound());
     SetRunning(false);
     ShowFrame();
+}
+
+void TForm1::ShowRecordedRound(int roundNo)
+{
+    if (roundNo < 0 || roundNo > Record.LastRound())
+        return;
+    const QSize outer = OuterSize();
+    view::DrawRecordedMap(MapBox->Canvas(), Record.Grid(roundNo), outer.width(), outer.height());
+    MapBox->Changed();
+    const auto counts = [this](int r) { return view::RecordedCounts(Record.Round(r).Counts); };
+    view::DrawRecordedChart(ProcessBox->Canvas(), Record.StrategyCount(), counts, roundNo, outer.width(),
+                            outer.height());
+    ProcessBox->Changed();
+    RoundShown = roundNo;
+    Edit1->setText(QString::number(roundNo));
+    MapBox->ShowChanges();
+    ProcessBox->ShowChanges();
+}
+
+void TForm1::ReplayBtn1Click()
+{
+    if (InRun || Replaying() || Record.Empty())
+        return;
+    Replay->Start(Record.LastRound(), [this] { return Pacer.RoundTime(); });
+    UpdateControls();
+}
+
+void TForm1::ReplayEnded(int roundShown)
+{
+    Scrubber->Release(Record.LastRound(), roundShown);
+    UpdateControls();
+}
+
+SavedRun TForm1::SavedRunShown() const
+{
+    if (!Record.Empty())
+        return SavedRun{Record.Choice(), Record.Seed()};
+    return SavedRun{ModelState.Choice, SetUpSeed};
+}
+
+bool TForm1::SavePicture()
+{
+    const SavedRun shown = SavedRunShown();
+    return Saver.Save(QStringLiteral("Save picture"), QStringLiteral("tavrel-seed%1.png").arg(shown.Seed),
+                      QStringLiteral("PNG pictures (*.png)"), [this, &shown]() -> Encoded {
+                          const QByteArray png =
+                              RunPng(WindowPicture(MapBox->Picture(), ProcessBox->Picture()), shown.Choice, shown.Seed);
+                          if (png.isEmpty())
+                              return QStringLiteral("the picture could not be encoded as PNG");
+                          return png;
+                      });
+}
+
+bool TForm1::SaveMovie()
+{
+    if (Record.Empty())
+        return false;
+    return Saver.Save(QStringLiteral("Save movie"), QStringLiteral("tavrel-seed%1.gif").arg(Record.Seed()),
+                      QStringLiteral("GIF movies (*.gif)"), [this]() -> Encoded {
+                          try {
+                              return MovieOf(Record, MovieFrameMs);
+                          } catch (const std::exception& error) {
+                              return QString::fromStdString(error.what());
+                          }
+                      });
+}
+
+bool TForm1::SaveChart()
+{
+    if (Record.Empty())
+        return false;
+    return Saver.Save(QStringLiteral("Save whole-run chart"),
+                      QStringLiteral("tavrel-seed%1-chart.png").arg(Record.Seed()),
+                      QStringLiteral("PNG pictures (*.png)"), [this]() -> Encoded {
+                          const QByteArray png = RunPng(WholeRunChart(Record), Record.Choice(), Record.Seed());
+                          if (png.isEmpty())
+                              return QStringLiteral("the chart could not be encoded as PNG");
+                          return png;
+                      });
 }
 
 void TForm1::BitBtn2Click(QObject*)
@@ -426,6 +574,11 @@ void TForm1::AppendLogLine(const std::string& line)
     Memo1->appendPlainText(QString::fromStdString(line));
 }
 
+void TForm1::ShowRoundFigures(const model::Model&, std::int32_t roundNo, std::optional<std::int32_t>, double)
+{
+    Scrubber->Follow(roundNo);
+}
+
 void TForm1::Pace()
 {
     auto now = PaceClock::now();
@@ -455,10 +608,21 @@ void TForm1::ShowFrame()
 void TForm1::SetRunning(bool running)
 {
     InRun = running;
+    UpdateControls();
+}
+
+void TForm1::UpdateControls()
+{
+    const bool busy = InRun || Replaying();
     for (TRadioGroup* group : Groups)
-        group->setEnabled(!running);
-    BitBtn1->setEnabled(!running);
-    StopBtn1->setEnabled(running);
+        group->setEnabled(!busy);
+    BitBtn1->setEnabled(!busy);
+    StopBtn1->setEnabled(busy);
+    const bool recorded = !busy && !Record.Empty();
+    ReplayBtn1->setEnabled(recorded);
+    SaveMovieBtn1->setEnabled(recorded);
+    SaveChartBtn1->setEnabled(recorded);
+    SavePictureBtn1->setEnabled(!busy);
 }
 
 void TForm1::ShowSeed(std::uint32_t seed)

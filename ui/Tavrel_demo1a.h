@@ -1,8 +1,9 @@
 // The main window TForm1 and its one instance Form1. The window holds the strategy map,
 // the process chart, the round and position counters, the run log, the seven parameter
-// groups and the buttons Start and End, all at fixed pixel positions in a 764 x 659
-// client area; beside them, in space the layout leaves free, a pace control, a Stop
-// button and the seed of the last set-up.
+// groups and the buttons Start and End, all at fixed pixel positions in the top 764 x 659
+// of the client area; beside them, in space the layout leaves free, a pace control, a
+// Stop button and the seed of the last set-up; below them a strip for looking back at
+// the last run: the round control, Replay and the three saves.
 //
 // The window owns the one model object of the program and keeps its choices in step
 // with the radio groups. It implements run::RunDisplay: a run is one call of
@@ -11,6 +12,11 @@
 // repaints at its frame rate and handles input there, with the parameter groups and
 // Start disabled; Stop or Esc ends the run after its round as a stop rule would, and
 // closing the window abandons the run at once.
+//
+// Every run is recorded (run::RunHistory). Once it has ended, the round control shows
+// any of its rounds (RoundScrubber), Replay plays it again from the record alone
+// (RunReplay), and the window saves its picture, a movie of it and its whole-run chart
+// (RunSaver). While a replay plays the window is busy as in a run: Stop or Esc ends it.
 //
 // Drawing: MapBox and ProcessBox each own an image canvas that the views (view::) draw
 // on (map: 400 x 400, cells of 8 pixels, column x and row y 1 .. 50; chart: 251 x 352).
@@ -22,8 +28,12 @@
 
 #include "model/model_state.h"
 #include "run/run_driver.h"
+#include "run/run_history.h"
 #include "ui/controls.h"
 #include "ui/pace.h"
+#include "ui/round_scrubber.h"
+#include "ui/run_replay.h"
+#include "ui/run_saving.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -42,8 +52,10 @@ namespace ui {
 class TForm1 : public QWidget, public run::RunDisplay {
     Q_OBJECT
 public:
-    // Plays one whole run of the model through the display: run::PlayRun.
-    using RunPlayer = std::function<run::RunOutcome(model::Model&, run::RunDisplay&, char decimalSeparator)>;
+    // Plays one whole run of the model through the display, recording it in the history:
+    // run::PlayRun.
+    using RunPlayer =
+        std::function<run::RunOutcome(model::Model&, run::RunDisplay&, char decimalSeparator, run::RunHistory*)>;
 
     // seed: a fixed seed for every set-up (--seed), else each set-up seeds from the clock.
     // Builds the controls, then runs FormCreate; the window is not shown.
@@ -78,6 +90,15 @@ public:
     QPushButton* StopBtn1;
     QLabel* SeedLabel1;
 
+    // The strip below the form: the round control with the round number beside it,
+    // Replay, and the saves of the picture, the movie and the whole-run chart.
+    QSlider* RoundBar1;
+    QLabel* RoundLabel1;
+    QPushButton* ReplayBtn1;
+    QPushButton* SavePictureBtn1;
+    QPushButton* SaveMovieBtn1;
+    QPushButton* SaveChartBtn1;
+
     // RadioGroup1 .. RadioGroup7, in the order of model::ChoiceGroups().
     const std::array<TRadioGroup*, model::ChoiceGroupCount>& RadioGroups() const { return Groups; }
     TRadioGroup* RadioGroupOf(model::ChoiceId id) const;
@@ -91,6 +112,13 @@ public:
     const std::optional<run::RunOutcome>& LastOutcome() const { return Outcome; }
     // The seed the last set-up drew its population from (window's set-up or a run's).
     std::uint32_t LastSetUpSeed() const { return SetUpSeed; }
+    // The record of the last run (empty before the first).
+    const run::RunHistory& History() const { return Record; }
+    bool Replaying() const { return Replay->Active(); }
+    // The file dialog of the saves.
+    void SetFileAsker(FileAsker asker) { Saver.SetFileAsker(std::move(asker)); }
+    // Selects the given item of every radio group.
+    void SelectChoices(const model::Choices& choices);
 
     // The form's methods. Sender is the object whose event led here; it is only passed on.
     // Set-up of a fresh population from the current choices.
@@ -108,6 +136,15 @@ public:
     void BitBtn1Click(QObject* sender);
     // End: closes the window, which ends the program.
     void BitBtn2Click(QObject* sender);
+    // Round roundNo (0 ..) of the recorded run: its population on the map, the chart as
+    // it stood at the end of that round, the round in Edit1.
+    void ShowRecordedRound(int roundNo);
+    // Replay: the recorded run again from round 0 at the chosen pace.
+    void ReplayBtn1Click();
+    // The saves; each asks for its file. True when a file was written.
+    bool SavePicture();
+    bool SaveMovie();
+    bool SaveChart();
 
     // run::RunDisplay
     void ShowSetUp(const model::Model& m) override;
@@ -116,6 +153,8 @@ public:
     void ShowCell(const model::Model& m, int x, int y) override;
     void ShowRoundBand(const model::Model& m, int roundNo) override;
     void AppendLogLine(const std::string& line) override;
+    void ShowRoundFigures(const model::Model& m, std::int32_t roundNo, std::optional<std::int32_t> changes,
+                          double entropy) override;
     bool StopRequested() override { return StopAsked; }
     bool AbortRequested() override { return AbortAsked; }
 
@@ -125,6 +164,13 @@ protected:
 
 private:
     void BuildControls();
+    void BuildLookBackStrip();
+    // Enables what can be used now: nothing of the run's settings while a run or a
+    // replay plays; the looking back once a run is recorded.
+    void UpdateControls();
+    void ReplayEnded(int roundShown);
+    // The run a saved file shows: the recorded one, or before any run the set-up's.
+    SavedRun SavedRunShown() const;
     void SetTabOrder();
     void SetRunning(bool running);
     void ShowSeed(std::uint32_t seed);
@@ -145,6 +191,10 @@ private:
     bool InRun = false;
     bool StopAsked = false;
     bool AbortAsked = false;
+    run::RunHistory Record;
+    RoundScrubber* Scrubber = nullptr;
+    RunReplay* Replay = nullptr;
+    RunSaver Saver{this};
     int RoundShown = 0;
     int PositionShown = 0;
 };

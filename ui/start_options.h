@@ -1,6 +1,8 @@
 // The command line of Tavrel_demo1: "--seed N" draws every population from the fixed
 // seed N (0 .. 4294967295) instead of the clock, so that a Start gives the same run as
-// the runner with the same seed; "--help" and "--version" print and end.
+// the runner with the same seed; "--replay FILE.csv:RUN" opens with the choices of run
+// RUN (1 ..) of a sweep's results file selected and its seed fixed, so that Start plays
+// that run; "--help" and "--version" print and end.
 //
 // main() reads the line twice: before the application object exists (Qt's own options
 // still in it, so unknown words are let through), so that a bad seed is reported even
@@ -15,8 +17,15 @@
 
 namespace ui {
 
+// A run of a sweep's results file: the file and the run number (1 ..) of its row.
+struct ReplaySource {
+    std::string File;
+    std::int64_t Run = 0;
+};
+
 struct StartOptions {
     std::optional<std::uint32_t> Seed;
+    std::optional<ReplaySource> Replay;
     bool Help = false;
     bool Version = false;
 };

@@ -56,6 +56,12 @@ void ProcessFrame(platform::Canvas& canvas, int outerWidth, int outerHeight)
 
 void DrawProcess(platform::Canvas& canvas, const model::Model& m, int iRound)
 {
+    DrawProcessColumn(canvas, m.StrategyCount, m.StrategyFreq[2], m.StrategyFreq[1], iRound);
+}
+
+void DrawProcessColumn(platform::Canvas& canvas, int strategyCount, std::span<const std::int32_t> before,
+                       std::span<const std::int32_t> after, int iRound)
+{
     const int c = ProcessColumn(iRound);
     if (c == 1) {
         canvas.SetPenColor(platform::clWhite);
@@ -69,14 +75,14 @@ void DrawProcess(platform::Canvas& canvas, const model::Model& m, int iRound)
     const int xR = PlotLeft + ColumnWidth * c;
     int prev = 0;
     int cur = 0;
-    for (int s = m.StrategyCount; s >= 1; --s) {
-        const int now = m.StrategyFreq[1][s];
-        const int before = m.StrategyFreq[2][s];
-        if (now <= 0 && before <= 0)
+    for (int s = strategyCount; s >= 1; --s) {
+        const int now = after[static_cast<std::size_t>(s)];
+        const int was = before[static_cast<std::size_t>(s)];
+        if (now <= 0 && was <= 0)
             continue;
         const platform::TPoint p1{xL, ProcessY(prev)};
         const platform::TPoint p2{xR, ProcessY(cur)};
-        prev += before;
+        prev += was;
         cur += now;
         const platform::TPoint p3{xR, ProcessY(cur)};
         const platform::TPoint p4{xL, ProcessY(prev)};

@@ -18,6 +18,9 @@
 #include "platform/canvas.h"
 #include "view/colours.h"
 
+#include <cstdint>
+#include <span>
+
 namespace view {
 
 // The chart box in the window and in pictures; the chart itself is smaller.
@@ -41,5 +44,11 @@ void ProcessFrame(platform::Canvas& canvas, int outerWidth, int outerHeight);
 // The column of round iRound from StrategyFreq rows 2 (before) and 1 (after) for
 // strategies 1 .. StrategyCount. A strategy with no agent on either side draws nothing.
 void DrawProcess(platform::Canvas& canvas, const model::Model& m, int iRound);
+
+// The same column from counts given apart from a model, indexed by strategy (1 ..
+// strategyCount, entry 0 unused): what DrawProcess draws from StrategyFreq rows 2 and 1.
+// A recorded run's chart is drawn through it.
+void DrawProcessColumn(platform::Canvas& canvas, int strategyCount, std::span<const std::int32_t> before,
+                       std::span<const std::int32_t> after, int iRound);
 
 }  // namespace view

@@ -28,8 +28,13 @@ void DrawMap(platform::Canvas& canvas, const model::Model& m)
 
 void DrawMapCell(platform::Canvas& canvas, const model::Model& m, int x, int y)
 {
+    DrawCell(canvas, x, y, CellColour(m, x, y));
+}
+
+void DrawCell(platform::Canvas& canvas, int x, int y, platform::TColor colour)
+{
     canvas.SetPenColor(platform::clBlack);
-    canvas.SetBrushColor(CellColour(m, x, y));
+    canvas.SetBrushColor(colour);
     canvas.Rectangle(CellSize * (x - 1), CellSize * (y - 1), CellSize * x, CellSize * y);
 }
 

@@ -33,6 +33,9 @@ void DrawMap(platform::Canvas& canvas, const model::Model& m);
 // The cell of the agent in column x, row y; drawn whether or not the agent changed.
 void DrawMapCell(platform::Canvas& canvas, const model::Model& m, int x, int y);
 
+// A cell in the given colour: the one figure every cell of the map is, live or recorded.
+void DrawCell(platform::Canvas& canvas, int x, int y, platform::TColor colour);
+
 // The map part of the map box's paint: the box blacked out, then the background and
 // all cells of m. The window calls it right after DefaultValues has drawn a fresh
 // population into m (the blacking-out shows nothing of the model, so doing it after

@@ -115,7 +115,7 @@ TEST_P(BadCommandLines, NameTheOptionWhatWasGivenAndWhatIsAllowed)
 
 const std::string AllOptions =
     "--rounds, --dist1, --dims, --dist2, --distance-par, --impact, --threshold, --seed, --csv, --map-png, "
-    "--chart-png, --fingerprint, --help, --version";
+    "--chart-png, --history, --movie, --movie-delay, --series-png, --replay, --fingerprint, --help, --version";
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BadCommandLines,
@@ -145,7 +145,18 @@ INSTANTIATE_TEST_SUITE_P(
                 "tavrel: unexpected argument \"-h\"; every value follows its option, as in --rounds 50 (see --help)"},
         BadCase{"StrayValue", {"--dims", "2", "2"},
                 "tavrel: unexpected argument \"2\"; every value follows its option, as in --rounds 50 (see --help)"},
-        BadCase{"ValueForAFlag", {"--version=2"}, "tavrel: --version: takes no value, \"2\" given"}),
+        BadCase{"ValueForAFlag", {"--version=2"}, "tavrel: --version: takes no value, \"2\" given"},
+        BadCase{"MovieDelayTooShort", {"--movie-delay", "5"},
+                "tavrel: --movie-delay: \"5\" is not allowed; use a whole number of milliseconds 20 .. 10000"},
+        BadCase{"ReplayWithoutRun", {"--replay", "results.csv"},
+                "tavrel: --replay: \"results.csv\" is not allowed; use a sweep results file and a run number, as "
+                "results.csv:12"},
+        BadCase{"ReplayRunZero", {"--replay", "results.csv:0"},
+                "tavrel: --replay: \"results.csv:0\" is not allowed; use a sweep results file and a run number, as "
+                "results.csv:12"},
+        BadCase{"ReplayWithASeed", {"--replay", "results.csv:1", "--seed", "5"},
+                "tavrel: --replay: the run's choices and seed come from its row; give no choice option or --seed "
+                "with it"}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(HelpText, ListsEveryOptionWithItsValuesAndDefault)

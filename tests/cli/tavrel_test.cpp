@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <regex>
@@ -105,7 +106,9 @@ TEST(Tavrel, WithoutSeedReportsTheClockSeedThatReplaysTheRun)
     const ProgramResult drawn = Tavrel({"--rounds", "50"});
     ASSERT_EQ(drawn.ExitCode, 0) << drawn.Err;
     std::smatch match;
-    ASSERT_TRUE(std::regex_match(drawn.Err, match, std::regex("seed: ([0-9]+)\n"))) << drawn.Err;
+    ASSERT_TRUE(std::regex_match(drawn.Err, match,
+                                 std::regex("seed: ([0-9]+)\nend: (limit|stable|consensus) after [0-9]+ rounds\n")))
+        << drawn.Err;
 
     const ProgramResult replay = Tavrel({"--rounds", "50", "--seed", match[1].str()});
     EXPECT_EQ(replay.Out, drawn.Out);
@@ -211,25 +214,38 @@ INSTANTIATE_TEST_SUITE_P(Cases, BadInput,
                                          BadInputCase{"CsvFolderMissing", {"--csv", "/nonexistent/x.csv"}, "--csv"}),
                          [](const auto& info) { return std::string(info.param.Name); });
 
-TEST(Tavrel, ACsvFileThatCannotBeWrittenLeavesNothingBehind)
+// Every file option: a path that cannot be written stops the run before it starts,
+// with one line naming the option, and leaves nothing behind.
+class UnwritableOutput : public testing::TestWithParam<std::string> {};
+
+TEST_P(UnwritableOutput, LeavesNothingBehind)
 {
+    const std::string option = "--" + GetParam();
     TemporaryFolder folder;
     fs::create_directory(folder.Path / "sub");
     std::ofstream(folder / "plain.txt") << "keep";
     const std::set<std::string> before = folder.Names();
 
-    for (const std::string& path : {folder / "missing/x.csv", folder / "sub", folder / "plain.txt/x.csv"}) {
+    for (const std::string& path : {folder / "missing/x.out", folder / "sub", folder / "plain.txt/x.out"}) {
         SCOPED_TRACE(path);
-        const ProgramResult result = Tavrel({"--seed", "3", "--csv", path});
+        const ProgramResult result = Tavrel({"--seed", "3", option, path});
         EXPECT_EQ(result.ExitCode, 2);
-        EXPECT_EQ(result.Out, "") << "no run without its CSV file";
-        EXPECT_NE(result.Err.find("--csv: \"" + path + "\""), std::string::npos) << result.Err;
+        EXPECT_EQ(result.Out, "") << "no run without its file";
+        ASSERT_EQ(Lines(result.Err).size(), 1u) << result.Err;
+        EXPECT_NE(result.Err.find(option + ": \"" + path + "\""), std::string::npos) << result.Err;
         EXPECT_NE(result.Err.find("use a file in an existing, writable folder"), std::string::npos);
     }
     EXPECT_EQ(folder.Names(), before);
     EXPECT_TRUE(fs::is_empty(folder.Path / "sub"));
     EXPECT_EQ(testsupport::ReadFile(folder / "plain.txt"), "keep");
 }
+
+INSTANTIATE_TEST_SUITE_P(Options, UnwritableOutput, testing::Values("csv", "history", "movie", "series-png"),
+                         [](const auto& info) {
+                             std::string name = info.param;
+                             name.erase(std::remove(name.begin(), name.end(), '-'), name.end());
+                             return name;
+                         });
 
 TEST(Tavrel, AnExistingCsvFileIsReplacedWhole)
 {
@@ -254,6 +270,30 @@ TEST(Tavrel, HelpAndVersion)
     EXPECT_EQ(help.Out.rfind("Usage: tavrel [OPTION]...\n", 0), 0u);
     EXPECT_NE(help.Out.find("--distance-par nb|0|1|2|4"), std::string::npos);
     EXPECT_EQ(help.Err, "");
+}
+
+// Qt is loaded only for the pictures: the dynamic loader's own account (LD_DEBUG=libs)
+// of the libraries it initialises names no Qt library for --version or a run without
+// pictures, and names it for --map-png.
+TEST(Tavrel, LoadsQtOnlyForPictures)
+{
+    TemporaryFolder folder;
+    const auto qtLoaded = [](const ProgramResult& result) {
+        return result.Err.find("libQt6Gui") != std::string::npos;
+    };
+    const ProgramResult version = Tavrel({"--version"}, {"LC_ALL=C", "LD_DEBUG=libs"});
+    ASSERT_EQ(version.ExitCode, 0);
+    ASSERT_NE(version.Err.find("calling init"), std::string::npos) << "the loader reported nothing";
+    EXPECT_FALSE(qtLoaded(version));
+    const ProgramResult plain = Tavrel({"--seed", "5", "--rounds", "50"}, {"LC_ALL=C", "LD_DEBUG=libs"});
+    ASSERT_EQ(plain.ExitCode, 0);
+    EXPECT_FALSE(qtLoaded(plain));
+    const std::string map = folder / "map.png";
+    const ProgramResult pictures = Tavrel({"--seed", "5", "--rounds", "50", "--map-png", map},
+                                          {"LC_ALL=C", "LD_DEBUG=libs"});
+    ASSERT_EQ(pictures.ExitCode, 0);
+    EXPECT_TRUE(qtLoaded(pictures));
+    EXPECT_TRUE(fs::exists(map));
 }
 
 }  // namespace

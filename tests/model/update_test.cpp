@@ -138,48 +138,185 @@ TEST(UpdateAgent, PlannedImpactsOfANeighbourAreRedoneAfterAChange)
     }
 }
 
-// Whole rounds in a shuffled order: planned visits, unplanned fast visits and the
-// reference must leave the same grid, change counts and generator state.
-TEST(UpdateAgent, PlannedRoundsDecideExactlyAsUnplannedAndReference)
+// Whole rounds in a shuffled order: planned visits (with and without kept decisions),
+// unplanned fast visits and the reference must leave the same grid, change counts and
+// generator state. Halfway through round 3 the impact form changes, as the window may
+// change it at any visit: nothing summed or kept before may decide after it.
+struct RoundsCase {
+    const char* Name;
+    Choices Choice;
+};
+
+class PlannedRounds : public testing::TestWithParam<RoundsCase> {};
+
+TEST_P(PlannedRounds, DecideExactlyAsUnplannedAndReference)
 {
     struct Variant {
         ImpactPath Path;
-        bool Planned;
+        bool Planned, Reuse;
     };
-    for (Choices choice : {testsupport::OneDimensionChoices(), testsupport::TwoDimensionChoices(item::Minority04)}) {
-        choice.DistancePar = 0;  // equal weights: many exact ties, so draws must line up too
-        choice.Impact = item::ImpactSquare;
-        std::vector<std::vector<std::uint8_t>> grids;
-        std::vector<std::int32_t> changeCounts;
-        for (Variant v : {Variant{ImpactPath::Reference, false}, Variant{ImpactPath::Fast, false},
-                          Variant{ImpactPath::Fast, true}}) {
-            Model m = testsupport::SetUpModel(choice, 31337);
-            std::int32_t changes = 0;
-            for (int round = 0; round < 3; ++round) {
-                std::vector<std::int32_t> order(AgentCount);
-                for (int k = 0; k < AgentCount; ++k)
-                    order[k] = k + 1;
-                for (int k = 0; k < AgentCount; ++k)
-                    std::swap(order[m.Random.Random(AgentCount)], order[m.Random.Random(AgentCount)]);
-                if (v.Planned)
-                    PlanVisits(m, order.data(), AgentCount);
-                for (std::int32_t agent : order)
-                    UpdateAgent(m, AgentColumn(agent), AgentRow(agent), changes, v.Path);
+    struct Result {
+        std::vector<std::uint8_t> Grid;
+        std::uint32_t Seed;
+        std::int32_t Changes;
+        std::int64_t Reused;
+    };
+    std::vector<Result> results;
+    for (Variant v : {Variant{ImpactPath::Reference, false, false}, Variant{ImpactPath::Fast, false, false},
+                      Variant{ImpactPath::Fast, true, false}, Variant{ImpactPath::Fast, true, true}}) {
+        Model m = testsupport::SetUpModel(GetParam().Choice, 31337);
+        m.Memory.Reuse = v.Reuse;
+        std::int32_t changes = 0;
+        for (int round = 1; round <= 5; ++round) {
+            std::vector<std::int32_t> order(AgentCount);
+            for (int k = 0; k < AgentCount; ++k)
+                order[k] = k + 1;
+            for (int k = 0; k < AgentCount; ++k)
+                std::swap(order[m.Random.Random(AgentCount)], order[m.Random.Random(AgentCount)]);
+            if (v.Planned)
+                PlanVisits(m, order.data(), AgentCount);
+            for (int k = 0; k < AgentCount; ++k) {
+                if (round == 3 && k == AgentCount / 2)
+                    m.Choice.Impact = m.Choice.Impact == item::ImpactRU ? item::ImpactLinear : item::ImpactRU;
+                UpdateAgent(m, AgentColumn(order[k]), AgentRow(order[k]), changes, v.Path);
             }
-            std::vector<std::uint8_t> grid;
-            for (int x = 1; x <= GridSize; ++x)
-                for (int y = 1; y <= GridSize; ++y)
-                    grid.push_back(StrategyOf(m, x, y));
-            grid.push_back(static_cast<std::uint8_t>(m.Random.Seed));
-            grids.push_back(grid);
-            changeCounts.push_back(changes);
         }
-        EXPECT_GT(changeCounts[0], 0);
-        EXPECT_EQ(changeCounts[1], changeCounts[0]);
-        EXPECT_EQ(changeCounts[2], changeCounts[0]);
-        EXPECT_EQ(grids[1], grids[0]);
-        EXPECT_EQ(grids[2], grids[0]);
+        Result r{{}, m.Random.Seed, changes, m.Memory.Reused};
+        for (int x = 1; x <= GridSize; ++x)
+            for (int y = 1; y <= GridSize; ++y)
+                r.Grid.push_back(StrategyOf(m, x, y));
+        results.push_back(r);
+    }
+    EXPECT_GT(results[0].Changes, 0);
+    EXPECT_EQ(results[2].Reused, 0) << "reuse switched off";
+    EXPECT_GT(results[3].Reused, 0) << "settling rounds reuse kept decisions";
+    for (std::size_t k = 1; k < results.size(); ++k) {
+        EXPECT_EQ(results[k].Changes, results[0].Changes) << "variant " << k;
+        EXPECT_EQ(results[k].Seed, results[0].Seed) << "variant " << k;
+        EXPECT_EQ(results[k].Grid, results[0].Grid) << "variant " << k;
     }
 }
+
+Choices RoundsChoice(Choices choice, int impact, int distancePar)
+{
+    choice.Impact = impact;
+    choice.DistancePar = distancePar;
+    return choice;
+}
+
+// Equal weights make exact ties common, so draws must line up too.
+INSTANTIATE_TEST_SUITE_P(Choices, PlannedRounds,
+    testing::Values(RoundsCase{"OneDimensionSquareEqualWeights",
+                               RoundsChoice(testsupport::OneDimensionChoices(), item::ImpactSquare, 0)},
+                    RoundsCase{"TwoDimensionsSquareEqualWeights",
+                               RoundsChoice(testsupport::TwoDimensionChoices(item::Minority04), item::ImpactSquare, 0)},
+                    RoundsCase{"OneDimensionGroupsInvertedUFourthPower",
+                               RoundsChoice(testsupport::OneDimensionChoices(item::Group12), item::ImpactRU, 4)},
+                    RoundsCase{"TwoDimensionsRootSquareWeights",
+                               RoundsChoice(testsupport::TwoDimensionChoices(item::HighCorr), item::ImpactRoot2, 3)}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+// The agent at (25, 25) among neighbours split evenly between 2 and 4, under "R U" with
+// equal weights: candidates 2 and 4 tie exactly whenever the agent pays the same to
+// switch to either.
+Model TieModel(std::uint32_t seed, int own)
+{
+    Choices choice = testsupport::OneDimensionChoices();
+    choice.Impact = item::ImpactRU;
+    choice.DistancePar = 0;
+    Model m = testsupport::SetUpModel(choice, seed);
+    WriteStrategy(m, 25, 25, static_cast<std::uint8_t>(own));
+    for (int n = 0; n < NeighbourCount; ++n) {
+        NeighbourCell c = NeighbourOf(25, 25, n);
+        WriteStrategy(m, c.Column, c.Row, n % 2 == 0 ? 2 : 4);
+    }
+    return m;
+}
+
+void VisitAlone(Model& m, int x, int y, std::int32_t& changes)
+{
+    const std::int32_t agent = (y - 1) * GridSize + x;
+    PlanVisits(m, &agent, 1);
+    UpdateAgent(m, x, y, changes);
+}
+
+// Without a switching cost the tie holds whichever of 2 and 4 the agent holds. Visits in
+// successive planned rounds take the kept decision whenever the last one kept the
+// agent's strategy, and each must still draw once between the tied strategies.
+TEST(KeptDecisions, ATieTakenFromAKeptDecisionStillDraws)
+{
+    std::int64_t reused = 0;
+    for (std::uint32_t seed = 1; seed <= 10; ++seed) {
+        Model m = TieModel(seed, 2);
+        m.Threshold = 0;
+        std::int32_t changes = 0;
+        for (int visit = 0; visit < 6; ++visit) {
+            platform::RandomGenerator expected = m.Random;
+            const std::uint32_t r = expected.Random(2);
+            VisitAlone(m, 25, 25, changes);
+            ASSERT_EQ(m.Random.Seed, expected.Seed) << "seed " << seed << " visit " << visit;
+            ASSERT_EQ(m.StrategyGrid[25][25][1], r == 0 ? 2 : 4) << "seed " << seed << " visit " << visit;
+        }
+        reused += m.Memory.Reused;
+    }
+    EXPECT_GT(reused, 0);
+}
+
+// The agent holds 3, so 2 and 4 tie and it draws and switches. Its own switch makes the
+// strategy it took the cheaper one: the next visit must decide afresh, without a tie and
+// so without a draw, where the decision kept from the first visit would draw again.
+TEST(KeptDecisions, AnAgentWhoseOwnStrategyChangedDecidesAfresh)
+{
+    for (std::uint32_t seed = 1; seed <= 6; ++seed) {
+        Model m = TieModel(seed, 3);
+        std::int32_t changes = 0;
+        platform::RandomGenerator expected = m.Random;
+        const std::uint8_t taken = expected.Random(2) == 0 ? 2 : 4;
+        VisitAlone(m, 25, 25, changes);
+        ASSERT_EQ(m.StrategyGrid[25][25][1], taken);
+        ASSERT_EQ(m.Random.Seed, expected.Seed);
+        VisitAlone(m, 25, 25, changes);
+        EXPECT_EQ(m.StrategyGrid[25][25][1], taken);
+        EXPECT_EQ(m.Random.Seed, expected.Seed) << "no tie, no draw";
+        EXPECT_EQ(m.Memory.Reused, 0);
+        EXPECT_EQ(changes, 1);
+    }
+}
+
+// A cell written from outside between rounds drops the kept decisions of the agents
+// within reach of it (the agent's own cell and cells up to distance 15 across the
+// torus's edges), and only those.
+struct ReachCase {
+    const char* Name;
+    int AgentX, AgentY, CellX, CellY;
+    bool Reused;
+};
+
+class KeptDecisionReach : public testing::TestWithParam<ReachCase> {};
+
+TEST_P(KeptDecisionReach, ChangesWithinReachDropTheDecision)
+{
+    const ReachCase& c = GetParam();
+    Choices choice = testsupport::OneDimensionChoices();
+    Model m = testsupport::SetUpModel(choice, 99);
+    testsupport::FillGrid(m, [](int, int) { return 3; });
+    std::int32_t changes = 0;
+    VisitAlone(m, c.AgentX, c.AgentY, changes);
+    ASSERT_EQ(m.Memory.Reused, 0);
+    WriteStrategy(m, c.CellX, c.CellY, 1);
+    VisitAlone(m, c.AgentX, c.AgentY, changes);
+    EXPECT_EQ(m.Memory.Reused, c.Reused ? 1 : 0);
+    EXPECT_EQ(m.StrategyGrid[c.AgentX][c.AgentY][1], 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cells, KeptDecisionReach,
+    testing::Values(ReachCase{"OwnCell", 25, 25, 25, 25, false}, ReachCase{"Ring15Column", 25, 25, 40, 25, false},
+                    ReachCase{"Ring15Diagonal", 25, 25, 18, 33, false}, ReachCase{"Ring16", 25, 25, 41, 25, true},
+                    ReachCase{"Ring16Diagonal", 25, 25, 17, 33, true},
+                    ReachCase{"Ring15AcrossBothEdges", 1, 1, 44, 43, false},
+                    ReachCase{"Ring16AcrossBothEdges", 1, 1, 43, 42, true},
+                    ReachCase{"Ring15AcrossTheRightEdge", 48, 10, 13, 10, false},
+                    ReachCase{"Ring16AcrossTheRightEdge", 48, 10, 14, 10, true}),
+    [](const auto& info) { return std::string(info.param.Name); });
 
 }  // namespace

@@ -331,7 +331,7 @@ TEST_F(RunOnForm, SeedOfTheRunsSetUpIsShown)
 {
     ScriptedRun reseeding;
     reseeding.Rounds = 1;
-    Form.SetRunPlayer([&reseeding](model::Model& m, run::RunDisplay& display, char separator) {
+    Form.SetRunPlayer([&reseeding](model::Model& m, run::RunDisplay& display, char separator, run::RunHistory*) {
         m.Random.SetFixedSeed(4242);
         return reseeding(m, display, separator);
     });

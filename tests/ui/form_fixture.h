@@ -72,7 +72,9 @@ struct ScriptedRun {
 // Lets a form call a ScriptedRun that the test keeps and inspects.
 inline ui::TForm1::RunPlayer PlayerOf(ScriptedRun& run)
 {
-    return [&run](model::Model& m, run::RunDisplay& display, char separator) { return run(m, display, separator); };
+    return [&run](model::Model& m, run::RunDisplay& display, char separator, run::RunHistory*) {
+        return run(m, display, separator);
+    };
 }
 
 }  // namespace uitest

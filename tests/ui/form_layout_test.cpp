@@ -237,7 +237,7 @@ INSTANTIATE_TEST_SUITE_P(Form, Fonts,
 TEST_F(FormTest, WindowCaptionClientAreaAndFirstInstance)
 {
     EXPECT_EQ(Form.windowTitle(), QStringLiteral("Tavrel 2020"));
-    EXPECT_EQ(Form.size(), QSize(764, 659));
+    EXPECT_EQ(Form.size(), QSize(764, 695)) << "the form's 659 rows and the strip below them";
     EXPECT_TRUE(Form.isWindow());
     EXPECT_EQ(ui::Form1, &Form);
     EXPECT_FALSE(Form.isVisible());
@@ -327,11 +327,15 @@ TEST_F(FormTest, EndIsTheDefaultButton)
     EXPECT_FALSE(Form.BitBtn1->isDefault());
 }
 
-// The pace control, Stop and the seed sit in free space: inside the client area and
-// clear of every control of the form.
+// The pace control, Stop and the seed sit in free space, the round control, Replay and
+// the saves in the strip below the form: inside the client area and clear of every
+// control of the form and of each other.
 TEST_F(FormTest, AddedControlsOverlapNoFormControl)
 {
-    const std::vector<QWidget*> added{Form.PaceLabel1, Form.PaceBar1, Form.StopBtn1, Form.SeedLabel1};
+    const std::vector<QWidget*> added{Form.PaceLabel1,      Form.PaceBar1,      Form.StopBtn1,
+                                      Form.SeedLabel1,      Form.RoundBar1,     Form.RoundLabel1,
+                                      Form.ReplayBtn1,      Form.SavePictureBtn1, Form.SaveMovieBtn1,
+                                      Form.SaveChartBtn1};
     std::vector<QWidget*> formControls{Form.MapBox,      Form.ProcessBox,  Form.BitBtn1, Form.BitBtn2,
                                        Form.Panel1,      Form.Edit1,       Form.Edit2,   Form.Memo1,
                                        Form.Label2,      Form.Label3,      Form.StaticText1, Form.StaticText2};
@@ -344,7 +348,23 @@ TEST_F(FormTest, AddedControlsOverlapNoFormControl)
         for (QWidget* control : formControls)
             EXPECT_FALSE(inWindow(extra).intersects(inWindow(control)))
                 << extra->objectName().toStdString() << " overlaps " << control->objectName().toStdString();
+        for (QWidget* other : added)
+            EXPECT_TRUE(other == extra || !extra->geometry().intersects(other->geometry()))
+                << extra->objectName().toStdString() << " overlaps " << other->objectName().toStdString();
     }
+    for (QWidget* strip : std::vector<QWidget*>{Form.RoundBar1, Form.ReplayBtn1, Form.SaveChartBtn1})
+        EXPECT_GE(strip->y(), 659) << strip->objectName().toStdString();
+}
+
+// Before any run there is nothing to look back at: only the picture can be saved.
+TEST_F(FormTest, LookingBackWaitsForARun)
+{
+    EXPECT_FALSE(Form.RoundBar1->isEnabled());
+    EXPECT_EQ(Form.RoundLabel1->text(), QString());
+    EXPECT_FALSE(Form.ReplayBtn1->isEnabled());
+    EXPECT_FALSE(Form.SaveMovieBtn1->isEnabled());
+    EXPECT_FALSE(Form.SaveChartBtn1->isEnabled());
+    EXPECT_TRUE(Form.SavePictureBtn1->isEnabled());
 }
 
 TEST_F(FormTest, PaceStartsAtTheWatchingPaceAndStopOnlyDuringARun)
@@ -372,7 +392,7 @@ TEST(FormSeed, ClockSeededSetUpsShowTheirOwnSeed)
 }
 
 // Tab stops once per group, at its selected item, in the form's tab order; the disabled
-// Stop button is passed over.
+// Stop button and the strip's controls that wait for a run are passed over.
 TEST_F(FormTest, TabOrder)
 {
     uitest::ShowActive(Form);
@@ -390,6 +410,7 @@ TEST_F(FormTest, TabOrder)
         Form.RadioGroup6->Buttons()[1],  // "d"
         Form.RadioGroup7->Buttons()[2],  // "0.5"
         Form.PaceBar1,
+        Form.SavePictureBtn1,
         Form.BitBtn1,
     };
     for (std::size_t i = 0; i < expected.size(); ++i) {

@@ -58,6 +58,13 @@ INSTANTIATE_TEST_SUITE_P(
                     OptionRow{"SeedTwice", {"--seed", "1", "--seed", "2"}, Reject, std::nullopt, "more than once"},
                     OptionRow{"UnknownRejected", {"--seeds", "1"}, Reject, std::nullopt,
                               "unknown argument '--seeds'; allowed: --seed N"},
+                    OptionRow{"ReplayWithSeed", {"--replay", "a.csv:1", "--seed", "3"}, Reject, std::nullopt,
+                              "--seed and --replay cannot be given together"},
+                    OptionRow{"ReplayWithoutRun", {"--replay", "a.csv"}, Reject, std::nullopt,
+                              "--replay 'a.csv' is not FILE.csv:RUN"},
+                    OptionRow{"ReplayRunZero", {"--replay=a.csv:0"}, Reject, std::nullopt, "'a.csv:0' is not"},
+                    OptionRow{"ReplayNoFile", {"--replay", ":3"}, Reject, std::nullopt, "':3' is not"},
+                    OptionRow{"ReplayMissing", {"--replay"}, Reject, std::nullopt, "--replay needs a value"},
                     OptionRow{"UnknownIgnoredBeforeQt", {"-platform", "offscreen", "--seed", "7"}, Ignore, 7u, ""},
                     OptionRow{"BadSeedCaughtBeforeQt", {"-platform", "offscreen", "--seed", "x"}, Ignore,
                               std::nullopt, "'x' is not"}),
@@ -116,7 +123,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ProgramRow{"MissingSeed", {"--seed"}, 2, "--seed needs a value", ""},
                     ProgramRow{"UnknownAfterQtsOwn", {"-platform", "offscreen", "--speed", "3"}, 2,
                                "unknown argument '--speed'", ""},
-                    ProgramRow{"Help", {"--help"}, 0, "", "Usage: Tavrel_demo1 [--seed N]"},
+                    ProgramRow{"Help", {"--help"}, 0, "", "Usage: Tavrel_demo1 [--seed N | --replay FILE.csv:RUN]"},
                     ProgramRow{"Version", {"--version"}, 0, "", "Tavrel_demo1 1.0.0.0"}),
     [](const testing::TestParamInfo<ProgramRow>& info) { return std::string(info.param.Name); });
 

@@ -8,7 +8,9 @@ xdotool.
       parted by black lines and that the empty chart frame is drawn; presses Start,
       waits for the first band of the chart, and closes the window in the middle of the
       run, once by End and once by the close box (WM_DELETE_WINDOW): each time the
-      program must end with exit code 0.
+      program must end with exit code 0. Then a seeded run at the fastest pace to its
+      end, and the round control moved by the keyboard: Home shows round 0 (another map,
+      round 0 in the round counter's place), End the last round's map again.
   xvfb_window.py screenshot PROGRAM OUT.png
       Starts the program with --seed 7, presses Start, waits until the run is over
       (nothing on the window changes for a second) and saves the window as OUT.png;
@@ -34,6 +36,8 @@ MAP_SIZE = 400
 CHART_AT = (438, 108)
 START_CENTRE = (584 + 36, 552 + 12)
 END_CENTRE = (584 + 36, 596 + 12)
+PACE_BAR = (638, 44, 118, 22)
+ROUND_BAR = (24, 666, 300, 22)
 
 BLACK = (0, 0, 0)
 WHITE = (255, 255, 255)
@@ -184,6 +188,26 @@ class Program:
     def pixel(self, screen, box, x, y):
         return screen.at(self.x + box[0] + x, self.y + box[1] + y)
 
+    def key(self, name):
+        self.xvfb.run("xdotool", "key", "--window", str(self.window), name)
+
+    def map_pixels(self, screen):
+        return [self.pixel(screen, MAP_AT, x, y) for y in range(3, MAP_SIZE, 8) for x in range(3, MAP_SIZE, 8)]
+
+    def wait_still(self, what, seconds):
+        """Waits until the window shows the same picture for a second."""
+        crop = f"{self.width}x{self.height}+{self.x}+{self.y}"
+        started = time.monotonic()
+        last = None
+        while True:
+            time.sleep(1)
+            shot = self.xvfb.run("import", "-window", "root", "-depth", "8", "-crop", crop, "ppm:-")
+            if shot == last:
+                return
+            if time.monotonic() - started > seconds:
+                raise Failure(what)
+            last = shot
+
     def wait_exit(self, how):
         try:
             code = self.process.wait(20)
@@ -281,6 +305,35 @@ def window_test(path):
                       f"drawn, Start ran, {closer} in the run ended it with exit code 0")
             finally:
                 program.kill()
+        scrub_test(xvfb, path)
+
+
+def scrub_test(xvfb, path):
+    program = Program(xvfb, path, ["--seed", "7"])
+    try:
+        wait_for(lambda: map_problems(program, xvfb.screen()), "the opening map", 20)
+        program.click((PACE_BAR[0] + PACE_BAR[2] - 4, PACE_BAR[1] + PACE_BAR[3] // 2))
+        program.key("End")
+        program.click(START_CENTRE)
+        wait_for(lambda: first_band_drawn(program, xvfb.screen()), "no band after Start", 20)
+        program.wait_still("the run did not end within two minutes", 120)
+        program.check_running("in the run")
+        last = program.map_pixels(xvfb.screen())
+        # The control's handle stands at its right end after a run; a click there gives
+        # it the focus without moving it.
+        program.click((ROUND_BAR[0] + ROUND_BAR[2] - 5, ROUND_BAR[1] + ROUND_BAR[3] // 2))
+        program.key("Home")
+        wait_for(lambda: program.map_pixels(xvfb.screen()) != last or ["the map still shows the last round"],
+                 "Home on the round control", 10)
+        wait_for(lambda: map_problems(program, xvfb.screen()), "round 0's map", 10)
+        program.key("End")
+        wait_for(lambda: program.map_pixels(xvfb.screen()) == last or ["the map is not the last round's"],
+                 "End on the round control", 10)
+        program.click(END_CENTRE)
+        program.wait_exit("End after scrubbing")
+        print("seeded run at the fastest pace: Home on the round control showed round 0, End the last round")
+    finally:
+        program.kill()
 
 
 def screenshot(path, out):

@@ -1,16 +1,17 @@
-#include "cli/pictures.h"
+#include "cli/qt/pictures.h"
 
 #include "platform/qt/fonts.h"
+#include "run/run_label.h"
 #include "view/process_chart.h"
 #include "view/strategy_map.h"
 
 #include <QBuffer>
 #include <QByteArray>
-#include <QGuiApplication>
+#include <QApplication>
 
 #include <cstdio>
 
-namespace cli {
+namespace cli::qt {
 
 namespace {
 
@@ -27,6 +28,10 @@ void KeepSeriousMessages(QtMsgType type, const QMessageLogContext&, const QStrin
         std::fprintf(stderr, "tavrel: %s\n", message.toLocal8Bit().constData());
 }
 
+}  // namespace
+
+// A QApplication, not only a QGuiApplication: the whole-run chart is drawn by Qt
+// Charts, whose items are widgets'.
 std::unique_ptr<QGuiApplication> StartOffscreenApplication()
 {
     if (QCoreApplication::instance())
@@ -36,12 +41,10 @@ std::unique_ptr<QGuiApplication> StartOffscreenApplication()
     static int argc = 1;
     static char name[] = "tavrel";
     static char* argv[] = {name, nullptr};
-    return std::make_unique<QGuiApplication>(argc, argv);
+    return std::make_unique<QApplication>(argc, argv);
 }
 
-}  // namespace
-
-RunPictures::RunPictures()
+CanvasPictures::CanvasPictures()
     : OwnApplication(StartOffscreenApplication()),
       MapCanvas(view::MapWidth, view::MapHeight, platform::clBlack),
       ChartCanvas(view::ChartBoxWidth, view::ChartBoxHeight, platform::clWhite)
@@ -49,32 +52,35 @@ RunPictures::RunPictures()
     platform::qt::InstallFontSubstitutes();
 }
 
-RunPictures::~RunPictures() = default;
+CanvasPictures::~CanvasPictures() = default;
 
-void RunPictures::ShowSetUp(const model::Model& m)
+void CanvasPictures::ShowSetUp(const model::Model& m)
 {
     view::StrategyMap(MapCanvas, OuterWidth, OuterHeight);
     view::DrawMap(MapCanvas, m);
     view::ProcessFrame(ChartCanvas, OuterWidth, OuterHeight);
 }
 
-void RunPictures::ShowCell(const model::Model& m, int x, int y)
+void CanvasPictures::ShowCell(const model::Model& m, int x, int y)
 {
     view::DrawMapCell(MapCanvas, m, x, y);
 }
 
-void RunPictures::ShowRoundBand(const model::Model& m, int roundNo)
+void CanvasPictures::ShowRoundBand(const model::Model& m, int roundNo)
 {
     view::DrawProcess(ChartCanvas, m, roundNo);
 }
 
-std::string RunPictures::EncodePng(const platform::qt::ImageCanvas& canvas)
+std::optional<std::string> EncodePng(QImage image, const RunStamp& stamp)
 {
+    for (const auto& [key, value] : run::RunMetadata(stamp.Choice, stamp.Seed))
+        image.setText(QString::fromStdString(key), QString::fromStdString(value));
+    image.setText("Software", "tavrel");
     QByteArray bytes;
     QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    canvas.Image().save(&buffer, "PNG");
+    if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG"))
+        return std::nullopt;
     return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
 }
 
-}  // namespace cli
+}  // namespace cli::qt

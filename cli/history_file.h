@@ -1,0 +1,25 @@
+// The rows of the runner's CSV files: --csv as the run plays, --history from the run's
+// record once it has ended. Both make their rows here, so a history row is the --csv
+// row of the same round with the grid added.
+#pragma once
+
+#include "run/run_history.h"
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+
+namespace cli {
+
+// One CSV row without line end: round, changes (empty when none), entropy with four
+// decimals and "." as separator, then the counts of strategies 1 .. strategyCount
+// (counts[s]).
+std::string CsvFields(std::int32_t roundNo, std::optional<std::int32_t> changes, double entropy,
+                      std::span<const std::int32_t> counts, int strategyCount);
+
+// The --history file: header "round,changes,entropy,count1,...,countK,grid" and one row
+// per round 0 .. N, grid the 2,500 strategy digits in agent order.
+std::string HistoryCsv(const run::RunHistory& history);
+
+}  // namespace cli

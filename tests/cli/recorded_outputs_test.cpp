@@ -1,0 +1,191 @@
+// The runner's outputs made from a run's record, end to end through the built program:
+// the movie's frames show the population of their rounds, the history agrees with the
+// --csv rows and the fingerprint, pictures carry the run's seed and choices, and a
+// sweep's row plays again (and a row edited by hand is caught).
+#include "platform/qt/image_canvas.h"
+#include "run/fingerprint.h"
+#include "sweep/results.h"
+#include "tests/support/program_run.h"
+#include "view/colours.h"
+
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QImageReader>
+
+#include <array>
+#include <regex>
+#include <span>
+
+#ifndef TAVREL_PROGRAM
+#error "TAVREL_PROGRAM must name the built tavrel"
+#endif
+
+namespace {
+
+using testsupport::Fields;
+using testsupport::Lines;
+using testsupport::ProgramResult;
+using testsupport::ReadFile;
+using testsupport::TemporaryFolder;
+
+ProgramResult Tavrel(const std::vector<std::string>& args)
+{
+    return testsupport::RunProgram(TAVREL_PROGRAM, args);
+}
+
+// One seeded run with every recorded output, shared by the tests that read them.
+class RecordedRun : public testing::Test {
+protected:
+    static inline TemporaryFolder* Folder = nullptr;
+    static inline ProgramResult Result;
+    static constexpr const char* Seed = "4711";
+
+    static void SetUpTestSuite()
+    {
+        Folder = new TemporaryFolder;
+        Result = Tavrel({"--seed", Seed, "--rounds", "50", "--dims", "2", "--csv", *Folder / "counts.csv", "--history",
+                         *Folder / "history.csv", "--movie", *Folder / "run.gif", "--movie-delay", "100",
+                         "--series-png", *Folder / "series.png", "--map-png", *Folder / "map.png", "--fingerprint"});
+    }
+    static void TearDownTestSuite() { delete Folder; }
+
+    void SetUp() override { ASSERT_EQ(Result.ExitCode, 0) << Result.Err; }
+
+    static std::vector<std::string> HistoryRows() { return Lines(ReadFile(*Folder / "history.csv")); }
+};
+
+TEST_F(RecordedRun, HistoryRowsAreTheCsvRowsWithTheGridAndEndOnTheFingerprint)
+{
+    const std::vector<std::string> history = HistoryRows();
+    const std::vector<std::string> csv = Lines(ReadFile(*Folder / "counts.csv"));
+    ASSERT_EQ(history.size(), csv.size());
+    ASSERT_GE(history.size(), 3u);
+    EXPECT_EQ(history[0], csv[0] + ",grid");
+    std::array<std::uint8_t, model::AgentCount> last{};
+    for (std::size_t i = 1; i < history.size(); ++i) {
+        const std::size_t comma = history[i].rfind(',');
+        EXPECT_EQ(history[i].substr(0, comma), csv[i]) << "row " << i;
+        const std::string grid = history[i].substr(comma + 1);
+        ASSERT_EQ(grid.size(), static_cast<std::size_t>(model::AgentCount));
+        for (std::size_t k = 0; k < grid.size(); ++k) {
+            ASSERT_TRUE(grid[k] >= '1' && grid[k] <= '4') << "two dimensions: strategies 1 .. 4";
+            last[k] = static_cast<std::uint8_t>(grid[k] - '0');
+        }
+    }
+    std::smatch match;
+    ASSERT_TRUE(std::regex_search(Result.Err, match, std::regex("fingerprint: ([0-9a-f]{16})"))) << Result.Err;
+    EXPECT_EQ(run::FingerprintText(run::Fingerprint(std::span<const std::uint8_t, model::AgentCount>(last))), match[1].str());
+}
+
+TEST_F(RecordedRun, EveryMovieFrameShowsThePopulationOfItsRound)
+{
+    const std::vector<std::string> history = HistoryRows();
+    QImageReader reader(QString::fromStdString(*Folder / "run.gif"), "gif");
+    ASSERT_TRUE(reader.canRead()) << reader.errorString().toStdString();
+    std::size_t frames = 0;
+    for (QImage frame; reader.read(&frame); ++frames) {
+        const std::size_t row = frames + 1;
+        ASSERT_LT(row, history.size()) << "more frames than rounds";
+        const std::string grid = history[row].substr(history[row].rfind(',') + 1);
+        ASSERT_EQ(frame.size(), QSize(651, 400));
+        int wrong = 0;
+        for (int y = 1; y <= model::GridSize; ++y)
+            for (int x = 1; x <= model::GridSize; ++x) {
+                const auto s = static_cast<std::uint8_t>(grid[static_cast<std::size_t>((y - 1) * model::GridSize + x - 1)] - '0');
+                const QRgb expected = platform::qt::ToQRgb(view::StrategyColorOf(s)) & 0xFFFFFFu;
+                wrong += (frame.pixel(8 * (x - 1) + 4, 8 * (y - 1) + 4) & 0xFFFFFFu) != expected;
+                wrong += (frame.pixel(8 * (x - 1), 8 * (y - 1)) & 0xFFFFFFu) != 0u;  // the black ring
+            }
+        EXPECT_EQ(wrong, 0) << "frame " << frames;
+    }
+    EXPECT_EQ(frames, history.size() - 1) << "one frame per round 0 .. N";
+    const std::string bytes = ReadFile(*Folder / "run.gif");
+    EXPECT_NE(bytes.find(std::string("tavrel --seed ") + Seed + " --rounds 50 --dist1 uniform --dims 2"), std::string::npos)
+        << "the comment names the seed and the choices";
+}
+
+TEST_F(RecordedRun, PicturesCarryTheSeedAndTheChoices)
+{
+    for (const char* name : {"series.png", "map.png"}) {
+        SCOPED_TRACE(name);
+        const QImage image(QString::fromStdString(*Folder / name));
+        ASSERT_FALSE(image.isNull());
+        EXPECT_EQ(image.text("seed").toStdString(), Seed);
+        EXPECT_EQ(image.text("dims").toStdString(), "2");
+        EXPECT_EQ(image.text("threshold").toStdString(), "0.5");
+        EXPECT_EQ(image.text("rounds").toStdString(), "50");
+    }
+}
+
+// A small sweep's results file, played again row by row.
+class Replay : public testing::Test {
+protected:
+    TemporaryFolder folder;
+    std::string results = folder / "results.csv";
+    std::vector<std::string> rows;
+
+    void SetUp() override
+    {
+        const ProgramResult swept = Tavrel({"sweep", "--rounds", "50", "--dims", "1,2", "--replicates", "1",
+                                            "--base-seed", "77", "--jobs", "1", "--out", results});
+        ASSERT_EQ(swept.ExitCode, 0) << swept.Err;
+        rows = Lines(ReadFile(results));
+        ASSERT_EQ(rows.size(), 3u);
+    }
+};
+
+TEST_F(Replay, ARowPlaysAgainToItsFingerprintWithEveryOutput)
+{
+    for (int run = 1; run <= 2; ++run) {
+        SCOPED_TRACE(run);
+        const ProgramResult replayed =
+            Tavrel({"--replay", results + ":" + std::to_string(run), "--fingerprint", "--history", folder / "h.csv"});
+        ASSERT_EQ(replayed.ExitCode, 0) << replayed.Err;
+        const std::vector<std::string> row = Fields(rows[static_cast<std::size_t>(run)]);
+        EXPECT_EQ(replayed.Err, "fingerprint: " + row.back() + "\n");
+        EXPECT_EQ(Lines(ReadFile(folder / "h.csv")).size(), std::stoul(row[11]) + 2) << "rounds_played + header + round 0";
+    }
+}
+
+TEST_F(Replay, ARowEditedByHandIsCaught)
+{
+    std::vector<std::string> fields = Fields(rows[1]);
+    fields[7] = fields[7] == "0.5" ? "1.0" : "0.5";  // the threshold
+    std::string edited = rows[0] + "\n";
+    for (std::size_t i = 0; i < fields.size(); ++i)
+        edited += fields[i] + (i + 1 < fields.size() ? "," : "\n");
+    std::ofstream(folder / "edited.csv") << edited;
+    const ProgramResult replayed = Tavrel({"--replay", folder / "edited.csv:1"});
+    EXPECT_EQ(replayed.ExitCode, 1);
+    ASSERT_EQ(Lines(replayed.Err).size(), 1u) << replayed.Err;
+    EXPECT_NE(replayed.Err.find("its row says " + fields.back()), std::string::npos) << replayed.Err;
+}
+
+TEST_F(Replay, AMissingFileRunOrRowIsBadInput)
+{
+    std::ofstream(folder / "counts.csv") << "round,changes,entropy,count1\n0,,1.0,2500\n";
+    std::ofstream(folder / "short.csv") << rows[0] << "\n1,50,uniform\n";
+    for (const std::string& arg : {folder / "missing.csv:1", results + ":3", folder / "counts.csv:1",
+                                   folder / "short.csv:1"}) {
+        SCOPED_TRACE(arg);
+        const ProgramResult replayed = Tavrel({"--replay", arg});
+        EXPECT_EQ(replayed.ExitCode, 2);
+        EXPECT_EQ(replayed.Out, "");
+        ASSERT_EQ(Lines(replayed.Err).size(), 1u) << replayed.Err;
+        EXPECT_EQ(replayed.Err.rfind("tavrel: --replay: ", 0), 0u) << replayed.Err;
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    // Qt's image readers for the movie and the pictures' text chunks.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    testing::InitGoogleTest(&argc, argv);
+    QGuiApplication app(argc, argv);
+    return RUN_ALL_TESTS();
+}

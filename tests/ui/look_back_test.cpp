@@ -1,0 +1,388 @@
+// Looking back at a run in the window. A round chosen with the round control shows
+// exactly what the window showed when a run with the same seed was stopped at that
+// round (map and chart, pixel for pixel, and the round in Edit1), also for rounds whose
+// chart page a later page had overwritten. The control follows a run and cannot be
+// moved while it plays; afterwards the keys and the wheel move it. Replay plays the
+// record again to its last round and Stop ends it early. A save that cannot be written
+// shows a message box naming the file and leaves nothing behind.
+#include "tests/ui/form_fixture.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QWheelEvent>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using model::ChoiceId;
+using ui::TForm1;
+
+// Between the driver and the window: forwards everything and presses the window's Stop
+// once round StopRound has been counted, as a user watching that round would.
+class StopAtRound : public run::RunDisplay {
+public:
+    StopAtRound(TForm1& form, int stopRound) : Form(form), StopRound(stopRound) {}
+    void ShowSetUp(const model::Model& m) override { Form.ShowSetUp(m); }
+    void ShowRound(int roundNo) override { Form.ShowRound(roundNo); }
+    void ShowPosition(int pos) override { Form.ShowPosition(pos); }
+    void ShowCell(const model::Model& m, int x, int y) override { Form.ShowCell(m, x, y); }
+    void ShowRoundBand(const model::Model& m, int roundNo) override
+    {
+        Form.ShowRoundBand(m, roundNo);
+        if (roundNo == StopRound)
+            Form.StopBtn1->click();
+    }
+    void AppendLogLine(const std::string& line) override { Form.AppendLogLine(line); }
+    void ShowRoundFigures(const model::Model& m, std::int32_t roundNo, std::optional<std::int32_t> changes,
+                          double entropy) override
+    {
+        Form.ShowRoundFigures(m, roundNo, changes, entropy);
+    }
+    bool StopRequested() override { return Form.StopRequested(); }
+    bool AbortRequested() override { return Form.AbortRequested(); }
+
+private:
+    TForm1& Form;
+    int StopRound;
+};
+
+using Items = std::vector<std::pair<ChoiceId, int>>;
+
+void Select(TForm1& form, const Items& items)
+{
+    for (auto [id, item] : items)
+        form.RadioGroupOf(id)->Buttons()[item]->click();
+}
+
+// A shown window at the fastest pace with the given choices.
+void Prepare(TForm1& form, const Items& items)
+{
+    form.PaceBar1->setValue(ui::PaceStepCount - 1);
+    uitest::ShowActive(form);
+    Select(form, items);
+}
+
+struct Shown {
+    QImage Map;
+    QImage Chart;
+    QString Round;
+};
+
+Shown ShownBy(TForm1& form)
+{
+    return {form.MapBox->Picture().copy(), form.ProcessBox->Picture().copy(), form.Edit1->text()};
+}
+
+int DifferingPixels(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size())
+        return a.width() * a.height() + 1;
+    int differing = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            differing += a.pixel(x, y) != b.pixel(x, y);
+    return differing;
+}
+
+void ExpectSameShown(const Shown& actual, const Shown& expected)
+{
+    EXPECT_EQ(DifferingPixels(actual.Map, expected.Map), 0) << "map";
+    EXPECT_EQ(DifferingPixels(actual.Chart, expected.Chart), 0) << "chart";
+    EXPECT_EQ(actual.Round, expected.Round);
+}
+
+struct ScrubRow {
+    const char* Name;
+    Items Choices;
+    std::uint32_t Seed;
+    int Round;  // scrubbed to, and the round the second run is stopped at
+};
+
+void PrintTo(const ScrubRow& row, std::ostream* os) { *os << row.Name; }
+
+class ScrubbedRound : public testing::TestWithParam<ScrubRow> {};
+
+TEST_P(ScrubbedRound, ShowsWhatARunStoppedThereShowed)
+{
+    const ScrubRow& row = GetParam();
+    TForm1 whole(row.Seed);
+    Prepare(whole, row.Choices);
+    whole.BitBtn1->click();
+    ASSERT_GT(whole.History().LastRound(), row.Round) << "the run must go on past the round";
+    ASSERT_TRUE(whole.RoundBar1->isEnabled());
+    EXPECT_EQ(whole.RoundBar1->value(), whole.History().LastRound());
+    const Shown atEnd = ShownBy(whole);
+
+    // To the round by the keys: Home, then one round at a time.
+    whole.RoundBar1->setFocus();
+    QTest::keyClick(whole.RoundBar1, Qt::Key_Home);
+    for (int r = 0; r < row.Round; ++r)
+        QTest::keyClick(whole.RoundBar1, Qt::Key_Right);
+    EXPECT_EQ(whole.RoundLabel1->text(), QString::number(row.Round));
+    const Shown scrubbed = ShownBy(whole);
+
+    TForm1 stopped(row.Seed);
+    Prepare(stopped, row.Choices);
+    stopped.SetRunPlayer([&stopped, &row](model::Model& m, run::RunDisplay&, char separator, run::RunHistory* history) {
+        StopAtRound display(stopped, row.Round);
+        return run::PlayRun(m, display, separator, history);
+    });
+    stopped.BitBtn1->click();
+    ASSERT_TRUE(stopped.LastOutcome().has_value());
+    ASSERT_EQ(stopped.LastOutcome()->Rule, run::EndRule::Requested);
+    ASSERT_EQ(stopped.LastOutcome()->Rounds, row.Round);
+    {
+        SCOPED_TRACE("scrubbed against stopped");
+        ExpectSameShown(scrubbed, ShownBy(stopped));
+    }
+
+    // And back to the end: the picture the run left.
+    QTest::keyClick(whole.RoundBar1, Qt::Key_End);
+    {
+        SCOPED_TRACE("back at the last round");
+        ExpectSameShown(ShownBy(whole), atEnd);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Window, ScrubbedRound,
+    testing::Values(ScrubRow{"FirstPage", {}, 7, 4},
+                    // Round 27 is drawn over the page of rounds 1 .. 25; scrubbing from
+                    // the end must bring that page back with the new page's columns.
+                    ScrubRow{"SecondPageTwoDimensions", {{ChoiceId::DimSize, 1}, {ChoiceId::Threshold, 0}}, 2, 27}),
+    [](const testing::TestParamInfo<ScrubRow>& info) { return std::string(info.param.Name); });
+
+class PlayedForm : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        Prepare(Form, {{ChoiceId::Threshold, 0}});
+        Form.BitBtn1->click();
+        ASSERT_GE(Form.History().LastRound(), 12);
+        Last = Form.History().LastRound();
+        AtEnd = ShownBy(Form);
+    }
+
+    TForm1 Form{uitest::FixedSeed};
+    int Last = 0;
+    Shown AtEnd;
+};
+
+// While a run plays the control follows the round recorded last and cannot be moved; a
+// new Start forgets the run before.
+TEST_F(PlayedForm, ControlFollowsARunAndStartClearsIt)
+{
+    std::vector<std::pair<int, int>> seen;  // (round counted, control's value) at every band
+    bool movable = false;
+    int maximumAtSetUp = -1;
+    Form.SetRunPlayer([&](model::Model& m, run::RunDisplay& display, char separator, run::RunHistory* history) {
+        class Watch : public StopAtRound {
+        public:
+            using StopAtRound::StopAtRound;
+            std::function<void(int)> OnBand;
+            std::function<void()> OnSetUp;
+            void ShowSetUp(const model::Model& m) override
+            {
+                OnSetUp();
+                StopAtRound::ShowSetUp(m);
+            }
+            void ShowRoundBand(const model::Model& m, int roundNo) override
+            {
+                StopAtRound::ShowRoundBand(m, roundNo);
+                OnBand(roundNo);
+            }
+        } watch(Form, 5);
+        (void)display;
+        watch.OnSetUp = [&] { maximumAtSetUp = Form.RoundBar1->maximum(); };
+        watch.OnBand = [&](int roundNo) {
+            seen.emplace_back(roundNo, Form.RoundBar1->value());
+            movable = movable || Form.RoundBar1->isEnabled() || Form.ReplayBtn1->isEnabled();
+        };
+        return run::PlayRun(m, watch, separator, history);
+    });
+    Form.BitBtn1->click();
+    EXPECT_EQ(maximumAtSetUp, 0) << "the earlier run's rounds were still offered";
+    EXPECT_FALSE(movable);
+    ASSERT_EQ(seen.size(), 5u);
+    for (auto [roundNo, value] : seen)
+        EXPECT_EQ(value, roundNo - 1) << "at the band the round before is the last recorded";
+    EXPECT_EQ(Form.History().LastRound(), 5);
+    EXPECT_EQ(Form.RoundBar1->maximum(), 5);
+    EXPECT_TRUE(Form.RoundBar1->isEnabled());
+}
+
+struct KeyRow {
+    const char* Name;
+    bool FromEnd;  // else from round 0
+    int Key;       // 0: one notch of the wheel towards later rounds
+    int (*Expected)(int last);
+};
+
+void PrintTo(const KeyRow& row, std::ostream* os) { *os << row.Name; }
+
+class ScrubKeys : public PlayedForm, public testing::WithParamInterface<KeyRow> {};
+
+TEST_P(ScrubKeys, MoveTheWindowToTheRound)
+{
+    const KeyRow& row = GetParam();
+    Form.RoundBar1->setFocus();
+    QTest::keyClick(Form.RoundBar1, row.FromEnd ? Qt::Key_End : Qt::Key_Home);
+    const int from = Form.RoundBar1->value();
+    const QImage before = Form.MapBox->Picture().copy();
+    if (row.Key != 0) {
+        QTest::keyClick(Form.RoundBar1, static_cast<Qt::Key>(row.Key));
+    } else {
+        const QPointF at(Form.RoundBar1->width() / 2.0, Form.RoundBar1->height() / 2.0);
+        QWheelEvent wheel(at, Form.RoundBar1->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(Form.RoundBar1, &wheel);
+    }
+    const int expected = row.Expected(Last);
+    EXPECT_EQ(Form.RoundBar1->value(), expected);
+    EXPECT_EQ(Form.RoundLabel1->text(), QString::number(expected));
+    EXPECT_EQ(Form.Edit1->text(), QString::number(expected));
+    // Rounds late in a run may change no agent; the map changes exactly when the grid does.
+    const auto gridOf = [this](int roundNo) {
+        const run::GridView grid = Form.History().Grid(roundNo);
+        return std::vector<std::uint8_t>(grid.begin(), grid.end());
+    };
+    EXPECT_EQ(DifferingPixels(Form.MapBox->Picture(), before) > 0, gridOf(from) != gridOf(expected))
+        << "map change from round " << from << " to " << expected;
+    EXPECT_EQ(DifferingPixels(Form.MapBox->grab().toImage().convertToFormat(QImage::Format_RGB32),
+                              Form.MapBox->Picture().convertToFormat(QImage::Format_RGB32)),
+              0)
+        << "the screen does not show the round drawn";
+}
+
+INSTANTIATE_TEST_SUITE_P(Window, ScrubKeys,
+                         testing::Values(KeyRow{"Right", false, Qt::Key_Right, [](int) { return 1; }},
+                                         KeyRow{"Left", true, Qt::Key_Left, [](int last) { return last - 1; }},
+                                         KeyRow{"PageUp", false, Qt::Key_PageUp, [](int) { return 10; }},
+                                         KeyRow{"PageDown", true, Qt::Key_PageDown, [](int last) { return last - 10; }},
+                                         KeyRow{"Home", true, Qt::Key_Home, [](int) { return 0; }},
+                                         KeyRow{"End", false, Qt::Key_End, [](int last) { return last; }},
+                                         KeyRow{"Wheel", false, 0,
+                                                [](int) { return QApplication::wheelScrollLines(); }}),
+                         [](const testing::TestParamInfo<KeyRow>& info) { return std::string(info.param.Name); });
+
+TEST_F(PlayedForm, ReplayEndsShowingTheLastRound)
+{
+    QTest::keyClick(Form.RoundBar1, Qt::Key_Home);
+    Form.ReplayBtn1->click();
+    EXPECT_TRUE(Form.Replaying());
+    EXPECT_FALSE(Form.BitBtn1->isEnabled());
+    EXPECT_TRUE(Form.StopBtn1->isEnabled());
+    EXPECT_FALSE(Form.RoundBar1->isEnabled());
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !Form.Replaying(); }, 20000));
+    ExpectSameShown(ShownBy(Form), AtEnd);
+    EXPECT_EQ(Form.RoundBar1->value(), Last);
+    EXPECT_TRUE(Form.RoundBar1->isEnabled());
+    EXPECT_TRUE(Form.BitBtn1->isEnabled());
+    EXPECT_FALSE(Form.StopBtn1->isEnabled());
+}
+
+TEST_F(PlayedForm, EscapeEndsAReplayWhereItIs)
+{
+    Form.PaceBar1->setValue(ui::WatchingPace);
+    Form.ReplayBtn1->click();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return Form.Edit1->text() == QStringLiteral("2"); }, 5000));
+    QTest::keyClick(&Form, Qt::Key_Escape);
+    EXPECT_FALSE(Form.Replaying());
+    const int at = Form.RoundBar1->value();
+    EXPECT_GE(at, 2);
+    EXPECT_LT(at, Last);
+    EXPECT_EQ(Form.Edit1->text(), QString::number(at));
+    EXPECT_TRUE(Form.RoundBar1->isEnabled());
+    QTest::qWait(600);
+    EXPECT_EQ(Form.RoundBar1->value(), at) << "the replay went on";
+}
+
+// The saves, each to a folder that does not exist: the message box names the file,
+// nothing is written; and to a good path, a file is written.
+struct SaveRow {
+    const char* Name;
+    bool (TForm1::*Save)();
+    const char* Suffix;
+};
+
+void PrintTo(const SaveRow& row, std::ostream* os) { *os << row.Name; }
+
+class Saves : public PlayedForm, public testing::WithParamInterface<SaveRow> {
+protected:
+    QString Asked(const QString& path)
+    {
+        Form.SetFileAsker([path](QWidget*, const QString&, const QString&, const QString&) { return path; });
+        return path;
+    }
+    QTemporaryDir Dir;
+};
+
+TEST_P(Saves, FailedWriteShowsTheFileAndLeavesNothing)
+{
+    const SaveRow& row = GetParam();
+    ASSERT_TRUE(Dir.isValid());
+    const QString path = Asked(Dir.filePath(QStringLiteral("missing/run.")) + QLatin1String(row.Suffix));
+    QString message;
+    QTimer::singleShot(0, &Form, [&message] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        message = box->text();
+        box->accept();
+    });
+    EXPECT_FALSE((Form.*row.Save)());
+    EXPECT_TRUE(message.contains(path)) << message.toStdString();
+    EXPECT_EQ(QDir(Dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+}
+
+TEST_P(Saves, WritesTheFileWhole)
+{
+    const SaveRow& row = GetParam();
+    ASSERT_TRUE(Dir.isValid());
+    const QString path = Asked(Dir.filePath(QStringLiteral("run.")) + QLatin1String(row.Suffix));
+    ASSERT_TRUE((Form.*row.Save)());
+    EXPECT_GT(QFileInfo(path).size(), 0);
+    EXPECT_EQ(QDir(Dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              QStringList{QStringLiteral("run.") + QLatin1String(row.Suffix)})
+        << "no temporary file left";
+}
+
+INSTANTIATE_TEST_SUITE_P(Window, Saves,
+                         testing::Values(SaveRow{"Picture", &TForm1::SavePicture, "png"},
+                                         SaveRow{"Movie", &TForm1::SaveMovie, "gif"},
+                                         SaveRow{"Chart", &TForm1::SaveChart, "png"}),
+                         [](const testing::TestParamInfo<SaveRow>& info) { return std::string(info.param.Name); });
+
+// The picture as shown: the map and the chart side by side, with the run's seed and
+// choices in its text chunks.
+TEST_F(PlayedForm, PictureHoldsMapChartSeedAndChoices)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("shown.png"));
+    Form.SetFileAsker([path](QWidget*, const QString&, const QString&, const QString&) { return path; });
+    QTest::keyClick(Form.RoundBar1, Qt::Key_Home);
+    ASSERT_TRUE(Form.SavePicture());
+    const QImage picture(path);
+    ASSERT_EQ(picture.size(), QSize(400 + 251, 400));
+    EXPECT_EQ(DifferingPixels(picture.copy(0, 0, 400, 400).convertToFormat(QImage::Format_RGB32),
+                              Form.MapBox->Picture().convertToFormat(QImage::Format_RGB32)),
+              0);
+    EXPECT_EQ(DifferingPixels(picture.copy(400, 0, 251, 352).convertToFormat(QImage::Format_RGB32),
+                              Form.ProcessBox->Picture().convertToFormat(QImage::Format_RGB32)),
+              0);
+    EXPECT_EQ(picture.text(QStringLiteral("seed")), QString::number(uitest::FixedSeed));
+    EXPECT_EQ(picture.text(QStringLiteral("threshold")), QStringLiteral("0.1"));
+    EXPECT_EQ(picture.text(QStringLiteral("rounds")), QStringLiteral("500"));
+    EXPECT_EQ(picture.text(QStringLiteral("dims")), QStringLiteral("1"));
+}
+
+}  // namespace

@@ -1,0 +1,153 @@
+// The window against the runner tavrel on the same runs. A sweep row opened with
+// --replay selects the row's choices and fixes its seed, so that Start plays the run
+// the row records (its final fingerprint); a file or run that is not there, or a line
+// that is not a sweep row, ends the program with exit code 2 and one line. The window's
+// movie and whole-run chart of a run equal, byte for byte, the runner's --movie and
+// --series-png of the same seed and choices.
+#include "tests/support/program_run.h"
+#include "tests/ui/form_fixture.h"
+#include "ui/window_start.h"
+
+#include "run/fingerprint.h"
+#include "run/run_label.h"
+
+#include <QTemporaryDir>
+
+#include <algorithm>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#ifndef TAVREL_PROGRAM
+#error "TAVREL_PROGRAM must name the built tavrel"
+#endif
+
+namespace {
+
+using ui::TForm1;
+
+// A sweep of two dims over two replicates, made once for every test here.
+class SweepFile : public testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        Dir = new QTemporaryDir;
+        ASSERT_TRUE(Dir->isValid());
+        const testsupport::ProgramResult sweep = testsupport::RunProgram(
+            TAVREL_PROGRAM, {"sweep", "--dims", "1,2", "--threshold", "0.1", "--replicates", "2", "--base-seed", "11",
+                             "--jobs", "1", "--out", Path("sweep.csv")});
+        ASSERT_EQ(sweep.ExitCode, 0) << sweep.Err;
+        const testsupport::ProgramResult log =
+            testsupport::RunProgram(TAVREL_PROGRAM, {"--seed", "3", "--csv", Path("counts.csv")});
+        ASSERT_EQ(log.ExitCode, 0) << log.Err;
+    }
+    static void TearDownTestSuite()
+    {
+        delete Dir;
+        Dir = nullptr;
+    }
+    static std::string Path(const char* name) { return Dir->filePath(QString::fromLatin1(name)).toStdString(); }
+    static QTemporaryDir* Dir;
+};
+
+QTemporaryDir* SweepFile::Dir = nullptr;
+
+struct RowCase {
+    const char* Name;
+    int Run;  // 1 .. 4: dims 1 replicates 1, 2, then dims 2
+};
+
+void PrintTo(const RowCase& row, std::ostream* os) { *os << row.Name; }
+
+class ReplayedRow : public SweepFile, public testing::WithParamInterface<RowCase> {};
+
+TEST_P(ReplayedRow, StartPlaysTheRowsRun)
+{
+    ui::StartOptions options;
+    options.Replay = ui::ReplaySource{Path("sweep.csv"), GetParam().Run};
+    const auto start = ui::WindowStartOf(options);
+    ASSERT_TRUE(std::holds_alternative<ui::WindowStart>(start)) << std::get<std::string>(start);
+    const ui::WindowStart& opening = std::get<ui::WindowStart>(start);
+    ASSERT_TRUE(opening.Seed && opening.Choice);
+
+    TForm1 form(opening.Seed);
+    form.SelectChoices(*opening.Choice);
+    form.PaceBar1->setValue(ui::PaceStepCount - 1);
+    uitest::ShowActive(form);
+    for (const model::ChoiceGroup& group : model::ChoiceGroups())
+        EXPECT_EQ(form.RadioGroupOf(group.Id)->ItemIndex(), (*opening.Choice)[group.Id]) << group.Option;
+    form.BitBtn1->click();
+    ASSERT_FALSE(form.History().Empty());
+
+    // The row's own fields: seed (the eleventh) and fingerprint (the last).
+    const std::vector<std::string> rows = testsupport::Lines(testsupport::ReadFile(Path("sweep.csv")));
+    const std::vector<std::string> fields = testsupport::Fields(rows.at(static_cast<std::size_t>(GetParam().Run)));
+    EXPECT_EQ(std::to_string(form.History().Seed()), fields.at(10));
+    EXPECT_EQ(run::FingerprintText(run::Fingerprint(form.History().Grid(form.History().LastRound()))), fields.back());
+}
+
+INSTANTIATE_TEST_SUITE_P(Window, ReplayedRow,
+                         testing::Values(RowCase{"OneDimension", 2}, RowCase{"TwoDimensions", 3}),
+                         [](const testing::TestParamInfo<RowCase>& info) { return std::string(info.param.Name); });
+
+struct RefusedCase {
+    const char* Name;
+    const char* File;  // in the sweep's folder
+    const char* Run;
+    const char* ErrPart;
+};
+
+void PrintTo(const RefusedCase& row, std::ostream* os) { *os << row.Name; }
+
+class RefusedReplay : public SweepFile, public testing::WithParamInterface<RefusedCase> {};
+
+TEST_P(RefusedReplay, ExitTwoWithOneLine)
+{
+    const RefusedCase& row = GetParam();
+    const testsupport::ProgramResult result = testsupport::RunProgram(
+        TAVREL_DEMO1_PATH, {"--replay", Path(row.File) + ":" + row.Run}, {"LC_ALL=C", "QT_QPA_PLATFORM=offscreen"});
+    EXPECT_EQ(result.ExitCode, 2);
+    EXPECT_EQ(std::count(result.Err.begin(), result.Err.end(), '\n'), 1) << result.Err;
+    EXPECT_NE(result.Err.find("Tavrel_demo1: --replay: "), std::string::npos) << result.Err;
+    EXPECT_NE(result.Err.find(row.ErrPart), std::string::npos) << result.Err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Window, RefusedReplay,
+    testing::Values(RefusedCase{"NoSuchFile", "missing.csv", "1", "missing.csv"},
+                    RefusedCase{"NoSuchRun", "sweep.csv", "5", "no row of run 5"},
+                    RefusedCase{"NotASweepFile", "counts.csv", "1", "is not a sweep's results file"}),
+    [](const testing::TestParamInfo<RefusedCase>& info) { return std::string(info.param.Name); });
+
+// The window's files of a run against the runner's for the same seed and choices.
+TEST_F(SweepFile, MovieAndWholeRunChartEqualTheRunners)
+{
+    constexpr std::uint32_t seed = 3;
+    TForm1 form(seed);
+    form.PaceBar1->setValue(ui::PaceStepCount - 1);
+    uitest::ShowActive(form);
+    form.BitBtn1->click();
+    const testsupport::ProgramResult runner = testsupport::RunProgram(
+        TAVREL_PROGRAM, {"--seed", "3", "--movie", Path("runner.gif"), "--series-png", Path("runner-chart.png")},
+        {"LC_ALL=C", "QT_QPA_PLATFORM=offscreen"});
+    ASSERT_EQ(runner.ExitCode, 0) << runner.Err;
+
+    const auto saveTo = [&form](const std::string& path) {
+        form.SetFileAsker(
+            [path](QWidget*, const QString&, const QString&, const QString&) { return QString::fromStdString(path); });
+    };
+    saveTo(Path("window.gif"));
+    ASSERT_TRUE(form.SaveMovie());
+    saveTo(Path("window-chart.png"));
+    ASSERT_TRUE(form.SaveChart());
+    const std::string movie = testsupport::ReadFile(Path("window.gif"));
+    EXPECT_GT(movie.size(), 1000u);
+    EXPECT_TRUE(movie == testsupport::ReadFile(Path("runner.gif"))) << "the movies differ";
+    EXPECT_NE(movie.find(run::RunLabel(form.History().Choice(), seed)), std::string::npos) << "no comment";
+    EXPECT_TRUE(testsupport::ReadFile(Path("window-chart.png")) == testsupport::ReadFile(Path("runner-chart.png")))
+        << "the whole-run charts differ";
+}
+
+}  // namespace
