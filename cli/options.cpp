@@ -199,7 +199,8 @@ std::string HelpText()
             "output cannot be written or a replayed run's fingerprint differs from its row.\n"
             "\n"
             "tavrel sweep [OPTION]... plays many runs over lists of choices and writes one CSV\n"
-            "row per run: see tavrel sweep --help.\n";
+            "row per run: see tavrel sweep --help. tavrel plot RESULTS.csv [OPTION]... draws\n"
+            "a sweep's results: see tavrel plot --help.\n";
     return text;
 }
 

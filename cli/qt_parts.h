@@ -9,9 +9,11 @@
 #include "model/choices.h"
 #include "model/model_state.h"
 
+#include <cstdio>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace run {
 class RunHistory;
@@ -38,7 +40,7 @@ public:
     virtual std::optional<std::string> ChartPng(const RunStamp& stamp) const = 0;
 };
 
-constexpr int QtPartsVersion = 2;
+constexpr int QtPartsVersion = 3;
 
 struct QtParts {
     int Version;
@@ -47,6 +49,8 @@ struct QtParts {
     // encoding failed.
     std::optional<std::string> (*MovieGif)(const run::RunHistory& history, int delayMs);
     std::optional<std::string> (*SeriesPng)(const run::RunHistory& history);
+    // `tavrel plot` (cli/plot_command.h).
+    int (*PlotMain)(const std::vector<std::string>& args, std::FILE* out, std::FILE* err);
 };
 
 // The parts, loaded on first use from beside the running program (or the library

@@ -3,8 +3,9 @@
 // base seed and tells every rank the runs still to be played; rank r plays every
 // size-th of them from the r-th on, with --jobs threads (default 1: one rank per core
 // is the usual layout), and sends each finished row to rank 0, which writes the rows
-// in run order into the same CSV that `tavrel sweep` writes. Only the main thread of
-// a rank calls MPI.
+// in run order into the same CSV that `tavrel sweep` writes. With --per-round a row's
+// message also carries its run's rounds, after the row's line end, for rank 0 to
+// write beside it. Only the main thread of a rank calls MPI.
 #include "platform/system.h"
 #include "sweep/progress.h"
 #include "sweep/results.h"
@@ -13,6 +14,7 @@
 
 #include <mpi.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <thread>
@@ -48,7 +50,9 @@ int PlayAndSend(sweep::RunPool& pool, const sweep::Plan& plan, std::uint32_t bas
         if (platform::InterruptGuard::Received())
             pool.Stop();
         for (const sweep::RunResult& result : pool.Collect(std::chrono::milliseconds(100))) {
-            const std::string row = sweep::CsvRow(plan, baseSeed, result);
+            std::string row = sweep::CsvRow(plan, baseSeed, result);
+            if (!result.PerRound.empty())
+                row += "\n" + sweep::PerRoundRows(result);
             MPI_Send(row.data(), static_cast<int>(row.size()), MPI_CHAR, 0, RowTag, MPI_COMM_WORLD);
         }
     }
@@ -71,9 +75,9 @@ int PlayAndGather(sweep::RunPool& pool, const sweep::Plan& plan, sweep::SweepOut
     std::optional<std::string> failure;
     int status = 0;
     int ranksDone = 1;
-    auto take = [&](std::int64_t run, std::string row) {
+    auto take = [&](std::int64_t run, std::string row, std::string rounds) {
         if (!failure)
-            failure = output.Add(run, std::move(row));
+            failure = output.Add(run, std::move(row), std::move(rounds));
         progress.Advance(1);
     };
     bool poolDone = false;
@@ -82,7 +86,7 @@ int PlayAndGather(sweep::RunPool& pool, const sweep::Plan& plan, sweep::SweepOut
             pool.Stop();
         if (!poolDone) {
             for (const sweep::RunResult& result : pool.Collect(std::chrono::milliseconds(20)))
-                take(result.Run, sweep::CsvRow(plan, output.BaseSeed(), result));
+                take(result.Run, sweep::CsvRow(plan, output.BaseSeed(), result), sweep::PerRoundRows(result));
             poolDone = pool.Done();
         }
         int waiting = 0;
@@ -97,7 +101,10 @@ int PlayAndGather(sweep::RunPool& pool, const sweep::Plan& plan, sweep::SweepOut
                 std::string row(static_cast<std::size_t>(length), '\0');
                 MPI_Recv(row.data(), length, MPI_CHAR, probe.MPI_SOURCE, RowTag, MPI_COMM_WORLD, MPI_STATUS_IGNORE);
                 const std::optional<std::int64_t> number = sweep::RowRunNumber(row);
-                take(number ? *number - 1 : -1, std::move(row));
+                const std::size_t lineEnd = row.find('\n');
+                std::string rounds = lineEnd == std::string::npos ? std::string() : row.substr(lineEnd + 1);
+                row.resize(std::min(lineEnd, row.size()));
+                take(number ? *number - 1 : -1, std::move(row), std::move(rounds));
             } else {
                 int rankStatus = 0;
                 MPI_Recv(&rankStatus, 1, MPI_INT, probe.MPI_SOURCE, DoneTag, MPI_COMM_WORLD, MPI_STATUS_IGNORE);
@@ -202,7 +209,8 @@ int main(int argc, char** argv)
     platform::InterruptGuard interrupt;
     int status = 0;
     {
-        sweep::RunPool pool(plan, baseSeed, std::move(mine), options.Jobs > 0 ? options.Jobs : DefaultJobs);
+        sweep::RunPool pool(plan, baseSeed, std::move(mine), options.Jobs > 0 ? options.Jobs : DefaultJobs,
+                            options.PerRoundPath ? sweep::RoundRecord::Keep : sweep::RoundRecord::Skip);
         status = rank == 0 ? PlayAndGather(pool, plan, *output, ranks) : PlayAndSend(pool, plan, baseSeed);
     }
     return Finish(Shared(status));

@@ -173,6 +173,12 @@ const std::vector<OptionRule>& OptionTable()
                            [](std::string_view value, SweepOptions& o) {
                                return platform::TakeFileName(value, o.OutPath);
                            }});
+        options.push_back({"per-round", "FILE", "a file name",
+                           "also write every round of every run to FILE: run,round,changes,entropy,\n"
+                           "count1 .. count5, sorted by run and round; completed with --out on --resume",
+                           [](std::string_view value, SweepOptions& o) {
+                               return platform::TakeFileName(value, o.PerRoundPath);
+                           }});
         options.push_back({"resume", "", "",
                            "keep the rows already in the --out file and play only the missing runs",
                            [](std::string_view, SweepOptions& o) -> std::optional<std::string> {
@@ -231,17 +237,19 @@ std::variant<SweepOptions, UsageError> ParseSweepOptions(const std::vector<std::
 
     // A distribution applies only to runs with its own number of dimensions.
     const auto& groups = model::ChoiceGroups();
-    const std::vector<int>& dims = options.Items[static_cast<std::size_t>(model::ChoiceId::DimSize)];
+    const std::vector<model::ChoiceValue>& dims = options.Items[static_cast<std::size_t>(model::ChoiceId::DimSize)];
     for (std::size_t k = 0; k < groups.size(); ++k) {
         const model::ChoiceId id = groups[k].Id;
         if (!options.ItemsGiven[k] || (id != model::ChoiceId::Dist1 && id != model::ChoiceId::Dist2))
             continue;
         const int ownDims = id == model::ChoiceId::Dist1 ? model::item::DimSizeOne : model::item::DimSizeTwo;
-        if (std::find(dims.begin(), dims.end(), ownDims) == dims.end())
+        if (std::none_of(dims.begin(), dims.end(), [ownDims](const model::ChoiceValue& v) { return v.Item == ownDims; }))
             options.Notes.push_back(program + ": note: --" + std::string(groups[k].Option) +
                                     " has no effect: no run of this sweep has --dims " +
                                     (ownDims == model::item::DimSizeOne ? "1" : "2"));
     }
+    if (options.PerRoundPath && options.OutPath && *options.PerRoundPath == *options.OutPath)
+        return error("--per-round: \"" + *options.PerRoundPath + "\" is the --out file; give the rounds a file of their own");
     return options;
 }
 
@@ -290,6 +298,8 @@ std::string SweepHelpText(const std::string& program, const std::string& jobsDef
             "count1 .. count5 (empty where a strategy does not exist), fingerprint (FNV-1a\n"
             "64 of the final strategies of agents 1 .. 2500, as tavrel --fingerprint shows).\n"
             "A row's seed with its choices replays the run: tavrel --seed SEED ...\n"
+            "Task shares' files join by sorting their rows: the results by run number\n"
+            "(sort -t, -k1,1n), the per-round tables by run and round (-k1,1n -k2,2n).\n"
             "Exit status: 0 when every run is written, 2 for a bad command line or output\n"
             "file, 1 when the output cannot be written, 128 + the signal's number when\n"
             "interrupted: 130 for Ctrl-C (SIGINT), 143 for SIGTERM (the rows written stay\n"

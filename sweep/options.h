@@ -24,6 +24,7 @@ struct SweepOptions {
     std::optional<std::uint32_t> BaseSeed; // none: from the existing file on --resume, else the clock
     int Jobs = 0;                          // worker threads; 0: one per core
     std::optional<std::string> OutPath;    // none: standard output
+    std::optional<std::string> PerRoundPath;  // the per-round table's file, if asked for
     bool Resume = false;
     int TaskIndex = 0;                     // 0 .. TaskCount - 1
     int TaskCount = 1;

@@ -185,6 +185,43 @@ std::optional<std::string> CheckRowResults(const Plan& plan, std::uint32_t baseS
     if (CsvRow(plan, baseSeed, result) != line)
         return "the results are not written as a sweep writes them (leading zeros?)";
     return std::nullopt;
+std::string PerRoundHeader()
+{
+    std::string header = "run,round,changes,entropy";
+    for (int s = 1; s <= MaxStrategies; ++s)
+        header += ",count" + std::to_string(s);
+    return header;
+}
+
+std::string PerRoundRow(std::int64_t run, int strategyCount, const RoundFigures& figures)
+{
+    std::string row = std::to_string(run + 1) + "," + std::to_string(figures.Round) + ",";
+    if (figures.Changes)
+        row += std::to_string(*figures.Changes);
+    row += "," + platform::FixedText(figures.Entropy, 4, '.');
+    for (int s = 1; s <= MaxStrategies; ++s) {
+        row += ",";
+        if (s <= strategyCount)
+            row += std::to_string(figures.Counts[static_cast<std::size_t>(s)]);
+    }
+    return row;
+}
+
+std::string PerRoundRows(const RunResult& result)
+{
+    std::string rows;
+    for (const RoundFigures& figures : result.PerRound)
+        rows += PerRoundRow(result.Run, result.StrategyCount, figures) + "\n";
+    return rows;
+}
+
+std::vector<std::string_view> SplitFields(std::string_view line)
+{
+    std::vector<std::string_view> fields;
+    for (std::size_t comma; (comma = line.find(',')) != std::string_view::npos; line.remove_prefix(comma + 1))
+        fields.push_back(line.substr(0, comma));
+    fields.push_back(line);
+    return fields;
 }
 
 int FieldCount(std::string_view line)

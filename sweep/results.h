@@ -13,6 +13,14 @@
 //   count1 .. count5   final count of each strategy; empty where there is no such strategy
 //   fingerprint    the final grid's fingerprint, 16 hex digits
 //
+// The per-round table of a sweep (--per-round) holds one row per run and round,
+// "run,round,changes,entropy,count1,...,count5": the run number of the results file,
+// the round (0 after set-up, then 1 .. rounds_played), the changes of the round (empty
+// in round 0), the entropy after it with four decimals and the counts as in the
+// results file. Its rows are sorted by run, then round; the rows of a run are the
+// lines `tavrel --csv` writes for the replayed row, each after the run number, with
+// the counts of missing strategies as empty fields.
+//
 // The fields from run to seed are the row's key: they follow from the plan, the base
 // seed and the run index alone, which is how a file is checked before it is resumed.
 #pragma once
@@ -26,10 +34,19 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 namespace sweep {
 
 constexpr int MaxStrategies = 5;
+
+// The figures of one round of a run, as the driver shows them after the round.
+struct RoundFigures {
+    std::int32_t Round = 0;               // 0 after set-up
+    std::optional<std::int32_t> Changes;  // none in round 0
+    double Entropy = 0;
+    std::array<std::int32_t, MaxStrategies + 1> Counts{};  // strategies 1 .. the run's StrategyCount
+};
 
 struct RunResult {
     std::int64_t Run = 0;  // run index in the plan, 0 ..
@@ -41,6 +58,7 @@ struct RunResult {
     int StrategyCount = 0;
     std::array<std::int32_t, MaxStrategies + 1> Counts{};  // strategies 1 .. StrategyCount
     std::uint64_t Fingerprint = 0;
+    std::vector<RoundFigures> PerRound;  // rounds 0 .. Rounds; empty unless recorded
 };
 
 // The header line, without line end.
@@ -51,6 +69,18 @@ std::string RowKey(const Plan& plan, std::uint32_t baseSeed, std::int64_t run);
 
 // A whole row, without line end.
 std::string CsvRow(const Plan& plan, std::uint32_t baseSeed, const RunResult& result);
+
+// The per-round table's header line, without line end.
+std::string PerRoundHeader();
+constexpr int PerRoundColumnCount = 4 + MaxStrategies;
+// One row of the per-round table, without line end; run is the plan's index (0 ..).
+std::string PerRoundRow(std::int64_t run, int strategyCount, const RoundFigures& figures);
+// Every per-round row of a finished run, each followed by a line end: the block that is
+// appended to the per-round file with one write.
+std::string PerRoundRows(const RunResult& result);
+
+// The fields of a line between its commas.
+std::vector<std::string_view> SplitFields(std::string_view line);
 
 // The number of fields of a line (commas + 1).
 int FieldCount(std::string_view line);
@@ -66,6 +96,7 @@ std::optional<std::string> CheckRowResults(const Plan& plan, std::uint32_t baseS
                                            std::string_view line);
 
 // The run number field (1-based) and the base seed field of a row, if they are numbers.
+// The run number is also the first field of a per-round row.
 std::optional<std::int64_t> RowRunNumber(std::string_view line);
 std::optional<std::uint32_t> RowBaseSeed(std::string_view line);
 

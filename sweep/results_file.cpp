@@ -1,10 +1,10 @@
 #include "sweep/results_file.h"
 
+#include "platform/atomic_file.h"
 #include "platform/command_line.h"
 #include "sweep/results.h"
 
-#include "platform/atomic_file.h"
-
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -35,19 +35,31 @@ bool FileExists(const std::string& path)
     return platform::KindOf(path) != platform::PathKind::Missing;
 }
 
-std::variant<ExistingResults, std::string> ReadResults(const std::string& path, const Plan& plan, Share share,
-                                                       std::optional<std::uint32_t> baseSeed)
+std::variant<std::string, std::string> ReadWholeFile(const std::string& path)
 {
-    if (platform::KindOf(path) != platform::PathKind::RegularFile)
-        return path + " is not a regular file; give a results file or a new file name to --out";
+    using Result = std::variant<std::string, std::string>;
+    const platform::PathKind kind = platform::KindOf(path);
+    if (kind == platform::PathKind::Missing)
+        return Result(std::in_place_index<1>, SystemError("cannot read", path, ENOENT));
+    if (kind != platform::PathKind::RegularFile)
+        return Result(std::in_place_index<1>, path + " is not a regular file");
     std::ifstream in(path, std::ios::binary);
     if (!in)
-        return SystemError("cannot read", path, errno);
+        return Result(std::in_place_index<1>, SystemError("cannot read", path, errno));
     std::ostringstream buffer;
     buffer << in.rdbuf();
     if (in.bad())
-        return SystemError("cannot read", path, errno);
-    return ParseResults(buffer.str(), path, plan, share, baseSeed);
+        return Result(std::in_place_index<1>, SystemError("cannot read", path, errno));
+    return Result(std::in_place_index<0>, buffer.str());
+}
+
+std::variant<ExistingResults, std::string> ReadResults(const std::string& path, const Plan& plan, Share share,
+                                                       std::optional<std::uint32_t> baseSeed)
+{
+    auto read = ReadWholeFile(path);
+    if (read.index() == 1)
+        return std::get<1>(read) + "; give a results file or a new file name to --out";
+    return ParseResults(std::get<0>(read), path, plan, share, baseSeed);
 }
 
 std::variant<ExistingResults, std::string> ParseResults(std::string_view text, const std::string& path,
@@ -120,6 +132,130 @@ std::variant<ExistingResults, std::string> ParseResults(std::string_view text, c
     return results;
 }
 
+std::variant<ExistingPerRound, std::string> ReadPerRound(const std::string& path,
+                                                         const std::map<std::int64_t, std::string>& results)
+{
+    auto read = ReadWholeFile(path);
+    if (read.index() == 1)
+        return std::get<1>(read) + "; give the --per-round file of this sweep or a new file name";
+    const std::string& text = std::get<0>(read);
+    const std::string header = PerRoundHeader();
+    const std::string kept = "; both files are left as they are";
+
+    ExistingPerRound existing;
+    existing.Lines.push_back(header);
+    const std::size_t headerEnd = text.find('\n');
+    if (headerEnd == std::string::npos) {
+        if (header.compare(0, text.size(), text) != 0)
+            return path + " is not a per-round table of a sweep: its first line " + Shown(text) + " is not the header " +
+                   Shown(header) + kept;
+        existing.NeedsRewrite = true;
+    } else if (std::string_view(text.data(), headerEnd) != header) {
+        return path + " holds other columns than a per-round table: its first line is " +
+               Shown(std::string_view(text.data(), headerEnd)) + ", expected " + Shown(header) + kept;
+    }
+
+    // Blocks of consecutive rows of one run, rounds 0, 1, .. in order.
+    struct Block {
+        std::int64_t Run = -1;
+        std::int64_t Rounds = 0;
+        std::string LastRow;
+        std::vector<std::string> Lines;
+    };
+    std::vector<Block> blocks;
+    std::map<std::int64_t, int> seen;
+    std::size_t start = headerEnd == std::string::npos ? text.size() : headerEnd + 1;
+    for (int lineNo = 2; start < text.size(); ++lineNo) {
+        const std::size_t end = text.find('\n', start);
+        if (end == std::string::npos) {
+            existing.NeedsRewrite = true;
+            break;
+        }
+        const std::string_view line(text.data() + start, end - start);
+        start = end + 1;
+        const std::string where = path + " line " + std::to_string(lineNo) + ": ";
+        const std::vector<std::string_view> fields = SplitFields(line);
+        const std::optional<std::int64_t> number = RowRunNumber(line);
+        const std::optional<std::int64_t> round = RowRunNumber(fields.size() > 1 ? fields[1] : std::string_view{});
+        if (static_cast<int>(fields.size()) != PerRoundColumnCount || !number || *number < 1 || !round)
+            return where + Shown(line) + " is not a row of " + std::to_string(PerRoundColumnCount) +
+                   " fields starting with a run and a round number" + kept;
+        const std::int64_t run = *number - 1;
+        if (blocks.empty() || blocks.back().Run != run) {
+            if (!seen.emplace(run, lineNo).second)
+                return where + "the rounds of run " + std::to_string(*number) + " are there twice" + kept;
+            blocks.push_back({run, -1, {}, {}});
+        }
+        Block& block = blocks.back();
+        if (*round != block.Rounds + 1)
+            return where + "round " + std::to_string(*round) + " of run " + std::to_string(*number) + " follows round " +
+                   std::to_string(block.Rounds) + "; every run's rounds are 0, 1, .. in order" + kept;
+        block.Rounds = *round;
+        block.LastRow = std::string(line);
+        block.Lines.emplace_back(line);
+    }
+
+    // Fields of the results row that the last round must repeat: rounds_played, then
+    // entropy and the counts.
+    constexpr int RoundsPlayedField = 1 + model::ChoiceGroupCount + 3;
+    constexpr int EntropyField = RoundsPlayedField + 3;
+    std::vector<std::int64_t> dropped;
+    std::int64_t previous = -1;
+    for (Block& block : blocks) {
+        const auto result = results.find(block.Run);
+        if (result == results.end()) {
+            dropped.push_back(block.Run + 1);
+            existing.NeedsRewrite = true;
+            continue;
+        }
+        const std::vector<std::string_view> row = SplitFields(result->second);
+        const std::vector<std::string_view> last = SplitFields(block.LastRow);
+        bool same = row[RoundsPlayedField] == std::to_string(block.Rounds);
+        for (int k = 0; k <= MaxStrategies; ++k)
+            same = same && row[static_cast<std::size_t>(EntropyField + k)] == last[static_cast<std::size_t>(3 + k)];
+        if (!same)
+            return path + ": the rounds of run " + std::to_string(block.Run + 1) + " end in " + Shown(block.LastRow) +
+                   ", not in the rounds played, entropy and counts of its row in the results file" + kept;
+        existing.Sorted = existing.Sorted && block.Run > previous;
+        previous = block.Run;
+        for (std::string& line : block.Lines)
+            existing.Lines.push_back(std::move(line));
+    }
+    // One run's rounds may be out before its results row; more are not this sweep's.
+    if (dropped.size() > 1)
+        return path + " holds the rounds of runs " + std::to_string(dropped[0]) + " and " + std::to_string(dropped[1]) +
+               " that the results file lacks: it is not the per-round table of these results" + kept;
+    for (const auto& [run, row] : results)
+        if (!seen.count(run))
+            return path + " lacks the rounds of run " + std::to_string(run + 1) +
+                   " that the results file holds: it is not the per-round table of these results" + kept;
+    return existing;
+}
+
+std::optional<std::string> SortPerRoundFile(const std::string& path)
+{
+    auto read = ReadWholeFile(path);
+    if (read.index() == 1)
+        return std::get<1>(read);
+    const std::vector<std::string_view> all = [&] {
+        std::vector<std::string_view> lines;
+        std::string_view text = std::get<0>(read);
+        for (std::size_t end; (end = text.find('\n')) != std::string_view::npos; text.remove_prefix(end + 1))
+            lines.push_back(text.substr(0, end));
+        return lines;
+    }();
+    if (all.empty())
+        return std::nullopt;
+    std::vector<std::string_view> rows(all.begin() + 1, all.end());
+    std::stable_sort(rows.begin(), rows.end(), [](std::string_view a, std::string_view b) {
+        return RowRunNumber(a).value_or(0) < RowRunNumber(b).value_or(0);
+    });
+    std::vector<std::string> lines{std::string(all.front())};
+    for (std::string_view row : rows)
+        lines.emplace_back(row);
+    return ReplaceFile(path, lines);
+}
+
 std::variant<RowAppender, std::string> RowAppender::CreateNew(const std::string& path)
 {
     auto created = platform::WriteHandle::CreateNew(path);
@@ -140,6 +276,13 @@ std::optional<std::string> RowAppender::Append(const std::string& line)
 {
     if (auto error = File.Write(line + "\n"))
         return "cannot write " + Path + ": " + *error;
+    return std::nullopt;
+}
+
+std::optional<std::string> RowAppender::AppendLines(const std::string& lines)
+{
+    if (!WriteAll(Fd, lines.data(), lines.size()))
+        return SystemError("cannot write", Path, errno);
     return std::nullopt;
 }
 

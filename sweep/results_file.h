@@ -48,6 +48,29 @@ std::variant<ExistingResults, std::string> ParseResults(std::string_view text, c
                                                         const Plan& plan, Share share,
                                                         std::optional<std::uint32_t> baseSeed);
 
+// What an existing per-round file holds for the results file it belongs to.
+struct ExistingPerRound {
+    std::vector<std::string> Lines;  // the header and the rows of the runs kept, in file order
+    bool NeedsRewrite = false;       // a partial last line, no complete header, or a run dropped
+    bool Sorted = true;              // runs in ascending order
+};
+
+// Reads and checks the per-round file at path against the rows of its results file
+// (run index -> row): every run there must have its whole block of rounds 0 ..
+// rounds_played, ending in the row's entropy and counts. The rows of one run the
+// results file lacks (the run being written when the sweep stopped) are dropped, as
+// is a last line without line end; anything else that does not fit refuses the file
+// with a message naming it, the line and what was expected.
+std::variant<ExistingPerRound, std::string> ReadPerRound(const std::string& path,
+                                                         const std::map<std::int64_t, std::string>& results);
+
+// Puts the rows of a per-round file in run order (rounds of a run keep their order),
+// through a temporary file.
+std::optional<std::string> SortPerRoundFile(const std::string& path);
+
+// The whole text of a file, or the reason it cannot be read.
+std::variant<std::string, std::string> ReadWholeFile(const std::string& path);
+
 // Appends lines to a file, one write per line.
 class RowAppender {
 public:
@@ -59,6 +82,8 @@ public:
 
     // Writes line and a line end; the error, naming the file, if it could not.
     std::optional<std::string> Append(const std::string& line);
+    // Writes lines that each end with a line end, all with one write.
+    std::optional<std::string> AppendLines(const std::string& lines);
 
 private:
     RowAppender(std::string path, platform::WriteHandle file) : Path(std::move(path)), File(std::move(file)) {}

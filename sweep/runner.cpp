@@ -22,10 +22,34 @@ private:
     const std::atomic<bool>* Abort;
 };
 
+// A run whose every round is kept: the figures the driver shows after set-up and after
+// each round.
+class RoundRecorder : public QuietDisplay {
+public:
+    RoundRecorder(const std::atomic<bool>* abort, std::vector<RoundFigures>& rounds)
+        : QuietDisplay(abort), Rounds(rounds)
+    {
+    }
+    void ShowRoundFigures(const model::Model& m, std::int32_t roundNo, std::optional<std::int32_t> changes,
+                          double entropy) override
+    {
+        RoundFigures figures;
+        figures.Round = roundNo;
+        figures.Changes = changes;
+        figures.Entropy = entropy;
+        for (int s = 1; s <= m.StrategyCount && s <= MaxStrategies; ++s)
+            figures.Counts[static_cast<std::size_t>(s)] = m.StrategyFreq[1][s];
+        Rounds.push_back(figures);
+    }
+
+private:
+    std::vector<RoundFigures>& Rounds;
+};
+
 }  // namespace
 
 std::optional<RunResult> PlayPlannedRun(const Plan& plan, std::uint32_t baseSeed, std::int64_t run,
-                                        const std::atomic<bool>* abort)
+                                        const std::atomic<bool>* abort, RoundRecord record)
 {
     const model::Choices& choices = plan.CombinationOf(run);
     RunResult result;
@@ -35,7 +59,9 @@ std::optional<RunResult> PlayPlannedRun(const Plan& plan, std::uint32_t baseSeed
     auto m = std::make_unique<model::Model>();  // large: kept off the worker's stack
     m->Choice = choices;
     m->Random.SetFixedSeed(result.Seed);
-    QuietDisplay display(abort);
+    QuietDisplay quiet(abort);
+    RoundRecorder recorder(abort, result.PerRound);
+    run::RunDisplay& display = record == RoundRecord::Keep ? static_cast<run::RunDisplay&>(recorder) : quiet;
     const run::RunOutcome outcome = run::PlayRun(*m, display, '.');
     if (outcome.Rule == run::EndRule::Aborted)
         return std::nullopt;
@@ -62,8 +88,8 @@ std::thread StartThread(std::function<void()> work)
 }
 
 RunPool::RunPool(const Plan& plan, std::uint32_t baseSeed, std::vector<std::int64_t> runs, int jobs,
-                 const ThreadStarter& start)
-    : ThePlan(plan), BaseSeed(baseSeed), Runs(std::move(runs))
+                 RoundRecord record, const ThreadStarter& start)
+    : ThePlan(plan), BaseSeed(baseSeed), Runs(std::move(runs)), Record(record)
 {
     const std::size_t workers = std::min<std::size_t>(static_cast<std::size_t>(std::max(jobs, 1)), Runs.size());
     Workers.reserve(workers);
@@ -105,11 +131,11 @@ void RunPool::Work()
             const std::size_t k = Next.fetch_add(1);
             if (k >= Runs.size())
                 break;
-            std::optional<RunResult> result = PlayPlannedRun(ThePlan, BaseSeed, Runs[k], &Stopping);
+            std::optional<RunResult> result = PlayPlannedRun(ThePlan, BaseSeed, Runs[k], &Stopping, Record);
             if (!result)
                 break;
             std::lock_guard<std::mutex> guard(Lock);
-            Results.push_back(*result);
+            Results.push_back(std::move(*result));
             Finished.notify_all();
         }
     } catch (const std::exception& e) {

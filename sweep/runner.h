@@ -21,10 +21,18 @@
 
 namespace sweep {
 
+// Whether a run keeps the figures of every round (RunResult::PerRound). A sweep without
+// --per-round does not: its runs then show nothing per round at all.
+enum class RoundRecord { Skip, Keep };
+
 // Plays the run with the plan's index `run` from its derived seed. Returns nothing when
-// `abort` became true during the run (the run is then abandoned).
+// `abort` became true during the run (the run is then abandoned). With RoundRecord::Keep
+// the result holds the figures of rounds 0 .. Rounds, which PerRoundRows writes as the
+// run's rows of the per-round table: the library's way to a run's every round (the
+// sweep command and the Python module both take it from here).
 std::optional<RunResult> PlayPlannedRun(const Plan& plan, std::uint32_t baseSeed, std::int64_t run,
-                                        const std::atomic<bool>* abort = nullptr);
+                                        const std::atomic<bool>* abort = nullptr,
+                                        RoundRecord record = RoundRecord::Skip);
 
 // One worker per core unless told otherwise.
 int DefaultJobs();
@@ -35,11 +43,12 @@ std::thread StartThread(std::function<void()> work);
 
 class RunPool {
 public:
-    // Starts `jobs` workers on the given runs (indices into the plan), taken in order.
-    // A worker that cannot be started stops the pool as a failed run does: Failure()
-    // tells why, and the workers already started end after their run and are joined.
+    // Starts `jobs` workers on the given runs (indices into the plan), taken in order;
+    // with RoundRecord::Keep every result holds its run's rounds. A worker that cannot
+    // be started stops the pool as a failed run does: Failure() tells why, and the
+    // workers already started end after their run and are joined.
     RunPool(const Plan& plan, std::uint32_t baseSeed, std::vector<std::int64_t> runs, int jobs,
-            const ThreadStarter& start = StartThread);
+            RoundRecord record = RoundRecord::Skip, const ThreadStarter& start = StartThread);
     // Stops and waits for the workers.
     ~RunPool();
     RunPool(const RunPool&) = delete;
@@ -61,6 +70,7 @@ private:
     const Plan& ThePlan;
     const std::uint32_t BaseSeed;
     const std::vector<std::int64_t> Runs;
+    const RoundRecord Record;
     std::atomic<std::size_t> Next{0};
     std::atomic<bool> Stopping{false};
 

@@ -24,24 +24,78 @@ std::variant<std::unique_ptr<SweepOutput>, Failure> SweepOutput::Open(const Swee
     std::unique_ptr<SweepOutput> output(new SweepOutput);
     const Share share{options.TaskIndex, options.TaskCount};
     std::optional<std::uint32_t> seed = options.BaseSeed;
-    std::map<std::int64_t, std::string> kept;
 
+    // Both files are checked before either changes: a resume completes both or neither.
+    std::optional<ExistingResults> existing;
+    if (options.OutPath && FileExists(*options.OutPath)) {
+        if (!options.Resume)
+            return Failure{*options.OutPath + " exists already; --resume plays the runs it lacks, or choose another --out"};
+        auto read = ReadResults(*options.OutPath, plan, share, seed);
+        if (auto* message = std::get_if<std::string>(&read))
+            return Failure{*message};
+        existing = std::move(std::get<ExistingResults>(read));
+        if (!seed)
+            seed = existing->BaseSeed;
+    }
+    std::optional<ExistingPerRound> existingRounds;
+    if (options.PerRoundPath) {
+        const std::string& path = *options.PerRoundPath;
+        if (FileExists(path)) {
+            if (!options.Resume)
+                return Failure{path + " exists already; --resume completes it with its --out file, or choose another "
+                                      "--per-round"};
+            auto read = ReadPerRound(path, existing ? existing->Rows : std::map<std::int64_t, std::string>{});
+            if (auto* message = std::get_if<std::string>(&read))
+                return Failure{*message};
+            existingRounds = std::move(std::get<ExistingPerRound>(read));
+        } else if (existing && !existing->Rows.empty()) {
+            return Failure{path + " does not exist, but " + *options.OutPath + " holds " +
+                           std::to_string(existing->Rows.size()) +
+                           " runs whose rounds it would lack; resume without --per-round, or start a new sweep"};
+        }
+    }
+
+    // A new per-round file first, so that no results header is out when it fails.
+    bool roundsCreated = false;
+    if (options.PerRoundPath) {
+        const std::string& path = *options.PerRoundPath;
+        output->RoundsPath = path;
+        if (existingRounds) {
+            if (existingRounds->NeedsRewrite) {
+                if (auto error = ReplaceFile(path, existingRounds->Lines))
+                    return Failure{*error, ExitFailed};
+            }
+            output->RoundsInOrder = existingRounds->Sorted;
+            auto opened = RowAppender::OpenExisting(path);
+            if (auto* message = std::get_if<std::string>(&opened))
+                return Failure{*message, ExitFailed};
+            output->RoundsFile.emplace(std::move(std::get<RowAppender>(opened)));
+        } else {
+            auto created = RowAppender::CreateNew(path);
+            if (auto* message = std::get_if<std::string>(&created))
+                return Failure{"--per-round: " + *message};
+            roundsCreated = true;
+            output->RoundsFile.emplace(std::move(std::get<RowAppender>(created)));
+            if (auto error = output->RoundsFile->Append(PerRoundHeader()))
+                return Failure{*error, ExitFailed};
+        }
+    }
+    auto undoRounds = [&] {
+        if (roundsCreated) {
+            output->RoundsFile.reset();
+            std::remove(options.PerRoundPath->c_str());
+        }
+    };
+
+    std::map<std::int64_t, std::string> kept;
     if (options.OutPath) {
         const std::string& path = *options.OutPath;
         output->Path = path;
-        if (FileExists(path)) {
-            if (!options.Resume)
-                return Failure{path + " exists already; --resume plays the runs it lacks, or choose another --out"};
-            auto read = ReadResults(path, plan, share, seed);
-            if (auto* message = std::get_if<std::string>(&read))
-                return Failure{*message};
-            ExistingResults& existing = std::get<ExistingResults>(read);
-            if (!seed)
-                seed = existing.BaseSeed;
-            kept = std::move(existing.Rows);
-            output->InOrder = existing.Sorted;
+        if (existing) {
+            kept = std::move(existing->Rows);
+            output->InOrder = existing->Sorted;
             output->LastWritten = kept.empty() ? -1 : kept.rbegin()->first;
-            if (existing.NeedsRewrite) {
+            if (existing->NeedsRewrite) {
                 std::vector<std::string> lines{CsvHeader()};
                 for (const auto& [run, row] : kept)
                     lines.push_back(row);
@@ -55,8 +109,10 @@ std::variant<std::unique_ptr<SweepOutput>, Failure> SweepOutput::Open(const Swee
             output->File.emplace(std::move(std::get<RowAppender>(opened)));
         } else {
             auto created = RowAppender::CreateNew(path);
-            if (auto* message = std::get_if<std::string>(&created))
+            if (auto* message = std::get_if<std::string>(&created)) {
+                undoRounds();
                 return Failure{*message};
+            }
             output->File.emplace(std::move(std::get<RowAppender>(created)));
             if (auto error = output->File->Append(CsvHeader()))
                 return Failure{*error, ExitFailed};
@@ -66,6 +122,7 @@ std::variant<std::unique_ptr<SweepOutput>, Failure> SweepOutput::Open(const Swee
         if (std::fprintf(out, "%s\n", CsvHeader().c_str()) < 0 || std::fflush(out) != 0)
             return Failure{"cannot write the results to standard output", ExitFailed};
     }
+    output->RoundsLastWritten = output->LastWritten;
 
     if (!seed) {
         seed = platform::ClockSeed();
@@ -81,24 +138,31 @@ std::variant<std::unique_ptr<SweepOutput>, Failure> SweepOutput::Open(const Swee
     return output;
 }
 
-std::optional<std::string> SweepOutput::WriteRow(std::int64_t run, const std::string& row)
+std::optional<std::string> SweepOutput::WriteRow(std::int64_t run, const Finished& finished)
 {
+    // The rounds first: a run whose results row is out has all its rounds out.
+    if (RoundsFile) {
+        if (auto error = RoundsFile->AppendLines(finished.Rounds))
+            return error;
+        RoundsInOrder = RoundsInOrder && run > RoundsLastWritten;
+        RoundsLastWritten = std::max(RoundsLastWritten, run);
+    }
     if (File) {
-        if (auto error = File->Append(row))
+        if (auto error = File->Append(finished.Row))
             return error;
         InOrder = InOrder && run > LastWritten;
         LastWritten = std::max(LastWritten, run);
-        FileRows.emplace(run, row);
+        FileRows.emplace(run, finished.Row);
         return std::nullopt;
     }
-    if (std::fprintf(Stream, "%s\n", row.c_str()) < 0 || std::fflush(Stream) != 0)
+    if (std::fprintf(Stream, "%s\n", finished.Row.c_str()) < 0 || std::fflush(Stream) != 0)
         return std::string("cannot write the results to standard output");
     return std::nullopt;
 }
 
-std::optional<std::string> SweepOutput::Add(std::int64_t run, std::string row)
+std::optional<std::string> SweepOutput::Add(std::int64_t run, std::string row, std::string rounds)
 {
-    Waiting.emplace(run, std::move(row));
+    Waiting.emplace(run, Finished{std::move(row), std::move(rounds)});
     while (NextMissing < Missing.size()) {
         auto next = Waiting.find(Missing[NextMissing]);
         if (next == Waiting.end())
@@ -113,8 +177,8 @@ std::optional<std::string> SweepOutput::Add(std::int64_t run, std::string row)
 
 std::optional<std::string> SweepOutput::WriteWaiting()
 {
-    for (const auto& [run, row] : Waiting)
-        if (auto error = WriteRow(run, row))
+    for (const auto& [run, finished] : Waiting)
+        if (auto error = WriteRow(run, finished))
             return error;
     Waiting.clear();
     return std::nullopt;
@@ -122,6 +186,11 @@ std::optional<std::string> SweepOutput::WriteWaiting()
 
 std::optional<std::string> SweepOutput::Complete()
 {
+    if (RoundsFile && !RoundsInOrder) {
+        if (auto error = SortPerRoundFile(*RoundsPath))
+            return error;
+        RoundsInOrder = true;
+    }
     if (!File || InOrder)
         return std::nullopt;
     std::vector<std::string> lines{CsvHeader()};
@@ -167,13 +236,14 @@ int Main(const std::vector<std::string>& args, std::FILE* out, std::FILE* err)
     Progress progress(err, Program, toPlay, platform::IsTerminal(err));
     std::optional<std::string> failure;
     {
-        RunPool pool(plan, output.BaseSeed(), output.RunsToPlay(), options.Jobs > 0 ? options.Jobs : DefaultJobs());
+        RunPool pool(plan, output.BaseSeed(), output.RunsToPlay(), options.Jobs > 0 ? options.Jobs : DefaultJobs(),
+                     output.KeepsRounds() ? RoundRecord::Keep : RoundRecord::Skip);
         while (!pool.Done()) {
             if (platform::InterruptGuard::Received() || failure)
                 pool.Stop();
             for (const RunResult& result : pool.Collect(std::chrono::milliseconds(100))) {
                 if (!failure)
-                    failure = output.Add(result.Run, CsvRow(plan, output.BaseSeed(), result));
+                    failure = output.Add(result.Run, CsvRow(plan, output.BaseSeed(), result), PerRoundRows(result));
                 progress.Advance(1);
             }
             progress.Tick();

@@ -33,15 +33,18 @@ struct Failure {
     int ExitCode = ExitBadInput;
 };
 
-// Where the rows of a sweep go: a results file (new, or resumed) or a stream, and
-// which runs of the plan's share are still to be played there.
+// Where the rows of a sweep go: a results file (new, or resumed) or a stream, beside it
+// the per-round file when asked for, and which runs of the plan's share are still to
+// be played there. A run's rounds go out before its results row, so the per-round file
+// holds at most one run more than the results file at any moment.
 class SweepOutput {
 public:
     // Checks and opens the output: a new file is created with its header; an existing
     // one is refused without --resume, and with it read and checked (ReadResults), its
-    // partial last line dropped. The base seed is the given one, else the resumed
-    // file's, else one from the clock, reported on err. Nothing on disk changes when
-    // this fails.
+    // partial last line dropped; the per-round file likewise, checked against the
+    // results file's rows (ReadPerRound), both refused together. The base seed is the
+    // given one, else the resumed file's, else one from the clock, reported on err.
+    // Nothing on disk changes when this fails.
     static std::variant<std::unique_ptr<SweepOutput>, Failure> Open(const SweepOptions& options, const Plan& plan,
                                                                      std::FILE* out, std::FILE* err,
                                                                      const std::string& program);
@@ -51,25 +54,32 @@ public:
     const std::vector<std::int64_t>& RunsToPlay() const { return Missing; }
     std::int64_t RowsKept() const { return Kept; }
 
-    // A finished run's row (without line end). Rows go out in the order of
-    // RunsToPlay(); a row waits for those before it. The error if writing failed.
-    std::optional<std::string> Add(std::int64_t run, std::string row);
+    bool KeepsRounds() const { return RoundsFile.has_value(); }
+
+    // A finished run's row (without line end) and, with a per-round file, its rounds
+    // (PerRoundRows). Rows go out in the order of RunsToPlay(); a row waits for those
+    // before it. The error if writing failed.
+    std::optional<std::string> Add(std::int64_t run, std::string row, std::string rounds = {});
     // Writes the rows still waiting for an earlier one, as they are: a stopped sweep
     // keeps every finished run.
     std::optional<std::string> WriteWaiting();
     // After the last run: puts a file whose rows came out of order (a resumed one) in
-    // run order, through a temporary file.
+    // run order, through a temporary file; the per-round file too.
     std::optional<std::string> Complete();
 
 private:
     SweepOutput() = default;
-    std::optional<std::string> WriteRow(std::int64_t run, const std::string& row);
+    struct Finished {
+        std::string Row;
+        std::string Rounds;
+    };
+    std::optional<std::string> WriteRow(std::int64_t run, const Finished& finished);
 
     std::uint32_t Seed = 0;
     std::vector<std::int64_t> Missing;
     std::int64_t Kept = 0;
     std::size_t NextMissing = 0;
-    std::map<std::int64_t, std::string> Waiting;
+    std::map<std::int64_t, Finished> Waiting;
 
     std::optional<std::string> Path;
     std::optional<RowAppender> File;
@@ -77,6 +87,11 @@ private:
     std::map<std::int64_t, std::string> FileRows;  // every row in the file, for Complete
     std::int64_t LastWritten = -1;
     bool InOrder = true;
+
+    std::optional<std::string> RoundsPath;
+    std::optional<RowAppender> RoundsFile;
+    std::int64_t RoundsLastWritten = -1;
+    bool RoundsInOrder = true;
 };
 
 // The whole command; args are those after "sweep". Rows go to `out` without --out.

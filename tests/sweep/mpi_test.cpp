@@ -1,4 +1,5 @@
-// tavrel-mpi over three ranks writes the file that one thread writes, resumes a cut
+// tavrel-mpi over three ranks writes the files that one thread writes (results and
+// per-round table), resumes a cut
 // file to it, and refuses bad input with exit code 2.
 #include "tests/support/program_run.h"
 #include "tests/sweep/sweep_files.h"
@@ -20,19 +21,21 @@ testsupport::ProgramResult MpiSweep(const std::string& args, const std::filesyst
 
 class MpiSweep3 : public sweeptest::SweepFiles {
 protected:
-    std::string OneThread()
+    std::string OneThread(const std::string& more = "")
     {
-        EXPECT_EQ(sweeptest::Sweep(Args + " --jobs 1", Dir / "one.csv").ExitCode, 0);
+        EXPECT_EQ(sweeptest::Sweep(Args + more + " --jobs 1", Dir / "one.csv").ExitCode, 0);
         return ReadFile(Dir / "one.csv");
     }
 };
 
 TEST_F(MpiSweep3, GathersTheSameFileAsOneThread)
 {
-    const std::string expected = OneThread();
-    const testsupport::ProgramResult mpi = MpiSweep(Args, Dir / "mpi.csv");
+    const std::string expected = OneThread(" --per-round " + (Dir / "one-rounds.csv").string());
+    const testsupport::ProgramResult mpi =
+        MpiSweep(Args + " --per-round " + (Dir / "mpi-rounds.csv").string(), Dir / "mpi.csv");
     EXPECT_EQ(mpi.ExitCode, 0) << mpi.Err;
     EXPECT_EQ(ReadFile(Dir / "mpi.csv"), expected);
+    EXPECT_EQ(ReadFile(Dir / "mpi-rounds.csv"), ReadFile(Dir / "one-rounds.csv"));
     EXPECT_EQ(mpi.Out, "");
 }
 

@@ -1,10 +1,12 @@
 // Every row of a sweep played by the tavrel program replays with the program's single
 // run: the row's choices and seed give the same rounds, end, changes, entropy, final
-// counts and grid fingerprint.
+// counts and grid fingerprint; its rows of the per-round table are the replay's --csv
+// rows after the run number.
 #include "sweep/results.h"
 #include "tests/support/program_run.h"
 #include "tests/sweep/sweep_files.h"
 
+#include <map>
 #include <numeric>
 #include <set>
 
@@ -30,7 +32,8 @@ TEST_F(Replay, EveryRowReplaysWithTheRunnersSeed)
     const testsupport::ProgramResult swept = testsupport::RunProgram(
         TAVREL_PROGRAM, {"sweep", "--rounds", "50,150", "--dims", "1,2", "--dist1", "uniform,group12", "--dist2",
                          "minority,high", "--distance-par", "nb,2", "--impact", "ru", "--threshold", "0.3",
-                         "--replicates", "1", "--base-seed", "2024", "--jobs", "2", "--out", results.string()});
+                         "--replicates", "1", "--base-seed", "2024", "--jobs", "2", "--out", results.string(),
+                         "--per-round", (Dir / "rounds.csv").string()});
     ASSERT_EQ(swept.ExitCode, 0) << swept.Err;
     EXPECT_EQ(swept.Out, "");
 
@@ -40,6 +43,9 @@ TEST_F(Replay, EveryRowReplaysWithTheRunnersSeed)
     auto column = [&header](const std::string& name) {
         return static_cast<std::size_t>(std::find(header.begin(), header.end(), name) - header.begin());
     };
+    std::map<std::string, std::vector<std::string>> perRound;  // by run number
+    for (const std::string& line : Lines(sweeptest::ReadFile(Dir / "rounds.csv")))
+        perRound[line.substr(0, line.find(','))].push_back(line);
     std::set<std::string> rules;
     for (std::size_t k = 1; k < lines.size(); ++k) {
         const std::vector<std::string> row = Fields(lines[k]);
@@ -56,6 +62,14 @@ TEST_F(Replay, EveryRowReplaysWithTheRunnersSeed)
         EXPECT_EQ(replay.Err, "fingerprint: " + row[column("fingerprint")] + "\n");
         // The runner's CSV: round,changes,entropy,count1..countK, one row per round.
         const std::vector<std::string> rounds = Lines(sweeptest::ReadFile(counts));
+        std::vector<std::string> expected;
+        for (std::size_t r = 1; r < rounds.size(); ++r) {
+            std::string line = row[0] + "," + rounds[r];
+            for (std::size_t fields = Fields(rounds[r]).size(); fields < 3 + sweep::MaxStrategies; ++fields)
+                line += ",";
+            expected.push_back(line);
+        }
+        EXPECT_EQ(perRound[row[0]], expected) << "the per-round rows of run " << row[0];
         const std::vector<std::string> last = Fields(rounds.back());
         EXPECT_EQ(last[0], row[column("rounds_played")]);
         EXPECT_EQ(last[2], row[column("entropy")]);

@@ -82,7 +82,7 @@ TEST_P(ThreadStartFails, StopsThePoolWithTheReasonAndJoinsWhatItStarted)
     std::vector<std::int64_t> runs;
     std::optional<std::string> failure;
     {
-        sweep::RunPool pool(plan, 99, AllRuns(plan), 4, std::ref(starter));
+        sweep::RunPool pool(plan, 99, AllRuns(plan), 4, sweep::RoundRecord::Skip, std::ref(starter));
         runs = Drain(pool);
         failure = pool.Failure();
     }  // the pool's end joins the workers it started: no std::terminate

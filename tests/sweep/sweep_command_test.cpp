@@ -267,3 +267,181 @@ TEST_F(SweepCommand, AFileThatCannotBeCreatedIsReportedWithTwo)
 }
 
 }  // namespace
+
+// The per-round table beside the results: the same bytes whatever the threads or
+// shares, every run's rounds whole, resumed together with the results or refused
+// together with them.
+class PerRound : public SweepCommand {
+protected:
+    struct Tables {
+        std::string Results;
+        std::string Rounds;
+    };
+    Tables Play(const std::string& args, const std::string& name)
+    {
+        const auto results = Dir / (name + ".csv");
+        const auto rounds = Dir / (name + "-rounds.csv");
+        const sweeptest::Outcome outcome = Sweep(args + " --per-round " + rounds.string(), results);
+        EXPECT_EQ(outcome.ExitCode, 0) << outcome.Err;
+        return {ReadFile(results), ReadFile(rounds)};
+    }
+    // The whole tiny sweep with its rounds, played once with one thread.
+    Tables WholeWithRounds() { return Play(Tiny + " --jobs 1", "with-rounds"); }
+};
+
+// The rows of a per-round table by run number, each run's rows in file order.
+std::map<long long, std::vector<std::string>> RoundsByRun(const std::string& text)
+{
+    std::map<long long, std::vector<std::string>> runs;
+    const std::vector<std::string> lines = Lines(text);
+    for (std::size_t k = 1; k < lines.size(); ++k)
+        runs[std::stoll(lines[k])].push_back(lines[k]);
+    return runs;
+}
+
+TEST_F(PerRound, SameTablesWhateverThreadsOrSharesWithEveryRoundOfEveryRun)
+{
+    const Tables whole = WholeWithRounds();
+    EXPECT_EQ(whole.Results, Whole()) << "the results do not change with --per-round";
+    const std::vector<std::string> rows = Lines(whole.Results);
+    const auto rounds = RoundsByRun(whole.Rounds);
+    EXPECT_EQ(Lines(whole.Rounds).front(), sweep::PerRoundHeader());
+    ASSERT_EQ(rounds.size(), rows.size() - 1);
+    for (std::size_t k = 1; k < rows.size(); ++k) {
+        const std::vector<std::string> row = testsupport::Fields(rows[k]);
+        const std::vector<std::string>& block = rounds.at(static_cast<long long>(k));
+        ASSERT_EQ(block.size(), std::stoul(row[11]) + 1) << "rounds 0 .. rounds_played of run " << k;
+        for (std::size_t r = 0; r < block.size(); ++r)
+            EXPECT_EQ(testsupport::Fields(block[r])[1], std::to_string(r));
+        EXPECT_EQ(testsupport::Fields(block.front())[2], "") << "no changes in round 0";
+        const std::vector<std::string> last = testsupport::Fields(block.back());
+        EXPECT_EQ(std::vector<std::string>(last.begin() + 3, last.end()),
+                  std::vector<std::string>(row.begin() + 14, row.begin() + 20))
+            << "the last round ends in the row's entropy and counts";
+    }
+
+    EXPECT_EQ(Play(Tiny + " --jobs 2", "two").Rounds, whole.Rounds);
+    std::vector<std::string> lines{sweep::PerRoundHeader()};
+    for (int index = 0; index < 2; ++index) {
+        const Tables share = Play(Tiny + " --jobs 2 --task-count 2 --task-index " + std::to_string(index),
+                                 "share" + std::to_string(index));
+        const std::vector<std::string> shareLines = Lines(share.Rounds);
+        lines.insert(lines.end(), shareLines.begin() + 1, shareLines.end());
+    }
+    // The documented join: sort -t, -k1,1n -k2,2n.
+    std::stable_sort(lines.begin() + 1, lines.end(), [](const std::string& a, const std::string& b) {
+        const auto fa = testsupport::Fields(a), fb = testsupport::Fields(b);
+        return std::pair(std::stoll(fa[0]), std::stoll(fa[1])) < std::pair(std::stoll(fb[0]), std::stoll(fb[1]));
+    });
+    EXPECT_EQ(Joined(lines), whole.Rounds) << "two shares joined";
+}
+
+// What a stopped sweep may leave of the two files: the results rows kept (in file
+// order), the runs whose rounds are in the per-round file (in file order) and a cut
+// line at its end.
+struct PerRoundResumeCase {
+    const char* Name;
+    std::vector<int> Rows;
+    std::vector<int> RoundsOf;
+    bool CutRounds = false;
+};
+
+class PerRoundResume : public PerRound, public testing::WithParamInterface<PerRoundResumeCase> {};
+
+TEST_P(PerRoundResume, CompletesBothFilesToTheWholeSweep)
+{
+    const PerRoundResumeCase& c = GetParam();
+    const Tables whole = WholeWithRounds();
+    const std::vector<std::string> rows = Lines(whole.Results);
+    const auto rounds = RoundsByRun(whole.Rounds);
+    std::vector<std::string> resultLines{rows[0]}, roundLines{sweep::PerRoundHeader()};
+    for (int run : c.Rows)
+        resultLines.push_back(rows[static_cast<std::size_t>(run)]);
+    for (int run : c.RoundsOf)
+        for (const std::string& line : rounds.at(run))
+            roundLines.push_back(line);
+    std::string roundText = Joined(roundLines);
+    if (c.CutRounds)
+        roundText += rounds.at(c.RoundsOf.back() + 1).front().substr(0, 5);
+    WriteFile(Dir / "resumed.csv", Joined(resultLines));
+    WriteFile(Dir / "resumed-rounds.csv", roundText);
+
+    const sweeptest::Outcome outcome =
+        Sweep(Tiny + " --jobs 2 --resume --per-round " + (Dir / "resumed-rounds.csv").string(), Dir / "resumed.csv");
+    EXPECT_EQ(outcome.ExitCode, 0) << outcome.Err;
+    EXPECT_EQ(ReadFile(Dir / "resumed.csv"), whole.Results);
+    EXPECT_EQ(ReadFile(Dir / "resumed-rounds.csv"), whole.Rounds);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, PerRoundResume,
+    testing::Values(PerRoundResumeCase{"HeadersOnly", {}, {}},
+                    PerRoundResumeCase{"SameRuns", {1, 2, 3}, {1, 2, 3}},
+                    PerRoundResumeCase{"TheRoundsOfOneRunMore", {1, 2, 3}, {1, 2, 3, 4}},
+                    PerRoundResumeCase{"RoundsCutInALine", {1, 2, 3}, {1, 2, 3}, true},
+                    PerRoundResumeCase{"RowsOutOfOrder", {7, 2, 12, 9}, {7, 2, 12, 9, 5}},
+                    PerRoundResumeCase{"Complete", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12},
+                                       {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+// Pairs of files that must be refused together, before either changes.
+struct PerRoundRefusedCase {
+    const char* Name;
+    const char* Args;        // after the tiny sweep's and --per-round
+    std::vector<int> Rows;   // results rows kept; none: no results file
+    std::vector<int> RoundsOf;  // runs in the per-round file; {-1}: no per-round file
+    bool OtherSeed = false;  // the per-round file of the sweep from another base seed
+    const char* Message;
+};
+
+class PerRoundRefused : public PerRound, public testing::WithParamInterface<PerRoundRefusedCase> {};
+
+TEST_P(PerRoundRefused, ExitsWithTwoAndLeavesBothFilesAsTheyAre)
+{
+    const PerRoundRefusedCase& c = GetParam();
+    const Tables whole = WholeWithRounds();
+    const std::string otherRounds =
+        c.OtherSeed ? Play("--rounds 50 --dims 1,2 --impact d,ru --replicates 3 --base-seed 999", "other").Rounds : "";
+    const auto rounds = RoundsByRun(c.OtherSeed ? otherRounds : whole.Rounds);
+    const std::vector<std::string> rows = Lines(whole.Results);
+    if (!c.Rows.empty()) {
+        std::vector<std::string> lines{rows[0]};
+        for (int run : c.Rows)
+            lines.push_back(rows[static_cast<std::size_t>(run)]);
+        WriteFile(Dir / "results.csv", Joined(lines));
+    }
+    if (c.RoundsOf != std::vector<int>{-1}) {
+        std::vector<std::string> lines{sweep::PerRoundHeader()};
+        for (int run : c.RoundsOf)
+            for (const std::string& line : rounds.at(run))
+                lines.push_back(line);
+        WriteFile(Dir / "rounds.csv", Joined(lines));
+    }
+    std::map<std::string, std::string> before;
+    for (const std::string& name : Files())
+        before[name] = ReadFile(Dir / name);
+
+    const sweeptest::Outcome outcome =
+        Sweep(Tiny + " " + c.Args + " --per-round " + (Dir / "rounds.csv").string(), Dir / "results.csv");
+    EXPECT_EQ(outcome.ExitCode, 2);
+    EXPECT_NE(outcome.Err.find(c.Message), std::string::npos) << outcome.Err;
+    EXPECT_EQ(std::count(outcome.Err.begin(), outcome.Err.end(), '\n'), 1) << "one line: " << outcome.Err;
+    std::map<std::string, std::string> after;
+    for (const std::string& name : Files())
+        after[name] = ReadFile(Dir / name);
+    EXPECT_EQ(after, before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, PerRoundRefused,
+    testing::Values(
+        PerRoundRefusedCase{"RoundsFileExistsWithoutResume", "", {}, {1}, false, "rounds.csv exists already"},
+        PerRoundRefusedCase{"RoundsOfAKeptRunMissing", "--resume", {1, 2, 3, 4}, {1, 2, 3}, false,
+                            "lacks the rounds of run 4"},
+        PerRoundRefusedCase{"NoRoundsFileForKeptRuns", "--resume", {1, 2}, {-1}, false,
+                            "rounds.csv does not exist, but"},
+        PerRoundRefusedCase{"RoundsOfTwoRunsTooMany", "--resume", {1, 2}, {1, 2, 3, 4}, false,
+                            "holds the rounds of runs 3 and 4 that the results file lacks"},
+        PerRoundRefusedCase{"RoundsOfAnotherSweep", "--resume", {1, 2}, {1, 2}, true,
+                            "not in the rounds played, entropy and counts of its row"}),
+    [](const auto& info) { return std::string(info.param.Name); });

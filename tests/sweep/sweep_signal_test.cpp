@@ -16,7 +16,8 @@ using sweeptest::Lines;
 using sweeptest::ReadFile;
 using sweeptest::Sweep;
 
-// A sweep in a child process, stopped by a signal once it has written a few rows.
+// A sweep in a child process, with its per-round table, stopped by a signal once it
+// has written a few rows.
 class Stopped : public sweeptest::SweepFiles, public testing::WithParamInterface<int> {};
 
 TEST_P(Stopped, LeavesOnlyCompleteRowsThatResumeCompletes)
@@ -25,11 +26,12 @@ TEST_P(Stopped, LeavesOnlyCompleteRowsThatResumeCompletes)
     // 36 runs of up to 500 rounds: long enough to be stopped after the first rows.
     const std::string args = "--dims 1,2 --impact d,ru --threshold 0.1,0.5,1.5 --replicates 3 --base-seed 7";
     const auto path = Dir / "stopped.csv";
+    const std::string rounds = " --per-round " + (Dir / "stopped-rounds.csv").string();
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
         std::FILE* quiet = std::fopen("/dev/null", "w");
-        auto words = sweeptest::Words(args + " --jobs 2");
+        auto words = sweeptest::Words(args + rounds + " --jobs 2");
         words.insert(words.end(), {"--out", path.string()});
         ::_exit(sweep::Main(words, quiet, quiet));
     }
@@ -53,11 +55,13 @@ TEST_P(Stopped, LeavesOnlyCompleteRowsThatResumeCompletes)
     const std::size_t kept = Lines(ReadFile(path)).size() - 1;
     EXPECT_LT(kept, 36u) << "stopped before the end";
 
-    const sweeptest::Outcome resumed = Sweep(args + " --jobs 2 --resume", path);
+    // Resuming checks that every run kept has its whole rounds, and completes both.
+    const sweeptest::Outcome resumed = Sweep(args + rounds + " --jobs 2 --resume", path);
     EXPECT_EQ(resumed.ExitCode, 0) << resumed.Err;
     const auto whole = Dir / "whole.csv";
-    ASSERT_EQ(Sweep(args + " --jobs 1", whole).ExitCode, 0);
+    ASSERT_EQ(Sweep(args + " --jobs 1 --per-round " + (Dir / "whole-rounds.csv").string(), whole).ExitCode, 0);
     EXPECT_EQ(ReadFile(path), ReadFile(whole));
+    EXPECT_EQ(ReadFile(Dir / "stopped-rounds.csv"), ReadFile(Dir / "whole-rounds.csv"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, Stopped, testing::Values(SIGINT, SIGTERM, SIGKILL),

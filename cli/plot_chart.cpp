@@ -1,0 +1,431 @@
+#include "cli/plot_chart.h"
+
+#include "platform/colours.h"
+#include "platform/number_text.h"
+#include "view/colours.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QGraphicsScene>
+#include <QGraphicsSimpleTextItem>
+#include <QImage>
+#include <QPainter>
+#include <QSvgGenerator>
+#include <QtCharts/QAreaSeries>
+#include <QtCharts/QCategoryAxis>
+#include <QtCharts/QChart>
+#include <QtCharts/QColorAxis>
+#include <QtCharts/QLegendMarker>
+#include <QtCharts/QLineSeries>
+#include <QtCharts/QScatterSeries>
+#include <QtCharts/QValueAxis>
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <memory>
+
+namespace cli {
+
+namespace {
+
+// Colours of the --by lines; the strategies keep their own.
+const QColor LineColours[] = {QColor(0x1f, 0x77, 0xb4), QColor(0xff, 0x7f, 0x0e), QColor(0x2c, 0xa0, 0x2c),
+                              QColor(0xd6, 0x27, 0x28), QColor(0x94, 0x67, 0xbd), QColor(0x8c, 0x56, 0x4b),
+                              QColor(0xe3, 0x77, 0xc2), QColor(0x7f, 0x7f, 0x7f), QColor(0xbc, 0xbd, 0x22),
+                              QColor(0x17, 0xbe, 0xcf)};
+
+// The heat map's scale, dark to light (viridis), for the lowest to the highest mean.
+const QColor ScaleColours[] = {QColor(0x44, 0x01, 0x54), QColor(0x3b, 0x52, 0x8b), QColor(0x21, 0x91, 0x8c),
+                               QColor(0x5e, 0xc9, 0x62), QColor(0xfd, 0xe7, 0x25)};
+constexpr int ScaleStops = 5;
+
+QColor ScaleColour(double fraction)
+{
+    fraction = std::clamp(fraction, 0.0, 1.0) * (ScaleStops - 1);
+    const int low = std::min(static_cast<int>(fraction), ScaleStops - 2);
+    const double t = fraction - low;
+    const QColor& a = ScaleColours[low];
+    const QColor& b = ScaleColours[low + 1];
+    return QColor::fromRgbF(static_cast<float>(a.redF() + (b.redF() - a.redF()) * t),
+                            static_cast<float>(a.greenF() + (b.greenF() - a.greenF()) * t),
+                            static_cast<float>(a.blueF() + (b.blueF() - a.blueF()) * t));
+}
+
+QColor StrategyQColor(int s)
+{
+    const platform::TColor c = view::StrategyColorOf(static_cast<std::uint8_t>(s));
+    return QColor(platform::RedOf(c), platform::GreenOf(c), platform::BlueOf(c));
+}
+
+QString Text(const std::string& text)
+{
+    return QString::fromStdString(text);
+}
+
+// Qt's notes about its environment are no business of the program's standard error.
+void KeepSeriousMessages(QtMsgType type, const QMessageLogContext&, const QString& message)
+{
+    if (type == QtCriticalMsg || type == QtFatalMsg)
+        std::fprintf(stderr, "tavrel plot: %s\n", message.toLocal8Bit().constData());
+}
+
+// Qt Charts draws on graphics widgets, which need a QApplication; no display is needed
+// to draw into an image, so without a platform chosen the offscreen one is taken.
+std::unique_ptr<QApplication> StartApplication()
+{
+    if (QCoreApplication::instance())
+        return nullptr;
+    qInstallMessageHandler(KeepSeriousMessages);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "tavrel";
+    static char* argv[] = {name, nullptr};
+    return std::make_unique<QApplication>(argc, argv);
+}
+
+std::string Shown(double value)
+{
+    return platform::FixedText(value, std::abs(value) >= 100 ? 1 : std::abs(value) >= 10 ? 2 : 3, '.');
+}
+
+std::string SeedText(const PlotTable& table)
+{
+    std::vector<std::string> seeds;
+    for (std::uint32_t seed : table.BaseSeeds)
+        seeds.push_back(std::to_string(seed));
+    std::vector<std::string_view> shown(seeds.begin(), seeds.end());
+    return (seeds.size() == 1 ? "base seed " : "base seeds ") + platform::Joined(shown, ", ");
+}
+
+// The runs behind the points: one number when they are all alike, else none (each
+// point then carries its own).
+std::optional<std::int64_t> CommonRuns(const PlotTable& table)
+{
+    std::optional<std::int64_t> runs;
+    for (const PlotPoint& point : table.Points) {
+        if (runs && *runs != point.Runs)
+            return std::nullopt;
+        runs = point.Runs;
+    }
+    return runs;
+}
+
+int IndexOf(const std::vector<std::string>& levels, const std::string& value)
+{
+    return static_cast<int>(std::find(levels.begin(), levels.end(), value) - levels.begin());
+}
+
+QCategoryAxis* CategoryAxis(const std::vector<std::string>& levels, const std::string& title)
+{
+    auto* axis = new QCategoryAxis;
+    axis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    axis->setRange(-0.5, static_cast<double>(levels.size()) - 0.5);
+    for (std::size_t k = 0; k < levels.size(); ++k)
+        axis->append(Text(levels[k]), static_cast<double>(k));
+    axis->setTitleText(Text(title));
+    return axis;
+}
+
+QGraphicsSimpleTextItem* AddText(QGraphicsScene& scene, const std::string& text, QPointF at, int pointSize,
+                                 QColor colour = Qt::black)
+{
+    auto* item = scene.addSimpleText(Text(text));
+    QFont font = item->font();
+    font.setPointSize(pointSize);
+    item->setFont(font);
+    item->setBrush(colour);
+    item->setPos(at);
+    return item;
+}
+
+void Centre(QGraphicsSimpleTextItem* item, QPointF at)
+{
+    const QRectF box = item->boundingRect();
+    item->setPos(at.x() - box.width() / 2, at.y() - box.height() / 2);
+}
+
+class Picture {
+public:
+    explicit Picture(const PlotTable& table) : Table(table)
+    {
+        Scene.addItem(Chart);
+        Chart->setBackgroundRoundness(0);
+        Chart->setMargins(QMargins(10, 10, 10, 30));
+        QFont titleFont = Chart->titleFont();
+        titleFont.setPointSize(13);
+        titleFont.setBold(true);
+        Chart->setTitleFont(titleFont);
+    }
+
+    void Lines()
+    {
+        const std::vector<std::string>& xs = Table.Levels[0];
+        const bool by = Table.KeyNames.size() > 1;
+        const std::vector<std::string> groups = by ? Table.Levels[1] : std::vector<std::string>{""};
+        Chart->setTitle(Text(Capital(Table.MetricTitle) + " by " + Table.KeyNames[0] + ", mean with 95% confidence interval"));
+        auto* xAxis = CategoryAxis(xs, AxisTitle(Table.KeyNames[0]));
+        auto* yAxis = new QValueAxis;
+        yAxis->setTitleText(Text(Table.MetricTitle));
+        Chart->addAxis(xAxis, Qt::AlignBottom);
+        Chart->addAxis(yAxis, Qt::AlignLeft);
+
+        double low = 1e300, high = -1e300;
+        for (std::size_t g = 0; g < groups.size(); ++g) {
+            const QColor colour = LineColours[g % std::size(LineColours)];
+            auto* line = new QLineSeries;
+            auto* upper = new QLineSeries;
+            auto* lower = new QLineSeries;
+            for (const PlotPoint& point : Table.Points) {
+                if (by && point.Keys[1] != groups[g])
+                    continue;
+                const double x = IndexOf(xs, point.Keys[0]);
+                line->append(x, point.Mean);
+                low = std::min(low, point.Low.value_or(point.Mean));
+                high = std::max(high, point.High.value_or(point.Mean));
+                upper->append(x, point.High.value_or(point.Mean));
+                lower->append(x, point.Low.value_or(point.Mean));
+                Marks.push_back({line, QPointF(x, point.Mean), point.Runs});
+            }
+            auto* band = new QAreaSeries(upper, lower);
+            QColor fill = colour;
+            fill.setAlpha(55);
+            band->setBrush(fill);
+            band->setPen(Qt::NoPen);
+            line->setName(Text(by ? Table.KeyNames[1] + " " + groups[g] : Table.MetricTitle));
+            line->setPen(QPen(colour, 2.5));
+            line->setPointsVisible(true);
+            line->setMarkerSize(7);
+            for (QAbstractSeries* series : {static_cast<QAbstractSeries*>(band), static_cast<QAbstractSeries*>(line)}) {
+                Chart->addSeries(series);
+                series->attachAxis(xAxis);
+                series->attachAxis(yAxis);
+            }
+            Chart->legend()->markers(band).front()->setVisible(false);
+        }
+        const double pad = high > low ? (high - low) * 0.08 : std::max(std::abs(high) * 0.05, 0.05);
+        yAxis->setRange(low - pad, high + pad);
+        yAxis->applyNiceNumbers();
+        Chart->legend()->setAlignment(Qt::AlignRight);
+        Notes = "band: 95% confidence interval of the mean (Student's t, n - 1 degrees of freedom)";
+    }
+
+    void HeatMap()
+    {
+        const std::vector<std::string>& xs = Table.Levels[0];
+        const std::vector<std::string>& ys = Table.Levels[1];
+        Chart->setTitle(Text(Capital(Table.MetricTitle) + " by " + Table.KeyNames[0] + " and " + Table.KeyNames[1] +
+                             ", mean over the runs"));
+        auto* xAxis = CategoryAxis(xs, AxisTitle(Table.KeyNames[0]));
+        auto* yAxis = CategoryAxis(ys, AxisTitle(Table.KeyNames[1]));
+        Chart->addAxis(xAxis, Qt::AlignBottom);
+        Chart->addAxis(yAxis, Qt::AlignLeft);
+        double low = 1e300, high = -1e300;
+        for (const PlotPoint& point : Table.Points) {
+            low = std::min(low, point.Mean);
+            high = std::max(high, point.Mean);
+        }
+        if (high <= low)
+            high = low + 1;
+
+        // The scale beside the map: Qt Charts' colour axis over the cells' centres.
+        QLinearGradient gradient(QPointF(0, 1), QPointF(0, 0));
+        for (int k = 0; k < ScaleStops; ++k)
+            gradient.setColorAt(static_cast<double>(k) / (ScaleStops - 1), ScaleColours[k]);
+        auto* centres = new QScatterSeries;
+        centres->setMarkerSize(0.1);
+        centres->setPen(Qt::NoPen);
+        QList<qreal> means;
+        for (const PlotPoint& point : Table.Points) {
+            const QPointF centre(IndexOf(xs, point.Keys[0]), IndexOf(ys, point.Keys[1]));
+            auto* top = new QLineSeries;
+            auto* bottom = new QLineSeries;
+            top->append(centre.x() - 0.5, centre.y() + 0.5);
+            top->append(centre.x() + 0.5, centre.y() + 0.5);
+            bottom->append(centre.x() - 0.5, centre.y() - 0.5);
+            bottom->append(centre.x() + 0.5, centre.y() - 0.5);
+            auto* cell = new QAreaSeries(top, bottom);
+            const QColor colour = ScaleColour((point.Mean - low) / (high - low));
+            cell->setBrush(colour);
+            cell->setPen(QPen(Qt::white, 1));
+            Chart->addSeries(cell);
+            cell->attachAxis(xAxis);
+            cell->attachAxis(yAxis);
+            centres->append(centre);
+            means.push_back(point.Mean);
+            Cells.push_back({cell, centre, point, colour.lightnessF() < 0.55 ? QColor(Qt::white) : QColor(Qt::black)});
+        }
+        Chart->addSeries(centres);
+        centres->attachAxis(xAxis);
+        centres->attachAxis(yAxis);
+        centres->colorBy(means, gradient);
+        auto* scale = new QColorAxis;
+        scale->setGradient(gradient);
+        scale->setRange(low, high);
+        scale->setTickCount(5);
+        scale->setSize(18);
+        scale->setTitleText(Text(Table.MetricTitle));
+        Chart->addAxis(scale, Qt::AlignRight);
+        centres->attachAxis(scale);
+        Chart->legend()->setVisible(false);
+        Notes = "each cell: mean and number of runs";
+    }
+
+    void Rounds()
+    {
+        const std::vector<std::string>& rounds = Table.Levels[0];
+        const std::vector<std::string>& strategies = Table.Levels[1];
+        Chart->setTitle("Share of the agents holding each strategy, mean over the runs");
+        auto* xAxis = new QValueAxis;
+        xAxis->setRange(0, std::max<double>(1, static_cast<double>(rounds.size()) - 1));
+        xAxis->setLabelFormat("%d");
+        xAxis->setTitleText("round");
+        xAxis->applyNiceNumbers();
+        auto* yAxis = new QValueAxis;
+        yAxis->setRange(0, 1);
+        yAxis->setTitleText(Text(Table.MetricTitle));
+        Chart->addAxis(xAxis, Qt::AlignBottom);
+        Chart->addAxis(yAxis, Qt::AlignLeft);
+        // Grey behind the lines, so that yellow and aqua stand out as well as blue.
+        Chart->setPlotAreaBackgroundBrush(QColor(0x70, 0x70, 0x70));
+        Chart->setPlotAreaBackgroundVisible(true);
+        for (std::size_t s = 0; s < strategies.size(); ++s) {
+            const QColor colour = StrategyQColor(std::stoi(strategies[s]));
+            auto* line = new QLineSeries;
+            auto* upper = new QLineSeries;
+            auto* lower = new QLineSeries;
+            for (const PlotPoint& point : Table.Points) {
+                if (point.Keys[1] != strategies[s])
+                    continue;
+                const double round = std::stod(point.Keys[0]);
+                line->append(round, point.Mean);
+                upper->append(round, point.High.value_or(point.Mean));
+                lower->append(round, point.Low.value_or(point.Mean));
+            }
+            auto* band = new QAreaSeries(upper, lower);
+            QColor fill = colour;
+            fill.setAlpha(70);
+            band->setBrush(fill);
+            band->setPen(Qt::NoPen);
+            line->setName(Text("strategy " + strategies[s]));
+            line->setPen(QPen(colour, 2.5));
+            for (QAbstractSeries* series : {static_cast<QAbstractSeries*>(band), static_cast<QAbstractSeries*>(line)}) {
+                Chart->addSeries(series);
+                series->attachAxis(xAxis);
+                series->attachAxis(yAxis);
+            }
+            Chart->legend()->markers(band).front()->setVisible(false);
+            QLegendMarker* marker = Chart->legend()->markers(line).front();
+            marker->setBrush(colour);
+            marker->setPen(QPen(Qt::black, 1));
+        }
+        Chart->legend()->setAlignment(Qt::AlignRight);
+        Notes = "band: one standard deviation across the runs; a run that ended early keeps its last counts";
+    }
+
+    std::string Render(const std::string& source, bool svg)
+    {
+        Chart->setGeometry(QRectF(0, 0, PlotWidth, PlotHeight));
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+
+        const std::optional<std::int64_t> common = CommonRuns(Table);
+        for (const Mark& mark : Marks)
+            if (!common) {
+                auto* item = AddText(Scene, "n=" + std::to_string(mark.Runs), {}, 8, QColor(0x40, 0x40, 0x40));
+                const QPointF at = Chart->mapToPosition(mark.Value, mark.Series);
+                item->setPos(at.x() + 5, at.y() - item->boundingRect().height() - 2);
+            }
+        for (const Cell& cell : Cells) {
+            const QPointF at = Chart->mapToPosition(cell.Centre, cell.Series);
+            Centre(AddText(Scene, Shown(cell.Point.Mean), {}, 10, cell.TextColour), at - QPointF(0, 8));
+            Centre(AddText(Scene, "n=" + std::to_string(cell.Point.Runs), {}, 8, cell.TextColour), at + QPointF(0, 9));
+        }
+        std::string foot = SeedText(Table);
+        if (common)
+            foot += " · " + std::to_string(*common) + (*common == 1 ? " run" : " runs") + " behind every point";
+        if (!Table.Selection.empty())
+            foot += " · " + Table.Selection;
+        foot += " · " + source;
+        AddText(Scene, foot, QPointF(12, PlotHeight - 38), 9);
+        AddText(Scene, Notes, QPointF(12, PlotHeight - 22), 9, QColor(0x50, 0x50, 0x50));
+
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        const QRectF area(0, 0, PlotWidth, PlotHeight);
+        if (svg) {
+            QSvgGenerator generator;
+            generator.setOutputDevice(&buffer);
+            generator.setSize(QSize(PlotWidth, PlotHeight));
+            generator.setViewBox(QRect(0, 0, PlotWidth, PlotHeight));
+            generator.setTitle(Chart->title());
+            QPainter painter(&generator);
+            painter.setRenderHint(QPainter::Antialiasing);
+            Scene.render(&painter, area, area);
+        } else {
+            QImage image(PlotWidth, PlotHeight, QImage::Format_RGB32);
+            image.fill(Qt::white);
+            {
+                QPainter painter(&image);
+                painter.setRenderHint(QPainter::Antialiasing);
+                Scene.render(&painter, area, area);
+            }
+            image.save(&buffer, "PNG");
+        }
+        return buffer.data().toStdString();
+    }
+
+private:
+    static std::string Capital(std::string text)
+    {
+        if (!text.empty())
+            text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
+        return text;
+    }
+
+    struct Mark {
+        QAbstractSeries* Series;
+        QPointF Value;
+        std::int64_t Runs;
+    };
+    struct Cell {
+        QAbstractSeries* Series;
+        QPointF Centre;
+        PlotPoint Point;
+        QColor TextColour;
+    };
+
+    const PlotTable& Table;
+    QGraphicsScene Scene;
+    QChart* Chart = new QChart;  // owned by the scene
+    std::vector<Mark> Marks;
+    std::vector<Cell> Cells;
+    std::string Notes;
+};
+
+}  // namespace
+
+std::string DrawPlot(const PlotTable& table, const std::string& source, bool svg)
+{
+    const std::unique_ptr<QApplication> application = StartApplication();
+    std::string bytes;
+    {
+        Picture picture(table);
+        switch (table.Kind) {
+        case ChartKind::Lines:
+            picture.Lines();
+            break;
+        case ChartKind::HeatMap:
+            picture.HeatMap();
+            break;
+        case ChartKind::Rounds:
+            picture.Rounds();
+            break;
+        }
+        bytes = picture.Render(source, svg);
+    }
+    return bytes;
+}
+
+}  // namespace cli

@@ -1,0 +1,66 @@
+#include "cli/plot_command.h"
+
+#include "platform/atomic_file.h"
+#include "cli/plot_chart.h"
+#include "cli/plot_data.h"
+
+#include <algorithm>
+
+namespace cli {
+
+namespace {
+
+constexpr int ExitDrawn = 0;
+constexpr int ExitWriteFailed = 1;
+constexpr int ExitBadInput = 2;
+const char* const Program = "tavrel plot";
+
+}  // namespace
+
+int PlotMain(const std::vector<std::string>& args, std::FILE* out, std::FILE* err)
+{
+    auto parsed = ParsePlotOptions(args);
+    if (auto* message = std::get_if<std::string>(&parsed)) {
+        std::fprintf(err, "%s: %s\n", Program, message->c_str());
+        return ExitBadInput;
+    }
+    const PlotOptions& options = std::get<PlotOptions>(parsed);
+    if (options.Help) {
+        std::fputs(PlotHelpText().c_str(), out);
+        return ExitDrawn;
+    }
+    auto built = BuildPlotTable(options);
+    if (auto* message = std::get_if<std::string>(&built)) {
+        std::fprintf(err, "%s: %s\n", Program, message->c_str());
+        return ExitBadInput;
+    }
+    const PlotTable& table = std::get<PlotTable>(built);
+    if (options.Data) {
+        const std::string text = PlotTableCsv(table);
+        if (std::fwrite(text.data(), 1, text.size(), out) != text.size() || std::fflush(out) != 0) {
+            std::fprintf(err, "%s: cannot write the table to standard output\n", Program);
+            return ExitWriteFailed;
+        }
+        return ExitDrawn;
+    }
+
+    std::string source = options.ResultsPath.substr(options.ResultsPath.find_last_of('/') + 1);
+    if (options.PerRoundPath)
+        source += ", " + options.PerRoundPath->substr(options.PerRoundPath->find_last_of('/') + 1);
+    std::string extension = options.OutPath->substr(options.OutPath->size() - 4);
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    platform::AtomicFile file;
+    if (auto error = file.Open(*options.OutPath, out)) {
+        std::fprintf(err, "%s: --out: %s; use a file in an existing, writable folder\n", Program, error->c_str());
+        return ExitBadInput;
+    }
+    file.Write(DrawPlot(table, source, extension == ".svg"));
+    if (auto error = file.Commit()) {
+        std::fprintf(err, "%s: --out: %s\n", Program, error->c_str());
+        return ExitWriteFailed;
+    }
+    return ExitDrawn;
+}
+
+}  // namespace cli

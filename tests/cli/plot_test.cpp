@@ -1,0 +1,246 @@
+// tavrel plot end to end, as a child process: the table behind each chart against
+// means and intervals worked out by hand on a small results file, one picture of each
+// kind, and input it must refuse without writing anything.
+#include "tests/support/program_run.h"
+#include "view/colours.h"
+
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace {
+
+using testsupport::ProgramResult;
+using testsupport::RunProgram;
+using testsupport::TemporaryFolder;
+
+const std::string Header =
+    "run,rounds,dist1,dims,dist2,distance-par,impact,threshold,replicate,base_seed,seed,rounds_played,end_rule,"
+    "total_changes,entropy,count1,count2,count3,count4,count5,fingerprint";
+
+// Entropies by threshold and impact, replicates 1 .. n, at 50 rounds:
+//   0.1 d: 1.0 1.2 1.4    0.1 ru: 0.5 0.5 0.8    0.5 d: 2.0 2.4    0.5 ru: 1.5
+// and one run at 100 rounds that --where rounds=50 leaves out.
+// 95% intervals, mean -/+ t(0.975, n - 1) s / sqrt(n), t(.,2) = 4.302653, t(.,1) = 12.706205:
+//   0.1 d: s 0.2, half 0.496828;  0.1 ru: s 0.173205, half 0.430265;  0.5 d: s 0.282843, half 2.541241
+const std::string Results = Header + "\n" +
+                            "1,50,uniform,1,,4,d,0.1,1,42,11,2,stable,10,1.0000,500,250,1750,0,0,00000000000000a1\n"
+                            "2,50,uniform,1,,4,d,0.1,2,42,12,1,stable,10,1.2000,1250,500,750,0,0,00000000000000a2\n"
+                            "3,50,uniform,1,,4,d,0.1,3,42,13,2,stable,10,1.4000,0,750,1750,0,0,00000000000000a3\n"
+                            "4,50,uniform,1,,4,ru,0.1,1,42,14,9,consensus,10,0.5000,500,500,1500,0,0,00000000000000a4\n"
+                            "5,50,uniform,1,,4,ru,0.1,2,42,15,9,consensus,10,0.5000,500,500,1500,0,0,00000000000000a5\n"
+                            "6,50,uniform,1,,4,ru,0.1,3,42,16,9,stable,10,0.8000,500,500,1500,0,0,00000000000000a6\n"
+                            "7,50,uniform,1,,4,d,0.5,1,42,17,9,stable,10,2.0000,500,500,1500,0,0,00000000000000a7\n"
+                            "8,50,uniform,1,,4,d,0.5,2,42,18,9,stable,10,2.4000,500,500,1500,0,0,00000000000000a8\n"
+                            "9,50,uniform,1,,4,ru,0.5,1,42,19,9,stable,10,1.5000,500,500,1500,0,0,00000000000000a9\n"
+                            "10,100,uniform,1,,4,d,0.1,1,42,20,9,stable,10,9.0000,500,500,1500,0,0,00000000000000b0\n";
+
+// The rounds of runs 1 .. 3 (0.1 d); run 2 ends after round 1 and keeps its counts.
+// Shares of strategy 1 by round: 0: .2 .2 .2   1: .4 .5 .3   2: .6 (.5) 0
+//   round 2: mean 0.366667, s 0.321455, band 0.045212 .. 0.688122; strategy 3 in round 2:
+//   .3 (.3) .7, mean 0.433333, s 0.230940
+const std::string Rounds = "run,round,changes,entropy,count1,count2,count3,count4,count5\n"
+                           "1,0,,1.6000,500,500,500,500,500\n"
+                           "1,1,10,1.2000,1000,250,1250,0,0\n"
+                           "1,2,10,1.0000,1500,250,750,0,0\n"
+                           "2,0,,1.6000,500,500,500,500,500\n"
+                           "2,1,10,1.2000,1250,500,750,0,0\n"
+                           "3,0,,1.6000,500,500,500,500,500\n"
+                           "3,1,10,1.3000,750,750,1000,0,0\n"
+                           "3,2,10,1.4000,0,750,1750,0,0\n";
+
+class Plot : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::ofstream(Folder / "results.csv") << Results;
+        std::ofstream(Folder / "rounds.csv") << Rounds;
+    }
+    ProgramResult Run(std::vector<std::string> args)
+    {
+        args.insert(args.begin(), {"plot", Folder / "results.csv"});
+        return RunProgram(TAVREL_PROGRAM, args);
+    }
+    TemporaryFolder Folder;
+};
+
+struct TableCase {
+    const char* Name;
+    std::vector<std::string> Args;
+    std::string Table;
+};
+
+class PlotData : public Plot, public testing::WithParamInterface<TableCase> {};
+
+TEST_P(PlotData, EqualsTheMeansAndIntervalsWorkedOutByHand)
+{
+    std::vector<std::string> args = GetParam().Args;
+    if (args.front() == "--per-round")
+        args[1] = Folder / "rounds.csv";
+    args.push_back("--data");
+    const ProgramResult result = Run(args);
+    EXPECT_EQ(result.ExitCode, 0) << result.Err;
+    EXPECT_EQ(result.Out, GetParam().Table);
+    EXPECT_EQ(Folder.Names(), (std::set<std::string>{"results.csv", "rounds.csv"})) << "--data writes no file";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fixture, PlotData,
+    testing::Values(TableCase{"LinesByImpact",
+                              {"--x", "threshold", "--by", "impact", "--where", "rounds=50"},
+                              "threshold,impact,runs,mean,low,high\n"
+                              "0.1,d,3,1.200000,0.703172,1.696828\n"
+                              "0.1,ru,3,0.600000,0.169735,1.030265\n"
+                              "0.5,d,2,2.200000,-0.341241,4.741241\n"
+                              "0.5,ru,1,1.500000,,\n"},
+                    TableCase{"HeatMapOrderedByTheChoiceItems",
+                              {"--x", "impact", "--y", "threshold", "--where=rounds=50"},
+                              "impact,threshold,runs,mean,low,high\n"
+                              "d,0.1,3,1.200000,0.703172,1.696828\n"
+                              "d,0.5,2,2.200000,-0.341241,4.741241\n"
+                              "ru,0.1,3,0.600000,0.169735,1.030265\n"
+                              "ru,0.5,1,1.500000,,\n"},
+                    TableCase{"ConsensusShareOfOneLine",
+                              {"--x", "rounds", "--where", "impact=ru", "--where", "threshold=0.1", "--metric",
+                               "consensus"},
+                              "rounds,runs,mean,low,high\n"
+                              "50,3,0.666667,-0.767551,2.100884\n"},
+                    TableCase{"FinalShareOfAStrategy",
+                              {"--x", "threshold", "--where", "impact=d", "--where", "rounds=50", "--metric", "share2"},
+                              "threshold,runs,mean,low,high\n"
+                              "0.1,3,0.200000,-0.048414,0.448414\n"
+                              "0.5,2,0.200000,0.200000,0.200000\n"},
+                    TableCase{"StrategySharesOverTheRounds",
+                              {"--per-round", "ROUNDS", "--where", "rounds=50", "--where", "impact=d", "--where",
+                               "threshold=0.1"},
+                              "round,strategy,runs,mean,low,high\n"
+                              "0,1,3,0.200000,0.200000,0.200000\n0,2,3,0.200000,0.200000,0.200000\n"
+                              "0,3,3,0.200000,0.200000,0.200000\n0,4,3,0.200000,0.200000,0.200000\n"
+                              "0,5,3,0.200000,0.200000,0.200000\n"
+                              "1,1,3,0.400000,0.300000,0.500000\n1,2,3,0.200000,0.100000,0.300000\n"
+                              "1,3,3,0.400000,0.300000,0.500000\n1,4,3,0.000000,0.000000,0.000000\n"
+                              "1,5,3,0.000000,0.000000,0.000000\n"
+                              "2,1,3,0.366667,0.045212,0.688122\n2,2,3,0.200000,0.100000,0.300000\n"
+                              "2,3,3,0.433333,0.202393,0.664273\n2,4,3,0.000000,0.000000,0.000000\n"
+                              "2,5,3,0.000000,0.000000,0.000000\n"}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+// A picture of each kind: its size, and where strategies are drawn, their colours.
+struct PictureCase {
+    const char* Name;
+    std::vector<std::string> Args;
+    bool Strategies;
+};
+
+class PlotPicture : public Plot, public testing::WithParamInterface<PictureCase> {};
+
+TEST_P(PlotPicture, HasItsSizeAndTheStrategyColoursInItsLegend)
+{
+    std::vector<std::string> args = GetParam().Args;
+    for (std::string& arg : args)
+        if (arg == "ROUNDS")
+            arg = Folder / "rounds.csv";
+    args.insert(args.end(), {"--where", "rounds=50", "--out", Folder / "chart.png"});
+    const ProgramResult result = Run(args);
+    ASSERT_EQ(result.ExitCode, 0) << result.Err;
+    EXPECT_EQ(result.Err, "");
+    QImage image;
+    ASSERT_TRUE(image.load(QString::fromStdString(Folder / "chart.png"), "PNG"));
+    EXPECT_EQ(image.size(), QSize(960, 600));
+
+    // The legend stands right of the plot area: a run of pixels of exactly each
+    // strategy's colour there, top to bottom in strategy order.
+    int previousRow = -1;
+    for (int s = 1; s <= 5; ++s) {
+        const platform::TColor c = view::StrategyColorOf(static_cast<std::uint8_t>(s));
+        const QRgb wanted = qRgb(platform::RedOf(c), platform::GreenOf(c), platform::BlueOf(c));
+        int row = -1;
+        for (int y = 0; y < image.height() && row < 0; ++y)
+            for (int x = 840; x + 2 < image.width(); ++x)
+                if (image.pixel(x, y) == wanted && image.pixel(x + 1, y) == wanted && image.pixel(x + 2, y) == wanted) {
+                    row = y;
+                    break;
+                }
+        if (GetParam().Strategies) {
+            EXPECT_GT(row, previousRow) << "strategy " << s << "'s legend entry, below the one before";
+            previousRow = row;
+        } else {
+            EXPECT_EQ(row, -1) << "no strategy colour " << s << " where no strategy is drawn";
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, PlotPicture,
+    testing::Values(PictureCase{"Lines", {"--x", "threshold", "--by", "impact"}, false},
+                    PictureCase{"HeatMap", {"--x", "threshold", "--y", "impact"}, false},
+                    PictureCase{"Rounds", {"--per-round", "ROUNDS", "--where", "impact=d", "--where", "threshold=0.1"},
+                                true}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+TEST_F(Plot, SvgByTheFileNamesEnding)
+{
+    const ProgramResult result =
+        Run({"--x", "threshold", "--by", "impact", "--where", "rounds=50", "--out", Folder / "chart.SVG"});
+    ASSERT_EQ(result.ExitCode, 0) << result.Err;
+    const std::string svg = testsupport::ReadFile(Folder / "chart.SVG");
+    EXPECT_NE(svg.find("<svg"), std::string::npos);
+    EXPECT_NE(svg.find("base seed 42"), std::string::npos) << "the base seed is on the picture";
+    // Points of 3, 2 and 1 runs: each tells its own.
+    for (const char* runs : {">n=3<", ">n=2<", ">n=1<"})
+        EXPECT_NE(svg.find(runs), std::string::npos) << runs << ": the runs behind the points are on the picture";
+}
+
+struct BadCase {
+    const char* Name;
+    std::vector<std::string> Args;  // RESULTS: the fixture's results file, FILE: a file of the given text
+    std::string FileText;
+    std::string Message;
+};
+
+class PlotRefuses : public Plot, public testing::WithParamInterface<BadCase> {};
+
+TEST_P(PlotRefuses, WithTwoOneLineAndNothingWritten)
+{
+    std::ofstream(Folder / "file.csv") << GetParam().FileText;
+    std::vector<std::string> args = {"plot"};
+    for (const std::string& arg : GetParam().Args)
+        args.push_back(arg == "RESULTS" ? Folder / "results.csv" : arg == "FILE" ? Folder / "file.csv" : arg);
+    args.insert(args.end(), {"--out", Folder / "chart.png"});
+    const ProgramResult result = RunProgram(TAVREL_PROGRAM, args);
+    EXPECT_EQ(result.ExitCode, 2);
+    EXPECT_EQ(result.Err.rfind("tavrel plot: ", 0), 0u) << result.Err;
+    EXPECT_NE(result.Err.find(GetParam().Message), std::string::npos) << result.Err;
+    EXPECT_EQ(std::count(result.Err.begin(), result.Err.end(), '\n'), 1) << result.Err;
+    EXPECT_EQ(result.Out, "");
+    EXPECT_EQ(Folder.Names(), (std::set<std::string>{"file.csv", "results.csv", "rounds.csv"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Inputs, PlotRefuses,
+    testing::Values(
+        BadCase{"NotAResultsFile", {"FILE", "--x", "threshold"}, "round,changes,entropy\n0,,1.6\n",
+                "is not a results file of a sweep"},
+        BadCase{"MissingColumn", {"FILE", "--x", "threshold"}, "run,rounds,dist1,dims\n1,50,uniform,1\n",
+                "lacks the columns dist2, distance-par"},
+        BadCase{"ShortRow", {"FILE", "--x", "threshold"}, Header + "\n1,50,uniform\n", "line 2: not a row of 21 fields"},
+        BadCase{"NoSuchFile", {"nothing-here.csv", "--x", "threshold"}, "", "nothing-here.csv"},
+        BadCase{"UnknownOption", {"RESULTS", "--x", "colour"}, "", "--x: \"colour\" is not allowed; use one of rounds"},
+        BadCase{"UnknownMetric", {"RESULTS", "--x", "threshold", "--metric", "speed"}, "",
+                "--metric: \"speed\" is not allowed"},
+        BadCase{"UnknownValue", {"RESULTS", "--x", "threshold", "--where", "impact=d7"}, "",
+                "\"d7\" is not a value of --impact"},
+        BadCase{"OptionsLeftAmbiguous", {"RESULTS", "--x", "threshold"}, "",
+                "several values of --rounds (100, 50) and --impact (d, ru)"},
+        BadCase{"NoAxis", {"RESULTS", "--metric", "entropy"}, "", "--x missing"},
+        BadCase{"OtherPictureFormat", {"RESULTS", "--x", "threshold", "--out", "chart.gif"}, "",
+                "--out: \"chart.gif\" is not allowed"},
+        BadCase{"PerRoundFileOfOtherRuns",
+                {"RESULTS", "--per-round", "FILE", "--where", "rounds=100"},
+                "run,round,changes,entropy,count1,count2,count3,count4,count5\n1,0,,1.6,500,500,500,500,500\n",
+                "lacks the rounds of run 10"}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+}  // namespace
