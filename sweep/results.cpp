@@ -185,6 +185,8 @@ std::optional<std::string> CheckRowResults(const Plan& plan, std::uint32_t baseS
     if (CsvRow(plan, baseSeed, result) != line)
         return "the results are not written as a sweep writes them (leading zeros?)";
     return std::nullopt;
+}
+
 std::string PerRoundHeader()
 {
     std::string header = "run,round,changes,entropy";

@@ -281,8 +281,8 @@ std::optional<std::string> RowAppender::Append(const std::string& line)
 
 std::optional<std::string> RowAppender::AppendLines(const std::string& lines)
 {
-    if (!WriteAll(Fd, lines.data(), lines.size()))
-        return SystemError("cannot write", Path, errno);
+    if (auto error = File.Write(lines))
+        return "cannot write " + Path + ": " + *error;
     return std::nullopt;
 }
 

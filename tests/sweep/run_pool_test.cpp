@@ -20,9 +20,10 @@ sweep::Plan SmallPlan()
     sweep::ItemLists items;
     const model::Choices opening = model::OpeningChoices();
     for (std::size_t k = 0; k < model::ChoiceGroups().size(); ++k)
-        items[k] = {opening[model::ChoiceGroups()[k].Id]};
-    items[static_cast<std::size_t>(model::ChoiceId::Rounds)] = {0};  // 50
-    items[static_cast<std::size_t>(model::ChoiceId::DimSize)] = {0, 1};
+        items[k] = {model::ChoiceValue{opening[model::ChoiceGroups()[k].Id], std::nullopt}};
+    items[static_cast<std::size_t>(model::ChoiceId::Rounds)] = {model::ChoiceValue{0, std::nullopt}};  // 50
+    items[static_cast<std::size_t>(model::ChoiceId::DimSize)] = {model::ChoiceValue{0, std::nullopt},
+                                                                  model::ChoiceValue{1, std::nullopt}};
     return sweep::Plan(items, 4);
 }
 
