@@ -400,8 +400,9 @@ TEST(RoundStepper, AStopAskedBetweenCallsEndsTheRunAfterTheNextRound)
     EXPECT_FALSE(stepper.PlayRound());
     EXPECT_EQ(stepper.Outcome().Rule, run::EndRule::Requested);
     EXPECT_EQ(stepper.Outcome().Rounds, 3);
-    ASSERT_EQ(stepped.Display.Lines.size(), 1u + 3u + 5u);
-    EXPECT_EQ(stepped.Display.Lines[4], "Normal End of Job");
+    ASSERT_EQ(stepped.Display.Lines.size(), 1u + 3u + 1u + 5u);
+    EXPECT_EQ(stepped.Display.Lines[4], run::StoppedLine(3));
+    EXPECT_EQ(stepped.Display.Lines[5], "Normal End of Job");
 }
 
 TEST(SetRounds, TakesTheLimitOfTheRoundsChoice)

@@ -205,7 +205,7 @@ await check('StopEndsTheRunAfterThatRoundWithTheClosingReport', async () => {
   const rounds = Number(await page.$eval('#round', (element) => element.value));
   assert.equal(rounds, roundAtStop + 1, `stopped after round ${roundAtStop}`);
   const report = full.slice(full.indexOf('Normal End of Job'));
-  const expected = [...full.slice(0, 1 + rounds), ...report].join('\n');
+  const expected = [...full.slice(0, 1 + rounds), `Stopped after round ${rounds}`, ...report].join('\n');
   assert.equal(await showLog(page), expected);
   assert.equal(await page.$eval('#start', (element) => element.disabled), false, 'Start enabled again');
   await page.close();
