@@ -202,10 +202,11 @@ private:
 };
 
 // A sweep as `tavrel sweep` plays it with these words: the CSV text it would write
-// (header and rows in run order). progress, when not None, is called with the number
+// (header and rows in run order), and with perRound the text of its --per-round table
+// (empty without). progress, when not None, is called with the number
 // of runs just finished and the number of runs to play. The GIL is taken back every tenth of a second to let signals
 // (Ctrl-C) stop the sweep and other threads run.
-py::tuple Sweep(const std::vector<std::string>& words, py::object progress)
+py::tuple Sweep(const std::vector<std::string>& words, py::object progress, bool perRound)
 {
     auto parsed = sweep::ParseSweepOptions(words, "tavrel sweep");
     if (auto* error = std::get_if<sweep::UsageError>(&parsed))
@@ -216,9 +217,10 @@ py::tuple Sweep(const std::vector<std::string>& words, py::object progress)
     std::vector<std::int64_t> runs = plan.ShareRuns(options.TaskIndex, options.TaskCount);
     const std::size_t total = runs.size();
 
-    std::map<std::int64_t, std::string> rows;
+    std::map<std::int64_t, std::string> rows, rounds;
     {
-        sweep::RunPool pool(plan, baseSeed, std::move(runs), options.Jobs > 0 ? options.Jobs : sweep::DefaultJobs());
+        sweep::RunPool pool(plan, baseSeed, std::move(runs), options.Jobs > 0 ? options.Jobs : sweep::DefaultJobs(),
+                            perRound ? sweep::RoundRecord::Keep : sweep::RoundRecord::Skip);
         while (true) {
             std::vector<sweep::RunResult> finished;
             bool done = false;
@@ -227,8 +229,11 @@ py::tuple Sweep(const std::vector<std::string>& words, py::object progress)
                 finished = pool.Collect(std::chrono::milliseconds(100));
                 done = finished.empty() && pool.Done();
             }
-            for (const sweep::RunResult& result : finished)
+            for (const sweep::RunResult& result : finished) {
                 rows.emplace(result.Run, sweep::CsvRow(plan, baseSeed, result));
+                if (perRound)
+                    rounds.emplace(result.Run, sweep::PerRoundRows(result));
+            }
             if (!finished.empty() && !progress.is_none())
                 progress(finished.size(), total);
             if (PyErr_CheckSignals() != 0) {
@@ -246,7 +251,13 @@ py::tuple Sweep(const std::vector<std::string>& words, py::object progress)
     std::string csv = sweep::CsvHeader() + "\n";
     for (const auto& [run, row] : rows)
         csv += row + "\n";
-    return py::make_tuple(py::bytes(csv), baseSeed, plan.RunCount());
+    std::string table;
+    if (perRound) {
+        table = sweep::PerRoundHeader() + "\n";
+        for (const auto& [run, text] : rounds)
+            table += text;
+    }
+    return py::make_tuple(py::bytes(csv), baseSeed, plan.RunCount(), py::bytes(table));
 }
 
 }  // namespace
@@ -271,8 +282,9 @@ PYBIND11_MODULE(_tavrel, module)
 
     module.def("play", [](const std::vector<std::string>& words) { return SteppedRun(words).Run(); },
                py::arg("words"), "One whole run with the runner's option words; its result as a dict.");
-    module.def("sweep", &Sweep, py::arg("words"), py::arg("progress") = py::none(),
-               "A sweep with `tavrel sweep`'s option words: (CSV bytes, base seed, runs in the plan).");
+    module.def("sweep", &Sweep, py::arg("words"), py::arg("progress") = py::none(), py::arg("per_round") = false,
+               "A sweep with `tavrel sweep`'s option words: (CSV bytes, base seed, runs in the plan,\n"
+               "per-round table bytes, empty unless per_round).");
     module.def("fixed_text", [](double value, int decimals) { return platform::FixedText(value, decimals, '.'); },
                "A number with a fixed number of decimals, as the CSV files write it.");
     module.def("default_jobs", &sweep::DefaultJobs);

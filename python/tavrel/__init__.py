@@ -144,13 +144,16 @@ def _sweep_words(replicates, base_seed, jobs, task_index, task_count, choices):
 
 
 def sweep(replicates=10, base_seed=None, jobs=None, progress=False, task_index=None, task_count=None,
-          **choices):
+          per_round=False, **choices):
     """Plays every combination of the choices, each `replicates` times, on `jobs` threads
     (default: one per core) and returns the rows of `tavrel sweep`'s CSV for the same
     arguments as a pandas DataFrame. Each choice takes one value, a list of values, "all",
     or for rounds and threshold a range "FIRST:LAST:STEP". base_seed=None draws one from
     the clock (the base_seed column tells it). task_index and task_count play one share
-    of the runs, as the runner's options do. Ctrl-C stops the sweep (KeyboardInterrupt)."""
+    of the runs, as the runner's options do. Ctrl-C stops the sweep (KeyboardInterrupt).
+    per_round=True returns two DataFrames: the rows, and every round of every run as
+    `tavrel sweep --per-round` writes it (run, round, changes, entropy, count1..count5;
+    changes missing in round 0)."""
     words = _sweep_words(replicates, base_seed, jobs, task_index, task_count, choices)
     bar = None
     callback = None
@@ -163,11 +166,16 @@ def sweep(replicates=10, base_seed=None, jobs=None, progress=False, task_index=N
             bar.total = total
             bar.update(finished)
     try:
-        csv, _, _ = _tavrel.sweep(words, callback)
+        csv, _, _, rounds = _tavrel.sweep(words, callback, per_round)
     finally:
         if bar is not None:
             bar.close()
-    return read_sweep_csv(io.BytesIO(csv))
+    results = read_sweep_csv(io.BytesIO(csv))
+    if per_round:
+        import pandas as pd
+
+        return results, pd.read_csv(io.BytesIO(rounds))
+    return results
 
 
 def read_sweep_csv(source):
