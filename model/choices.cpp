@@ -1,7 +1,6 @@
 #include "model/choices.h"
 
 #include <algorithm>
-#include <charconv>
 #include <stdexcept>
 
 namespace model {
@@ -98,11 +97,9 @@ double ThresholdOf(const Choices& choices)
 {
     if (!choices.FreeThreshold)
         return ThresholdOf(choices.Threshold);
-    // The real nearest to the decimal the value is written as, as for the items.
-    const std::string text = ValueText(ChoiceId::Threshold, ValueOf(choices, ChoiceId::Threshold));
-    double value = 0;
-    std::from_chars(text.data(), text.data() + text.size(), value);
-    return value;
+    // The real nearest to the decimal the value is written as, as for the items: both
+    // the millionths and 10^6 are exact, and the division rounds once.
+    return static_cast<double>(*choices.FreeThreshold) / 1000000.0;
 }
 
 namespace {
