@@ -187,6 +187,8 @@ std::optional<std::string> SweepOutput::WriteWaiting()
 std::optional<std::string> SweepOutput::Complete()
 {
     if (RoundsFile && !RoundsInOrder) {
+        // Closed first: Windows does not replace a file that is open.
+        RoundsFile.reset();
         if (auto error = SortPerRoundFile(*RoundsPath))
             return error;
         RoundsInOrder = true;
