@@ -1,6 +1,7 @@
 // The sweep's command line: any arguments give either options whose lists are sorted
-// items of their groups, a share below the share count and a plan that can be made,
-// or one line of message that starts with the program's name.
+// values of their groups (items, or free numbers where the group takes them), a share
+// below the share count and a plan that can be made, or one line of message that
+// starts with the program's name.
 #include "sweep/options.h"
 #include "sweep/plan.h"
 #include "tests/fuzz/fuzz_args.h"
@@ -22,11 +23,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     const auto& groups = model::ChoiceGroups();
     for (std::size_t k = 0; k < groups.size(); ++k) {
-        const std::vector<int>& items = options.Items[k];
+        const std::vector<model::ChoiceValue>& items = options.Items[k];
+        const model::ChoiceId id = groups[k].Id;
         Require(!items.empty());
-        Require(std::is_sorted(items.begin(), items.end()));
+        Require(std::is_sorted(items.begin(), items.end(), [id](const auto& a, const auto& b) {
+            return model::OrderKey(id, a) < model::OrderKey(id, b);
+        }));
         Require(std::adjacent_find(items.begin(), items.end()) == items.end());
-        Require(items.front() >= 0 && items.back() < static_cast<int>(groups[k].Values.size()));
+        for (const model::ChoiceValue& value : items)
+            Require(value.Free ? model::TakesFreeValues(id)
+                               : value.Item >= 0 && value.Item < static_cast<int>(groups[k].Values.size()));
     }
     Require(options.Replicates >= 1);
     Require(options.TaskIndex >= 0 && options.TaskIndex < options.TaskCount);
