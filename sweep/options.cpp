@@ -33,7 +33,7 @@ std::variant<std::vector<model::ChoiceValue>, std::string> ParseRange(const mode
             break;
         start = colon + 1;
     }
-    const std::string bad = "bad range \"" + std::string(text) + "\"";
+    const std::string bad = "bad range \"" + platform::Printable(text) + "\"";
     if (parts.size() != 3)
         return bad + " (FIRST:LAST:STEP)";
     std::optional<model::ChoiceValue> first = model::ParseChoiceValue(group, parts[0]);
