@@ -20,7 +20,7 @@ namespace {
 
 int Refuse(const std::string& error)
 {
-    std::cerr << "Tavrel_demo1: " << error << "\n" << ui::StartUsage();
+    std::cerr << "Tavrel_demo1: " << error << "\n";
     return 2;
 }
 

@@ -3,92 +3,118 @@
 #include "platform/command_line.h"
 
 #include <algorithm>
+#include <string_view>
 
 
 namespace ui {
 
 namespace {
 
-constexpr const char* SeedRange = "a whole number from 0 to 4294967295";
-constexpr const char* ReplayForm = "FILE.csv:RUN, a sweep's results file and a run number from 1";
+constexpr const char* SeedRange = "a whole number 0 .. 4294967295";
+constexpr const char* ReplayForm = "a sweep results file and a run number, as results.csv:12";
 
-// FILE:RUN, split at the last colon so that the file may hold colons of its own.
-std::optional<ReplaySource> ParseReplaySource(const std::string& value)
+using Rule = platform::OptionRule<StartOptions>;
+using Reason = std::optional<std::string>;
+
+const std::vector<Rule>& StartTable()
 {
-    const std::size_t colon = value.rfind(':');
-    if (colon == std::string::npos || colon == 0)
-        return std::nullopt;
-    const std::string number = value.substr(colon + 1);
-    const std::optional<std::uint32_t> run = platform::ParseUnsigned32(number);
-    if (!run || *run == 0)
-        return std::nullopt;
-    return ReplaySource{value.substr(0, colon), static_cast<std::int64_t>(*run)};
+    static const std::vector<Rule> table = {
+        {"seed", "N", SeedRange,
+         "draw every population from seed N (0 .. 4294967295) instead of the clock;\n"
+         "Start then plays the same run as 'tavrel --seed N' with the same choices",
+         [](std::string_view value, StartOptions& options) -> Reason {
+             options.Seed = platform::ParseUnsigned32(value);
+             if (!options.Seed)
+                 return platform::NotAllowed(value);
+             return std::nullopt;
+         }},
+        // FILE:RUN, split at the last colon so that the file may hold colons of its own.
+        {"replay", "FILE.csv:RUN", ReplayForm,
+         "select the choices of run RUN (1 ..) of a results file of 'tavrel sweep'\n"
+         "and fix its seed (no --seed beside it): Start then plays that run",
+         [](std::string_view value, StartOptions& options) -> Reason {
+             const std::size_t colon = value.rfind(':');
+             if (colon == std::string_view::npos || colon == 0)
+                 return platform::NotAllowed(value);
+             const std::optional<std::uint32_t> run = platform::ParseUnsigned32(value.substr(colon + 1));
+             if (!run || *run == 0)
+                 return platform::NotAllowed(value);
+             options.Replay = ReplaySource{std::string(value.substr(0, colon)), static_cast<std::int64_t>(*run)};
+             return std::nullopt;
+         }},
+        {"help", "", "", "show this help and exit (also -h)",
+         [](std::string_view, StartOptions& options) -> Reason {
+             options.Help = true;
+             return std::nullopt;
+         }},
+        {"version", "", "", "show the version and exit",
+         [](std::string_view, StartOptions& options) -> Reason {
+             options.Version = true;
+             return std::nullopt;
+         }},
+    };
+    return table;
+}
+
+const Rule* RuleOf(const std::string& arg)
+{
+    if (arg.rfind("--", 0) != 0)
+        return nullptr;
+    const std::size_t equals = arg.find('=');
+    const std::string name = arg.substr(2, equals == std::string::npos ? std::string::npos : equals - 2);
+    for (const Rule& rule : StartTable())
+        if (rule.Name == name)
+            return &rule;
+    return nullptr;
+}
+
+// Our options among the line that Qt has not yet read: each of ours with the value
+// the shared parser would take for it; every other word is Qt's to judge.
+std::vector<std::string> OursAmong(const std::vector<std::string>& args)
+{
+    std::vector<std::string> ours;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const Rule* rule = RuleOf(args[i]);
+        if (!rule)
+            continue;
+        ours.push_back(args[i]);
+        const bool joined = args[i].find('=') != std::string::npos;
+        if (!rule->ValueName.empty() && !joined && i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0)
+            ours.push_back(args[++i]);
+    }
+    return ours;
 }
 
 }  // namespace
 
 StartParse ParseStartOptions(const std::vector<std::string>& args, UnknownArguments unknown)
 {
+    std::vector<std::string> line;
+    line.reserve(args.size());
+    for (const std::string& arg : args)
+        line.push_back(arg == "-h" ? std::string("--help") : arg);
+    if (unknown == UnknownArguments::Ignore)
+        line = OursAmong(line);
+
     StartParse result;
-    auto fail = [&result](std::string message) {
-        result.Error = std::move(message);
+    if (std::optional<std::string> error = platform::ParseOptions(line, StartTable(), result.Options, "--seed 42")) {
+        result.Error = std::move(*error);
         return result;
-    };
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (arg == "--replay" || arg.rfind("--replay=", 0) == 0) {
-            std::string value;
-            if (arg == "--replay") {
-                if (i + 1 == args.size())
-                    return fail(std::string("--replay needs a value: ") + ReplayForm);
-                value = args[++i];
-            } else {
-                value = arg.substr(9);
-            }
-            if (result.Options.Replay)
-                return fail("--replay is given more than once");
-            result.Options.Replay = ParseReplaySource(value);
-            if (!result.Options.Replay)
-                return fail("--replay '" + value + "' is not " + ReplayForm);
-        } else if (arg == "--seed" || arg.rfind("--seed=", 0) == 0) {
-            std::string value;
-            if (arg == "--seed") {
-                if (i + 1 == args.size())
-                    return fail(std::string("--seed needs a value: ") + SeedRange);
-                value = args[++i];
-            } else {
-                value = arg.substr(7);
-            }
-            if (result.Options.Seed)
-                return fail("--seed is given more than once");
-            std::optional<std::uint32_t> seed = platform::ParseUnsigned32(value);
-            if (!seed)
-                return fail("--seed '" + value + "' is not " + SeedRange);
-            result.Options.Seed = seed;
-        } else if (arg == "--help" || arg == "-h") {
-            result.Options.Help = true;
-        } else if (arg == "--version") {
-            result.Options.Version = true;
-        } else if (unknown == UnknownArguments::Reject) {
-            return fail("unknown argument '" + arg + "'; allowed: --seed N, --replay FILE.csv:RUN, --help, --version");
-        }
     }
-    if (result.Options.Seed && result.Options.Replay)
-        return fail("--seed and --replay cannot be given together: the row of --replay fixes the seed");
+    if (result.Options.Seed && result.Options.Replay && !result.Options.Help && !result.Options.Version)
+        result.Error = "--replay: the run's choices and seed come from its row; give no --seed with it";
     return result;
 }
 
 std::string StartUsage()
 {
-    return "Usage: Tavrel_demo1 [--seed N | --replay FILE.csv:RUN]\n"
-           "Opens the Tavrel window.\n"
-           "  --seed N                draw every population from seed N (0 .. 4294967295) instead of the\n"
-           "                          clock; Start then plays the same run as 'tavrel --seed N' with the\n"
-           "                          same choices\n"
-           "  --replay FILE.csv:RUN   select the choices of run RUN (1 ..) of a results file of\n"
-           "                          'tavrel sweep' and fix its seed: Start then plays that run\n"
-           "  --help                  show this text\n"
-           "  --version               show the version\n";
+    std::string text = "Usage: Tavrel_demo1 [--seed N | --replay FILE.csv:RUN]\n"
+                       "Opens the Tavrel window. Options are \"--name value\" or \"--name=value\"; a later\n"
+                       "one overrides an earlier one. Qt's own options (-platform NAME, -style NAME, ...)\n"
+                       "are taken as well.\n";
+    for (const Rule& rule : StartTable())
+        text += platform::OptionHelp(rule);
+    return text;
 }
 
 std::optional<std::string> MissingDisplay(const std::vector<std::string>& args,

@@ -2,7 +2,9 @@
 // seed N (0 .. 4294967295) instead of the clock, so that a Start gives the same run as
 // the runner with the same seed; "--replay FILE.csv:RUN" opens with the choices of run
 // RUN (1 ..) of a sweep's results file selected and its seed fixed, so that Start plays
-// that run; "--help" and "--version" print and end.
+// that run; "--help" (or "-h") and "--version" print and end. The line is read by the
+// runner's parser: "--name value" or "--name=value", and a later option overrides an
+// earlier one.
 //
 // main() reads the line twice: before the application object exists (Qt's own options
 // still in it, so unknown words are let through), so that a bad seed is reported even

@@ -4,6 +4,7 @@
 
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -50,25 +51,41 @@ INSTANTIATE_TEST_SUITE_P(
                     OptionRow{"SeedZero", {"--seed", "0"}, Reject, 0u, ""},
                     OptionRow{"SeedLargest", {"--seed", "4294967295"}, Reject, 4294967295u, ""},
                     OptionRow{"SeedTooLarge", {"--seed", "4294967296"}, Reject, std::nullopt,
-                              "'4294967296' is not a whole number from 0 to 4294967295"},
-                    OptionRow{"SeedNegative", {"--seed", "-1"}, Reject, std::nullopt, "'-1' is not a whole number"},
-                    OptionRow{"SeedNotANumber", {"--seed", "abc"}, Reject, std::nullopt, "'abc' is not"},
-                    OptionRow{"SeedWithSign", {"--seed=+5"}, Reject, std::nullopt, "'+5' is not"},
-                    OptionRow{"SeedEmpty", {"--seed="}, Reject, std::nullopt, "'' is not"},
-                    OptionRow{"SeedMissing", {"--seed"}, Reject, std::nullopt, "--seed needs a value"},
-                    OptionRow{"SeedTwice", {"--seed", "1", "--seed", "2"}, Reject, std::nullopt, "more than once"},
+                              "--seed: \"4294967296\" is not allowed; use a whole number 0 .. 4294967295"},
+                    OptionRow{"SeedNegative", {"--seed", "-1"}, Reject, std::nullopt, "--seed: \"-1\" is not allowed"},
+                    OptionRow{"SeedNotANumber", {"--seed", "abc"}, Reject, std::nullopt, "\"abc\" is not allowed"},
+                    OptionRow{"SeedWithSign", {"--seed=+5"}, Reject, std::nullopt, "\"+5\" is not allowed"},
+                    OptionRow{"SeedEmpty", {"--seed="}, Reject, std::nullopt, "\"\" is not allowed"},
+                    OptionRow{"SeedWithLineBreak", {"--seed", "1\n2"}, Reject, std::nullopt, "\"1\\n2\" is not allowed"},
+                    OptionRow{"SeedMissing", {"--seed"}, Reject, std::nullopt, "--seed: value missing"},
+                    OptionRow{"SeedBeforeOption", {"--seed", "--version"}, Reject, std::nullopt,
+                              "--seed: value missing"},
+                    // As in the runner: a later option overrides an earlier one.
+                    OptionRow{"SeedTwiceLaterWins", {"--seed", "1", "--seed=2"}, Reject, 2u, ""},
+                    OptionRow{"SeedTwiceBadLast", {"--seed", "1", "--seed", "x"}, Reject, std::nullopt,
+                              "\"x\" is not allowed"},
                     OptionRow{"UnknownRejected", {"--seeds", "1"}, Reject, std::nullopt,
-                              "unknown argument '--seeds'; allowed: --seed N"},
+                              "unknown option \"--seeds\"; use one of --seed, --replay, --help, --version"},
+                    OptionRow{"StrayWordRejected", {"42"}, Reject, std::nullopt,
+                              "unexpected argument \"42\"; every value follows its option, as in --seed 42"},
+                    OptionRow{"ValueOnFlag", {"--version=2"}, Reject, std::nullopt,
+                              "--version: takes no value, \"2\" given"},
                     OptionRow{"ReplayWithSeed", {"--replay", "a.csv:1", "--seed", "3"}, Reject, std::nullopt,
-                              "--seed and --replay cannot be given together"},
+                              "--replay: the run's choices and seed come from its row; give no --seed with it"},
                     OptionRow{"ReplayWithoutRun", {"--replay", "a.csv"}, Reject, std::nullopt,
-                              "--replay 'a.csv' is not FILE.csv:RUN"},
-                    OptionRow{"ReplayRunZero", {"--replay=a.csv:0"}, Reject, std::nullopt, "'a.csv:0' is not"},
-                    OptionRow{"ReplayNoFile", {"--replay", ":3"}, Reject, std::nullopt, "':3' is not"},
-                    OptionRow{"ReplayMissing", {"--replay"}, Reject, std::nullopt, "--replay needs a value"},
+                              "--replay: \"a.csv\" is not allowed; use a sweep results file and a run number"},
+                    OptionRow{"ReplayRunZero", {"--replay=a.csv:0"}, Reject, std::nullopt, "\"a.csv:0\" is not allowed"},
+                    OptionRow{"ReplayNoFile", {"--replay", ":3"}, Reject, std::nullopt, "\":3\" is not allowed"},
+                    OptionRow{"ReplayMissing", {"--replay"}, Reject, std::nullopt, "--replay: value missing"},
                     OptionRow{"UnknownIgnoredBeforeQt", {"-platform", "offscreen", "--seed", "7"}, Ignore, 7u, ""},
+                    OptionRow{"QtsDoubleDashIgnoredBeforeQt", {"--style", "fusion", "--seed=7", "-reverse"}, Ignore,
+                              7u, ""},
+                    OptionRow{"LaterSeedWinsBeforeQt", {"--seed", "1", "-style", "fusion", "--seed", "9"}, Ignore, 9u,
+                              ""},
                     OptionRow{"BadSeedCaughtBeforeQt", {"-platform", "offscreen", "--seed", "x"}, Ignore,
-                              std::nullopt, "'x' is not"}),
+                              std::nullopt, "\"x\" is not allowed"},
+                    OptionRow{"MissingSeedCaughtBeforeQt", {"--seed", "--style", "fusion"}, Ignore, std::nullopt,
+                              "--seed: value missing"}),
     [](const testing::TestParamInfo<OptionRow>& info) { return std::string(info.param.Name); });
 
 TEST(StartOptionsParse, HelpAndVersion)
@@ -76,6 +93,11 @@ TEST(StartOptionsParse, HelpAndVersion)
     EXPECT_TRUE(ui::ParseStartOptions({"--help"}, Reject).Options.Help);
     EXPECT_TRUE(ui::ParseStartOptions({"-h"}, Reject).Options.Help);
     EXPECT_TRUE(ui::ParseStartOptions({"--version"}, Reject).Options.Version);
+    EXPECT_TRUE(ui::ParseStartOptions({"-platform", "offscreen", "-h"}, Ignore).Options.Help);
+    const ui::StartParse replay = ui::ParseStartOptions({"--replay", "runs:2024.csv:12"}, Reject);
+    ASSERT_TRUE(replay.Options.Replay);
+    EXPECT_EQ(replay.Options.Replay->File, "runs:2024.csv");
+    EXPECT_EQ(replay.Options.Replay->Run, 12);
 }
 
 struct ProgramRun {
@@ -89,6 +111,8 @@ ProgramRun RunProgram(const QStringList& args)
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    QTemporaryDir runtime;  // made 0700, as Qt wants it, so that Qt has nothing to say of it
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
     process.setProcessEnvironment(env);
     process.start(QStringLiteral(TAVREL_DEMO1_PATH), args);
     EXPECT_TRUE(process.waitForFinished(30000));
@@ -115,15 +139,20 @@ TEST_P(Program, CommandLineOutcome)
     EXPECT_EQ(result.ExitCode, row.ExitCode) << result.Err.toStdString();
     EXPECT_TRUE(result.Err.contains(QString::fromUtf8(row.ErrPart))) << result.Err.toStdString();
     EXPECT_TRUE(result.Out.contains(QString::fromUtf8(row.OutPart))) << result.Out.toStdString();
+    if (row.ExitCode == 2) {
+        EXPECT_EQ(result.Err.count(QLatin1Char('\n')), 1) << "a bad line is told in one line: " << result.Err.toStdString();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     CommandLine, Program,
     testing::Values(ProgramRow{"BadSeed", {"--seed", "12x"}, 2,
-                               "Tavrel_demo1: --seed '12x' is not a whole number from 0 to 4294967295", ""},
-                    ProgramRow{"MissingSeed", {"--seed"}, 2, "--seed needs a value", ""},
+                               "Tavrel_demo1: --seed: \"12x\" is not allowed; use a whole number 0 .. 4294967295",
+                               ""},
+                    ProgramRow{"MissingSeed", {"--seed"}, 2, "--seed: value missing", ""},
+                    ProgramRow{"QuotedSeedWithSpace", {"--seed", "4 2"}, 2, "--seed: \"4 2\" is not allowed", ""},
                     ProgramRow{"UnknownAfterQtsOwn", {"-platform", "offscreen", "--speed", "3"}, 2,
-                               "unknown argument '--speed'", ""},
+                               "unknown option \"--speed\"", ""},
                     ProgramRow{"Help", {"--help"}, 0, "", "Usage: Tavrel_demo1 [--seed N | --replay FILE.csv:RUN]"},
                     ProgramRow{"Version", {"--version"}, 0, "", "Tavrel_demo1 1.0.0.0"}),
     [](const testing::TestParamInfo<ProgramRow>& info) { return std::string(info.param.Name); });
