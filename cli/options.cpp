@@ -103,14 +103,11 @@ const std::vector<OptionRule>& OptionTable()
                            "works with it. The final fingerprint is checked against the row's: a\n"
                            "mismatch is told on standard error and gives exit status 1.",
                            [](std::string_view value, Command& command) -> Reason {
-                               const std::size_t colon = value.rfind(':');
-                               if (colon == std::string_view::npos || colon == 0)
+                               std::optional<platform::FileAndNumber> run = platform::SplitFileAndNumber(value);
+                               if (!run)
                                    return platform::NotAllowed(value);
-                               const std::optional<std::uint32_t> run = platform::ParseUnsigned32(value.substr(colon + 1));
-                               if (!run || *run == 0)
-                                   return platform::NotAllowed(value);
-                               command.Run.ReplayPath = std::string(value.substr(0, colon));
-                               command.Run.ReplayRun = *run;
+                               command.Run.ReplayPath = std::move(run->File);
+                               command.Run.ReplayRun = run->Number;
                                return std::nullopt;
                            }});
         options.push_back({"fingerprint", "", "",

@@ -67,6 +67,17 @@ std::string NotAllowed(std::string_view value)
     return "\"" + Printable(value) + "\" is not allowed";
 }
 
+std::optional<FileAndNumber> SplitFileAndNumber(std::string_view value)
+{
+    const std::size_t colon = value.rfind(':');
+    if (colon == std::string_view::npos || colon == 0)
+        return std::nullopt;
+    const std::optional<std::uint32_t> number = ParseUnsigned32(value.substr(colon + 1));
+    if (!number || *number == 0)
+        return std::nullopt;
+    return FileAndNumber{std::string(value.substr(0, colon)), *number};
+}
+
 std::optional<std::string> TakeFileName(std::string_view value, std::optional<std::string>& path)
 {
     if (value.empty())

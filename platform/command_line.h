@@ -23,6 +23,13 @@ std::string_view Trimmed(std::string_view text);
 std::string Printable(std::string_view text);
 // The reason for a value that is not one of the allowed ones: "\"value\" is not allowed".
 std::string NotAllowed(std::string_view value);
+// "FILE:N" with N a whole number from 1, split at the last colon so that the file name
+// may hold colons of its own; nothing when the file is empty or N is not such a number.
+struct FileAndNumber {
+    std::string File;
+    std::uint32_t Number = 0;
+};
+std::optional<FileAndNumber> SplitFileAndNumber(std::string_view value);
 // Takes a file name into path; the reason when it is empty.
 std::optional<std::string> TakeFileName(std::string_view value, std::optional<std::string>& path);
 

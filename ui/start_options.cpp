@@ -28,18 +28,14 @@ const std::vector<Rule>& StartTable()
                  return platform::NotAllowed(value);
              return std::nullopt;
          }},
-        // FILE:RUN, split at the last colon so that the file may hold colons of its own.
         {"replay", "FILE.csv:RUN", ReplayForm,
          "select the choices of run RUN (1 ..) of a results file of 'tavrel sweep'\n"
          "and fix its seed (no --seed beside it): Start then plays that run",
          [](std::string_view value, StartOptions& options) -> Reason {
-             const std::size_t colon = value.rfind(':');
-             if (colon == std::string_view::npos || colon == 0)
+             std::optional<platform::FileAndNumber> run = platform::SplitFileAndNumber(value);
+             if (!run)
                  return platform::NotAllowed(value);
-             const std::optional<std::uint32_t> run = platform::ParseUnsigned32(value.substr(colon + 1));
-             if (!run || *run == 0)
-                 return platform::NotAllowed(value);
-             options.Replay = ReplaySource{std::string(value.substr(0, colon)), static_cast<std::int64_t>(*run)};
+             options.Replay = ReplaySource{std::move(run->File), static_cast<std::int64_t>(run->Number)};
              return std::nullopt;
          }},
         {"help", "", "", "show this help and exit (also -h)",

@@ -90,3 +90,37 @@ INSTANTIATE_TEST_SUITE_P(Cases, ParseOptionsTest,
     [](const auto& info) { return std::string(info.param.Name); });
 
 }  // namespace
+
+namespace {
+
+TEST(SplitFileAndNumber, SplitsAtTheLastColon)
+{
+    const struct {
+        const char* Value;
+        const char* File;  // nullptr: refused
+        std::uint32_t Number;
+    } cases[] = {
+        {"results.csv:12", "results.csv", 12},
+        {"C:\\runs\\results.csv:3", "C:\\runs\\results.csv", 3},
+        {"a:b.csv:4294967295", "a:b.csv", 4294967295u},
+        {"results.csv", nullptr, 0},
+        {"results.csv:", nullptr, 0},
+        {":5", nullptr, 0},
+        {"results.csv:0", nullptr, 0},
+        {"results.csv:4294967296", nullptr, 0},
+        {"results.csv:+1", nullptr, 0},
+        {"results.csv:1:", nullptr, 0},
+    };
+    for (const auto& c : cases) {
+        const std::optional<platform::FileAndNumber> split = platform::SplitFileAndNumber(c.Value);
+        if (!c.File) {
+            EXPECT_FALSE(split) << c.Value;
+            continue;
+        }
+        ASSERT_TRUE(split) << c.Value;
+        EXPECT_EQ(split->File, c.File);
+        EXPECT_EQ(split->Number, c.Number);
+    }
+}
+
+}  // namespace
