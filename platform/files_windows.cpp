@@ -86,26 +86,6 @@ std::variant<WriteHandle, FileError> WriteHandle::OpenToAppend(const std::string
     return WriteHandle(reinterpret_cast<std::intptr_t>(file));
 }
 
-WriteHandle::WriteHandle(WriteHandle&& other) noexcept : Handle(other.Handle)
-{
-    other.Handle = -1;
-}
-
-WriteHandle& WriteHandle::operator=(WriteHandle&& other) noexcept
-{
-    if (this != &other) {
-        Close();
-        Handle = other.Handle;
-        other.Handle = -1;
-    }
-    return *this;
-}
-
-WriteHandle::~WriteHandle()
-{
-    Close();
-}
-
 std::optional<std::string> WriteHandle::Write(std::string_view bytes)
 {
     const char* data = bytes.data();

@@ -4,6 +4,7 @@ play it. CTest sets TAVREL_BIN (build/cli/tavrel) and PYTHONPATH (build/python).
 import os
 import pathlib
 import subprocess
+import threading
 
 import pytest
 
@@ -31,3 +32,25 @@ def option_words(choices):
 @pytest.fixture
 def tmp_csv(tmp_path):
     return tmp_path / "out.csv"
+
+
+def ticks_during(action):
+    """How many times another Python thread ticked (once a millisecond at most) while
+    action() ran: many when the module lets go of the interpreter while it plays."""
+    ticks = []
+    stop = threading.Event()
+
+    def tick():
+        while not stop.is_set():
+            ticks.append(1)
+            stop.wait(0.001)
+
+    thread = threading.Thread(target=tick)
+    thread.start()
+    before = len(ticks)
+    try:
+        action()
+        return len(ticks) - before
+    finally:
+        stop.set()
+        thread.join()

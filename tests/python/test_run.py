@@ -1,14 +1,13 @@
 """tavrel.run and tavrel.Model against the runner: the same seed and choices give the
 same log, fingerprint, CSV figures and final grid."""
 
-import threading
 
 import numpy as np
 import pandas as pd
 import pytest
 
 import tavrel
-from conftest import option_words, runner
+from conftest import option_words, runner, ticks_during
 
 # Choice sets in both dimensions, with values as text and as numbers.
 RUNS = {
@@ -138,20 +137,8 @@ def test_unknown_choice_is_a_type_error():
 
 
 def test_run_releases_the_gil():
-    ticks = []
-    stop = threading.Event()
+    def play():
+        # A run still changing after round 50: long enough for many ticks.
+        assert tavrel.run(seed=17, dims=2, impact="d2", distance_par=2, threshold=1.0).rounds_played > 50
 
-    def tick():
-        while not stop.is_set():
-            ticks.append(1)
-            stop.wait(0.001)
-
-    thread = threading.Thread(target=tick)
-    thread.start()
-    before = len(ticks)
-    # A run still changing after round 50: long enough for many ticks.
-    assert tavrel.run(seed=17, dims=2, impact="d2", distance_par=2, threshold=1.0).rounds_played > 50
-    during = len(ticks) - before
-    stop.set()
-    thread.join()
-    assert during > 5
+    assert ticks_during(play) > 5

@@ -10,7 +10,7 @@ import pandas as pd
 import pytest
 
 import tavrel
-from conftest import option_words, runner
+from conftest import option_words, runner, ticks_during
 
 SWEEPS = {
     "both_dims_impacts": dict(rounds=50, dims=[1, 2], impact=["d2", "ru"], replicates=2),
@@ -73,22 +73,7 @@ def test_base_seed_from_the_clock_is_in_the_table():
 
 
 def test_other_threads_run_during_a_sweep():
-    ticks = []
-    stop = threading.Event()
-
-    def tick():
-        while not stop.is_set():
-            ticks.append(1)
-            stop.wait(0.001)
-
-    thread = threading.Thread(target=tick)
-    thread.start()
-    before = len(ticks)
-    tavrel.sweep(rounds=50, impact="all", replicates=1, base_seed=3, jobs=1)
-    during = len(ticks) - before
-    stop.set()
-    thread.join()
-    assert during > 20
+    assert ticks_during(lambda: tavrel.sweep(rounds=50, impact="all", replicates=1, base_seed=3, jobs=1)) > 20
 
 
 def test_ctrl_c_stops_a_sweep_within_a_second():
