@@ -33,17 +33,14 @@ const std::vector<OptionRule>& OptionTable()
                 command.Run.ChoiceOrSeedGiven = true;
                 return command.Run.Choice;
             });
-        options.push_back({"seed", "N", "a whole number 0 .. 4294967295",
-                           "seed of the run's random generator, 0 .. 4294967295; without it one is\n"
-                           "drawn from the clock and reported on standard error as \"seed: N\".\n"
-                           "The same seed and choices give the same run.",
-                           [](std::string_view value, Command& command) -> Reason {
-                               command.Run.Seed = platform::ParseUnsigned32(value);
-                               if (!command.Run.Seed)
-                                   return platform::NotAllowed(value);
-                               command.Run.ChoiceOrSeedGiven = true;
-                               return std::nullopt;
-                           }});
+        options.push_back(run::SeedOption<Command>(
+            "seed of the run's random generator, 0 .. 4294967295; without it one is\n"
+            "drawn from the clock and reported on standard error as \"seed: N\".\n"
+            "The same seed and choices give the same run.",
+            [](Command& command) -> std::optional<std::uint32_t>& {
+                command.Run.ChoiceOrSeedGiven = true;  // asked only when --seed is given
+                return command.Run.Seed;
+            }));
         options.push_back({"csv", "FILE", "a file name",
                            "also write the counts to FILE: header \"round,changes,entropy,count1,...\",\n"
                            "row 0 after set-up (changes empty), then one row per round; \".\" as\n"

@@ -49,13 +49,8 @@ const std::vector<RunRule>& RunOptionTable()
     static const std::vector<RunRule> table = [] {
         std::vector<RunRule> rules =
             run::ChoiceOptions<RunArgs>([](RunArgs& args) -> model::Choices& { return args.Choice; });
-        rules.push_back({"seed", "N", "a whole number 0 .. 4294967295", "",
-                         [](std::string_view value, RunArgs& args) -> std::optional<std::string> {
-                             args.Seed = platform::ParseUnsigned32(value);
-                             if (!args.Seed)
-                                 return platform::NotAllowed(value);
-                             return std::nullopt;
-                         }});
+        rules.push_back(
+            run::SeedOption<RunArgs>("", [](RunArgs& args) -> std::optional<std::uint32_t>& { return args.Seed; }));
         return rules;
     }();
     return table;

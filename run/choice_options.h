@@ -1,16 +1,19 @@
 // The options of the seven choices, as the runner takes them on its command line and
 // the browser page in its address ("?dims=2&impact=sqrt"): one rule per choice group,
 // named and valued from model::ChoiceGroups(), with the help line the runner shows.
-// A value that is none of the group's gives the parser's one-line message.
+// A value that is none of the group's gives the parser's one-line message. Beside them the
+// run's seed, taken alike by the runner, the window, the page and the Python module.
 #pragma once
 
 #include "model/choices.h"
 #include "platform/command_line.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace run {
@@ -41,6 +44,21 @@ std::vector<platform::OptionRule<Target>> ChoiceOptions(ChoicesOf choicesOf)
                                    return TakeChoice(group, value, choicesOf(target));
                            }});
     return options;
+}
+
+// "--seed N": a whole number 0 .. 4294967295 taken into seedOf(target), with the help
+// text given.
+template <typename Target, typename SeedOf>
+platform::OptionRule<Target> SeedOption(std::string help, SeedOf seedOf)
+{
+    return {"seed", "N", "a whole number 0 .. 4294967295", std::move(help),
+            [seedOf](std::string_view value, Target& target) -> std::optional<std::string> {
+                std::optional<std::uint32_t>& seed = seedOf(target);
+                seed = platform::ParseUnsigned32(value);
+                if (!seed)
+                    return platform::NotAllowed(value);
+                return std::nullopt;
+            }};
 }
 
 }  // namespace run

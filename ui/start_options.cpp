@@ -1,6 +1,7 @@
 #include "ui/start_options.h"
 
 #include "platform/command_line.h"
+#include "run/choice_options.h"
 
 #include <algorithm>
 #include <string_view>
@@ -10,7 +11,6 @@ namespace ui {
 
 namespace {
 
-constexpr const char* SeedRange = "a whole number 0 .. 4294967295";
 constexpr const char* ReplayForm = "a sweep results file and a run number, as results.csv:12";
 
 using Rule = platform::OptionRule<StartOptions>;
@@ -19,15 +19,10 @@ using Reason = std::optional<std::string>;
 const std::vector<Rule>& StartTable()
 {
     static const std::vector<Rule> table = {
-        {"seed", "N", SeedRange,
-         "draw every population from seed N (0 .. 4294967295) instead of the clock;\n"
-         "Start then plays the same run as 'tavrel --seed N' with the same choices",
-         [](std::string_view value, StartOptions& options) -> Reason {
-             options.Seed = platform::ParseUnsigned32(value);
-             if (!options.Seed)
-                 return platform::NotAllowed(value);
-             return std::nullopt;
-         }},
+        run::SeedOption<StartOptions>(
+            "draw every population from seed N (0 .. 4294967295) instead of the clock;\n"
+            "Start then plays the same run as 'tavrel --seed N' with the same choices",
+            [](StartOptions& options) -> std::optional<std::uint32_t>& { return options.Seed; }),
         {"replay", "FILE.csv:RUN", ReplayForm,
          "select the choices of run RUN (1 ..) of a results file of 'tavrel sweep'\n"
          "and fix its seed (no --seed beside it): Start then plays that run",

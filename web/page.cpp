@@ -88,13 +88,9 @@ const std::vector<platform::OptionRule<AddressOptions>>& AddressTable()
     static const std::vector<platform::OptionRule<AddressOptions>> table = [] {
         auto options = run::ChoiceOptions<AddressOptions>(
             [](AddressOptions& target) -> model::Choices& { return target.Choice; });
-        options.push_back({"seed", "N", "a whole number 0 .. 4294967295", "seed of the run's random generator",
-                           [](std::string_view value, AddressOptions& target) -> std::optional<std::string> {
-                               target.Seed = platform::ParseUnsigned32(value);
-                               if (!target.Seed)
-                                   return platform::NotAllowed(value);
-                               return std::nullopt;
-                           }});
+        options.push_back(run::SeedOption<AddressOptions>(
+            "seed of the run's random generator",
+            [](AddressOptions& target) -> std::optional<std::uint32_t>& { return target.Seed; }));
         return options;
     }();
     return table;
