@@ -18,7 +18,8 @@ class CMakeBuild(build_ext):
     def build_extension(self, ext):
         build = pathlib.Path(self.build_temp).resolve() / "cmake"
         configure = ["cmake", "-S", str(ROOT), "-B", str(build), "-DCMAKE_BUILD_TYPE=RelWithDebInfo",
-                     "-DTAVREL_WITH_QT=OFF", "-DTAVREL_BENCH=OFF", f"-DPython3_EXECUTABLE={sys.executable}"]
+                     "-DTAVREL_WITH_QT=OFF", "-DTAVREL_BENCH=OFF", "-DTAVREL_TESTS=OFF", "-DTAVREL_PYTHON=ON",
+                     f"-DPython3_EXECUTABLE={sys.executable}"]
         if shutil.which("ninja"):
             configure += ["-G", "Ninja"]
         subprocess.run(configure, check=True)
