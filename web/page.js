@@ -25,12 +25,12 @@ const MovieLastFrameMs = 2000;
 const $ = (id) => document.getElementById(id);
 
 // A fresh seed 0 .. 4294967295 from the browser's cryptographic generator.
-function DrawSeed() {
+function drawSeed() {
   return crypto.getRandomValues(new Uint32Array(1))[0];
 }
 
 // Hands bytes to the browser as a download named name.
-function Download(blob, name) {
+function download(blob, name) {
   const url = URL.createObjectURL(blob);
   const anchor = document.createElement('a');
   anchor.href = url;
@@ -49,28 +49,28 @@ const CrcTable = Array.from({ length: 256 }, (_, n) => {
   return c >>> 0;
 });
 
-function Crc32(bytes) {
+function crc32(bytes) {
   let c = 0xffffffff;
   for (const byte of bytes) c = CrcTable[(c ^ byte) & 0xff] ^ (c >>> 8);
   return (c ^ 0xffffffff) >>> 0;
 }
 
-function TextChunk(keyword, text) {
+function textChunk(keyword, text) {
   const data = new TextEncoder().encode(`${keyword}\0${text}`);
   const chunk = new Uint8Array(12 + data.length);
   const view = new DataView(chunk.buffer);
   view.setUint32(0, data.length);
   chunk.set(new TextEncoder().encode('tEXt'), 4);
   chunk.set(data, 8);
-  view.setUint32(8 + data.length, Crc32(chunk.subarray(4, 8 + data.length)));
+  view.setUint32(8 + data.length, crc32(chunk.subarray(4, 8 + data.length)));
   return chunk;
 }
 
-async function PngWithText(blob, fields) {
+async function pngWithText(blob, fields) {
   const png = new Uint8Array(await blob.arrayBuffer());
   // The signature (8 bytes) and IHDR (13 bytes of data in 25) stay first.
   const headerEnd = 8 + 25;
-  return new Blob([png.subarray(0, headerEnd), ...fields.map(([key, value]) => TextChunk(key, value)),
+  return new Blob([png.subarray(0, headerEnd), ...fields.map(([key, value]) => textChunk(key, value)),
     png.subarray(headerEnd)], { type: 'image/png' });
 }
 
@@ -172,7 +172,7 @@ TavrelModule().then((module) => {
 
   // A set-up's seed: the address's, or a fresh one.
   function chooseSeed() {
-    api.setSeed(1, fixedSeed ?? DrawSeed());
+    api.setSeed(1, fixedSeed ?? drawSeed());
   }
 
   function finish() {
@@ -330,13 +330,13 @@ TavrelModule().then((module) => {
     const name = `${fileStem()}.png`;
     windowPicture(document.createElement('canvas')).toBlob(async (blob) => {
       if (!blob) return say(`${name} could not be made`);
-      Download(await PngWithText(blob, fields), name);
+      download(await pngWithText(blob, fields), name);
     }, 'image/png');
   }
 
   function saveRecordedFile(which, suffix) {
     if (state !== 'idle' || api.recordedLastRound() < 0) return;
-    Download(new Blob([api.recordedFile(which)], { type: 'text/csv' }), `${fileStem()}${suffix}.csv`);
+    download(new Blob([api.recordedFile(which)], { type: 'text/csv' }), `${fileStem()}${suffix}.csv`);
   }
 
   // The movie: the record played again frame by frame into a canvas recorded by the
@@ -357,7 +357,7 @@ TavrelModule().then((module) => {
     let keep = false;
     recorder.onstop = () => {
       track.stop();
-      if (keep) Download(new Blob(chunks, { type: 'video/webm' }), name);
+      if (keep) download(new Blob(chunks, { type: 'video/webm' }), name);
     };
     recorder.start();
     const last = api.recordedLastRound();
