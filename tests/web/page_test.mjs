@@ -5,7 +5,8 @@
 // the runner's log, fingerprint, every map pixel of `tavrel --map-png` and the chart of
 // `--chart-png` below its title (its texts are the browser's glyphs); Stop during a run
 // ends it after that round with the closing report. Looking back: the slider at round k
-// shows the grid of round k of the runner's --history, Replay plays the record and
+// shows the grid of round k of the runner's --history, and both boxes are the runner's
+// pictures of the same run ended at round k; Replay plays the record and
 // Stop ends it at the round shown; the saved CSV and history are the runner's bytes,
 // the picture is the boxes as shown with the run's seed, the movie a WebM of the run;
 // the copied link plays the run again to the same population; drawn seeds take the
@@ -320,10 +321,18 @@ await check('TheSliderShowsEveryRoundAsTheRunnersHistory', async () => {
     assert.equal(await page.$eval('#scrub-round', (element) => element.value), String(round), 'the round beside the slider');
     assert.deepEqual(await cellsNotShowing(page, expected.grids[round]), [], `map at round ${round}`);
   }
-  // Drawn again from the record at the last round, both boxes are the live run's end.
-  const live = runner(query);
-  assert.deepEqual(await pixelDifferences(page, 'map', live.map, [0, 400]), [], 'map pixels at the last round');
-  assert.deepEqual(await pixelDifferences(page, 'chart', live.chart, ChartRows), [], 'chart pixels at the last round');
+  // Drawn again from the record, both boxes are what the runner's pictures show of the
+  // same run ended by its round limit there: before and after the chart's first page
+  // of 25 rounds, and at the last round. The slider moved as by the mouse.
+  for (const round of [13, 30, last]) {
+    await page.$eval('#scrub', (input, value) => {
+      input.value = String(value);
+      input.dispatchEvent(new Event('input'));
+    }, round);
+    const live = runner(round === last ? query : `${query}&rounds=${round}`);
+    assert.deepEqual(await pixelDifferences(page, 'map', live.map, [0, 400]), [], `map pixels at round ${round}`);
+    assert.deepEqual(await pixelDifferences(page, 'chart', live.chart, ChartRows), [], `chart pixels at round ${round}`);
+  }
   await page.click('#start');
   assert.equal(await page.$eval('#scrub', (element) => element.disabled), true, 'Start clears the slider');
   await waitForEnd(page);
