@@ -4,7 +4,7 @@
 //  - encoding the movie of a 50-round run (impact R U, threshold 0.1, seed 16, which
 //    runs to the 50-round limit): time and file size, and the history CSV beside it.
 //    The movie comes from the runner's Qt library (cli/qt_parts.h), loaded from the build.
-#include "cli/history_file.h"
+#include "run/run_csv.h"
 #include "cli/qt_parts.h"
 #include "run/run_driver.h"
 #include "model/setup.h"
@@ -89,7 +89,7 @@ void HistoryCsvOfFiftyRounds(benchmark::State& state)
     const auto history = FiftyRoundHistory();
     std::size_t bytes = 0;
     for (auto _ : state)
-        bytes = cli::HistoryCsv(*history).size();
+        bytes = run::HistoryCsv(*history).size();
     state.counters["KB"] = static_cast<double>(bytes) / 1024.0;
 }
 

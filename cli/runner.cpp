@@ -1,10 +1,10 @@
 #include "cli/runner.h"
 
-#include "cli/history_file.h"
 #include "cli/qt_parts.h"
 #include "platform/atomic_file.h"
 #include "platform/number_text.h"
 #include "run/fingerprint.h"
+#include "run/run_csv.h"
 #include "run/run_driver.h"
 #include "run/run_history.h"
 #include "sweep/results_file.h"
@@ -67,8 +67,8 @@ public:
         if (!Csv)
             return;
         if (roundNo == 0)
-            Csv->Write(CsvHeader(m.StrategyCount) + "\n");
-        Csv->Write(CsvRow(m, roundNo, changes, entropy) + "\n");
+            Csv->Write(run::CsvHeader(m.StrategyCount) + "\n");
+        Csv->Write(run::CsvFields(roundNo, changes, entropy, m.StrategyFreq[1], m.StrategyCount) + "\n");
     }
 
 private:
@@ -89,19 +89,6 @@ bool OpenOutput(const char* option, const std::optional<std::string>& path,
 }
 
 }  // namespace
-
-std::string CsvHeader(int strategyCount)
-{
-    std::string header = "round,changes,entropy";
-    for (int s = 1; s <= strategyCount; ++s)
-        header += ",count" + platform::IntToText(s);
-    return header;
-}
-
-std::string CsvRow(const model::Model& m, std::int32_t roundNo, std::optional<std::int32_t> changes, double entropy)
-{
-    return CsvFields(roundNo, changes, entropy, m.StrategyFreq[1], m.StrategyCount);
-}
 
 int PlayRunCommand(const RunOptions& givenOptions, std::FILE* out, std::FILE* err, char decimalSeparator)
 {
@@ -186,7 +173,7 @@ int PlayRunCommand(const RunOptions& givenOptions, std::FILE* out, std::FILE* er
     writeEncoded("movie", movie.get(), [&] { return parts->MovieGif(*record, options.MovieDelayMs); });
     writeEncoded("series-png", seriesPng.get(), [&] { return parts->SeriesPng(*record); });
     if (history)
-        history->Write(HistoryCsv(*record));
+        history->Write(run::HistoryCsv(*record));
     if (failed)
         return ExitBadInput;
     for (auto [option, file] : {std::pair{"csv", csv.get()}, std::pair{"map-png", mapPng.get()},

@@ -28,9 +28,4 @@ constexpr int ExitBadInput = 2;      // bad command line, or a file that cannot 
 // Returns the exit status.
 int PlayRunCommand(const RunOptions& options, std::FILE* out, std::FILE* err, char decimalSeparator);
 
-// CSV lines without line end: "round,changes,entropy,count1,...,countK" and one row
-// with StrategyFreq row 1 as the counts; the changes field is empty after set-up.
-std::string CsvHeader(int strategyCount);
-std::string CsvRow(const model::Model& m, std::int32_t roundNo, std::optional<std::int32_t> changes, double entropy);
-
 }  // namespace cli

@@ -6,8 +6,7 @@ std::vector<std::pair<std::string, std::string>> RunMetadata(const model::Choice
 {
     std::vector<std::pair<std::string, std::string>> fields{{"seed", std::to_string(seed)}};
     for (const model::ChoiceGroup& group : model::ChoiceGroups())
-        fields.emplace_back(std::string(group.Option),
-                            std::string(group.Values[static_cast<std::size_t>(choices[group.Id])]));
+        fields.emplace_back(std::string(group.Option), model::ValueText(choices, group.Id));
     return fields;
 }
 

@@ -13,7 +13,8 @@
 namespace run {
 
 // ("seed", "N") and then one (option, value) per choice in table order, each value the
-// runner option's value: ("rounds", "500"), ("dist1", "uniform"), ...
+// runner option's value, a free round limit or threshold as its number: ("rounds",
+// "500"), ("dist1", "uniform"), ...
 std::vector<std::pair<std::string, std::string>> RunMetadata(const model::Choices& choices, std::uint32_t seed);
 
 // The same as the runner's command line that replays the run:

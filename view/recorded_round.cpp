@@ -31,6 +31,20 @@ void DrawRecordedChart(platform::Canvas& canvas, int strategyCount, const Counts
         DrawRecordedColumn(canvas, strategyCount, counts, r);
 }
 
+void DrawNextRecordedRound(platform::Canvas& map, platform::Canvas& chart, int strategyCount, int roundNo,
+                           const GridOfRound& grids, const CountsOfRound& counts)
+{
+    const RecordedGrid was = grids(roundNo - 1);
+    const RecordedGrid now = grids(roundNo);
+    for (int x = 1; x <= model::GridSize; ++x)
+        for (int y = 1; y <= model::GridSize; ++y) {
+            const auto k = static_cast<std::size_t>((y - 1) * model::GridSize + (x - 1));
+            if (now[k] != was[k])
+                DrawCell(map, x, y, StrategyColorOf(now[k]));
+        }
+    DrawRecordedColumn(chart, strategyCount, counts, roundNo);
+}
+
 void PlayRecordedRounds(platform::Canvas& map, platform::Canvas& chart, int strategyCount, int lastRound,
                         const GridOfRound& grids, const CountsOfRound& counts, int outerWidth, int outerHeight,
                         const std::function<void(int roundNo)>& shown)
@@ -39,15 +53,7 @@ void PlayRecordedRounds(platform::Canvas& map, platform::Canvas& chart, int stra
     ProcessFrame(chart, outerWidth, outerHeight);
     shown(0);
     for (int r = 1; r <= lastRound; ++r) {
-        const RecordedGrid was = grids(r - 1);
-        const RecordedGrid now = grids(r);
-        for (int x = 1; x <= model::GridSize; ++x)
-            for (int y = 1; y <= model::GridSize; ++y) {
-                const auto k = static_cast<std::size_t>((y - 1) * model::GridSize + (x - 1));
-                if (now[k] != was[k])
-                    DrawCell(map, x, y, StrategyColorOf(now[k]));
-            }
-        DrawRecordedColumn(chart, strategyCount, counts, r);
+        DrawNextRecordedRound(map, chart, strategyCount, r, grids, counts);
         shown(r);
     }
 }

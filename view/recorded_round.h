@@ -46,6 +46,12 @@ void DrawRecordedColumn(platform::Canvas& canvas, int strategyCount, const Count
 void DrawRecordedChart(platform::Canvas& canvas, int strategyCount, const CountsOfRound& counts, int roundNo,
                        int outerWidth, int outerHeight);
 
+// From the pictures of round roundNo - 1 to those of roundNo (1 ..) on canvases that show
+// round roundNo - 1: the cells that changed between the two grids and the round's
+// column, as a movie or a replay goes on from one round to the next.
+void DrawNextRecordedRound(platform::Canvas& map, platform::Canvas& chart, int strategyCount, int roundNo,
+                           const GridOfRound& grids, const CountsOfRound& counts);
+
 // Rounds 0 .. lastRound one after another on the map box's and the chart box's
 // canvases, as a movie shows them: after each round the two canvases are what the
 // window showed at its end, and shown(roundNo) is called (to take a frame). Only the

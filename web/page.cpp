@@ -2,15 +2,22 @@
 // the window behind a small C interface that the page's script (page.js) calls. The
 // page schedules the rounds (one PlayRound per call, through run::RoundStepper) so the
 // browser stays live between them; the run itself is the driver's, as in the window
-// and the runner. Text handed out (JSON, log lines) stays valid until the next call.
+// and the runner. Every run is recorded as it plays (run::RunHistory, filled by the
+// stepper); looking back, replay and the saved files read that record, drawn by the
+// same view code as the window's strip and written by the runner's CSV writers. Text
+// handed out (JSON, log lines, files) stays valid until the next call.
 #include "model/choices.h"
 #include "model/model_state.h"
 #include "model/setup.h"
 #include "platform/command_line.h"
 #include "run/choice_options.h"
 #include "run/fingerprint.h"
+#include "run/run_csv.h"
 #include "run/run_driver.h"
+#include "run/run_history.h"
+#include "run/run_label.h"
 #include "view/process_chart.h"
+#include "view/recorded_round.h"
 #include "view/strategy_map.h"
 #include "web/page_canvas.h"
 
@@ -68,6 +75,10 @@ struct Page {
     run::RunState State{};
     PageDisplay Display;
     std::optional<run::RoundStepper> Stepper;
+    run::RunHistory Record;  // the last run, round by round
+    // The recorded round the boxes show, where they show one: a round after it is drawn
+    // from it, the rest whole.
+    std::optional<int> RecordedShown;
     std::string Text;  // the last text handed out
 };
 
@@ -109,6 +120,11 @@ void AppendJsonString(std::string& json, std::string_view text)
         json += c;
     }
     json += '"';
+}
+
+view::RecordedCounts CountsOf(const run::RunHistory& record, int roundNo)
+{
+    return view::RecordedCounts(record.Round(roundNo).Counts);
 }
 
 std::vector<std::string> Lines(std::string_view text)
@@ -199,6 +215,7 @@ EMSCRIPTEN_KEEPALIVE std::uint32_t TavrelOpeningPicture()
     web::Page& page = web::ThePage();
     model::DefaultValues(page.M);
     page.Display.ShowSetUp(page.M);
+    page.RecordedShown.reset();
     return page.M.Random.LastReseed();
 }
 
@@ -210,6 +227,9 @@ EMSCRIPTEN_KEEPALIVE std::uint32_t TavrelStart()
     page.Display.Round = 0;
     page.Display.Position = 0;
     page.State = run::RunState{};
+    page.State.History = &page.Record;
+    page.Record.Clear();
+    page.RecordedShown.reset();
     run::SetRounds(page.State, page.M);
     run::InitRun(page.State, page.M, page.Display, web::DecimalSeparator);
     page.Stepper.emplace(page.State, page.M, page.Display, web::DecimalSeparator);
@@ -270,6 +290,71 @@ EMSCRIPTEN_KEEPALIVE const char* TavrelFingerprint()
 {
     web::Page& page = web::ThePage();
     page.Text = run::FingerprintText(run::Fingerprint(page.M));
+    return page.Text.c_str();
+}
+
+// The last round recorded of the last run (0 ..), or -1 before the first run.
+EMSCRIPTEN_KEEPALIVE int TavrelRecordedLastRound()
+{
+    return web::ThePage().Record.LastRound();
+}
+
+// Draws round roundNo of the record into the boxes, the map as it stood at the end of
+// the round and the chart as it then was, as the window's strip does; the round after
+// the one shown goes on from it, as a replay does. 0 when there is no such round.
+EMSCRIPTEN_KEEPALIVE int TavrelShowRecordedRound(int roundNo)
+{
+    web::Page& page = web::ThePage();
+    const run::RunHistory& record = page.Record;
+    if (page.Stepper || roundNo < 0 || roundNo > record.LastRound())
+        return 0;
+    const view::CountsOfRound counts = [&record](int r) { return web::CountsOf(record, r); };
+    if (page.RecordedShown && roundNo == *page.RecordedShown + 1) {
+        view::DrawNextRecordedRound(page.Display.Map, page.Display.Chart, record.StrategyCount(), roundNo,
+                                    [&record](int r) { return record.Grid(r); }, counts);
+    } else if (!page.RecordedShown || roundNo != *page.RecordedShown) {
+        view::DrawRecordedMap(page.Display.Map, record.Grid(roundNo), web::OuterWidth, web::OuterHeight);
+        view::DrawRecordedChart(page.Display.Chart, record.StrategyCount(), counts, roundNo, web::OuterWidth,
+                                web::OuterHeight);
+    }
+    page.RecordedShown = roundNo;
+    return 1;
+}
+
+// The run shown as JSON, {"seed": N, "options": [["rounds", "500"], ...]}: the
+// options' canonical values, which with the seed play it again. The recorded run, or
+// before the first run the choices selected and the seed of the population shown.
+EMSCRIPTEN_KEEPALIVE const char* TavrelRunShown()
+{
+    web::Page& page = web::ThePage();
+    const bool recorded = !page.Record.Empty();
+    const std::uint32_t seed = recorded ? page.Record.Seed() : page.M.Random.LastReseed();
+    std::string& json = page.Text;
+    json = "{\"seed\":" + std::to_string(seed) + ",\"options\":[";
+    bool first = true;
+    for (const auto& [name, value] : run::RunMetadata(recorded ? page.Record.Choice() : page.M.Choice, seed)) {
+        if (name == "seed")
+            continue;
+        json += first ? "[" : ",[";
+        first = false;
+        web::AppendJsonString(json, name);
+        json += ',';
+        web::AppendJsonString(json, value);
+        json += ']';
+    }
+    json += "]}";
+    return json.c_str();
+}
+
+// The recorded run's files as the runner writes them: 0 its --csv, 1 its --history.
+// Empty before the first run.
+EMSCRIPTEN_KEEPALIVE const char* TavrelRecordedFile(int which)
+{
+    web::Page& page = web::ThePage();
+    if (page.Record.Empty())
+        page.Text.clear();
+    else
+        page.Text = which == 0 ? run::RoundsCsv(page.Record) : run::HistoryCsv(page.Record);
     return page.Text.c_str();
 }
 

@@ -1,7 +1,9 @@
 // The page's controls over the program compiled to WebAssembly (tavrel.js, page.cpp):
 // the seven groups from the choice table, Start, Stop, the pace, the counters, the
-// seed and the log. Rounds are played one per call, scheduled by the browser, so the
-// page never blocks; the address takes the runner's options (?seed=7&dims=2).
+// seed and the log; below them the strip that looks back at the last run (the round
+// slider, Replay, the saves) and the link that plays the run shown again. Rounds are
+// played one per call, scheduled by the browser, so the page never blocks; the address
+// takes the runner's options (?seed=7&dims=2).
 'use strict';
 
 // The window's pace control: round time in ms, 0 the fastest.
@@ -14,8 +16,63 @@ const PaceSteps = [
 ];
 // At the fastest pace, rounds are played for this long before the page is shown.
 const FrameBudgetMs = 12;
+// The slider's Page Up / Page Down, in rounds, as the window's.
+const PageRounds = 10;
+// A movie frame per round, held as long as the runner's, the last one 2 s.
+const MovieFrameMs = 250;
+const MovieLastFrameMs = 2000;
 
 const $ = (id) => document.getElementById(id);
+
+// A fresh seed 0 .. 4294967295 from the browser's cryptographic generator.
+function drawSeed() {
+  return crypto.getRandomValues(new Uint32Array(1))[0];
+}
+
+// Hands bytes to the browser as a download named name.
+function download(blob, name) {
+  const url = URL.createObjectURL(blob);
+  const anchor = document.createElement('a');
+  anchor.href = url;
+  anchor.download = name;
+  document.body.append(anchor);
+  anchor.click();
+  anchor.remove();
+  setTimeout(() => URL.revokeObjectURL(url), 60000);
+}
+
+// PNG text chunks ("tEXt", keyword NUL text) put in front of the image data, so that a
+// saved picture tells its seed and choices as the window's and the runner's do.
+const CrcTable = Array.from({ length: 256 }, (_, n) => {
+  let c = n;
+  for (let k = 0; k < 8; ++k) c = c & 1 ? 0xedb88320 ^ (c >>> 1) : c >>> 1;
+  return c >>> 0;
+});
+
+function crc32(bytes) {
+  let c = 0xffffffff;
+  for (const byte of bytes) c = CrcTable[(c ^ byte) & 0xff] ^ (c >>> 8);
+  return (c ^ 0xffffffff) >>> 0;
+}
+
+function textChunk(keyword, text) {
+  const data = new TextEncoder().encode(`${keyword}\0${text}`);
+  const chunk = new Uint8Array(12 + data.length);
+  const view = new DataView(chunk.buffer);
+  view.setUint32(0, data.length);
+  chunk.set(new TextEncoder().encode('tEXt'), 4);
+  chunk.set(data, 8);
+  view.setUint32(8 + data.length, crc32(chunk.subarray(4, 8 + data.length)));
+  return chunk;
+}
+
+async function pngWithText(blob, fields) {
+  const png = new Uint8Array(await blob.arrayBuffer());
+  // The signature (8 bytes) and IHDR (13 bytes of data in 25) stay first.
+  const headerEnd = 8 + 25;
+  return new Blob([png.subarray(0, headerEnd), ...fields.map(([key, value]) => textChunk(key, value)),
+    png.subarray(headerEnd)], { type: 'image/png' });
+}
 
 TavrelModule().then((module) => {
   const api = {
@@ -33,6 +90,10 @@ TavrelModule().then((module) => {
     mapPixels: module.cwrap('TavrelMapPixels', 'number', []),
     chartPixels: module.cwrap('TavrelChartPixels', 'number', []),
     fingerprint: module.cwrap('TavrelFingerprint', 'string', []),
+    recordedLastRound: module.cwrap('TavrelRecordedLastRound', 'number', []),
+    showRecordedRound: module.cwrap('TavrelShowRecordedRound', 'number', ['number']),
+    runShown: module.cwrap('TavrelRunShown', 'string', []),
+    recordedFile: module.cwrap('TavrelRecordedFile', 'string', ['number']),
   };
 
   const boxes = [
@@ -40,9 +101,15 @@ TavrelModule().then((module) => {
     [$('chart').getContext('2d'), api.chartPixels],
   ];
   const radios = [];
-  let running = false;
+  const scrub = $('scrub');
+  // 'idle', 'running' (a run plays), 'replaying' (the record plays, for Replay or a movie).
+  let state = 'idle';
   let timer = null;
   let roundStart = 0;
+  // The seed of every set-up when the address gives one; otherwise each draws its own.
+  let fixedSeed = null;
+  // The replay under way: the round shown last and what follows its end.
+  let replay = null;
 
   function showPictures() {
     for (const [context, pixels] of boxes) {
@@ -72,12 +139,40 @@ TavrelModule().then((module) => {
     $('start').title = `Start a run (last set-up: seed ${seed}; ${again})`;
   }
 
-  function setRunning(on) {
-    running = on;
-    document.body.dataset.state = on ? 'running' : 'idle';
-    for (const radio of radios) radio.disabled = on;
-    $('start').disabled = on;
-    $('stop').disabled = !on;
+  // The run shown: its seed and its options in their canonical text.
+  const runShown = () => JSON.parse(api.runShown());
+
+  function showLink() {
+    const shown = runShown();
+    const query = new URLSearchParams([['seed', String(shown.seed)], ...shown.options]);
+    $('link').href = `${location.origin}${location.pathname}?${query}`;
+  }
+
+  // The slider: during a run it follows the round and cannot be moved; once the run
+  // has ended it takes any round of the record.
+  function setScrub(last, value, movable) {
+    scrub.max = String(Math.max(last, 0));
+    scrub.value = String(value);
+    scrub.disabled = !movable;
+    $('scrub-round').value = last < 0 ? '' : String(value);
+  }
+
+  function updateControls() {
+    const busy = state !== 'idle';
+    const recorded = api.recordedLastRound() >= 0;
+    document.body.dataset.state = state;
+    for (const radio of radios) radio.disabled = busy;
+    $('start').disabled = busy;
+    $('stop').disabled = !busy;
+    $('replay').disabled = busy || !recorded;
+    $('save-picture').disabled = busy;
+    for (const id of ['save-csv', 'save-history', 'save-movie']) $(id).disabled = busy || !recorded;
+    scrub.disabled = busy || !recorded;
+  }
+
+  // A set-up's seed: the address's, or a fresh one.
+  function chooseSeed() {
+    api.setSeed(1, fixedSeed ?? drawSeed());
   }
 
   function finish() {
@@ -85,7 +180,11 @@ TavrelModule().then((module) => {
     showPictures();
     showCounters();
     $('fingerprint').textContent = api.fingerprint();
-    setRunning(false);
+    const last = api.recordedLastRound();
+    setScrub(last, last, true);
+    state = 'idle';
+    updateControls();
+    showLink();
   }
 
   function tick() {
@@ -102,29 +201,192 @@ TavrelModule().then((module) => {
     if (!going) return finish();
     showPictures();
     showCounters();
+    setScrub(api.round(), api.round(), false);
     const wait = roundTime === 0 ? 0 : Math.max(0, roundStart + roundTime - performance.now());
     timer = setTimeout(tick, wait);
   }
 
   function start() {
-    if (running) return;
+    if (state !== 'idle') return;
     $('log').textContent = '';
-    setRunning(true);
-    showSeed(api.start());
+    $('round').value = '';
+    $('position').value = '';
+    state = 'running';
+    chooseSeed();
+    showSeed(api.start() >>> 0);
+    setScrub(0, 0, false);
+    updateControls();
+    showLink();
     showPictures();
     showCounters();
     timer = setTimeout(tick, 0);
   }
 
+  // Shows round k of the record, as the window's strip does.
+  function showRecorded(k) {
+    if (!api.showRecordedRound(k)) return;
+    showPictures();
+    $('round').value = k;
+    $('scrub-round').value = String(k);
+  }
+
+  // Plays the record from round 0: frameTime() gives the wait after each round shown,
+  // onFrame(k) is called once round k is on the page; ended(completed) follows the last
+  // round or a Stop.
+  function startReplay(frameTime, onFrame, ended) {
+    state = 'replaying';
+    replay = { shown: -1, last: api.recordedLastRound(), frameTime, onFrame, ended };
+    updateControls();
+    replayStep();
+  }
+
+  function replayStep() {
+    timer = null;
+    const r = replay;
+    const wait = r.frameTime(r.shown + 1);
+    const until = performance.now() + (wait === 0 ? FrameBudgetMs : 0);
+    do {
+      api.showRecordedRound(++r.shown);
+    } while (wait === 0 && !r.onFrame && r.shown < r.last && performance.now() < until);
+    showPictures();
+    $('round').value = r.shown;
+    setScrub(r.last, r.shown, false);
+    if (r.onFrame) r.onFrame(r.shown);
+    if (r.shown >= r.last) {
+      timer = setTimeout(() => endReplay(true), r.onFrame ? r.frameTime(r.shown) : 0);
+      return;
+    }
+    timer = setTimeout(replayStep, wait);
+  }
+
+  function endReplay(completed) {
+    if (timer !== null) clearTimeout(timer);
+    timer = null;
+    const r = replay;
+    replay = null;
+    state = 'idle';
+    setScrub(r.last, Math.max(r.shown, 0), true);
+    updateControls();
+    r.ended(completed);
+  }
+
   // The wait before a round belongs to that round: a stop asked for while waiting
-  // plays it at once and ends the run after it, with the closing report.
+  // plays it at once and ends the run after it, with the closing report. A replay
+  // ends at the round shown.
   function stop() {
-    if (!running) return;
+    if (state === 'replaying') return endReplay(false);
+    if (state !== 'running') return;
     api.stop();
     if (timer !== null) {
       clearTimeout(timer);
       timer = setTimeout(tick, 0);
     }
+  }
+
+  function replayAtPace() {
+    if (state !== 'idle' || api.recordedLastRound() < 0) return;
+    startReplay(() => PaceSteps[Number($('pace').value)][1], null, () => {});
+  }
+
+  function scrubTo(k) {
+    if (state !== 'idle' || scrub.disabled) return;
+    const last = Number(scrub.max);
+    const round = Math.min(Math.max(k, 0), last);
+    scrub.value = String(round);
+    showRecorded(round);
+  }
+
+  // The keys as the window's round control takes them.
+  function scrubKey(event) {
+    const now = Number(scrub.value);
+    const to = {
+      ArrowLeft: now - 1, ArrowDown: now - 1, ArrowRight: now + 1, ArrowUp: now + 1,
+      PageUp: now + PageRounds, PageDown: now - PageRounds, Home: 0, End: Number(scrub.max),
+    }[event.key];
+    if (to === undefined) return;
+    event.preventDefault();
+    scrubTo(to);
+  }
+
+  const fileStem = () => `tavrel-seed${runShown().seed}`;
+
+  // The map with the chart to its right on white, as the window's picture and movie frames.
+  function windowPicture(canvas) {
+    const [map, chart] = [$('map'), $('chart')];
+    const [width, height] = [map.width + chart.width, Math.max(map.height, chart.height)];
+    if (canvas.width !== width || canvas.height !== height) [canvas.width, canvas.height] = [width, height];
+    const context = canvas.getContext('2d');
+    context.fillStyle = '#fff';
+    context.fillRect(0, 0, canvas.width, canvas.height);
+    context.drawImage(map, 0, 0);
+    context.drawImage(chart, map.width, 0);
+    return canvas;
+  }
+
+  function savePicture() {
+    if (state !== 'idle') return;
+    const shown = runShown();
+    const fields = [['seed', String(shown.seed)], ...shown.options, ['Software', 'tavrel']];
+    const name = `${fileStem()}.png`;
+    windowPicture(document.createElement('canvas')).toBlob(async (blob) => {
+      if (!blob) return say(`${name} could not be made`);
+      download(await pngWithText(blob, fields), name);
+    }, 'image/png');
+  }
+
+  function saveRecordedFile(which, suffix) {
+    if (state !== 'idle' || api.recordedLastRound() < 0) return;
+    download(new Blob([api.recordedFile(which)], { type: 'text/csv' }), `${fileStem()}${suffix}.csv`);
+  }
+
+  // The movie: the record played again frame by frame into a canvas recorded by the
+  // browser's MediaRecorder, as WebM. It takes as long as the movie lasts; Stop ends
+  // it without a file.
+  function saveMovie() {
+    if (state !== 'idle' || api.recordedLastRound() < 0) return;
+    const type = ['video/webm;codecs=vp9', 'video/webm;codecs=vp8', 'video/webm']
+      .find((t) => window.MediaRecorder && MediaRecorder.isTypeSupported(t));
+    if (!type) return say('this browser cannot record a movie (no MediaRecorder for WebM)');
+    const name = `${fileStem()}.webm`;
+    const canvas = windowPicture(document.createElement('canvas'));
+    const stream = canvas.captureStream(0);
+    const track = stream.getVideoTracks()[0];
+    const recorder = new MediaRecorder(stream, { mimeType: type });
+    const chunks = [];
+    recorder.ondataavailable = (event) => { if (event.data.size > 0) chunks.push(event.data); };
+    let keep = false;
+    recorder.onstop = () => {
+      track.stop();
+      if (keep) download(new Blob(chunks, { type: 'video/webm' }), name);
+    };
+    recorder.start();
+    const last = api.recordedLastRound();
+    startReplay((k) => (k >= last ? MovieLastFrameMs : MovieFrameMs), () => {
+      windowPicture(canvas);
+      track.requestFrame();
+    }, (completed) => {
+      keep = completed;
+      recorder.stop();
+    });
+  }
+
+  async function copyLink() {
+    const href = $('link').href;
+    try {
+      await navigator.clipboard.writeText(href);
+      $('copy-link').title = 'Copied';
+    } catch {
+      // Without the clipboard (an address that is not https), the link is selected to copy by hand.
+      const range = document.createRange();
+      range.selectNodeContents($('link'));
+      getSelection().removeAllRanges();
+      getSelection().addRange(range);
+      $('copy-link').title = 'Selected: copy it with Ctrl+C';
+    }
+  }
+
+  function say(text) {
+    $('message').textContent = text;
   }
 
   function buildGroups(groups, selected) {
@@ -147,7 +409,10 @@ TavrelModule().then((module) => {
         radio.name = group.control;
         radio.value = group.values[i];
         radio.checked = i === selected[g];
-        radio.addEventListener('change', () => api.setChoice(g, i));
+        radio.addEventListener('change', () => {
+          api.setChoice(g, i);
+          if (api.recordedLastRound() < 0) showLink();
+        });
         radios.push(radio);
         label.append(radio, item);
         box.append(label);
@@ -157,18 +422,36 @@ TavrelModule().then((module) => {
     });
   }
 
-  // The address's options as the runner's command line: "--dims=2", "--seed=7".
-  const args = [];
-  for (const [name, value] of new URLSearchParams(location.search))
-    args.push(value === '' ? `--${name}` : `--${name}=${value}`);
-  const options = JSON.parse(api.readOptions(args.join('\n')));
+  // The address's options as the runner's command line: "--dims=2", "--seed=7". Where
+  // the whole line is bad, each option is read on its own: the bad ones are named and
+  // left out, and the others (the seed among them) are kept.
+  function readAddress() {
+    const args = [];
+    for (const [name, value] of new URLSearchParams(location.search))
+      args.push(value === '' ? `--${name}` : `--${name}=${value}`);
+    const whole = JSON.parse(api.readOptions(args.join('\n')));
+    if (!whole.error) return { options: whole, problems: [] };
+    const problems = [];
+    const kept = args.filter((arg) => {
+      const alone = JSON.parse(api.readOptions(arg));
+      if (alone.error) problems.push(alone.error);
+      return !alone.error;
+    });
+    const rest = JSON.parse(api.readOptions(kept.join('\n')));
+    if (rest.error) return { options: null, problems: [whole.error] };
+    return { options: rest, problems };
+  }
+
   const groups = JSON.parse(api.groups());
+  const address = readAddress();
   let selected = groups.map((group) => group.opening);
-  if (options.error) {
-    $('message').textContent = `${options.error}; the page keeps the opening choices`;
-  } else {
-    selected = options.choices;
-    if (options.seed !== null) api.setSeed(1, options.seed);
+  if (address.options) {
+    selected = address.options.choices;
+    if (address.options.seed !== null) fixedSeed = address.options.seed;
+  }
+  if (address.problems.length) {
+    const kept = address.options ? 'the page plays the other options of the address' : 'the page keeps the opening choices';
+    say(`${address.problems.join('; ')}; ${kept}`);
   }
   buildGroups(groups, selected);
 
@@ -176,10 +459,21 @@ TavrelModule().then((module) => {
   $('pace').addEventListener('input', () => { $('pace').title = PaceSteps[Number($('pace').value)][0]; });
   $('start').addEventListener('click', start);
   $('stop').addEventListener('click', stop);
+  $('replay').addEventListener('click', replayAtPace);
+  $('save-picture').addEventListener('click', savePicture);
+  $('save-csv').addEventListener('click', () => saveRecordedFile(0, ''));
+  $('save-history').addEventListener('click', () => saveRecordedFile(1, '-history'));
+  $('save-movie').addEventListener('click', saveMovie);
+  $('copy-link').addEventListener('click', copyLink);
+  scrub.addEventListener('input', () => scrubTo(Number(scrub.value)));
+  scrub.addEventListener('keydown', scrubKey);
   document.addEventListener('keydown', (event) => { if (event.key === 'Escape') stop(); });
 
-  showSeed(api.openingPicture());
+  chooseSeed();
+  showSeed(api.openingPicture() >>> 0);
   showPictures();
-  setRunning(false);
+  setScrub(-1, 0, false);
+  updateControls();
+  showLink();
   document.body.dataset.ready = 'yes';
 });

@@ -1,9 +1,14 @@
 // The runner's outputs made from a run's record, end to end through the built program:
 // the movie's frames show the population of their rounds, the history agrees with the
-// --csv rows and the fingerprint, pictures carry the run's seed and choices, and a
-// sweep's row plays again (and a row edited by hand is caught).
+// --csv rows and the fingerprint, both files made afterwards from a record of the same
+// run (as the browser page makes them) are the runner's bytes, pictures carry the run's
+// seed and choices, and a sweep's row plays again (and a row edited by hand is caught).
+#include "model/choices.h"
 #include "platform/qt/image_canvas.h"
 #include "run/fingerprint.h"
+#include "run/run_csv.h"
+#include "run/run_driver.h"
+#include "run/run_history.h"
 #include "sweep/results.h"
 #include "tests/support/program_run.h"
 #include "view/colours.h"
@@ -17,6 +22,8 @@
 #include <array>
 #include <regex>
 #include <span>
+#include <string>
+#include <utility>
 
 #ifndef TAVREL_PROGRAM
 #error "TAVREL_PROGRAM must name the built tavrel"
@@ -77,6 +84,19 @@ TEST_F(RecordedRun, HistoryRowsAreTheCsvRowsWithTheGridAndEndOnTheFingerprint)
     std::smatch match;
     ASSERT_TRUE(std::regex_search(Result.Err, match, std::regex("fingerprint: ([0-9a-f]{16})"))) << Result.Err;
     EXPECT_EQ(run::FingerprintText(run::Fingerprint(std::span<const std::uint8_t, model::AgentCount>(last))), match[1].str());
+}
+
+TEST_F(RecordedRun, FilesMadeFromTheRecordAreTheRunnersBytes)
+{
+    model::Model m;
+    for (const auto& [id, value] : {std::pair{model::ChoiceId::Rounds, "50"}, std::pair{model::ChoiceId::DimSize, "2"}})
+        m.Choice[id] = model::ItemOfValue(model::GroupOf(id), value).value();
+    m.Random.SetFixedSeed(static_cast<std::uint32_t>(std::stoul(Seed)));
+    run::SilentDisplay display;
+    run::RunHistory record;
+    run::PlayRun(m, display, '.', &record);
+    EXPECT_EQ(run::RoundsCsv(record), ReadFile(*Folder / "counts.csv"));
+    EXPECT_EQ(run::HistoryCsv(record), ReadFile(*Folder / "history.csv"));
 }
 
 TEST_F(RecordedRun, EveryMovieFrameShowsThePopulationOfItsRound)

@@ -4,8 +4,15 @@
 // for line and the known final population; for a table of choice sets the page shows
 // the runner's log, fingerprint, every map pixel of `tavrel --map-png` and the chart of
 // `--chart-png` below its title (its texts are the browser's glyphs); Stop during a run
-// ends it after that round with the closing report; nothing lands on the browser console.
-// Prints the rounds per second of the longest run at the fastest pace.
+// ends it after that round with the closing report. Looking back: the slider at round k
+// shows the grid of round k of the runner's --history, and both boxes are the runner's
+// pictures of the same run ended at round k; Replay plays the record and
+// Stop ends it at the round shown; the saved CSV and history are the runner's bytes,
+// the picture is the boxes as shown with the run's seed, the movie a WebM of the run;
+// the copied link plays the run again to the same population; drawn seeds take the
+// whole 32-bit range; a bad address option is named and the others are kept. Nothing
+// lands on the browser console. Prints the rounds per second of the longest run at the
+// fastest pace.
 //   node page_test.mjs --page build-web/page --tavrel build/cli/tavrel
 // Skipped (exit 77) unless TAVREL_WEB_TEST is set: script/test-web builds the page first.
 import { createRequire } from 'node:module';
@@ -62,6 +69,7 @@ const context = await chromium.launchPersistentContext(profile, {
   args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
     '--disable-component-update', '--disable-sync'],
 });
+await context.grantPermissions(['clipboard-read', 'clipboard-write'], { origin });
 const consoleProblems = [];
 let failures = 0;
 
@@ -79,6 +87,27 @@ function runner(query) {
     fingerprint: /fingerprint: ([0-9a-f]{16})/.exec(result.stderr)[1],
     map: readFileSync(map).toString('base64'),
     chart: readFileSync(chart).toString('base64'),
+  };
+}
+
+// The runner's files for address options: its --csv and --history and the
+// fingerprint, with the history's rows split into fields.
+function runnerFiles(query) {
+  const args = [];
+  for (const [name, value] of new URLSearchParams(query)) args.push(`--${name}`, value);
+  const csv = join(work, 'rounds.csv');
+  const history = join(work, 'history.csv');
+  const map = join(work, 'final-map.png');
+  const result = spawnSync(tavrel, [...args, '--fingerprint', '--csv', csv, '--history', history, '--map-png', map],
+    { encoding: 'utf8', env: { ...process.env, LC_ALL: 'C' } });
+  assert.equal(result.status, 0, `${tavrel}: ${result.stderr}`);
+  const historyText = readFileSync(history, 'utf8');
+  return {
+    fingerprint: /fingerprint: ([0-9a-f]{16})/.exec(result.stderr)[1],
+    csv: readFileSync(csv),
+    history: readFileSync(history),
+    grids: historyText.trim().split('\n').slice(1).map((row) => row.slice(row.lastIndexOf(',') + 1)),
+    map: readFileSync(map).toString('base64'),
   };
 }
 
@@ -104,7 +133,9 @@ const waitForEnd = (page) => page.waitForSelector('body[data-state="idle"]', { t
 async function pixelDifferences(page, id, png, [from, to]) {
   return page.evaluate(async ({ id, png, from, to }) => {
     const canvas = document.getElementById(id);
-    const shown = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+    const copy = new OffscreenCanvas(canvas.width, canvas.height).getContext('2d', { willReadFrequently: true });
+    copy.drawImage(canvas, 0, 0);
+    const shown = copy.getImageData(0, 0, canvas.width, canvas.height).data;
     const image = new Image();
     image.src = `data:image/png;base64,${png}`;
     await image.decode();
@@ -218,6 +249,259 @@ await check('ABadAddressOptionIsNamedAndTheOpeningChoicesKept', async () => {
   assert.equal(await page.$eval('input[name="RadioGroup6"]:checked', (element) => element.value), 'd');
   await page.close();
 });
+
+// The strategies' colours as the runner draws them: a short run of two dimensions whose
+// last round holds all four strategies, its final map and grid.
+let palette = null;
+function runnerPalette() {
+  if (!palette) {
+    const run = runnerFiles('seed=7&dims=2&impact=sqrt&rounds=50');
+    palette = { grid: run.grids.at(-1), map: run.map };
+    assert.equal(new Set(palette.grid).size, 4, 'the palette run must end with all four strategies');
+  }
+  return palette;
+}
+
+// The cells of the map box that do not show grid (2,500 strategy digits in agent
+// order): each cell's inside in its strategy's colour and its black ring.
+async function cellsNotShowing(page, grid) {
+  const { grid: paletteGrid, map: paletteMap } = runnerPalette();
+  return page.evaluate(async ({ grid, paletteGrid, paletteMap }) => {
+    const centre = (x, y) => 4 * ((8 * y + 4) * 400 + 8 * x + 4);
+    const pixels = (source) => {
+      const copy = new OffscreenCanvas(400, 400).getContext('2d', { willReadFrequently: true });
+      copy.drawImage(source, 0, 0);
+      return copy.getImageData(0, 0, 400, 400).data;
+    };
+    const image = new Image();
+    image.src = `data:image/png;base64,${paletteMap}`;
+    await image.decode();
+    const known = pixels(image);
+    const colours = {};
+    for (let k = 0; k < 2500; ++k) {
+      const i = centre(k % 50, Math.floor(k / 50));
+      colours[paletteGrid[k]] = `${known[i]},${known[i + 1]},${known[i + 2]}`;
+    }
+    const shown = pixels(document.getElementById('map'));
+    const wrong = [];
+    for (let k = 0; k < 2500; ++k) {
+      const [x, y] = [k % 50, Math.floor(k / 50)];
+      const i = centre(x, y);
+      const ring = 4 * (8 * y * 400 + 8 * x);
+      if (`${shown[i]},${shown[i + 1]},${shown[i + 2]}` !== colours[grid[k]] || shown[ring] + shown[ring + 1] + shown[ring + 2] !== 0)
+        if (wrong.push(`cell (${x + 1}, ${y + 1})`) >= 5) break;
+    }
+    return wrong;
+  }, { grid, paletteGrid, paletteMap });
+}
+
+const scrubValue = (page) => page.$eval('#scrub', (element) => Number(element.value));
+const pressOnScrub = async (page, ...keys) => {
+  await page.focus('#scrub');
+  for (const key of keys) await page.keyboard.press(key);
+};
+
+await check('TheSliderShowsEveryRoundAsTheRunnersHistory', async () => {
+  const query = Cases.find((c) => c.name === 'LongRunSquareImpact').query;
+  const expected = runnerFiles(query);
+  const last = expected.grids.length - 1;
+  assert.ok(last >= 14, `the run must last past a page of the slider, it lasted ${last} rounds`);
+  const page = await openPage(query, Fastest);
+  await page.click('#start');
+  await waitForEnd(page);
+  assert.equal(await page.$eval('#scrub', (element) => [element.disabled, element.max].join()), `false,${last}`);
+  // The keys as the window's round control takes them, each to the round it reaches.
+  const steps = [
+    [['Home'], 0], [['ArrowRight', 'ArrowRight', 'ArrowUp'], 3], [['PageUp'], 13], [['ArrowLeft'], 12],
+    [['PageDown'], 2], [['ArrowDown', 'ArrowDown', 'ArrowDown'], 0], [['End'], last], [['PageUp'], last],
+  ];
+  for (const [keys, round] of steps) {
+    await pressOnScrub(page, ...keys);
+    assert.equal(await scrubValue(page), round, `${keys} reaches round ${round}`);
+    assert.equal(await page.$eval('#scrub-round', (element) => element.value), String(round), 'the round beside the slider');
+    assert.deepEqual(await cellsNotShowing(page, expected.grids[round]), [], `map at round ${round}`);
+  }
+  // Drawn again from the record, both boxes are what the runner's pictures show of the
+  // same run ended by its round limit there: before and after the chart's first page
+  // of 25 rounds, and at the last round. The slider moved as by the mouse.
+  for (const round of [13, 30, last]) {
+    await page.$eval('#scrub', (input, value) => {
+      input.value = String(value);
+      input.dispatchEvent(new Event('input'));
+    }, round);
+    const live = runner(round === last ? query : `${query}&rounds=${round}`);
+    assert.deepEqual(await pixelDifferences(page, 'map', live.map, [0, 400]), [], `map pixels at round ${round}`);
+    assert.deepEqual(await pixelDifferences(page, 'chart', live.chart, ChartRows), [], `chart pixels at round ${round}`);
+  }
+  await page.click('#start');
+  assert.equal(await page.$eval('#scrub', (element) => element.disabled), true, 'Start clears the slider');
+  await waitForEnd(page);
+  await page.close();
+});
+
+await check('ReplayPlaysTheRecordAndStopEndsItAtTheRoundShown', async () => {
+  const query = Cases.find((c) => c.name === 'LongRunSquareImpact').query;
+  const expected = runnerFiles(query);
+  const last = expected.grids.length - 1;
+  const page = await openPage(query, Fastest);
+  await page.click('#start');
+  await waitForEnd(page);
+  await page.$eval('#pace', (input, step) => { input.value = String(step); }, Watching);
+  await page.click('#replay');
+  assert.equal(await page.$eval('body', (element) => element.dataset.state), 'replaying');
+  await page.waitForFunction(() => Number(document.getElementById('scrub').value) >= 2);
+  await page.keyboard.press('Escape');
+  await waitForEnd(page);
+  const stoppedAt = await scrubValue(page);
+  assert.ok(stoppedAt >= 2 && stoppedAt < last, `stopped at round ${stoppedAt} of ${last}`);
+  assert.deepEqual(await cellsNotShowing(page, expected.grids[stoppedAt]), []);
+  assert.equal(await page.$eval('#round', (element) => element.value), String(stoppedAt), 'the round counter');
+  await page.$eval('#pace', (input, step) => { input.value = String(step); }, Fastest);
+  await page.click('#replay');
+  await waitForEnd(page);
+  assert.equal(await scrubValue(page), last, 'a whole replay ends at the last round');
+  assert.deepEqual(await pixelDifferences(page, 'map', expected.map, [0, 400]), [], 'map pixels after the replay');
+  assert.equal(await showFingerprint(page), expected.fingerprint, 'the replay plays nothing again');
+  await page.close();
+});
+
+// Clicks the button and returns the file the browser was given.
+async function download(page, id) {
+  const [file] = await Promise.all([page.waitForEvent('download', { timeout: 60000 }), page.click(`#${id}`)]);
+  return { name: file.suggestedFilename(), bytes: readFileSync(await file.path()) };
+}
+
+await check('SavedFilesAreTheRunnersBytesAndTheBoxesShown', async () => {
+  const query = Cases.find((c) => c.name === 'TwoDimensionsHighCorr').query;
+  const expected = runnerFiles(query);
+  const page = await openPage(query, Fastest);
+  await page.click('#start');
+  await waitForEnd(page);
+  const csv = await download(page, 'save-csv');
+  assert.equal(csv.name, 'tavrel-seed7.csv');
+  assert.ok(csv.bytes.equals(expected.csv), 'the CSV differs from the runner\'s --csv');
+  const history = await download(page, 'save-history');
+  assert.equal(history.name, 'tavrel-seed7-history.csv');
+  assert.ok(history.bytes.equals(expected.history), 'the history differs from the runner\'s --history');
+
+  await pressOnScrub(page, 'Home', 'ArrowRight', 'ArrowRight');
+  const picture = await download(page, 'save-picture');
+  assert.equal(picture.name, 'tavrel-seed7.png');
+  const text = picture.bytes.toString('latin1');
+  for (const field of ['seed\x007', 'dims\x002', 'dist2\x00high', 'impact\x00sqrt', 'rounds\x0050'])
+    assert.ok(text.includes(`tEXt${field}`), `the picture's text chunk ${JSON.stringify(field)}`);
+  const differences = await page.evaluate(async (png) => {
+    const image = new Image();
+    image.src = `data:image/png;base64,${png}`;
+    await image.decode();
+    if (image.width !== 651 || image.height !== 400) return [`size ${image.width} x ${image.height}`];
+    const saved = new OffscreenCanvas(651, 400).getContext('2d', { willReadFrequently: true });
+    saved.drawImage(image, 0, 0);
+    const wrong = [];
+    for (const [id, left] of [['map', 0], ['chart', 400]]) {
+      const box = document.getElementById(id);
+      const copy = new OffscreenCanvas(box.width, box.height).getContext('2d', { willReadFrequently: true });
+      copy.drawImage(box, 0, 0);
+      const shown = copy.getImageData(0, 0, box.width, box.height).data;
+      const part = saved.getImageData(left, 0, box.width, box.height).data;
+      for (let i = 0; i < shown.length; i += 4)
+        if (shown[i] !== part[i] || shown[i + 1] !== part[i + 1] || shown[i + 2] !== part[i + 2]) {
+          wrong.push(`${id} pixel ${i / 4}`);
+          break;
+        }
+    }
+    const below = saved.getImageData(400, 352, 251, 48).data;
+    if (below.some((value) => value !== 255)) wrong.push('white below the chart');
+    return wrong;
+  }, picture.bytes.toString('base64'));
+  assert.deepEqual(differences, [], 'the picture is the map and the chart of round 2 as shown');
+  await page.close();
+});
+
+await check('SavedMovieIsAWebmOfTheRun', async () => {
+  const page = await openPage('seed=11&rounds=50', Watching);
+  await page.click('#start');
+  await page.waitForFunction(() => Number(document.getElementById('round').value) >= 1);
+  await page.click('#stop');
+  await waitForEnd(page);
+  const rounds = await page.$eval('#scrub', (element) => Number(element.max));
+  const movie = await download(page, 'save-movie');
+  assert.equal(movie.name, 'tavrel-seed11.webm');
+  assert.deepEqual([...movie.bytes.subarray(0, 4)], [0x1a, 0x45, 0xdf, 0xa3], 'a Matroska / WebM header');
+  const size = await page.evaluate(async (webm) => {
+    const video = document.createElement('video');
+    video.muted = true;
+    video.src = `data:video/webm;base64,${webm}`;
+    await new Promise((resolve, reject) => { video.onloadedmetadata = resolve; video.onerror = reject; });
+    return [video.videoWidth, video.videoHeight];
+  }, movie.bytes.toString('base64'));
+  assert.deepEqual(size, [651, 400], 'frames of the map and the chart side by side');
+  assert.equal(await scrubValue(page), rounds, 'the movie ends on the last round');
+  await page.close();
+});
+
+await check('TheCopiedLinkPlaysTheRunAgain', async () => {
+  const page = await openPage('dims=2&impact=sqrt&rounds=50', Fastest);
+  await page.click('#start');
+  await waitForEnd(page);
+  const fingerprint = await showFingerprint(page);
+  const seed = await page.$eval('#seed', (element) => element.textContent);
+  await page.click('#copy-link');
+  await page.waitForFunction(() => document.getElementById('copy-link').title === 'Copied', null, { timeout: 5000 });
+  const link = await page.evaluate(() => navigator.clipboard.readText());
+  assert.equal(link, await page.$eval('#link', (element) => element.href), 'the copied text is the link');
+  const options = new URL(link).searchParams;
+  assert.deepEqual([...options.keys()],
+    ['seed', 'rounds', 'dist1', 'dims', 'dist2', 'distance-par', 'impact', 'threshold'], 'every setting and the seed');
+  assert.equal(options.get('seed'), seed);
+  assert.equal(runnerFiles(options.toString()).fingerprint, fingerprint, 'the runner plays the link\'s run');
+  const again = await context.newPage();
+  await again.goto(link);
+  await again.waitForSelector('body[data-ready="yes"]');
+  await again.$eval('#pace', (input, step) => { input.value = String(step); }, Fastest);
+  await again.click('#start');
+  await waitForEnd(again);
+  assert.equal(await showFingerprint(again), fingerprint, 'the link plays the same run');
+  assert.equal(await again.$eval('#seed', (element) => element.textContent), seed);
+  await again.close();
+  await page.close();
+});
+
+await check('DrawnSeedsTakeTheWhole32BitRange', async () => {
+  const page = await openPage('rounds=50', Fastest);
+  const seeds = [];
+  for (let i = 0; i < 20; ++i) {
+    await page.evaluate(() => {
+      document.getElementById('start').click();
+      document.getElementById('stop').click();
+    });
+    await waitForEnd(page);
+    seeds.push(Number(await page.$eval('#seed', (element) => element.textContent)));
+  }
+  assert.ok(seeds.every((seed) => Number.isInteger(seed) && seed >= 0 && seed <= 4294967295), `${seeds}`);
+  assert.equal(new Set(seeds).size, seeds.length, `repeated seeds: ${seeds}`);
+  assert.ok(seeds.some((seed) => seed < 2 ** 31) && seeds.some((seed) => seed >= 2 ** 31), `one half only: ${seeds}`);
+  assert.ok(!seeds.some((seed, i) => i > 0 && seed % 1000 === 0 && seeds[i - 1] % 1000 === 0), `coarse seeds: ${seeds}`);
+  await page.close();
+});
+
+// A bad option beside good ones: named, and the seed and the other options played.
+const BadOptionCases = [
+  { name: 'BadImpactKeepsTheSeed', query: 'seed=5&impact=bogus', bad: /--impact.*"bogus"/, runner: 'seed=5' },
+  { name: 'BadThresholdKeepsTheSeedAndDims', query: 'dims=2&threshold=9x&seed=5', bad: /--threshold.*"9x"/,
+    runner: 'dims=2&seed=5' },
+];
+for (const c of BadOptionCases) {
+  await check(`ABadAddressOptionIsNamedAndTheOthersKept/${c.name}`, async () => {
+    const page = await openPage(c.query, Fastest);
+    assert.match(await page.$eval('#message', (element) => element.textContent), c.bad);
+    assert.equal(await page.$eval('#seed', (element) => element.textContent), '5');
+    await page.click('#start');
+    await waitForEnd(page);
+    assert.equal(await showFingerprint(page), runnerFiles(c.runner).fingerprint, 'the run of the options kept');
+    await page.close();
+  });
+}
 
 await check('NoConsoleMessages', async () => assert.deepEqual(consoleProblems, []));
 

@@ -1,6 +1,7 @@
 // The rows of the runner's CSV files: --csv as the run plays, --history from the run's
 // record once it has ended. Both make their rows here, so a history row is the --csv
-// row of the same round with the grid added.
+// row of the same round with the grid added. The browser page makes both files from
+// its record with the same functions, so its files are the runner's bytes.
 #pragma once
 
 #include "run/run_history.h"
@@ -10,7 +11,10 @@
 #include <span>
 #include <string>
 
-namespace cli {
+namespace run {
+
+// The --csv header without line end: "round,changes,entropy,count1,...,countK".
+std::string CsvHeader(int strategyCount);
 
 // One CSV row without line end: round, changes (empty when none), entropy with four
 // decimals and "." as separator, then the counts of strategies 1 .. strategyCount
@@ -18,8 +22,12 @@ namespace cli {
 std::string CsvFields(std::int32_t roundNo, std::optional<std::int32_t> changes, double entropy,
                       std::span<const std::int32_t> counts, int strategyCount);
 
+// The --csv file of a recorded run: the header and one row per round 0 .. N, each
+// line ending in "\n", as the runner writes it while the run plays.
+std::string RoundsCsv(const RunHistory& history);
+
 // The --history file: header "round,changes,entropy,count1,...,countK,grid" and one row
 // per round 0 .. N, grid the 2,500 strategy digits in agent order.
-std::string HistoryCsv(const run::RunHistory& history);
+std::string HistoryCsv(const RunHistory& history);
 
-}  // namespace cli
+}  // namespace run
