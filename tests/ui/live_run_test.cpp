@@ -206,9 +206,11 @@ TEST_P(StopPressed, EndsTheRunAfterTheRoundUnderWay)
     ASSERT_TRUE(Live.Outcome().has_value());
     EXPECT_EQ(Live.Outcome()->Rule, run::EndRule::Requested);
     EXPECT_EQ(Live.Outcome()->Rounds, GetParam().LastRound);
-    ASSERT_GE(Display.Lines.size(), static_cast<std::size_t>(GetParam().LastRound) + 3);
-    EXPECT_EQ(Display.Lines[static_cast<std::size_t>(GetParam().LastRound) + 1], run::StoppedLine(GetParam().LastRound));
-    EXPECT_EQ(Display.Lines[static_cast<std::size_t>(GetParam().LastRound) + 2], "Normal End of Job");
+    // The opening line and one per round, then the stop and the closing report.
+    const auto stopped = static_cast<std::size_t>(GetParam().LastRound) + 1;
+    ASSERT_GE(Display.Lines.size(), stopped + 2);
+    EXPECT_EQ(Display.Lines[stopped], run::StoppedLine(GetParam().LastRound));
+    EXPECT_EQ(Display.Lines[stopped + 1], "Normal End of Job");
 
     Begin(Millis(250));
     EXPECT_FALSE(Live.StopAsked()) << "a new run starts without the stop";
