@@ -1,7 +1,7 @@
-// A whole run in the window at the fastest pace, as Start plays it: the driver, the map
-// drawn cell by cell, the chart band by band, the counters and the memo, with a frame
-// (repaint and input) every 20 ms. Drawn offscreen unless QT_QPA_PLATFORM says
-// otherwise. Beside it the same run through the driver alone, showing nothing: the two
+// A whole run in the window at the fastest pace, as Start plays it: the window's timer
+// stepping the driver, the map drawn cell by cell, the chart band by band, the counters
+// and the memo, with a frame (repaint and input) after every tick of about 20 ms. Drawn
+// offscreen unless QT_QPA_PLATFORM says otherwise. Beside it the same run through the driver alone, showing nothing: the two
 // rounds-per-second figures for a seed tell what showing the run costs. Fixed seeds:
 // every iteration plays the same run; prints the rounds played and the rounds per second.
 #include "run/run_driver.h"
@@ -31,6 +31,8 @@ void WindowRun(benchmark::State& state)
     for (auto _ : state) {
         form.Memo1->clear();
         form.BitBtn1->click();
+        while (form.Running())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
     Report(state, form.LastOutcome() ? form.LastOutcome()->Rounds : 0);
 }

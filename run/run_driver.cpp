@@ -150,20 +150,35 @@ RoundStepper::RoundStepper(RunState& state, model::Model& m, RunDisplay& display
 
 bool RoundStepper::PlayRound()
 {
-    if (Done)
-        return false;
-    StartRound(State, M, Display);
-    for (State.Pos = 1; State.Pos <= model::AgentCount; ++State.Pos) {
+    return PlayVisits(RoundUnderWay ? model::AgentCount - State.Pos : model::AgentCount);
+}
+
+bool RoundStepper::PlayVisits(std::int64_t n)
+{
+    for (; n > 0 && !Done; --n) {
+        if (!RoundUnderWay) {
+            StartRound(State, M, Display);
+            State.Pos = 0;
+            RoundUnderWay = true;
+        }
+        ++State.Pos;
         State.AgentNo = State.RunOrder[State.Pos];
         LocateAgent(State, Display);
         model::UpdateAgent(M, State.AgentX, State.AgentY, State.Changes);
         Display.ShowCell(M, State.AgentX, State.AgentY);
         if (Display.AbortRequested()) {
-            Result.Rule = EndRule::Aborted;
-            Finish();
-            return false;
+            Abandon();
+            break;
         }
+        if (State.Pos == model::AgentCount)
+            EndRound();
     }
+    return !Done;
+}
+
+void RoundStepper::EndRound()
+{
+    RoundUnderWay = false;
     CountStrategies(State, M, Display);
     CheckStop(State, M, Display, DecimalSeparator);
     // A stop asked for ends the run here; a rule that fired anyway names the end.
@@ -175,13 +190,20 @@ bool RoundStepper::PlayRound()
     Result.TotalChanges += State.Changes;
     Result.Entropy = State.Entropy;
     if (!State.StopFlag)
-        return true;
+        return;
     if (State.Rule == EndRule::Requested)
         Display.AppendLogLine(StoppedLine(State.RoundNo));
     ReportEnd(State, M, Display, DecimalSeparator);
     Result.Rule = State.Rule;
     Finish();
-    return false;
+}
+
+void RoundStepper::Abandon()
+{
+    if (Done)
+        return;
+    Result.Rule = EndRule::Aborted;
+    Finish();
 }
 
 void RoundStepper::Finish()

@@ -109,22 +109,36 @@ RunOutcome PlayRun(model::Model& m, RunDisplay& display, char decimalSeparator, 
 // population of their own put in after InitRun (recounted with CountPopulation).
 RunOutcome PlayRounds(RunState& state, model::Model& m, RunDisplay& display, char decimalSeparator);
 
-// The rounds of a run one at a time, through the same steps as PlayRounds (which is
+// The rounds of a run a piece at a time, through the same steps as PlayRounds (which is
 // this stepper played to the end): for front ends that must hand control back between
-// rounds, like the browser page, whose rounds are scheduled by the browser. Holds
-// references to the state, the model and the display, which must outlive it.
+// rounds or within one, like the browser page, whose rounds are scheduled by the
+// browser, and the window, whose timer plays as many visits as its pace allows. However
+// the run is cut into pieces, it is the same run: the same draws in the same order and
+// the same calls of the display. Holds references to the state, the model and the
+// display, which must outlive it.
 class RoundStepper {
 public:
     // The rounds from the state InitRun left.
     RoundStepper(RunState& state, model::Model& m, RunDisplay& display, char decimalSeparator);
-    // Plays the next round; after the round that ends the run, the closing report.
-    // True while the run goes on; a call after the end plays nothing.
+    // Plays the rest of the round under way, or the next round; after the round that
+    // ends the run, the closing report. True while the run goes on; a call after the
+    // end plays nothing.
     bool PlayRound();
+    // Plays the next n visits (n >= 0), starting rounds and ending them (count, stop
+    // rules, log line, and the closing report after the last) as they come, so n may
+    // cross into later rounds. Stops early where the run ends. True while the run goes on.
+    bool PlayVisits(std::int64_t n);
+    // Ends the run where it stands, between two visits, as Aborted: what a display's
+    // AbortRequested() does, for a front end that decides between calls.
+    void Abandon();
     bool Ended() const { return Done; }
+    // Within a round (its first visit played, its count not yet made).
+    bool InRound() const { return RoundUnderWay; }
     // Rounds played so far; the end rule once Ended().
     const RunOutcome& Outcome() const { return Result; }
 
 private:
+    void EndRound();
     void Finish();
 
     RunState& State;
@@ -132,6 +146,7 @@ private:
     RunDisplay& Display;
     char DecimalSeparator;
     RunOutcome Result;
+    bool RoundUnderWay = false;
     bool Done = false;
 };
 

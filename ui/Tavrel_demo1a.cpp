@@ -15,7 +15,6 @@
 #include <QShortcut>
 
 #include <exception>
-#include <thread>
 
 namespace ui {
 
@@ -100,15 +99,15 @@ QString Text(std::string_view text)
 
 }  // namespace
 
-TForm1::TForm1(std::optional<std::uint32_t> seed, QWidget* parent) : QWidget(parent),
-      Player([](model::Model& m, run::RunDisplay& display, char separator, run::RunHistory* history) {
-          return run::PlayRun(m, display, separator, history);
-      })
+TForm1::TForm1(std::optional<std::uint32_t> seed, QWidget* parent) : QWidget(parent)
 {
     if (!Form1)
         Form1 = this;
     platform::qt::InstallFontSubstitutes();
     ModelState.Random.SetFixedSeed(seed);
+    RunTimer.setSingleShot(true);
+    RunTimer.setTimerType(Qt::PreciseTimer);
+    connect(&RunTimer, &QTimer::timeout, this, &TForm1::RunTick);
     BuildControls();
     SetTabOrder();
     FormCreate(this);
@@ -172,7 +171,7 @@ void TForm1::BuildControls()
     SetBackgroundColour(MapBox, Qt::black);
     connect(MapBox, &TPaintBox::OnPaint, this, [this] {
         // A run keeps its picture; the paint handler would draw a new population into it.
-        if (!InRun && !Replaying())
+        if (!Running() && !Replaying())
             PaintB1(MapBox);
     });
 
@@ -269,8 +268,8 @@ void TForm1::BuildControls()
     StopBtn1->setEnabled(false);
     StopBtn1->setToolTip(QStringLiteral("Ends the run after the current round, with its closing report (Esc)"));
     connect(StopBtn1, &QPushButton::clicked, this, [this] {
-        if (InRun)
-            StopAsked = true;
+        if (Running())
+            Live.AskStop();
         else
             Replay->Stop();
     });
@@ -431,25 +430,33 @@ void TForm1::FormCreate(QObject* sender)
 
 void TForm1::BitBtn1Click(QObject*)
 {
-    if (InRun || Replaying() || !Player)
+    if (Running() || Replaying())
         return;
-    StopAsked = false;
-    AbortAsked = false;
     Record.Clear();
     Scrubber->Clear();
-    SetRunning(true);
-    const auto now = PaceClock::now();
-    Pacer.StartRound(now);
-    Pacer.FrameShown(now);
-    Outcome = Player(ModelState, *this, platform::LocaleDecimalSeparator(), &Record);
-    if (AbortAsked) {
-        // The window is closed; the application ends as soon as this returns.
-        InRun = false;
-        return;
+    Live.Begin(ModelState, *this, platform::LocaleDecimalSeparator(), &Record);
+    UpdateControls();
+    ShowFrame();
+    RunTimer.start(0);
+}
+
+void TForm1::RunTick()
+{
+    if (const std::optional<Millis> wait = Live.Tick()) {
+        ShowFrame();
+        RunTimer.start(*wait);
+    } else {
+        RunEnded();
     }
-    if (!Record.Empty())
+}
+
+void TForm1::RunEnded()
+{
+    RunTimer.stop();
+    Outcome = Live.Outcome();
+    if (!Record.Empty() && Outcome && Outcome->Rule != run::EndRule::Aborted)
         Scrubber->Release(Record.LastRound(), Record.LastRound());
-    SetRunning(false);
+    UpdateControls();
     ShowFrame();
 }
 
@@ -472,9 +479,9 @@ void TForm1::ShowRecordedRound(int roundNo)
 
 void TForm1::ReplayBtn1Click()
 {
-    if (InRun || Replaying() || Record.Empty())
+    if (Running() || Replaying() || Record.Empty())
         return;
-    Replay->Start(Record.LastRound(), [this] { return Pacer.RoundTime(); });
+    Replay->Start(Record.LastRound(), [this] { return Live.RoundTime(); });
     UpdateControls();
 }
 
@@ -543,14 +550,12 @@ void TForm1::ShowSetUp(const model::Model& m)
     DrawMap(this);
     ProcessFrame(this);
     ShowSeed(m.Random.LastReseed());
-    ShowFrame();
 }
 
 void TForm1::ShowRound(int roundNo)
 {
     RoundShown = roundNo;
     Edit1->setText(QString::number(roundNo));
-    Pacer.StartRound(PaceClock::now());
 }
 
 void TForm1::ShowPosition(int pos)
@@ -561,14 +566,11 @@ void TForm1::ShowPosition(int pos)
 void TForm1::ShowCell(const model::Model&, int x, int y)
 {
     DrawMapCell(x, y);
-    Pace();
 }
 
 void TForm1::ShowRoundBand(const model::Model&, int roundNo)
 {
     DrawProcess(this, roundNo);
-    if (Pacer.FrameDue(PaceClock::now()))
-        ShowFrame();
 }
 
 void TForm1::AppendLogLine(const std::string& line)
@@ -581,20 +583,6 @@ void TForm1::ShowRoundFigures(const model::Model&, std::int32_t roundNo, std::op
     Scrubber->Follow(roundNo);
 }
 
-void TForm1::Pace()
-{
-    auto now = PaceClock::now();
-    if (Pacer.FrameDue(now))
-        ShowFrame();
-    for (auto wait = Pacer.WaitAfter(PositionShown, now); wait > PaceClock::duration::zero() && !StopAsked && !AbortAsked;
-         wait = Pacer.WaitAfter(PositionShown, now)) {
-        std::this_thread::sleep_for(std::min<PaceClock::duration>(wait, RunPacer::FrameInterval));
-        now = PaceClock::now();
-        if (Pacer.FrameDue(now))
-            ShowFrame();
-    }
-}
-
 void TForm1::ShowFrame()
 {
     if (RoundShown > 0 && Edit1->text().toInt() != RoundShown)
@@ -603,19 +591,11 @@ void TForm1::ShowFrame()
         Edit2->setText(QString::number(PositionShown));
     MapBox->ShowChanges();
     ProcessBox->ShowChanges();
-    QCoreApplication::processEvents();
-    Pacer.FrameShown(PaceClock::now());
-}
-
-void TForm1::SetRunning(bool running)
-{
-    InRun = running;
-    UpdateControls();
 }
 
 void TForm1::UpdateControls()
 {
-    const bool busy = InRun || Replaying();
+    const bool busy = Running() || Replaying();
     for (TRadioGroup* group : Groups)
         group->setEnabled(!busy);
     BitBtn1->setEnabled(!busy);
@@ -639,7 +619,7 @@ void TForm1::ShowSeed(std::uint32_t seed)
 void TForm1::ShowPace(int step)
 {
     const PaceStep& pace = PaceSteps()[static_cast<std::size_t>(step)];
-    Pacer.SetRoundTime(pace.RoundTime);
+    Live.SetRoundTime(pace.RoundTime);
     PaceBar1->setToolTip(QString::fromUtf8(pace.Description));
 }
 
@@ -662,7 +642,7 @@ void TForm1::keyPressEvent(QKeyEvent* event)
 bool TForm1::eventFilter(QObject* watched, QEvent* event)
 {
     const bool keyEvent = event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride;
-    if (!keyEvent || !InRun || static_cast<QKeyEvent*>(event)->key() != Qt::Key_Escape || !watched->isWidgetType() ||
+    if (!keyEvent || !Running() || static_cast<QKeyEvent*>(event)->key() != Qt::Key_Escape || !watched->isWidgetType() ||
         static_cast<QWidget*>(watched)->window() != this)
         return QWidget::eventFilter(watched, event);
     // The override is taken so that the key press follows, and the key press is the
@@ -675,8 +655,10 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
 
 void TForm1::closeEvent(QCloseEvent* event)
 {
-    if (InRun)
-        AbortAsked = true;
+    if (Running()) {
+        Live.Abandon();
+        RunEnded();
+    }
     event->accept();
 }
 

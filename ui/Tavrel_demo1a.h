@@ -6,12 +6,12 @@
 // the last run: the round control, Replay and the three saves.
 //
 // The window owns the one model object of the program and keeps its choices in step
-// with the radio groups. It implements run::RunDisplay: a run is one call of
-// BitBtn1Click, which hands the model and the window to the run player (the run
-// driver's PlayRun) and returns when the run has ended. While the run lasts, the window
-// repaints at its frame rate and handles input there, with the parameter groups and
-// Start disabled; Stop or Esc ends the run after its round as a stop rule would, and
-// closing the window abandons the run at once.
+// with the radio groups. It implements run::RunDisplay: Start (BitBtn1Click) sets up a
+// fresh population and returns; a timer then plays the run a piece per tick as the pace
+// allows (LiveRun, over the run driver's RoundStepper) and shows a frame after each.
+// While the run lasts the parameter groups and Start are disabled; Stop or Esc ends the
+// run after its round as a stop rule would, and closing the window abandons the run at
+// once.
 //
 // Every run is recorded (run::RunHistory). Once it has ended, the round control shows
 // any of its rounds (RoundScrubber), Replay plays it again from the record alone
@@ -30,6 +30,7 @@
 #include "run/run_driver.h"
 #include "run/run_history.h"
 #include "ui/controls.h"
+#include "ui/live_run.h"
 #include "ui/pace.h"
 #include "ui/round_scrubber.h"
 #include "ui/run_replay.h"
@@ -40,11 +41,11 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSlider>
+#include <QTimer>
 #include <QWidget>
 
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <optional>
 
 namespace ui {
@@ -52,11 +53,6 @@ namespace ui {
 class TForm1 : public QWidget, public run::RunDisplay {
     Q_OBJECT
 public:
-    // Plays one whole run of the model through the display, recording it in the history:
-    // run::PlayRun.
-    using RunPlayer =
-        std::function<run::RunOutcome(model::Model&, run::RunDisplay&, char decimalSeparator, run::RunHistory*)>;
-
     // seed: a fixed seed for every set-up (--seed), else each set-up seeds from the clock.
     // Builds the controls, then runs FormCreate; the window is not shown.
     explicit TForm1(std::optional<std::uint32_t> seed = std::nullopt, QWidget* parent = nullptr);
@@ -106,9 +102,11 @@ public:
     model::Model& Model() { return ModelState; }
     const model::Model& Model() const { return ModelState; }
 
-    // The run player that Start calls: run::PlayRun unless another is set.
-    void SetRunPlayer(RunPlayer player) { Player = std::move(player); }
-    bool Running() const { return InRun; }
+    // The clock the pace of a run is measured by: PaceClock::now unless another is set.
+    void SetPaceClock(LiveRun::Clock clock) { Live.SetClock(std::move(clock)); }
+    // From Start until the run has ended (or was abandoned).
+    bool Running() const { return Live.Running(); }
+    // The run played last: set once it has ended.
     const std::optional<run::RunOutcome>& LastOutcome() const { return Outcome; }
     // The seed the last set-up drew its population from (window's set-up or a run's).
     std::uint32_t LastSetUpSeed() const { return SetUpSeed; }
@@ -132,7 +130,7 @@ public:
     virtual void ProcessFrame(QObject* sender);
     virtual void DrawProcess(QObject* sender, int iRound);
     void FormCreate(QObject* sender);
-    // Start: one whole run through the run player.
+    // Start: sets up a fresh population and starts the run's timer; returns at once.
     void BitBtn1Click(QObject* sender);
     // End: closes the window, which ends the program.
     void BitBtn2Click(QObject* sender);
@@ -155,15 +153,12 @@ public:
     void AppendLogLine(const std::string& line) override;
     void ShowRoundFigures(const model::Model& m, std::int32_t roundNo, std::optional<std::int32_t> changes,
                           double entropy) override;
-    bool StopRequested() override { return StopAsked; }
-    bool AbortRequested() override { return AbortAsked; }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     // Esc during a run, whatever control of the window has the focus: the application
     // hands every key event of the window's controls to the form first, so that no
-    // control takes Esc for itself, also while the run plays inside the key press that
-    // started it.
+    // control takes Esc for itself.
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
@@ -177,25 +172,23 @@ private:
     // The run a saved file shows: the recorded one, or before any run the set-up's.
     SavedRun SavedRunShown() const;
     void SetTabOrder();
-    void SetRunning(bool running);
     void ShowSeed(std::uint32_t seed);
     void ShowPace(int step);
     // The window's outer size, to which the views' background rectangles reach.
     QSize OuterSize() const;
-    // After every visit: a frame when one is due, and the wait the pace asks for.
-    void Pace();
-    // Brings the counters up to date and lets Qt repaint and handle input.
+    // One tick of the run's timer: what the pace makes due, then a frame; at the run's
+    // end, the window as after a run.
+    void RunTick();
+    void RunEnded();
+    // Brings the counters up to date and has Qt repaint what the views changed.
     void ShowFrame();
 
     std::array<TRadioGroup*, model::ChoiceGroupCount> Groups{};
     model::Model ModelState;
-    RunPlayer Player;
-    RunPacer Pacer;
+    LiveRun Live;
+    QTimer RunTimer;
     std::optional<run::RunOutcome> Outcome;
     std::uint32_t SetUpSeed = 0;
-    bool InRun = false;
-    bool StopAsked = false;
-    bool AbortAsked = false;
     run::RunHistory Record;
     RoundScrubber* Scrubber = nullptr;
     RunReplay* Replay = nullptr;

@@ -16,13 +16,22 @@ const std::array<PaceStep, PaceStepCount>& PaceSteps()
     return steps;
 }
 
-PaceClock::duration RunPacer::WaitAfter(int pos, PaceClock::time_point now) const
+void RunPacer::StartAt(PaceClock::time_point now, std::int64_t played)
 {
-    if (Round.count() == 0)
-        return PaceClock::duration::zero();
-    const auto due = RoundStart + std::chrono::duration_cast<PaceClock::duration>(Round) * pos / model::AgentCount;
-    const auto left = due - now;
-    return left >= MinWait ? left : PaceClock::duration::zero();
+    Start = now;
+    PlayedAtStart = played;
+}
+
+std::int64_t RunPacer::VisitsDue(PaceClock::time_point now) const
+{
+    if (Fastest() || now <= Start)
+        return PlayedAtStart;
+    using Nanos = std::chrono::nanoseconds;
+    const std::int64_t elapsed = std::chrono::duration_cast<Nanos>(now - Start).count();
+    const std::int64_t round = std::chrono::duration_cast<Nanos>(Round).count();
+    // Whole rounds apart from the rest, so that no product leaves 64 bits however long
+    // the run has been on the screen.
+    return PlayedAtStart + elapsed / round * model::AgentCount + elapsed % round * model::AgentCount / round;
 }
 
 }  // namespace ui

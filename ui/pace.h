@@ -1,14 +1,18 @@
-// Pacing of a run on the screen. The run calls the window after every one of the 2,500
-// visits of a round; the pacer tells the window how long to wait after a visit so that
-// a round takes about the chosen round time, and when the next frame is due (the window
-// then repaints what changed and handles input). At the fastest pace nothing waits and
-// the screen shows the latest state once per frame.
+// Pacing of a run on the screen. The window plays a run in ticks of a timer; the pacer
+// tells how far the run should be by a given time: one visit every round time / 2,500,
+// so that a round takes about the chosen round time with its visits spread evenly over
+// it. The schedule runs on across round ends (a round does not wait for the timer's
+// next tick), and is started afresh where the pace changes or the run fell behind, so
+// that a run never hurries to make up lost time. At the fastest pace (round time 0)
+// nothing is scheduled: the window plays for about one frame interval per tick.
 //
-// Times come from the caller, so the pacer is plain arithmetic over time points.
+// Times come from the caller, so the pacer is plain arithmetic over time points; visits
+// are counted over the whole run (round r, position p is visit 2500 (r - 1) + p).
 #pragma once
 
 #include <array>
 #include <chrono>
+#include <cstdint>
 
 namespace ui {
 
@@ -27,26 +31,24 @@ const std::array<PaceStep, PaceStepCount>& PaceSteps();
 
 class RunPacer {
 public:
+    // How often the screen shows the run's latest state.
     static constexpr Millis FrameInterval{20};
-    // Waits shorter than this are left to add up with the next visits' waits.
-    static constexpr Millis MinWait{1};
 
     void SetRoundTime(Millis roundTime) { Round = roundTime; }
     Millis RoundTime() const { return Round; }
+    bool Fastest() const { return Round.count() == 0; }
 
-    void StartRound(PaceClock::time_point now) { RoundStart = now; }
-    // The wait after visit pos (1 .. 2500) seen at now: the time left until pos / 2500
-    // of the round time has passed since the round began; zero when the run is behind,
-    // when the wait would be shorter than MinWait, and at the fastest pace.
-    PaceClock::duration WaitAfter(int pos, PaceClock::time_point now) const;
-
-    bool FrameDue(PaceClock::time_point now) const { return now - LastFrame >= FrameInterval; }
-    void FrameShown(PaceClock::time_point now) { LastFrame = now; }
+    // The schedule from now on: `played` visits of the run were played at `now`.
+    void StartAt(PaceClock::time_point now, std::int64_t played);
+    // The visits due by now: those played when the schedule started, then one more each
+    // round time / 2,500 (rounded down); never fewer than at the start. At the fastest
+    // pace, only those played at the start.
+    std::int64_t VisitsDue(PaceClock::time_point now) const;
 
 private:
     Millis Round = Millis(250);
-    PaceClock::time_point RoundStart{};
-    PaceClock::time_point LastFrame{};
+    PaceClock::time_point Start{};
+    std::int64_t PlayedAtStart = 0;
 };
 
 }  // namespace ui

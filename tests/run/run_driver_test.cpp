@@ -14,6 +14,7 @@
 #include <numeric>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -403,6 +404,83 @@ TEST(RoundStepper, AStopAskedBetweenCallsEndsTheRunAfterTheNextRound)
     ASSERT_EQ(stepped.Display.Lines.size(), 1u + 3u + 1u + 5u);
     EXPECT_EQ(stepped.Display.Lines[4], run::StoppedLine(3));
     EXPECT_EQ(stepped.Display.Lines[5], "Normal End of Job");
+}
+
+// The window plays a run in pieces of as many visits as its pace allows, across round
+// ends; however the run is cut, it must be PlayRun's run, call for call.
+struct PiecesRow {
+    const char* Name;
+    std::vector<std::int64_t> Pieces;  // taken in turn until the run ends; -1: PlayRound
+};
+
+void PrintTo(const PiecesRow& row, std::ostream* os) { *os << row.Name; }
+
+class VisitPieces : public testing::TestWithParam<PiecesRow> {};
+
+TEST_P(VisitPieces, PlayPlayRunsRun)
+{
+    run::RunOutcome whole;
+    RecordingDisplay played = PlayWithSeed(LongRunChoices(0), LongRunSeed, &whole);
+
+    SteppedRun stepped(LongRunChoices(0), LongRunSeed);
+    run::RoundStepper stepper(stepped.State, *stepped.M, stepped.Display, '.');
+    std::int64_t visits = 0;
+    for (std::size_t k = 0; !stepper.Ended(); k = (k + 1) % GetParam().Pieces.size()) {
+        const std::int64_t piece = GetParam().Pieces[k];
+        const bool goesOn = piece < 0 ? stepper.PlayRound() : stepper.PlayVisits(piece);
+        EXPECT_EQ(goesOn, !stepper.Ended());
+        if (piece < 0) {
+            EXPECT_FALSE(stepper.InRound()) << "PlayRound ends the round under way";
+            visits = (visits / model::AgentCount + 1) * model::AgentCount;
+        } else {
+            visits += piece;
+        }
+        if (goesOn && visits > 0) {
+            EXPECT_EQ(stepper.InRound(), visits % model::AgentCount != 0);
+            ASSERT_EQ(stepped.Display.Rounds.size(),
+                      static_cast<std::size_t>((visits + model::AgentCount - 1) / model::AgentCount));
+            EXPECT_EQ(stepped.Display.Rounds.back().CellsShown.size(),
+                      static_cast<std::size_t>((visits - 1) % model::AgentCount + 1));
+        }
+    }
+    EXPECT_EQ(stepped.Display.Calls, played.Calls);
+    EXPECT_EQ(stepped.Display.Lines, played.Lines);
+    ASSERT_EQ(stepped.Display.Rounds.size(), played.Rounds.size());
+    for (std::size_t r = 0; r < played.Rounds.size(); ++r) {
+        EXPECT_EQ(stepped.Display.Rounds[r].Positions, played.Rounds[r].Positions) << "round " << r + 1;
+        EXPECT_EQ(stepped.Display.Rounds[r].CellsShown, played.Rounds[r].CellsShown) << "round " << r + 1;
+    }
+    EXPECT_EQ(stepper.Outcome().Rounds, whole.Rounds);
+    EXPECT_EQ(stepper.Outcome().Rule, whole.Rule);
+    EXPECT_EQ(stepper.Outcome().TotalChanges, whole.TotalChanges);
+    EXPECT_FALSE(stepper.PlayVisits(1)) << "a call after the end plays nothing";
+    EXPECT_EQ(stepped.Display.Lines, played.Lines);
+}
+
+INSTANTIATE_TEST_SUITE_P(RoundStepper, VisitPieces,
+                         testing::Values(PiecesRow{"OneVisitAtATime", {1}},
+                                         PiecesRow{"PiecesStraddlingRoundEnds", {2499, 2}},
+                                         PiecesRow{"SeveralRoundsAPiece", {3 * model::AgentCount + 1}},
+                                         PiecesRow{"EmptyAndUnevenPieces", {0, 37, 2500, 1, 4999}},
+                                         PiecesRow{"RoundsFinishingPartRounds", {1200, -1, -1, 2500}}),
+                         [](const testing::TestParamInfo<PiecesRow>& info) { return std::string(info.param.Name); });
+
+// A front end that learns between two pieces that its run must end (the window closed)
+// ends it where it stands: the rounds completed, no closing report, recorded as aborted.
+TEST(RoundStepper, AbandonedBetweenVisitsEndsWithoutClosingReport)
+{
+    SteppedRun stepped(LongRunChoices(0), LongRunSeed);
+    run::RoundStepper stepper(stepped.State, *stepped.M, stepped.Display, '.');
+    ASSERT_TRUE(stepper.PlayVisits(2 * model::AgentCount + 700));
+    stepper.Abandon();
+    EXPECT_TRUE(stepper.Ended());
+    EXPECT_EQ(stepper.Outcome().Rule, run::EndRule::Aborted);
+    EXPECT_EQ(stepper.Outcome().Rounds, 2);
+    EXPECT_EQ(stepped.Display.Lines.size(), 3u) << "the opening line and two rounds'";
+    EXPECT_FALSE(stepper.PlayVisits(1));
+    EXPECT_FALSE(stepper.PlayRound());
+    EXPECT_EQ(stepped.Display.Rounds.back().CellsShown.size(), 700u);
+    EXPECT_EQ(stepped.Display.Lines.size(), 3u);
 }
 
 TEST(SetRounds, TakesTheLimitOfTheRoundsChoice)

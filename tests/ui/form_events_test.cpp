@@ -1,7 +1,10 @@
 // The window's events: Enter by the control that has the focus, End and the close box
 // ending the event loop with code 0 (also in the middle of a run), the map box's paint
-// event, and a run as the window shows it (scripted player in place of the driver).
+// event, and a run as the window shows it, stepped by its timer through the run driver.
+#include "tests/support/recording_display.h"
 #include "tests/ui/form_fixture.h"
+
+#include "platform/number_text.h"
 
 #include <QSignalSpy>
 #include <QTimer>
@@ -9,12 +12,24 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
+using model::ChoiceId;
 using ui::TForm1;
-using uitest::ScriptedRun;
+
+// The strategies of every agent, row by row.
+std::vector<int> GridOf(const model::Model& m)
+{
+    std::vector<int> grid;
+    for (int y = 1; y <= model::GridSize; ++y)
+        for (int x = 1; x <= model::GridSize; ++x)
+            grid.push_back(model::StrategyOf(m, x, y));
+    return grid;
+}
 
 // Counts the map box's paint handler from the moment the window exists.
 class CountingForm : public TForm1 {
@@ -44,10 +59,7 @@ TEST_P(EnterKey, ActsByTheControlWithTheFocus)
 {
     const EnterRow& row = GetParam();
     TForm1 form(uitest::FixedSeed);
-    ScriptedRun run;
-    run.Rounds = 1;
-    form.PaceBar1->setValue(ui::PaceStepCount - 1);
-    form.SetRunPlayer(uitest::PlayerOf(run));
+    uitest::HandClock clock(form);
     uitest::ShowActive(form);
     QWidget* focus = row.Focus(form);
     focus->setFocus();
@@ -56,7 +68,7 @@ TEST_P(EnterKey, ActsByTheControlWithTheFocus)
     QTest::keyClick(focus, Qt::Key_Return);
 
     EXPECT_EQ(form.isVisible(), row.Effect != EnterEffect::Closes);
-    EXPECT_EQ(run.Calls, row.Effect == EnterEffect::StartsRun ? 1 : 0);
+    EXPECT_EQ(form.Running(), row.Effect == EnterEffect::StartsRun);
 }
 
 #define FOCUS(expr) [](TForm1& f) -> QWidget* { return expr; }
@@ -102,32 +114,25 @@ TEST_P(Closing, EndsTheEventLoopWithCodeZero)
 {
     const CloseRow& row = GetParam();
     TForm1 form(uitest::FixedSeed);
-    form.PaceBar1->setValue(ui::PaceStepCount - 1);
-    ScriptedRun run;
-    run.Rounds = 1000;
-    int visitsAfterClose = 0;
-    bool closed = false;
-    const auto close = [&form, &row, &closed] {
-        closed = true;
+    uitest::HandClock clock(form);
+    bool closedInRun = false;
+    const auto close = [&form, &row, &closedInRun] {
+        closedInRun = form.Running();
         if (row.By == Closer::EndButton)
             form.BitBtn2->click();
         else
             form.windowHandle()->close();
     };
-    run.OnVisit = [&](int round, int pos) {
-        if (closed)
-            ++visitsAfterClose;
-        else if (round == 2 && pos == 1200)
-            QTimer::singleShot(0, &form, close);
-    };
-    form.SetRunPlayer(uitest::PlayerOf(run));
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
     QTimer::singleShot(0, &form, [&] {
-        if (row.DuringRun)
-            form.BitBtn1->click();
-        else
+        if (!row.DuringRun) {
             close();
+            return;
+        }
+        clock.Start();
+        clock.PlayTo(2, 1200);
+        close();
     });
 
     const int code = QApplication::exec();
@@ -135,12 +140,18 @@ TEST_P(Closing, EndsTheEventLoopWithCodeZero)
     EXPECT_EQ(code, 0);
     EXPECT_FALSE(form.isVisible());
     EXPECT_FALSE(form.Running());
+    EXPECT_EQ(closedInRun, row.DuringRun);
     if (row.DuringRun) {
-        EXPECT_TRUE(run.SawAbort);
-        EXPECT_LE(visitsAfterClose, 1);  // abandoned at the visit where the close was seen
         ASSERT_TRUE(form.LastOutcome().has_value());
         EXPECT_EQ(form.LastOutcome()->Rule, run::EndRule::Aborted);
+        EXPECT_EQ(form.LastOutcome()->Rounds, 1) << "the rounds completed";
+        EXPECT_EQ(form.Memo1->toPlainText().count(QLatin1Char('\n')), 1) << "the opening line and round 1's";
         EXPECT_FALSE(form.Memo1->toPlainText().contains(QStringLiteral("Normal End of Job")));
+        // Abandoned at the visit where the close was seen: time going on plays nothing.
+        const std::vector<int> grid = GridOf(form.Model());
+        clock.MoveTo(10, 1);
+        QTest::qWait(3 * ui::RunPacer::FrameInterval.count());
+        EXPECT_EQ(GridOf(form.Model()), grid);
     }
 }
 
@@ -191,90 +202,123 @@ TEST(MapBoxPaint, RaisedAtFirstShowAndWhenACutOffPartReturns)
 TEST(MapBoxPaint, NotRunDuringARun)
 {
     CountingForm form;
+    uitest::HandClock clock(form);
     uitest::ShowActive(form);
-    form.PaceBar1->setValue(ui::PaceStepCount - 1);
-    ScriptedRun run;
-    run.Rounds = 2;
-    run.OnVisit = [&form](int round, int pos) {
-        if (round == 1 && pos == 10)
-            form.resize(300, 659);
-        if (round == 1 && pos == 2000)
-            form.resize(764, 659);
-    };
-    form.SetRunPlayer(uitest::PlayerOf(run));
-    form.BitBtn1->click();
-    EXPECT_EQ(form.width(), 764);
+    clock.Start();
+    clock.PlayTo(1, 10);
+    form.resize(300, 659);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form.width() == 300; }));
+    clock.PlayTo(1, 2000);
+    form.resize(764, 659);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form.width() == 764; }));
+    clock.PlayTo(2, 100);
     EXPECT_EQ(form.Paints, 1);
 }
 
+// A run of at most 50 rounds, stepped by the window's timer.
 class RunOnForm : public testing::Test {
 protected:
     void SetUp() override
     {
-        Form.PaceBar1->setValue(ui::PaceStepCount - 1);
-        Form.SetRunPlayer(uitest::PlayerOf(Run));
         uitest::ShowActive(Form);
+        Form.RadioGroupOf(ChoiceId::Rounds)->Buttons()[0]->click();
+    }
+    // The rest of the run at the fastest pace.
+    void Finish()
+    {
+        Form.PaceBar1->setValue(ui::PaceStepCount - 1);
+        uitest::WaitForRunEnd(Form);
     }
     TForm1 Form{uitest::FixedSeed};
-    ScriptedRun Run;
+    uitest::HandClock Clock{Form};
 };
 
 TEST_F(RunOnForm, GroupsAndStartTakeNoInputWhileStopDoes)
 {
-    bool checked = false;
-    Run.OnVisit = [this, &checked](int round, int pos) {
-        if (round != 2 || pos != 100)
-            return;
-        checked = true;
-        EXPECT_TRUE(Form.Running());
-        for (ui::TRadioGroup* group : Form.RadioGroups())
-            EXPECT_FALSE(group->isEnabled()) << group->objectName().toStdString();
-        EXPECT_FALSE(Form.BitBtn1->isEnabled());
-        EXPECT_TRUE(Form.StopBtn1->isEnabled());
-        EXPECT_TRUE(Form.BitBtn2->isEnabled());
-        EXPECT_TRUE(Form.PaceBar1->isEnabled());
-        Form.RadioGroup1->Buttons()[0]->click();
-        EXPECT_EQ(Form.Model().Choice.Rounds, 3) << "a disabled group ignores the click";
-        Form.BitBtn1->click();
-    };
+    Clock.Start();
+    EXPECT_TRUE(Form.Running()) << "Start returns while the run goes on";
+    Clock.PlayTo(2, 100);
+    EXPECT_TRUE(Form.Running());
+    for (ui::TRadioGroup* group : Form.RadioGroups())
+        EXPECT_FALSE(group->isEnabled()) << group->objectName().toStdString();
+    EXPECT_FALSE(Form.BitBtn1->isEnabled());
+    EXPECT_TRUE(Form.StopBtn1->isEnabled());
+    EXPECT_TRUE(Form.BitBtn2->isEnabled());
+    EXPECT_TRUE(Form.PaceBar1->isEnabled());
+    Form.RadioGroup1->Buttons()[2]->click();
+    EXPECT_EQ(Form.Model().Choice.Rounds, 0) << "a disabled group ignores the click";
     Form.BitBtn1->click();
-    EXPECT_TRUE(checked);
-    EXPECT_EQ(Run.Calls, 1) << "Start during a run starts nothing";
-    EXPECT_FALSE(Form.Running());
+    Form.BitBtn1Click(Form.BitBtn1);
+    EXPECT_EQ(Form.Edit1->text(), QStringLiteral("2")) << "Start during a run starts nothing";
+
+    Finish();
+    EXPECT_EQ(Form.Memo1->toPlainText().count(QStringLiteral("Normal End of Job")), 1) << "one run";
     for (ui::TRadioGroup* group : Form.RadioGroups())
         EXPECT_TRUE(group->isEnabled());
     EXPECT_TRUE(Form.BitBtn1->isEnabled());
     EXPECT_FALSE(Form.StopBtn1->isEnabled());
 }
 
+// The memo holds the run driver's log of the same run, and a second run appends below.
 TEST_F(RunOnForm, CountersAndLogAfterTheRun)
 {
-    Form.BitBtn1->click();
-    EXPECT_EQ(Form.Edit1->text(), QStringLiteral("3"));
+    auto apart = std::make_unique<model::Model>();
+    apart->Choice = Form.Model().Choice;
+    apart->Random.SetFixedSeed(uitest::FixedSeed);
+    testsupport::RecordingDisplay display;
+    const run::RunOutcome outcome = run::PlayRun(*apart, display, platform::LocaleDecimalSeparator());
+    QStringList log;
+    for (const std::string& line : display.Lines)
+        log.append(QString::fromStdString(line));
+
+    Form.PaceBar1->setValue(ui::PaceStepCount - 1);
+    uitest::PlayWhole(Form);
+    EXPECT_EQ(Form.Edit1->text(), QString::number(outcome.Rounds));
     EXPECT_EQ(Form.Edit2->text(), QStringLiteral("2500"));
-    EXPECT_EQ(Form.Memo1->toPlainText(),
-              QStringLiteral("0 : 1.6094\n1 : 0  1.6094\n2 : 0  1.6094\n3 : 0  1.6094\nNormal End of Job"));
-    Form.BitBtn1->click();
-    EXPECT_TRUE(Form.Memo1->toPlainText().endsWith(QStringLiteral("Normal End of Job\n0 : 1.6094\n1 : 0  1.6094\n"
-                                                                  "2 : 0  1.6094\n3 : 0  1.6094\nNormal End of Job")))
-        << "a second run appends below the first";
+    EXPECT_EQ(Form.Memo1->toPlainText(), log.join(QLatin1Char('\n')));
+    uitest::PlayWhole(Form);
+    EXPECT_EQ(Form.Memo1->toPlainText(), (log + log).join(QLatin1Char('\n')));
 }
 
-TEST_F(RunOnForm, CountersFollowTheRunAtEachFrame)
+// Every frame shows the visit the run has reached, at any pace.
+struct FrameRow {
+    const char* Name;
+    int Pace;
+    int Round;
+    int Pos;
+};
+
+void PrintTo(const FrameRow& row, std::ostream* os) { *os << row.Name; }
+
+class CountersAtFrames : public RunOnForm, public testing::WithParamInterface<FrameRow> {};
+
+TEST_P(CountersAtFrames, FollowTheRun)
 {
-    QString round;
-    QString position;
-    Run.OnVisit = [&](int r, int pos) {
-        if (r == 2 && pos == 1500) {
-            QTest::qWait(2 * ui::RunPacer::FrameInterval.count());
-            Form.ShowCell(Form.Model(), 1, 1);  // the next visit's frame
-            round = Form.Edit1->text();
-            position = Form.Edit2->text();
-        }
-    };
-    Form.BitBtn1->click();
-    EXPECT_EQ(round, QStringLiteral("2"));
-    EXPECT_EQ(position, QStringLiteral("1500"));
+    const FrameRow& row = GetParam();
+    Form.PaceBar1->setValue(row.Pace);
+    Clock.Start();
+    Clock.PlayTo(row.Round, row.Pos);
+    EXPECT_TRUE(Form.Running());
+    Clock.PlayTo(row.Round + 1, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Form, CountersAtFrames,
+                         testing::Values(FrameRow{"WatchingPaceMidRound", ui::WatchingPace, 2, 1500},
+                                         FrameRow{"WatchingPaceRoundEnd", ui::WatchingPace, 1, 2500},
+                                         FrameRow{"TenMillisecondPace", 3, 7, 3}),
+                         [](const testing::TestParamInfo<FrameRow>& info) { return std::string(info.param.Name); });
+
+// A new pace holds from the visit reached: no visits made up for, none held back.
+TEST_F(RunOnForm, PaceChangesAtOnce)
+{
+    Clock.Start();
+    Clock.PlayTo(1, 1000);
+    Form.PaceBar1->setValue(1);  // a tenth of a second a round: 25 visits a millisecond
+    QTest::qWait(3 * ui::RunPacer::FrameInterval.count());
+    EXPECT_EQ(Form.Edit2->text(), QStringLiteral("1000")) << "the clock has not moved";
+    Clock.Advance(std::chrono::milliseconds(40));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return Form.Edit2->text() == QStringLiteral("2000"); }, 10000))
+        << Form.Edit2->text().toStdString();
 }
 
 struct StopRow {
@@ -289,28 +333,26 @@ class StopRun : public RunOnForm, public testing::WithParamInterface<StopRow> {}
 // Stop ends the run after the round under way, with its closing report.
 TEST_P(StopRun, EndsAfterTheRoundWithTheClosingReport)
 {
-    Run.Rounds = 10;
-    Run.OnVisit = [this](int round, int pos) {
-        if (round == 2 && pos == 700) {
-            EXPECT_FALSE(Form.StopRequested());
-            GetParam().Ask(Form);
-            EXPECT_TRUE(Form.StopRequested());
-        }
-    };
-    Form.BitBtn1->click();
-    EXPECT_TRUE(Run.SawStop);
-    EXPECT_FALSE(Run.SawAbort);
+    Clock.Start();
+    Clock.PlayTo(2, 700);
+    GetParam().Ask(Form);
+    uitest::WaitForRunEnd(Form);
     ASSERT_TRUE(Form.LastOutcome().has_value());
+    EXPECT_EQ(Form.LastOutcome()->Rule, run::EndRule::Requested);
     EXPECT_EQ(Form.LastOutcome()->Rounds, 2);
     EXPECT_EQ(Form.Edit1->text(), QStringLiteral("2"));
     EXPECT_EQ(Form.Edit2->text(), QStringLiteral("2500"));
-    EXPECT_TRUE(Form.Memo1->toPlainText().endsWith(QStringLiteral("2 : 0  1.6094\nNormal End of Job")));
+    const QStringList memo = Form.Memo1->toPlainText().split(QLatin1Char('\n'));
+    ASSERT_GE(memo.size(), 5);
+    EXPECT_TRUE(memo[2].startsWith(QStringLiteral("2 : "))) << memo[2].toStdString();
+    EXPECT_EQ(memo[3], QStringLiteral("Stopped after round 2"));
+    EXPECT_EQ(memo[4], QStringLiteral("Normal End of Job"));
     EXPECT_TRUE(Form.isVisible());
 
-    Run.OnVisit = nullptr;
-    Run.Rounds = 3;
-    Form.BitBtn1->click();
-    EXPECT_EQ(Form.LastOutcome()->Rounds, 3) << "the next run starts without the stop";
+    Form.PaceBar1->setValue(ui::PaceStepCount - 1);
+    uitest::PlayWhole(Form);
+    EXPECT_NE(Form.LastOutcome()->Rule, run::EndRule::Requested) << "the next run starts without the stop";
+    EXPECT_GT(Form.LastOutcome()->Rounds, 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -328,23 +370,19 @@ void PrintTo(const EscapeFocusRow& row, std::ostream* os) { *os << row.Name; }
 
 class EscapeAfterEnter : public RunOnForm, public testing::WithParamInterface<EscapeFocusRow> {};
 
-// A run started with Enter plays inside that key press; Esc still stops it, whichever
-// control has the focus (a text control would otherwise take the key for itself).
+// A run started with Enter; Esc stops it, whichever control has the focus (a text
+// control would otherwise take the key for itself).
 TEST_P(EscapeAfterEnter, StopsTheRunWhateverHasTheFocus)
 {
-    Run.Rounds = 10;
-    Run.OnVisit = [this](int round, int pos) {
-        if (round == 2 && pos == 700) {
-            QWidget* focus = GetParam().Focus(Form);
-            focus->setFocus();
-            QTest::keyClick(focus, Qt::Key_Escape);
-        }
-    };
-    Form.BitBtn1->setFocus();
-    QTest::keyClick(Form.BitBtn1, Qt::Key_Return);
-    EXPECT_EQ(Run.Calls, 1);
-    EXPECT_TRUE(Run.SawStop);
+    Clock.Start(true);
+    EXPECT_TRUE(Form.Running());
+    QWidget* focus = GetParam().Focus(Form);
+    focus->setFocus();
+    Clock.PlayTo(2, 700);
+    QTest::keyClick(focus, Qt::Key_Escape);
+    uitest::WaitForRunEnd(Form);
     ASSERT_TRUE(Form.LastOutcome().has_value());
+    EXPECT_EQ(Form.LastOutcome()->Rule, run::EndRule::Requested);
     EXPECT_EQ(Form.LastOutcome()->Rounds, 2);
     EXPECT_TRUE(Form.isVisible());
 }
@@ -362,21 +400,24 @@ TEST_F(RunOnForm, EscapeWhileIdleDoesNothing)
 {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     EXPECT_TRUE(Form.isVisible());
-    Form.BitBtn1->click();
-    EXPECT_FALSE(Run.SawStop);
+    Form.PaceBar1->setValue(ui::PaceStepCount - 1);
+    uitest::PlayWhole(Form);
+    EXPECT_NE(Form.LastOutcome()->Rule, run::EndRule::Requested);
 }
 
-TEST_F(RunOnForm, SeedOfTheRunsSetUpIsShown)
+// A window seeded from the clock shows the seed its run's own set-up drew from, the one
+// that plays the run again.
+TEST(SeedLabel, ShowsTheSeedOfTheRunsSetUp)
 {
-    ScriptedRun reseeding;
-    reseeding.Rounds = 1;
-    Form.SetRunPlayer([&reseeding](model::Model& m, run::RunDisplay& display, char separator, run::RunHistory*) {
-        m.Random.SetFixedSeed(4242);
-        return reseeding(m, display, separator);
-    });
-    Form.BitBtn1->click();
-    EXPECT_EQ(Form.LastSetUpSeed(), 4242u);
-    EXPECT_EQ(Form.SeedLabel1->text(), QStringLiteral("Seed 4242"));
+    TForm1 form;
+    uitest::ShowActive(form);
+    form.RadioGroupOf(ChoiceId::Rounds)->Buttons()[0]->click();
+    form.PaceBar1->setValue(ui::PaceStepCount - 1);
+    uitest::PlayWhole(form);
+    const std::uint32_t seed = form.History().Seed();
+    EXPECT_EQ(form.LastSetUpSeed(), seed);
+    EXPECT_EQ(form.SeedLabel1->text(), QStringLiteral("Seed %1").arg(seed));
+    EXPECT_EQ(form.LastOutcome()->Seed, seed);
 }
 
 }  // namespace

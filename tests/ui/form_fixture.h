@@ -1,17 +1,16 @@
-// Helpers for the window tests: a window from a fixed seed, shown and active, and a
-// scripted run player that shows a run through the window's RunDisplay the way the run
-// driver does, without the model's decisions.
+// Helpers for the window tests: a window from a fixed seed, shown and active; runs
+// played through the window's own timer and the run driver, to their end or, with a
+// clock the test moves by hand, to a given visit of a given round.
 #pragma once
 
-#include "model/setup.h"
+#include "model/model_state.h"
 #include "ui/Tavrel_demo1a.h"
 
 #include <QTest>
 
 #include <gtest/gtest.h>
 
-#include <functional>
-#include <string>
+#include <chrono>
 
 namespace uitest {
 
@@ -25,56 +24,67 @@ inline void ShowActive(ui::TForm1& form)
     ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
 }
 
-// A run of `rounds` rounds of 2,500 visits each. After each visit `onVisit(round, pos)`
-// runs (for tests that act in the middle of a run); the run ends early when the display
-// asks for a stop (after the round, with a closing line) or an abort (at once).
-struct ScriptedRun {
-    int Rounds = 3;
-    std::function<void(int round, int pos)> OnVisit;
-    int Calls = 0;
-    bool SawAbort = false;
-    bool SawStop = false;
-
-    run::RunOutcome operator()(model::Model& m, run::RunDisplay& display, char)
-    {
-        ++Calls;
-        run::RunOutcome outcome;
-        model::DefaultValues(m);
-        display.ShowSetUp(m);
-        display.AppendLogLine("0 : 1.6094");
-        for (int round = 1; round <= Rounds; ++round) {
-            display.ShowRound(round);
-            for (int pos = 1; pos <= model::AgentCount; ++pos) {
-                display.ShowPosition(pos);
-                display.ShowCell(m, model::AgentColumn(pos), model::AgentRow(pos));
-                if (OnVisit)
-                    OnVisit(round, pos);
-                if (display.AbortRequested()) {
-                    SawAbort = true;
-                    outcome.Rule = run::EndRule::Aborted;
-                    return outcome;
-                }
-            }
-            display.ShowRoundBand(m, round);
-            display.AppendLogLine(std::to_string(round) + " : 0  1.6094");
-            outcome.Rounds = round;
-            if (display.StopRequested()) {
-                SawStop = true;
-                outcome.Rule = run::EndRule::Requested;
-                break;
-            }
-        }
-        display.AppendLogLine("Normal End of Job");
-        return outcome;
-    }
-};
-
-// Lets a form call a ScriptedRun that the test keeps and inspects.
-inline ui::TForm1::RunPlayer PlayerOf(ScriptedRun& run)
+// Waits until the run under way has ended.
+inline void WaitForRunEnd(ui::TForm1& form)
 {
-    return [&run](model::Model& m, run::RunDisplay& display, char separator, run::RunHistory*) {
-        return run(m, display, separator);
-    };
+    ASSERT_TRUE(QTest::qWaitFor([&form] { return !form.Running(); }, 120000)) << "the run did not end";
 }
+
+// Start, and the whole run.
+inline void PlayWhole(ui::TForm1& form)
+{
+    form.BitBtn1->click();
+    ASSERT_TRUE(form.Running());
+    WaitForRunEnd(form);
+}
+
+// A clock that stands still until the test moves it: the window's run then plays
+// exactly the visits its pace makes due by the clock, whenever the timer ticks.
+class HandClock {
+public:
+    explicit HandClock(ui::TForm1& form) : Form(form)
+    {
+        Form.SetPaceClock([this] { return Now; });
+    }
+
+    // Start, by a click or by Enter, at the pace set (not the fastest); the run's
+    // schedule starts now.
+    void Start(bool byEnter = false)
+    {
+        RunStart = Now;
+        RoundTime = ui::PaceSteps()[static_cast<std::size_t>(Form.PaceBar1->value())].RoundTime;
+        if (byEnter) {
+            Form.BitBtn1->setFocus();
+            QTest::keyClick(Form.BitBtn1, Qt::Key_Return);
+        } else {
+            Form.BitBtn1->click();
+        }
+    }
+    void Advance(ui::PaceClock::duration by) { Now += by; }
+    // Moves the clock to when visit pos of round roundNo is due.
+    void MoveTo(int roundNo, int pos)
+    {
+        const std::int64_t visit = std::int64_t{roundNo - 1} * model::AgentCount + pos;
+        Now = RunStart + std::chrono::duration_cast<ui::PaceClock::duration>(RoundTime) * visit / model::AgentCount;
+    }
+    // And waits until the window shows that visit in its counters.
+    void PlayTo(int roundNo, int pos)
+    {
+        MoveTo(roundNo, pos);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                return Form.Edit1->text() == QString::number(roundNo) && Form.Edit2->text() == QString::number(pos);
+            },
+            10000))
+            << "the window shows round " << Form.Edit1->text().toStdString() << " visit "
+            << Form.Edit2->text().toStdString();
+    }
+
+private:
+    ui::TForm1& Form;
+    ui::PaceClock::time_point Now{std::chrono::hours(1)};
+    ui::PaceClock::time_point RunStart{};
+    ui::Millis RoundTime{};
+};
 
 }  // namespace uitest

@@ -26,35 +26,6 @@ namespace {
 using model::ChoiceId;
 using ui::TForm1;
 
-// Between the driver and the window: forwards everything and presses the window's Stop
-// once round StopRound has been counted, as a user watching that round would.
-class StopAtRound : public run::RunDisplay {
-public:
-    StopAtRound(TForm1& form, int stopRound) : Form(form), StopRound(stopRound) {}
-    void ShowSetUp(const model::Model& m) override { Form.ShowSetUp(m); }
-    void ShowRound(int roundNo) override { Form.ShowRound(roundNo); }
-    void ShowPosition(int pos) override { Form.ShowPosition(pos); }
-    void ShowCell(const model::Model& m, int x, int y) override { Form.ShowCell(m, x, y); }
-    void ShowRoundBand(const model::Model& m, int roundNo) override
-    {
-        Form.ShowRoundBand(m, roundNo);
-        if (roundNo == StopRound)
-            Form.StopBtn1->click();
-    }
-    void AppendLogLine(const std::string& line) override { Form.AppendLogLine(line); }
-    void ShowRoundFigures(const model::Model& m, std::int32_t roundNo, std::optional<std::int32_t> changes,
-                          double entropy) override
-    {
-        Form.ShowRoundFigures(m, roundNo, changes, entropy);
-    }
-    bool StopRequested() override { return Form.StopRequested(); }
-    bool AbortRequested() override { return Form.AbortRequested(); }
-
-private:
-    TForm1& Form;
-    int StopRound;
-};
-
 using Items = std::vector<std::pair<ChoiceId, int>>;
 
 void Select(TForm1& form, const Items& items)
@@ -116,7 +87,7 @@ TEST_P(ScrubbedRound, ShowsWhatARunStoppedThereShowed)
     const ScrubRow& row = GetParam();
     TForm1 whole(row.Seed);
     Prepare(whole, row.Choices);
-    whole.BitBtn1->click();
+    uitest::PlayWhole(whole);
     ASSERT_GT(whole.History().LastRound(), row.Round) << "the run must go on past the round";
     ASSERT_TRUE(whole.RoundBar1->isEnabled());
     EXPECT_EQ(whole.RoundBar1->value(), whole.History().LastRound());
@@ -130,13 +101,15 @@ TEST_P(ScrubbedRound, ShowsWhatARunStoppedThereShowed)
     EXPECT_EQ(whole.RoundLabel1->text(), QString::number(row.Round));
     const Shown scrubbed = ShownBy(whole);
 
+    // Stopped while the round is under way, as a user watching it would.
     TForm1 stopped(row.Seed);
-    Prepare(stopped, row.Choices);
-    stopped.SetRunPlayer([&stopped, &row](model::Model& m, run::RunDisplay&, char separator, run::RunHistory* history) {
-        StopAtRound display(stopped, row.Round);
-        return run::PlayRun(m, display, separator, history);
-    });
-    stopped.BitBtn1->click();
+    uitest::ShowActive(stopped);
+    Select(stopped, row.Choices);
+    uitest::HandClock clock(stopped);
+    clock.Start();
+    clock.PlayTo(row.Round, 1250);
+    stopped.StopBtn1->click();
+    uitest::WaitForRunEnd(stopped);
     ASSERT_TRUE(stopped.LastOutcome().has_value());
     ASSERT_EQ(stopped.LastOutcome()->Rule, run::EndRule::Requested);
     ASSERT_EQ(stopped.LastOutcome()->Rounds, row.Round);
@@ -166,7 +139,7 @@ protected:
     void SetUp() override
     {
         Prepare(Form, {{ChoiceId::Threshold, 0}});
-        Form.BitBtn1->click();
+        uitest::PlayWhole(Form);
         ASSERT_GE(Form.History().LastRound(), 12);
         Last = Form.History().LastRound();
         AtEnd = ShownBy(Form);
@@ -181,42 +154,21 @@ protected:
 // new Start forgets the run before.
 TEST_F(PlayedForm, ControlFollowsARunAndStartClearsIt)
 {
-    std::vector<std::pair<int, int>> seen;  // (round counted, control's value) at every band
-    bool movable = false;
-    int maximumAtSetUp = -1;
-    Form.SetRunPlayer([&](model::Model& m, run::RunDisplay& display, char separator, run::RunHistory* history) {
-        class Watch : public StopAtRound {
-        public:
-            using StopAtRound::StopAtRound;
-            std::function<void(int)> OnBand;
-            std::function<void()> OnSetUp;
-            void ShowSetUp(const model::Model& m) override
-            {
-                OnSetUp();
-                StopAtRound::ShowSetUp(m);
-            }
-            void ShowRoundBand(const model::Model& m, int roundNo) override
-            {
-                StopAtRound::ShowRoundBand(m, roundNo);
-                OnBand(roundNo);
-            }
-        } watch(Form, 5);
-        (void)display;
-        watch.OnSetUp = [&] { maximumAtSetUp = Form.RoundBar1->maximum(); };
-        watch.OnBand = [&](int roundNo) {
-            seen.emplace_back(roundNo, Form.RoundBar1->value());
-            movable = movable || Form.RoundBar1->isEnabled() || Form.ReplayBtn1->isEnabled();
-        };
-        return run::PlayRun(m, watch, separator, history);
-    });
-    Form.BitBtn1->click();
-    EXPECT_EQ(maximumAtSetUp, 0) << "the earlier run's rounds were still offered";
-    EXPECT_FALSE(movable);
-    ASSERT_EQ(seen.size(), 5u);
-    for (auto [roundNo, value] : seen)
-        EXPECT_EQ(value, roundNo - 1) << "at the band the round before is the last recorded";
+    Form.PaceBar1->setValue(ui::WatchingPace);
+    uitest::HandClock clock(Form);
+    clock.Start();
+    EXPECT_EQ(Form.RoundBar1->maximum(), 0) << "the earlier run's rounds are still offered";
+    for (int roundNo = 1; roundNo <= 5; ++roundNo) {
+        clock.PlayTo(roundNo, 1250);
+        EXPECT_EQ(Form.RoundBar1->value(), roundNo - 1) << "within a round the round before is the last recorded";
+        EXPECT_FALSE(Form.RoundBar1->isEnabled());
+        EXPECT_FALSE(Form.ReplayBtn1->isEnabled());
+    }
+    Form.StopBtn1->click();
+    uitest::WaitForRunEnd(Form);
     EXPECT_EQ(Form.History().LastRound(), 5);
     EXPECT_EQ(Form.RoundBar1->maximum(), 5);
+    EXPECT_EQ(Form.RoundBar1->value(), 5);
     EXPECT_TRUE(Form.RoundBar1->isEnabled());
 }
 

@@ -1,5 +1,6 @@
-// The pacer's arithmetic over given time points: waits that spread a round over its
-// round time, nothing to wait at the fastest pace or when behind, frames at their rate.
+// The pacer's arithmetic over given time points: one visit each round time / 2,500 from
+// where the schedule started, on across round ends, exact however long the run has been
+// on the screen, and nothing scheduled at the fastest pace.
 #include "ui/pace.h"
 
 #include <gtest/gtest.h>
@@ -12,60 +13,41 @@ using ui::Millis;
 using ui::PaceClock;
 using Micros = std::chrono::microseconds;
 
-struct WaitRow {
+struct DueRow {
     const char* Name;
     Millis RoundTime;
-    int Pos;
-    Micros Elapsed;  // since the round began
-    Micros Wait;
+    std::int64_t PlayedAtStart;
+    PaceClock::duration Elapsed;  // since the schedule started
+    std::int64_t Due;
 };
 
-void PrintTo(const WaitRow& row, std::ostream* os) { *os << row.Name; }
+void PrintTo(const DueRow& row, std::ostream* os) { *os << row.Name; }
 
-class PacerWait : public testing::TestWithParam<WaitRow> {};
+class PacerDue : public testing::TestWithParam<DueRow> {};
 
-TEST_P(PacerWait, WaitAfterAVisit)
+TEST_P(PacerDue, VisitsDueByNow)
 {
-    const WaitRow& row = GetParam();
+    const DueRow& row = GetParam();
     ui::RunPacer pacer;
     pacer.SetRoundTime(row.RoundTime);
     const PaceClock::time_point start{std::chrono::seconds(100)};
-    pacer.StartRound(start);
-    EXPECT_EQ(std::chrono::duration_cast<Micros>(pacer.WaitAfter(row.Pos, start + row.Elapsed)), row.Wait);
+    pacer.StartAt(start, row.PlayedAtStart);
+    EXPECT_EQ(pacer.VisitsDue(start + row.Elapsed), row.Due);
 }
+
+constexpr auto Year = std::chrono::hours(24 * 365);
 
 INSTANTIATE_TEST_SUITE_P(
-    Pacer, PacerWait,
-    testing::Values(WaitRow{"HalfwayAheadWaitsTheRest", Millis(250), 1250, Micros(100000), Micros(25000)},
-                    WaitRow{"LastVisitEndsTheRoundOnTime", Millis(250), 2500, Micros(200000), Micros(50000)},
-                    WaitRow{"BehindDoesNotWait", Millis(250), 1250, Micros(130000), Micros(0)},
-                    WaitRow{"ExactlyOnTime", Millis(250), 1250, Micros(125000), Micros(0)},
-                    WaitRow{"ShortWaitsAddUpLater", Millis(250), 10, Micros(500), Micros(0)},
-                    WaitRow{"OneMillisecondIsWaited", Millis(250), 10, Micros(0), Micros(1000)},
-                    WaitRow{"FastestNeverWaits", Millis(0), 1, Micros(0), Micros(0)},
-                    WaitRow{"FastestAtTheRoundsEnd", Millis(0), 2500, Micros(0), Micros(0)}),
-    [](const testing::TestParamInfo<WaitRow>& info) { return std::string(info.param.Name); });
-
-TEST(Pacer, ANewRoundRestartsTheSchedule)
-{
-    ui::RunPacer pacer;
-    pacer.SetRoundTime(Millis(100));
-    const PaceClock::time_point start{std::chrono::seconds(5)};
-    pacer.StartRound(start);
-    // A slow round does not make the next one hurry: the schedule starts again.
-    pacer.StartRound(start + Millis(400));
-    EXPECT_EQ(pacer.WaitAfter(1250, start + Millis(410)), Millis(40));
-}
-
-TEST(Pacer, FramesAtTheFrameInterval)
-{
-    ui::RunPacer pacer;
-    const PaceClock::time_point t{std::chrono::seconds(7)};
-    pacer.FrameShown(t);
-    EXPECT_FALSE(pacer.FrameDue(t));
-    EXPECT_FALSE(pacer.FrameDue(t + ui::RunPacer::FrameInterval - Micros(1)));
-    EXPECT_TRUE(pacer.FrameDue(t + ui::RunPacer::FrameInterval));
-}
+    Pacer, PacerDue,
+    testing::Values(DueRow{"OneVisitEachTenthOfAMillisecond", Millis(250), 0, Millis(100), 1000},
+                    DueRow{"RoundedDown", Millis(250), 0, Micros(199), 1},
+                    DueRow{"NothingAtTheStart", Millis(250), 0, Micros(0), 0},
+                    DueRow{"OnAcrossRoundEnds", Millis(10), 0, Micros(25000), 6250},
+                    DueRow{"FromWhereTheScheduleStarted", Millis(100), 3000, Millis(10), 3250},
+                    DueRow{"NeverFewerThanAtTheStart", Millis(250), 500, -Millis(5), 500},
+                    DueRow{"AYearOnTheScreenStaysExact", Millis(10), 0, Year, 365LL * 86400 * 100 * 2500},
+                    DueRow{"FastestSchedulesNothing", Millis(0), 700, std::chrono::seconds(1), 700}),
+    [](const testing::TestParamInfo<DueRow>& info) { return std::string(info.param.Name); });
 
 TEST(Pacer, StepsRunFromTheWatchingPaceToTheFastest)
 {

@@ -78,7 +78,7 @@ TEST_P(ReplayedRow, StartPlaysTheRowsRun)
     uitest::ShowActive(form);
     for (const model::ChoiceGroup& group : model::ChoiceGroups())
         EXPECT_EQ(form.RadioGroupOf(group.Id)->ItemIndex(), (*opening.Choice)[group.Id]) << group.Option;
-    form.BitBtn1->click();
+    uitest::PlayWhole(form);
     ASSERT_FALSE(form.History().Empty());
 
     // The row's own fields: seed (the eleventh) and fingerprint (the last).
@@ -128,7 +128,7 @@ TEST_F(SweepFile, MovieAndWholeRunChartEqualTheRunners)
     TForm1 form(seed);
     form.PaceBar1->setValue(ui::PaceStepCount - 1);
     uitest::ShowActive(form);
-    form.BitBtn1->click();
+    uitest::PlayWhole(form);
     const testsupport::ProgramResult runner = testsupport::RunProgram(
         TAVREL_PROGRAM, {"--seed", "3", "--movie", Path("runner.gif"), "--series-png", Path("runner-chart.png")},
         {"LC_ALL=C", "QT_QPA_PLATFORM=offscreen"});

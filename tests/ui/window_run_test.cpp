@@ -84,6 +84,7 @@ TEST_P(SeededStart, MemoCountersMapAndChartShowTheRunnersRun)
     } else {
         form.BitBtn1->click();
     }
+    uitest::WaitForRunEnd(form);
     ASSERT_TRUE(form.LastOutcome().has_value()) << "no run was played";
     ASSERT_NE(form.LastOutcome()->Rule, run::EndRule::Aborted);
     EXPECT_TRUE(form.isVisible());
@@ -165,9 +166,9 @@ TEST(SeededStart, SecondStartReplaysTheRunBelowTheFirst)
     TForm1 form(7);
     form.PaceBar1->setValue(ui::PaceStepCount - 1);
     uitest::ShowActive(form);
-    form.BitBtn1->click();
+    uitest::PlayWhole(form);
     const QString first = form.Memo1->toPlainText();
-    form.BitBtn1->click();
+    uitest::PlayWhole(form);
     EXPECT_EQ(form.Memo1->toPlainText(), first + QLatin1Char('\n') + first);
 }
 

@@ -1,0 +1,93 @@
+#include "ui/live_run.h"
+
+#include <algorithm>
+
+namespace ui {
+
+namespace {
+
+// Visits played between two readings of the clock: a reading costs little beside them.
+constexpr std::int64_t VisitsBetweenReadings = 64;
+
+}  // namespace
+
+LiveRun::LiveRun(Clock clock) : Now(std::move(clock)) {}
+
+void LiveRun::Begin(model::Model& m, run::RunDisplay& display, char decimalSeparator, run::RunHistory* history)
+{
+    Stepper.reset();
+    Stop = false;
+    Played = 0;
+    Display.Shown = &display;
+    State = run::RunState{};
+    State.History = history;
+    run::SetRounds(State, m);
+    run::InitRun(State, m, Display, decimalSeparator);
+    Stepper.emplace(State, m, Display, decimalSeparator);
+    Pacer.StartAt(Now(), 0);
+}
+
+void LiveRun::Play(std::int64_t visits)
+{
+    Stepper->PlayVisits(visits);
+    Played += visits;
+}
+
+std::optional<Millis> LiveRun::Tick()
+{
+    if (!Running())
+        return std::nullopt;
+    const PaceClock::time_point start = Now();
+    const auto spent = [this, start] { return Now() - start; };
+    if (Stop) {
+        // Asked to end after this round: its rest plays without waiting, and ends the run.
+        Stepper->PlayRound();
+    } else if (Pacer.Fastest()) {
+        do
+            Play(VisitsBetweenReadings);
+        while (Running() && spent() < RunPacer::FrameInterval);
+    } else {
+        const std::int64_t due = Pacer.VisitsDue(start);
+        while (Running() && Played < due) {
+            Play(std::min(VisitsBetweenReadings, due - Played));
+            if (spent() >= RunPacer::FrameInterval) {
+                // Behind: the pace holds from where the run is, without hurrying after.
+                if (Played < due)
+                    Pacer.StartAt(Now(), Played);
+                break;
+            }
+        }
+    }
+    if (!Running())
+        return std::nullopt;
+    if (Pacer.Fastest())
+        return Millis(0);
+    return std::max(Millis(0), std::chrono::duration_cast<Millis>(RunPacer::FrameInterval - spent()));
+}
+
+void LiveRun::SetRoundTime(Millis roundTime)
+{
+    Pacer.SetRoundTime(roundTime);
+    Pacer.StartAt(Now(), Played);
+}
+
+void LiveRun::AskStop()
+{
+    if (Running())
+        Stop = true;
+}
+
+void LiveRun::Abandon()
+{
+    if (Running())
+        Stepper->Abandon();
+}
+
+std::optional<run::RunOutcome> LiveRun::Outcome() const
+{
+    if (!Stepper)
+        return std::nullopt;
+    return Stepper->Outcome();
+}
+
+}  // namespace ui
