@@ -94,6 +94,25 @@ const std::vector<OptionRule>& OptionTable()
                            [](std::string_view value, Command& command) {
                                return platform::TakeFileName(value, command.Run.SeriesPngPath);
                            }});
+        options.push_back({"structure", "FILE", "a file name",
+                           "also write the structure of every round to FILE: header \"round,clusters,\n"
+                           "largest,interface,clusters1,...,clustersK\", one row per round 0 .. N:\n"
+                           "the clusters of agents of one strategy joined through their left, right,\n"
+                           "upper and lower neighbours across the torus's edges, the agents of the\n"
+                           "largest, the share of neighbour pairs whose strategies differ (four\n"
+                           "decimals, \".\") and the clusters of each strategy. Written whole or not\n"
+                           "at all (- is standard output, in place of the log).",
+                           [](std::string_view value, Command& command) {
+                               return platform::TakeFileName(value, command.Run.StructurePath);
+                           }});
+        options.push_back({"summary", "FILE", "a file name",
+                           "after the run, write its summary to FILE as JSON: the settings, seed,\n"
+                           "rounds played, end rule (limit, stable, consensus), final counts,\n"
+                           "entropy and structure, fingerprint and version. - is standard output,\n"
+                           "in place of the log.",
+                           [](std::string_view value, Command& command) {
+                               return platform::TakeFileName(value, command.Run.SummaryPath);
+                           }});
         options.push_back({"replay", "FILE:RUN", "a sweep results file and a run number, as results.csv:12",
                            "play run RUN of a results file of tavrel sweep with that row's choices\n"
                            "and seed (no choice option or --seed beside it); every output option\n"
@@ -151,7 +170,8 @@ std::variant<Command, UsageError> ParseCommandLine(const std::vector<std::string
         return Error("--replay: the run's choices and seed come from its row; give no choice option or --seed with it");
     int toStandardOutput = 0;
     for (const auto& path : {command.Run.CsvPath, command.Run.MapPngPath, command.Run.ChartPngPath,
-                             command.Run.HistoryPath, command.Run.MoviePath, command.Run.SeriesPngPath})
+                             command.Run.HistoryPath, command.Run.MoviePath, command.Run.SeriesPngPath,
+                             command.Run.StructurePath, command.Run.SummaryPath})
         toStandardOutput += path == std::string(platform::StandardOutputName) ? 1 : 0;
     if (toStandardOutput > 1)
         return Error("only one output file can be - (standard output); give the others file names");

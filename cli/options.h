@@ -36,6 +36,8 @@ struct RunOptions {
     int MovieDelayMs = 250;                   // time per frame; the last is held 2 s
     std::optional<std::string> HistoryPath;   // every round's figures and grid, as CSV
     std::optional<std::string> SeriesPngPath; // the whole-run chart, as PNG
+    std::optional<std::string> StructurePath; // every round's clusters, largest and interface, as CSV
+    std::optional<std::string> SummaryPath;   // the finished run's summary, as JSON
     // Run ReplayRun (1 ..) of the sweep results file ReplayPath, with its choices and
     // seed; a choice option or --seed beside it is a usage error.
     std::optional<std::string> ReplayPath;

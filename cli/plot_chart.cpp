@@ -324,6 +324,50 @@ public:
         Notes = "band: one standard deviation across the runs; a run that ended early keeps its last counts";
     }
 
+    // One figure of every round (clusters, largest, interface): its mean over the runs.
+    void FigureRounds()
+    {
+        const std::vector<std::string>& rounds = Table.Levels[0];
+        Chart->setTitle(Text(Capital(Table.MetricTitle) + " over the rounds, mean over the runs"));
+        auto* xAxis = new QValueAxis;
+        xAxis->setRange(0, std::max<double>(1, static_cast<double>(rounds.size()) - 1));
+        xAxis->setLabelFormat("%d");
+        xAxis->setTitleText("round");
+        xAxis->applyNiceNumbers();
+        auto* yAxis = new QValueAxis;
+        yAxis->setTitleText(Text(Table.MetricTitle));
+        Chart->addAxis(xAxis, Qt::AlignBottom);
+        Chart->addAxis(yAxis, Qt::AlignLeft);
+        auto* line = new QLineSeries;
+        auto* upper = new QLineSeries;
+        auto* lower = new QLineSeries;
+        double low = 1e300, high = -1e300;
+        for (const PlotPoint& point : Table.Points) {
+            const double round = std::stod(point.Keys[0]);
+            line->append(round, point.Mean);
+            upper->append(round, point.High.value_or(point.Mean));
+            lower->append(round, point.Low.value_or(point.Mean));
+            low = std::min(low, point.Low.value_or(point.Mean));
+            high = std::max(high, point.High.value_or(point.Mean));
+        }
+        auto* band = new QAreaSeries(upper, lower);
+        QColor fill = LineColours[0];
+        fill.setAlpha(55);
+        band->setBrush(fill);
+        band->setPen(Qt::NoPen);
+        line->setPen(QPen(LineColours[0], 2.5));
+        for (QAbstractSeries* series : {static_cast<QAbstractSeries*>(band), static_cast<QAbstractSeries*>(line)}) {
+            Chart->addSeries(series);
+            series->attachAxis(xAxis);
+            series->attachAxis(yAxis);
+        }
+        const double pad = high > low ? (high - low) * 0.08 : std::max(std::abs(high) * 0.05, 0.05);
+        yAxis->setRange(std::max(0.0, low - pad), high + pad);
+        yAxis->applyNiceNumbers();
+        Chart->legend()->setVisible(false);
+        Notes = "band: one standard deviation across the runs; a run that ended early keeps its last figure";
+    }
+
     std::string Render(const std::string& source, bool svg)
     {
         Chart->setGeometry(QRectF(0, 0, PlotWidth, PlotHeight));
@@ -420,7 +464,10 @@ std::string DrawPlot(const PlotTable& table, const std::string& source, bool svg
             picture.HeatMap();
             break;
         case ChartKind::Rounds:
-            picture.Rounds();
+            if (table.KeyNames.size() == 1)
+                picture.FigureRounds();
+            else
+                picture.Rounds();
             break;
         }
         bytes = picture.Render(source, svg);

@@ -20,8 +20,27 @@ namespace {
 
 using OptionRule = platform::OptionRule<PlotOptions>;
 
-const std::vector<std::string> Metrics = {"entropy", "rounds_played", "total_changes", "share1", "share2",
-                                          "share3",  "share4",        "share5",        "consensus"};
+const std::vector<std::string> Metrics = {"entropy", "rounds_played", "total_changes", "share1",    "share2",
+                                          "share3",  "share4",        "share5",        "consensus", "clusters",
+                                          "largest", "interface"};
+
+// The metrics of the structure columns, in the files of a sweep played with --structure.
+bool IsStructureMetric(std::string_view metric)
+{
+    return metric == "clusters" || metric == "largest" || metric == "interface";
+}
+
+std::string StructureTitle(std::string_view metric)
+{
+    return metric == "clusters" ? "clusters" : metric == "largest" ? "agents in the largest cluster" : "interface";
+}
+
+// The file's own header where it is the one with the structure columns, else the plain
+// one, which the messages then name.
+std::string HeaderOf(std::string_view text, const std::string& plain, const std::string& withStructure)
+{
+    return text.substr(0, text.find('\n')) == withStructure ? withStructure : plain;
+}
 
 std::string OptionNames()
 {
@@ -64,7 +83,8 @@ const std::vector<OptionRule>& OptionTable()
                            "what is averaged over the runs: entropy (final), rounds_played,\n"
                            "total_changes, share1 .. share5 (final share of the agents holding\n"
                            "that strategy), consensus (share of runs ending in consensus);\n"
-                           "default entropy",
+                           "clusters, largest, interface (of the final round; with --per-round of\n"
+                           "every round) from a sweep played with --structure; default entropy",
                            [](std::string_view value, PlotOptions& o) -> std::optional<std::string> {
                                if (std::find(Metrics.begin(), Metrics.end(), value) == Metrics.end())
                                    return platform::NotAllowed(value);
@@ -90,7 +110,8 @@ const std::vector<OptionRule>& OptionTable()
                            }});
         options.push_back({"per-round", "FILE", "a file name",
                            "the sweep's --per-round table: the mean share of every strategy over the\n"
-                           "rounds, with a band of one standard deviation across the runs",
+                           "rounds, with a band of one standard deviation across the runs; with\n"
+                           "--metric clusters, largest or interface the mean of that figure instead",
                            [](std::string_view value, PlotOptions& o) {
                                return platform::TakeFileName(value, o.PerRoundPath);
                            }});
@@ -284,9 +305,15 @@ std::variant<PlotTable, std::string> BuildPlotTable(const PlotOptions& options)
     if (read.index() == 1)
         return std::get<1>(read);
     const std::string& text = std::get<0>(read);
-    auto checked = CheckedLines(text, options.ResultsPath, sweep::CsvHeader(), "a results file of a sweep");
+    const std::string resultsHeader = HeaderOf(text, sweep::CsvHeader(), sweep::CsvHeader(true));
+    const bool structure = resultsHeader == sweep::CsvHeader(true);
+    const int columnCount = sweep::ColumnCount + (structure ? sweep::StructureColumnCount : 0);
+    auto checked = CheckedLines(text, options.ResultsPath, resultsHeader, "a results file of a sweep");
     if (auto* message = std::get_if<std::string>(&checked))
         return *message;
+    if (IsStructureMetric(options.Metric) && !structure)
+        return options.ResultsPath + " has no " + options.Metric +
+               " column: --metric " + options.Metric + " takes the results of a sweep played with --structure";
     const std::vector<std::string_view>& lines = std::get<0>(checked);
     const std::vector<std::string_view> header = sweep::SplitFields(lines.front());
     auto column = [&header](std::string_view name) {
@@ -303,9 +330,9 @@ std::variant<PlotTable, std::string> BuildPlotTable(const PlotOptions& options)
             break;
         Run run{sweep::SplitFields(lines[k]), 0};
         const std::string where = options.ResultsPath + " line " + std::to_string(k + 1) + ": ";
-        if (static_cast<int>(run.Fields.size()) != sweep::ColumnCount || !sweep::RowRunNumber(lines[k]) ||
+        if (static_cast<int>(run.Fields.size()) != columnCount || !sweep::RowRunNumber(lines[k]) ||
             !sweep::RowBaseSeed(lines[k]))
-            return where + "not a row of " + std::to_string(sweep::ColumnCount) +
+            return where + "not a row of " + std::to_string(columnCount) +
                    " fields with a run number and a base seed";
         const std::string_view field = run.Fields[metricColumn];
         if (options.Metric == "consensus") {
@@ -369,13 +396,21 @@ std::variant<PlotTable, std::string> BuildPlotTable(const PlotOptions& options)
     table.BaseSeeds.assign(seeds.begin(), seeds.end());
 
     if (table.Kind == ChartKind::Rounds) {
-        table.KeyNames = {"round", "strategy"};
-        table.MetricTitle = "share of the agents";
+        // With a structure metric one figure per round, else the share of each strategy.
+        const bool figure = IsStructureMetric(options.Metric);
+        table.KeyNames = figure ? std::vector<std::string>{"round"} : std::vector<std::string>{"round", "strategy"};
+        table.MetricTitle = figure ? StructureTitle(options.Metric) : "share of the agents";
         auto readRounds = sweep::ReadWholeFile(*options.PerRoundPath);
         if (readRounds.index() == 1)
             return std::get<1>(readRounds);
-        auto roundLines = CheckedLines(std::get<0>(readRounds), *options.PerRoundPath, sweep::PerRoundHeader(),
-                                       "a per-round table of a sweep");
+        const std::string roundsHeader =
+            structure ? sweep::PerRoundHeader(true) : sweep::PerRoundHeader();
+        const int roundColumns = sweep::PerRoundColumnCount + (structure ? sweep::StructureColumnCount : 0);
+        const std::size_t figureColumn =
+            static_cast<std::size_t>(sweep::PerRoundColumnCount) +
+            (options.Metric == "clusters" ? 0 : options.Metric == "largest" ? 1 : 2);
+        auto roundLines = CheckedLines(std::get<0>(readRounds), *options.PerRoundPath, roundsHeader,
+                                       "the per-round table of these results");
         if (auto* message = std::get_if<std::string>(&roundLines))
             return *message;
         // Counts of every selected run by round.
@@ -391,8 +426,8 @@ std::variant<PlotTable, std::string> BuildPlotTable(const PlotOptions& options)
             const std::optional<std::int64_t> number = sweep::RowRunNumber(rows[k]);
             const std::optional<double> round = fields.size() > 1 ? Number(fields[1]) : std::nullopt;
             const std::string where = *options.PerRoundPath + " line " + std::to_string(k + 1) + ": ";
-            if (static_cast<int>(fields.size()) != sweep::PerRoundColumnCount || !number || !round)
-                return where + "not a row of " + std::to_string(sweep::PerRoundColumnCount) +
+            if (static_cast<int>(fields.size()) != roundColumns || !number || !round)
+                return where + "not a row of " + std::to_string(roundColumns) +
                        " fields with a run and a round number";
             auto found = counts.find(*number);
             if (found == counts.end())
@@ -401,6 +436,14 @@ std::variant<PlotTable, std::string> BuildPlotTable(const PlotOptions& options)
                 return where + "round " + std::string(fields[1]) + " of run " + std::string(fields[0]) +
                        " is out of order; every run's rounds are 0, 1, .. in order";
             std::vector<double> shares;
+            if (figure) {
+                const std::optional<double> value = Number(fields[figureColumn]);
+                if (!value)
+                    return where + "the " + options.Metric + " field \"" + std::string(fields[figureColumn]) +
+                           "\" is not a number";
+                found->second.push_back({*value});
+                continue;
+            }
             for (int s = 1; s <= sweep::MaxStrategies; ++s) {
                 const std::string_view field = fields[static_cast<std::size_t>(3 + s)];
                 if (field.empty())
@@ -420,6 +463,24 @@ std::variant<PlotTable, std::string> BuildPlotTable(const PlotOptions& options)
                 return *options.PerRoundPath + " lacks the rounds of run " + std::to_string(run) + " of " +
                        options.ResultsPath + ": give the per-round table written with these results";
             rounds = std::max(rounds, byRound.size());
+        }
+        if (figure) {
+            table.Levels.resize(1);
+            for (std::size_t r = 0; r < rounds; ++r) {
+                table.Levels[0].push_back(std::to_string(r));
+                // A run that ended before round r keeps its last figure.
+                std::vector<double> values;
+                for (const auto& [run, byRound] : counts)
+                    values.push_back(byRound[std::min(r, byRound.size() - 1)].front());
+                const Summary summary = Summarise(values);
+                PlotPoint point{{std::to_string(r)}, summary.Runs, summary.Mean, {}, {}};
+                if (summary.Runs > 1) {
+                    point.Low = summary.Mean - summary.Deviation;
+                    point.High = summary.Mean + summary.Deviation;
+                }
+                table.Points.push_back(std::move(point));
+            }
+            return table;
         }
         table.Levels.resize(2);
         for (std::size_t r = 0; r < rounds; ++r)
@@ -450,6 +511,7 @@ std::variant<PlotTable, std::string> BuildPlotTable(const PlotOptions& options)
                         : options.Metric == "rounds_played" ? "rounds played"
                         : options.Metric == "total_changes" ? "total changes"
                         : options.Metric == "consensus"     ? "share of runs ending in consensus"
+                        : IsStructureMetric(options.Metric) ? "final " + StructureTitle(options.Metric)
                                                             : "final share of strategy " + options.Metric.substr(5);
     // Groups by the axis values' item indices; runs where an axis does not apply are left out.
     std::map<std::vector<int>, std::vector<double>> groups;

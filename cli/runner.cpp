@@ -2,11 +2,13 @@
 
 #include "cli/qt_parts.h"
 #include "platform/atomic_file.h"
+#include "model/structure.h"
 #include "platform/number_text.h"
 #include "run/fingerprint.h"
 #include "run/run_csv.h"
 #include "run/run_driver.h"
 #include "run/run_history.h"
+#include "run/run_summary.h"
 #include "sweep/results_file.h"
 
 #include <cerrno>
@@ -29,11 +31,16 @@ bool ReportFailure(const char* option, const std::optional<std::string>& failure
     return true;
 }
 
-// The log goes to a stream, the figures of every round to the CSV file and the map and
-// the chart to their pictures, each only when asked for.
+// The log goes to a stream, the figures of every round to the CSV file, its structure to
+// the structure file and the map and the chart to their pictures, each only when asked
+// for.
 class RunnerDisplay : public run::RunDisplay {
 public:
-    RunnerDisplay(std::FILE* out, platform::AtomicFile* csv, RunPictures* pictures) : Out(out), Csv(csv), Pictures(pictures) {}
+    RunnerDisplay(std::FILE* out, platform::AtomicFile* csv, platform::AtomicFile* structure,
+                  model::StructureCounter& counter, RunPictures* pictures)
+        : Out(out), Csv(csv), Structure(structure), Counter(counter), Pictures(pictures)
+    {
+    }
 
     void ShowSetUp(const model::Model& m) override
     {
@@ -64,16 +71,23 @@ public:
     void ShowRoundFigures(const model::Model& m, std::int32_t roundNo, std::optional<std::int32_t> changes,
                           double entropy) override
     {
-        if (!Csv)
-            return;
-        if (roundNo == 0)
-            Csv->Write(run::CsvHeader(m.StrategyCount) + "\n");
-        Csv->Write(run::CsvFields(roundNo, changes, entropy, m.StrategyFreq[1], m.StrategyCount) + "\n");
+        if (Csv) {
+            if (roundNo == 0)
+                Csv->Write(run::CsvHeader(m.StrategyCount) + "\n");
+            Csv->Write(run::CsvFields(roundNo, changes, entropy, m.StrategyFreq[1], m.StrategyCount) + "\n");
+        }
+        if (Structure) {
+            if (roundNo == 0)
+                Structure->Write(StructureHeader(m.StrategyCount) + "\n");
+            Structure->Write(StructureRow(roundNo, Counter.Measure(m)) + "\n");
+        }
     }
 
 private:
     std::FILE* Out;  // none when an output file took standard output
     platform::AtomicFile* Csv;
+    platform::AtomicFile* Structure;
+    model::StructureCounter& Counter;
     RunPictures* Pictures;
 };
 
@@ -90,6 +104,23 @@ bool OpenOutput(const char* option, const std::optional<std::string>& path,
 
 }  // namespace
 
+std::string StructureHeader(int strategyCount)
+{
+    std::string header = "round,clusters,largest,interface";
+    for (int s = 1; s <= strategyCount; ++s)
+        header += ",clusters" + platform::IntToText(s);
+    return header;
+}
+
+std::string StructureRow(std::int32_t roundNo, const model::StructureFigures& figures)
+{
+    std::string row = platform::IntToText(roundNo) + "," + platform::IntToText(figures.Clusters) + "," +
+                      platform::IntToText(figures.Largest) + "," + model::InterfaceText(figures.Interface, '.');
+    for (std::int32_t clusters : figures.StrategyClusters)
+        row += "," + platform::IntToText(clusters);
+    return row;
+}
+
 int PlayRunCommand(const RunOptions& givenOptions, std::FILE* out, std::FILE* err, char decimalSeparator)
 {
     RunOptions options = givenOptions;
@@ -105,17 +136,20 @@ int PlayRunCommand(const RunOptions& givenOptions, std::FILE* out, std::FILE* er
         options.Seed = replay->Seed;
     }
 
-    std::unique_ptr<platform::AtomicFile> csv, mapPng, chartPng, history, movie, seriesPng;
+    std::unique_ptr<platform::AtomicFile> csv, mapPng, chartPng, history, movie, seriesPng, structure, summary;
     if (!OpenOutput("csv", options.CsvPath, csv, out, err) ||
         !OpenOutput("map-png", options.MapPngPath, mapPng, out, err) ||
         !OpenOutput("chart-png", options.ChartPngPath, chartPng, out, err) ||
         !OpenOutput("history", options.HistoryPath, history, out, err) ||
         !OpenOutput("movie", options.MoviePath, movie, out, err) ||
-        !OpenOutput("series-png", options.SeriesPngPath, seriesPng, out, err))
+        !OpenOutput("series-png", options.SeriesPngPath, seriesPng, out, err) ||
+        !OpenOutput("structure", options.StructurePath, structure, out, err) ||
+        !OpenOutput("summary", options.SummaryPath, summary, out, err))
         return ExitBadInput;
     // An output file given as "-" has standard output to itself.
     bool logShown = true;
-    for (const auto* file : {csv.get(), mapPng.get(), chartPng.get(), history.get(), movie.get(), seriesPng.get()})
+    for (const auto* file : {csv.get(), mapPng.get(), chartPng.get(), history.get(), movie.get(), seriesPng.get(),
+                             structure.get(), summary.get()})
         if (file && file->IsStandardOutput())
             logShown = false;
     const QtParts* parts = nullptr;
@@ -148,7 +182,8 @@ int PlayRunCommand(const RunOptions& givenOptions, std::FILE* out, std::FILE* er
     auto m = std::make_unique<model::Model>();
     m->Choice = options.Choice;
     m->Random.SetFixedSeed(seed);
-    RunnerDisplay display(logShown ? out : nullptr, csv.get(), pictures.get());
+    model::StructureCounter counter;
+    RunnerDisplay display(logShown ? out : nullptr, csv.get(), structure.get(), counter, pictures.get());
     const run::RunOutcome outcome = run::PlayRun(*m, display, decimalSeparator, record.get());
     if (!options.Seed)
         std::fprintf(err, "end: %s after %d rounds\n", run::EndRuleName(outcome.Rule), outcome.Rounds);
@@ -174,11 +209,14 @@ int PlayRunCommand(const RunOptions& givenOptions, std::FILE* out, std::FILE* er
     writeEncoded("series-png", seriesPng.get(), [&] { return parts->SeriesPng(*record); });
     if (history)
         history->Write(run::HistoryCsv(*record));
+    if (summary)
+        summary->Write(run::SummaryJson(run::SummaryOf(*m, outcome, counter, TAVREL_VERSION)));
     if (failed)
         return ExitBadInput;
     for (auto [option, file] : {std::pair{"csv", csv.get()}, std::pair{"map-png", mapPng.get()},
                                 std::pair{"chart-png", chartPng.get()}, std::pair{"history", history.get()},
-                                std::pair{"movie", movie.get()}, std::pair{"series-png", seriesPng.get()}})
+                                std::pair{"movie", movie.get()}, std::pair{"series-png", seriesPng.get()},
+                                std::pair{"structure", structure.get()}, std::pair{"summary", summary.get()}})
         if (file && !file->IsStandardOutput())
             failed = ReportFailure(option, file->Commit(), err) || failed;
     if (failed)

@@ -6,6 +6,7 @@
 
 #include "cli/options.h"
 #include "model/model_state.h"
+#include "model/structure.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -24,8 +25,16 @@ constexpr int ExitBadInput = 2;      // bad command line, or a file that cannot 
 // `err` before anything goes to `out`. With options.Fingerprint the final grid's
 // fingerprint (run/fingerprint.h) is told on `err` as "fingerprint: H" after the run.
 // With the seed line goes, after the run, "end: RULE after N rounds". With ReplayPath
-// the row's choices and seed are played and its fingerprint checked.
+// the row's choices and seed are played and its fingerprint checked. The structure file
+// and the summary (run/run_summary.h) are written only when asked for; a run without
+// them measures no structure.
 // Returns the exit status.
 int PlayRunCommand(const RunOptions& options, std::FILE* out, std::FILE* err, char decimalSeparator);
+
+// The --structure file's lines without line end: "round,clusters,largest,interface,
+// clusters1,...,clustersK" and one row per round, the interface with four decimals and
+// "." as separator.
+std::string StructureHeader(int strategyCount);
+std::string StructureRow(std::int32_t roundNo, const model::StructureFigures& figures);
 
 }  // namespace cli

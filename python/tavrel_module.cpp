@@ -6,9 +6,11 @@
 // the sweep's plan, seeds, pool and CSV rows. The GIL is released while the core plays.
 //
 // Arrays are indexed by round, round 0 being the set-up; grids[k, y - 1, x - 1] is the
-// strategy (1 .. K) of the agent at column x, row y after round k.
+// strategy (1 .. K) of the agent at column x, row y after round k. The structure of the
+// rounds (model/structure.h) is measured only when asked for.
 #include "model/choices.h"
 #include "model/model_state.h"
+#include "model/structure.h"
 #include "platform/command_line.h"
 #include "platform/number_text.h"
 #include "platform/random.h"
@@ -16,6 +18,7 @@
 #include "run/fingerprint.h"
 #include "run/run_driver.h"
 #include "run/run_history.h"
+#include "run/run_summary.h"
 #include "sweep/options.h"
 #include "sweep/plan.h"
 #include "sweep/results.h"
@@ -25,12 +28,19 @@
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
+#include <vector>
+
+#ifndef TAVREL_VERSION
+#error "TAVREL_VERSION must name the program's version"
+#endif
 
 namespace py = pybind11;
 
@@ -175,7 +185,31 @@ public:
         result["counts"] = counts;
         result["grids"] = grids;
         result["choices"] = ChoiceTexts();
+        result["summary"] = Summary();
         return result;
+    }
+
+    // Once the run has ended, a function giving its summary as the runner's --summary
+    // writes it; the final structure is measured only when it is called.
+    py::object Summary() const
+    {
+        if (!Stepper->Ended())
+            return py::none();
+        run::RunSummary summary;
+        summary.Choice = M->Choice;
+        summary.Outcome = Stepper->Outcome();
+        for (int s = 1; s <= M->StrategyCount; ++s)
+            summary.Counts.push_back(M->StrategyFreq[1][s]);
+        summary.Fingerprint = run::Fingerprint(*M);
+        summary.Version = TAVREL_VERSION;
+        const run::GridView view = History.Grid(History.LastRound());
+        std::vector<std::uint8_t> grid(view.begin(), view.end());
+        const int strategies = M->StrategyCount;
+        return py::cpp_function([summary, grid, strategies]() mutable {
+            model::StructureCounter counter;
+            summary.Structure = counter.Measure(model::GridSize, model::GridSize, grid, strategies);
+            return run::SummaryJson(summary);
+        });
     }
 
     // The option values of the run's choices, as the runner takes them.
@@ -201,6 +235,78 @@ private:
 // (empty without). progress, when not None, is called with the number
 // of runs just finished and the number of runs to play. The GIL is taken back every tenth of a second to let signals
 // (Ctrl-C) stop the sweep and other threads run.
+py::dict StructureDict(const model::StructureFigures& figures)
+{
+    py::dict result;
+    result["clusters"] = figures.Clusters;
+    result["largest"] = figures.Largest;
+    result["interface"] = figures.Interface;
+    result["clusters_per_strategy"] = figures.StrategyClusters;
+    return result;
+}
+
+// The structure of a grid of any size: a 2-D array of integers (any other array gives
+// ValueError), counted per strategy 1 .. strategies (-1: the largest value in the
+// grid, at most the number of cells).
+py::dict Structure(const py::array& grid, int strategies)
+{
+    const char kind = grid.dtype().kind();
+    if (grid.ndim() != 2 || (kind != 'i' && kind != 'u'))
+        throw py::value_error("tavrel.structure: a 2-D array of integers is needed, not a " +
+                              std::to_string(grid.ndim()) + "-D array of " + std::string(py::str(grid.dtype())));
+    const auto cells = py::array_t<std::int64_t, py::array::c_style | py::array::forcecast>::ensure(grid);
+    const auto height = static_cast<int>(cells.shape(0)), width = static_cast<int>(cells.shape(1));
+    const std::span<const std::int64_t> view(cells.data(), static_cast<std::size_t>(cells.size()));
+    if (strategies < 0) {
+        std::int64_t most = 0;
+        for (std::int64_t value : view)
+            most = std::max(most, value);
+        strategies = static_cast<int>(std::min<std::int64_t>(most, static_cast<std::int64_t>(view.size())));
+    }
+    model::StructureFigures figures;
+    {
+        py::gil_scoped_release release;
+        model::StructureCounter counter;
+        figures = counter.Measure(width, height, view, strategies);
+    }
+    return StructureDict(figures);
+}
+
+// The structure of every round of a run's grids (rounds x 50 x 50, strategies 1 ..
+// strategies): clusters, largest, interface and clusters per strategy, one entry per round.
+py::tuple RoundStructures(const py::array_t<std::uint8_t, py::array::c_style | py::array::forcecast>& grids,
+                          int strategies)
+{
+    if (grids.ndim() != 3)
+        throw py::value_error("a rounds x height x width array is needed");
+    const auto rounds = grids.shape(0), height = grids.shape(1), width = grids.shape(2);
+    py::array_t<std::int64_t> clusters(rounds), largest(rounds);
+    py::array_t<double> interface(rounds);
+    py::array_t<std::int64_t> perStrategy({rounds, static_cast<py::ssize_t>(strategies)});
+    auto c = clusters.mutable_unchecked<1>();
+    auto l = largest.mutable_unchecked<1>();
+    auto i = interface.mutable_unchecked<1>();
+    auto p = perStrategy.mutable_unchecked<2>();
+    const std::uint8_t* data = grids.data();
+    const std::size_t cellsPerRound = static_cast<std::size_t>(height * width);
+    {
+        py::gil_scoped_release release;
+        model::StructureCounter counter;
+        for (py::ssize_t r = 0; r < rounds; ++r) {
+            const model::StructureFigures figures = counter.Measure(
+                static_cast<int>(width), static_cast<int>(height),
+                std::span<const std::uint8_t>(data + static_cast<std::size_t>(r) * cellsPerRound, cellsPerRound),
+                strategies);
+            c(r) = figures.Clusters;
+            l(r) = figures.Largest;
+            i(r) = figures.Interface;
+            for (int s = 0; s < strategies; ++s)
+                p(r, s) = figures.StrategyClusters[static_cast<std::size_t>(s)];
+        }
+    }
+    return py::make_tuple(clusters, largest, interface, perStrategy);
+}
+
 py::tuple Sweep(const std::vector<std::string>& words, py::object progress, bool perRound)
 {
     auto parsed = sweep::ParseSweepOptions(words, "tavrel sweep");
@@ -215,7 +321,8 @@ py::tuple Sweep(const std::vector<std::string>& words, py::object progress, bool
     std::map<std::int64_t, std::string> rows, rounds;
     {
         sweep::RunPool pool(plan, baseSeed, std::move(runs), options.Jobs > 0 ? options.Jobs : sweep::DefaultJobs(),
-                            perRound ? sweep::RoundRecord::Keep : sweep::RoundRecord::Skip);
+                            perRound ? sweep::RoundRecord::Keep : sweep::RoundRecord::Skip, sweep::StartThread,
+                            options.Structure ? sweep::StructureRecord::Keep : sweep::StructureRecord::Skip);
         while (true) {
             std::vector<sweep::RunResult> finished;
             bool done = false;
@@ -243,12 +350,12 @@ py::tuple Sweep(const std::vector<std::string>& words, py::object progress, bool
     }
     if (rows.size() != total)
         throw std::runtime_error("tavrel sweep: runs missing from the sweep");
-    std::string csv = sweep::CsvHeader() + "\n";
+    std::string csv = sweep::CsvHeader(options.Structure) + "\n";
     for (const auto& [run, row] : rows)
         csv += row + "\n";
     std::string table;
     if (perRound) {
-        table = sweep::PerRoundHeader() + "\n";
+        table = sweep::PerRoundHeader(options.Structure) + "\n";
         for (const auto& [run, text] : rounds)
             table += text;
     }
@@ -280,6 +387,10 @@ PYBIND11_MODULE(_tavrel, module)
     module.def("sweep", &Sweep, py::arg("words"), py::arg("progress") = py::none(), py::arg("per_round") = false,
                "A sweep with `tavrel sweep`'s option words: (CSV bytes, base seed, runs in the plan,\n"
                "per-round table bytes, empty unless per_round).");
+    module.def("structure", &Structure, py::arg("grid"), py::arg("strategies") = -1,
+               "The structure of a 2-D integer array on the torus, as a dict.");
+    module.def("round_structures", &RoundStructures, py::arg("grids"), py::arg("strategies"),
+               "clusters, largest, interface and clusters per strategy of every round's grid.");
     module.def("fixed_text", [](double value, int decimals) { return platform::FixedText(value, decimals, '.'); },
                "A number with a fixed number of decimals, as the CSV files write it.");
     module.def("default_jobs", &sweep::DefaultJobs);

@@ -210,7 +210,9 @@ int main(int argc, char** argv)
     int status = 0;
     {
         sweep::RunPool pool(plan, baseSeed, std::move(mine), options.Jobs > 0 ? options.Jobs : DefaultJobs,
-                            options.PerRoundPath ? sweep::RoundRecord::Keep : sweep::RoundRecord::Skip);
+                            options.PerRoundPath ? sweep::RoundRecord::Keep : sweep::RoundRecord::Skip,
+                            sweep::StartThread,
+                            options.Structure ? sweep::StructureRecord::Keep : sweep::StructureRecord::Skip);
         status = rank == 0 ? PlayAndGather(pool, plan, *output, ranks) : PlayAndSend(pool, plan, baseSeed);
     }
     return Finish(Shared(status));

@@ -179,6 +179,14 @@ const std::vector<OptionRule>& OptionTable()
                            [](std::string_view value, SweepOptions& o) {
                                return platform::TakeFileName(value, o.PerRoundPath);
                            }});
+        options.push_back({"structure", "", "",
+                           "also measure the structure of every run: clusters,largest,interface of the\n"
+                           "final round after the other columns of every row, and of every round in\n"
+                           "the --per-round rows (as tavrel --structure counts them)",
+                           [](std::string_view, SweepOptions& o) -> std::optional<std::string> {
+                               o.Structure = true;
+                               return std::nullopt;
+                           }});
         options.push_back({"resume", "", "",
                            "keep the rows already in the --out file and play only the missing runs",
                            [](std::string_view, SweepOptions& o) -> std::optional<std::string> {

@@ -25,6 +25,7 @@ struct SweepOptions {
     int Jobs = 0;                          // worker threads; 0: one per core
     std::optional<std::string> OutPath;    // none: standard output
     std::optional<std::string> PerRoundPath;  // the per-round table's file, if asked for
+    bool Structure = false;                // the structure columns in both tables
     bool Resume = false;
     int TaskIndex = 0;                     // 0 .. TaskCount - 1
     int TaskCount = 1;

@@ -5,6 +5,7 @@
 #include "run/fingerprint.h"
 #include "sweep/options.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -71,7 +72,26 @@ std::string Quoted(std::string_view text)
 
 }  // namespace
 
-std::string CsvHeader()
+StructureFields FieldsOf(const model::StructureFigures& figures)
+{
+    return {figures.Clusters, figures.Largest, figures.Interface};
+}
+
+namespace {
+
+std::string StructureColumns(const std::optional<StructureFields>& structure)
+{
+    if (!structure)
+        return {};
+    return "," + std::to_string(structure->Clusters) + "," + std::to_string(structure->Largest) + "," +
+           model::InterfaceText(structure->Interface, '.');
+}
+
+constexpr const char* StructureHeader = ",clusters,largest,interface";
+
+}  // namespace
+
+std::string CsvHeader(bool structure)
 {
     std::string header = "run";
     for (const model::ChoiceGroup& group : model::ChoiceGroups())
@@ -80,6 +100,8 @@ std::string CsvHeader()
     for (int s = 1; s <= MaxStrategies; ++s)
         header += ",count" + std::to_string(s);
     header += ",fingerprint";
+    if (structure)
+        header += StructureHeader;
     return header;
 }
 
@@ -109,19 +131,20 @@ std::string CsvRow(const Plan& plan, std::uint32_t baseSeed, const RunResult& re
             row += std::to_string(result.Counts[static_cast<std::size_t>(s)]);
     }
     row += "," + run::FingerprintText(result.Fingerprint);
+    row += StructureColumns(result.Structure);
     return row;
 }
 
 std::optional<std::string> CheckRowResults(const Plan& plan, std::uint32_t baseSeed, std::int64_t run,
-                                           std::string_view line)
+                                           std::string_view line, bool structure)
 {
     const std::string key = RowKey(plan, baseSeed, run);
     if (line.compare(0, key.size(), key) != 0)
         return "the row does not begin with its key " + Quoted(key);
     const std::vector<std::string_view> fields = Fields(line.substr(key.size()));
-    if (fields.size() != 4 + MaxStrategies + 1)
-        return "the row has " + std::to_string(fields.size()) + " result fields, not " +
-               std::to_string(4 + MaxStrategies + 1);
+    const std::size_t resultFields = 4 + MaxStrategies + 1 + (structure ? StructureColumnCount : 0);
+    if (fields.size() != resultFields)
+        return "the row has " + std::to_string(fields.size()) + " result fields, not " + std::to_string(resultFields);
     const model::Choices& choices = plan.CombinationOf(run);
     const int limit = model::MaxRoundsOf(choices.Rounds);
 
@@ -176,10 +199,41 @@ std::optional<std::string> CheckRowResults(const Plan& plan, std::uint32_t baseS
     if (agents != model::AgentCount)
         return "the counts add up to " + std::to_string(agents) + ", not " + std::to_string(model::AgentCount);
 
-    const std::string_view fingerprint = fields.back();
+    const std::string_view fingerprint = fields[4 + MaxStrategies];
     if (fingerprint.size() != 16 || fingerprint.find_first_not_of("0123456789abcdef") != std::string_view::npos)
         return "fingerprint " + Quoted(fingerprint) + " is not 16 lower-case hex digits";
     result.Fingerprint = std::stoull(std::string(fingerprint), nullptr, 16);
+
+    if (structure) {
+        int held = 0;
+        std::int32_t most = 0;
+        for (int s = 1; s <= result.StrategyCount; ++s) {
+            held += result.Counts[static_cast<std::size_t>(s)] > 0 ? 1 : 0;
+            most = std::max(most, result.Counts[static_cast<std::size_t>(s)]);
+        }
+        StructureFields figures;
+        const std::string_view clustersField = fields[5 + MaxStrategies];
+        const std::optional<std::int64_t> clusters = WholeNumber(clustersField);
+        if (!clusters || *clusters < held || *clusters > model::AgentCount)
+            return "clusters " + Quoted(clustersField) + " is not a whole number " + std::to_string(held) + " .. " +
+                   std::to_string(model::AgentCount);
+        figures.Clusters = static_cast<std::int32_t>(*clusters);
+        const std::string_view largestField = fields[6 + MaxStrategies];
+        const std::optional<std::int64_t> largest = WholeNumber(largestField);
+        if (!largest || *largest < 1 || *largest > most)
+            return "largest " + Quoted(largestField) + " is not a whole number 1 .. " + std::to_string(most) +
+                   " (the largest count)";
+        figures.Largest = static_cast<std::int32_t>(*largest);
+        const std::string_view interfaceField = fields[7 + MaxStrategies];
+        const std::optional<double> interface = FourDecimals(interfaceField);
+        if (!interface || *interface > 1.0)
+            return "interface " + Quoted(interfaceField) + " is not a number 0.0000 .. 1.0000 with four decimals";
+        if ((*interface == 0.0) != (figures.Clusters == 1))
+            return "interface " + Quoted(interfaceField) + " with " + std::to_string(figures.Clusters) +
+                   " clusters (0 exactly when there is one)";
+        figures.Interface = *interface;
+        result.Structure = figures;
+    }
 
     // What is left: the form, as leading zeros ("007").
     if (CsvRow(plan, baseSeed, result) != line)
@@ -187,11 +241,13 @@ std::optional<std::string> CheckRowResults(const Plan& plan, std::uint32_t baseS
     return std::nullopt;
 }
 
-std::string PerRoundHeader()
+std::string PerRoundHeader(bool structure)
 {
     std::string header = "run,round,changes,entropy";
     for (int s = 1; s <= MaxStrategies; ++s)
         header += ",count" + std::to_string(s);
+    if (structure)
+        header += StructureHeader;
     return header;
 }
 
@@ -206,6 +262,7 @@ std::string PerRoundRow(std::int64_t run, int strategyCount, const RoundFigures&
         if (s <= strategyCount)
             row += std::to_string(figures.Counts[static_cast<std::size_t>(s)]);
     }
+    row += StructureColumns(figures.Structure);
     return row;
 }
 
@@ -255,8 +312,10 @@ std::optional<std::uint32_t> RowBaseSeed(std::string_view line)
 
 std::variant<ReplayRow, std::string> ParseReplayRow(std::string_view line)
 {
-    if (FieldCount(line) != ColumnCount || !RowRunNumber(line))
-        return std::string("not a row of a sweep's results (") + std::to_string(ColumnCount) + " fields, run first)";
+    const int fieldCount = FieldCount(line);
+    if ((fieldCount != ColumnCount && fieldCount != ColumnCount + StructureColumnCount) || !RowRunNumber(line))
+        return std::string("not a row of a sweep's results (") + std::to_string(ColumnCount) + " or " +
+               std::to_string(ColumnCount + StructureColumnCount) + " fields, run first)";
     ReplayRow row;
     row.Choice = model::OpeningChoices();
     int index = 1;

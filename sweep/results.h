@@ -21,10 +21,16 @@
 // lines `tavrel --csv` writes for the replayed row, each after the run number, with
 // the counts of missing strategies as empty fields.
 //
+// With --structure both tables end in three more columns, "clusters,largest,interface":
+// the structure (model/structure.h) of the run's final round in the results, of each
+// round in the per-round table, the interface with four decimals. Without it they are
+// not there at all.
+//
 // The fields from run to seed are the row's key: they follow from the plan, the base
 // seed and the run index alone, which is how a file is checked before it is resumed.
 #pragma once
 
+#include "model/structure.h"
 #include "run/run_driver.h"
 #include "sweep/plan.h"
 
@@ -39,6 +45,16 @@
 namespace sweep {
 
 constexpr int MaxStrategies = 5;
+constexpr int StructureColumnCount = 3;
+
+// The structure of a round as the sweep's tables show it.
+struct StructureFields {
+    std::int32_t Clusters = 0;
+    std::int32_t Largest = 0;
+    double Interface = 0;
+    bool operator==(const StructureFields&) const = default;
+};
+StructureFields FieldsOf(const model::StructureFigures& figures);
 
 // The figures of one round of a run, as the driver shows them after the round.
 struct RoundFigures {
@@ -46,6 +62,7 @@ struct RoundFigures {
     std::optional<std::int32_t> Changes;  // none in round 0
     double Entropy = 0;
     std::array<std::int32_t, MaxStrategies + 1> Counts{};  // strategies 1 .. the run's StrategyCount
+    std::optional<StructureFields> Structure;               // only when measured
 };
 
 struct RunResult {
@@ -59,21 +76,23 @@ struct RunResult {
     std::array<std::int32_t, MaxStrategies + 1> Counts{};  // strategies 1 .. StrategyCount
     std::uint64_t Fingerprint = 0;
     std::vector<RoundFigures> PerRound;  // rounds 0 .. Rounds; empty unless recorded
+    std::optional<StructureFields> Structure;  // of the final round, only when measured
 };
 
-// The header line, without line end.
-std::string CsvHeader();
+// The header line, without line end; with structure, its three columns at the end.
+std::string CsvHeader(bool structure = false);
 
 // The key fields of a run, from run to seed, each followed by ",".
 std::string RowKey(const Plan& plan, std::uint32_t baseSeed, std::int64_t run);
 
-// A whole row, without line end.
+// A whole row, without line end; the structure columns when the result holds them.
 std::string CsvRow(const Plan& plan, std::uint32_t baseSeed, const RunResult& result);
 
 // The per-round table's header line, without line end.
-std::string PerRoundHeader();
+std::string PerRoundHeader(bool structure = false);
 constexpr int PerRoundColumnCount = 4 + MaxStrategies;
-// One row of the per-round table, without line end; run is the plan's index (0 ..).
+// One row of the per-round table, without line end; run is the plan's index (0 ..);
+// the structure columns when the figures hold them.
 std::string PerRoundRow(std::int64_t run, int strategyCount, const RoundFigures& figures);
 // Every per-round row of a finished run, each followed by a line end: the block that is
 // appended to the per-round file with one write.
@@ -91,9 +110,12 @@ constexpr int ColumnCount = 1 + model::ChoiceGroupCount + 3 + 4 + MaxStrategies 
 // limit (the limit itself for end_rule limit), limit, stable or consensus, at most
 // 2,500 changes a round, the entropy with four decimals, the counts of the
 // combination's strategies (whole numbers adding up to 2,500, the others empty) and
-// 16 lower-case hex digits. The reason, naming the field, when it does not.
+// 16 lower-case hex digits; with structure then clusters 1 .. 2,500, at least one for
+// each strategy held, largest 1 .. 2,500 and no more than the most held strategy's
+// count, and the interface 0.0000 .. 1.0000, 0 exactly for a single cluster. The reason,
+// naming the field, when it does not.
 std::optional<std::string> CheckRowResults(const Plan& plan, std::uint32_t baseSeed, std::int64_t run,
-                                           std::string_view line);
+                                           std::string_view line, bool structure = false);
 
 // The run number field (1-based) and the base seed field of a row, if they are numbers.
 // The run number is also the first field of a per-round row.

@@ -54,19 +54,20 @@ std::variant<std::string, std::string> ReadWholeFile(const std::string& path)
 }
 
 std::variant<ExistingResults, std::string> ReadResults(const std::string& path, const Plan& plan, Share share,
-                                                       std::optional<std::uint32_t> baseSeed)
+                                                       std::optional<std::uint32_t> baseSeed, bool structure)
 {
     auto read = ReadWholeFile(path);
     if (read.index() == 1)
         return std::get<1>(read) + "; give a results file or a new file name to --out";
-    return ParseResults(std::get<0>(read), path, plan, share, baseSeed);
+    return ParseResults(std::get<0>(read), path, plan, share, baseSeed, structure);
 }
 
 std::variant<ExistingResults, std::string> ParseResults(std::string_view text, const std::string& path,
                                                         const Plan& plan, Share share,
-                                                        std::optional<std::uint32_t> baseSeed)
+                                                        std::optional<std::uint32_t> baseSeed, bool structure)
 {
-    const std::string header = CsvHeader();
+    const std::string header = CsvHeader(structure);
+    const int columns = ColumnCount + (structure ? StructureColumnCount : 0);
 
     ExistingResults results;
     const std::size_t headerEnd = text.find('\n');
@@ -80,6 +81,11 @@ std::variant<ExistingResults, std::string> ParseResults(std::string_view text, c
         return results;
     }
     const std::string_view firstLine(text.data(), headerEnd);
+    if (firstLine == CsvHeader(!structure))
+        return path + (structure ? " has no structure columns (clusters,largest,interface): resume it without "
+                                   "--structure"
+                                 : " holds structure columns (clusters,largest,interface): resume it with --structure") +
+               ", or choose another --out; the file is left as it is";
     if (firstLine != header)
         return path + " holds other columns than a sweep's results: its first line is " + Shown(firstLine) +
                ", expected " + Shown(header) + "; the file is left as it is";
@@ -97,8 +103,8 @@ std::variant<ExistingResults, std::string> ParseResults(std::string_view text, c
         const std::string where = path + " line " + std::to_string(lineNo) + ": ";
 
         const std::optional<std::int64_t> number = RowRunNumber(line);
-        if (FieldCount(line) != ColumnCount || !number)
-            return where + Shown(line) + " is not a row of " + std::to_string(ColumnCount) +
+        if (FieldCount(line) != columns || !number)
+            return where + Shown(line) + " is not a row of " + std::to_string(columns) +
                    " fields starting with a run number; the file is left as it is";
         if (*number < 1 || *number > plan.RunCount())
             return where + "run " + std::to_string(*number) + " is not in this sweep of " +
@@ -120,7 +126,7 @@ std::variant<ExistingResults, std::string> ParseResults(std::string_view text, c
         if (line.compare(0, key.size(), key) != 0)
             return where + Shown(line) + " is not run " + std::to_string(*number) + " of this sweep, which begins " +
                    Shown(key) + " (other choices or replicates?); the file is left as it is";
-        if (std::optional<std::string> reason = CheckRowResults(plan, *baseSeed, run, line))
+        if (std::optional<std::string> reason = CheckRowResults(plan, *baseSeed, run, line, structure))
             return where + "run " + std::to_string(*number) + " is not a whole row: " + *reason +
                    "; the file is left as it is";
         if (!results.Rows.emplace(run, std::string(line)).second)
@@ -133,13 +139,15 @@ std::variant<ExistingResults, std::string> ParseResults(std::string_view text, c
 }
 
 std::variant<ExistingPerRound, std::string> ReadPerRound(const std::string& path,
-                                                         const std::map<std::int64_t, std::string>& results)
+                                                         const std::map<std::int64_t, std::string>& results,
+                                                         bool structure)
 {
     auto read = ReadWholeFile(path);
     if (read.index() == 1)
         return std::get<1>(read) + "; give the --per-round file of this sweep or a new file name";
     const std::string& text = std::get<0>(read);
-    const std::string header = PerRoundHeader();
+    const std::string header = PerRoundHeader(structure);
+    const int columns = PerRoundColumnCount + (structure ? StructureColumnCount : 0);
     const std::string kept = "; both files are left as they are";
 
     ExistingPerRound existing;
@@ -150,6 +158,10 @@ std::variant<ExistingPerRound, std::string> ReadPerRound(const std::string& path
             return path + " is not a per-round table of a sweep: its first line " + Shown(text) + " is not the header " +
                    Shown(header) + kept;
         existing.NeedsRewrite = true;
+    } else if (std::string_view(text.data(), headerEnd) == PerRoundHeader(!structure)) {
+        return path + (structure ? " has no structure columns (clusters,largest,interface)"
+                                 : " holds structure columns (clusters,largest,interface)") +
+               ", unlike its results; give both files of one sweep" + kept;
     } else if (std::string_view(text.data(), headerEnd) != header) {
         return path + " holds other columns than a per-round table: its first line is " +
                Shown(std::string_view(text.data(), headerEnd)) + ", expected " + Shown(header) + kept;
@@ -177,8 +189,8 @@ std::variant<ExistingPerRound, std::string> ReadPerRound(const std::string& path
         const std::vector<std::string_view> fields = SplitFields(line);
         const std::optional<std::int64_t> number = RowRunNumber(line);
         const std::optional<std::int64_t> round = RowRunNumber(fields.size() > 1 ? fields[1] : std::string_view{});
-        if (static_cast<int>(fields.size()) != PerRoundColumnCount || !number || *number < 1 || !round)
-            return where + Shown(line) + " is not a row of " + std::to_string(PerRoundColumnCount) +
+        if (static_cast<int>(fields.size()) != columns || !number || *number < 1 || !round)
+            return where + Shown(line) + " is not a row of " + std::to_string(columns) +
                    " fields starting with a run and a round number" + kept;
         const std::int64_t run = *number - 1;
         if (blocks.empty() || blocks.back().Run != run) {
@@ -196,7 +208,7 @@ std::variant<ExistingPerRound, std::string> ReadPerRound(const std::string& path
     }
 
     // Fields of the results row that the last round must repeat: rounds_played, then
-    // entropy and the counts.
+    // entropy and the counts, and the structure columns at the end of both.
     constexpr int RoundsPlayedField = 1 + model::ChoiceGroupCount + 3;
     constexpr int EntropyField = RoundsPlayedField + 3;
     std::vector<std::int64_t> dropped;
@@ -213,9 +225,13 @@ std::variant<ExistingPerRound, std::string> ReadPerRound(const std::string& path
         bool same = row[RoundsPlayedField] == std::to_string(block.Rounds);
         for (int k = 0; k <= MaxStrategies; ++k)
             same = same && row[static_cast<std::size_t>(EntropyField + k)] == last[static_cast<std::size_t>(3 + k)];
+        for (int k = 1; structure && k <= StructureColumnCount; ++k)
+            same = same && row.size() > static_cast<std::size_t>(StructureColumnCount) &&
+                   row[row.size() - static_cast<std::size_t>(k)] == last[last.size() - static_cast<std::size_t>(k)];
         if (!same)
             return path + ": the rounds of run " + std::to_string(block.Run + 1) + " end in " + Shown(block.LastRow) +
-                   ", not in the rounds played, entropy and counts of its row in the results file" + kept;
+                   ", not in the rounds played, entropy" + (structure ? ", counts and structure" : " and counts") +
+                   " of its row in the results file" + kept;
         existing.Sorted = existing.Sorted && block.Run > previous;
         previous = block.Run;
         for (std::string& line : block.Lines)
@@ -300,7 +316,7 @@ std::variant<ReplayRow, std::string> ReadReplayRow(const std::string& path, std:
     if (!in)
         return SystemError("cannot read", path, errno);
     std::string line;
-    if (!std::getline(in, line) || line != CsvHeader())
+    if (!std::getline(in, line) || (line != CsvHeader() && line != CsvHeader(true)))
         return path + " is not a sweep's results file (its first line is not the results header)";
     std::int64_t lineNo = 1;
     while (std::getline(in, line)) {

@@ -40,13 +40,16 @@ struct Share {
 // this plan and share played from baseSeed (from the file's own rows when not given),
 // each run at most once. A last line without line end is dropped. On a failure the
 // message names the file, the line and what was expected.
-// Every kept row must be whole: its results are checked as CheckRowResults does.
+// Every kept row must be whole: its results are checked as CheckRowResults does. With
+// structure the header and rows must hold the structure columns, else they must not.
 std::variant<ExistingResults, std::string> ReadResults(const std::string& path, const Plan& plan, Share share,
-                                                       std::optional<std::uint32_t> baseSeed);
+                                                       std::optional<std::uint32_t> baseSeed,
+                                                       bool structure = false);
 // The same checks on the text of a file; path only names it in messages.
 std::variant<ExistingResults, std::string> ParseResults(std::string_view text, const std::string& path,
                                                         const Plan& plan, Share share,
-                                                        std::optional<std::uint32_t> baseSeed);
+                                                        std::optional<std::uint32_t> baseSeed,
+                                                        bool structure = false);
 
 // What an existing per-round file holds for the results file it belongs to.
 struct ExistingPerRound {
@@ -60,9 +63,11 @@ struct ExistingPerRound {
 // rounds_played, ending in the row's entropy and counts. The rows of one run the
 // results file lacks (the run being written when the sweep stopped) are dropped, as
 // is a last line without line end; anything else that does not fit refuses the file
-// with a message naming it, the line and what was expected.
+// with a message naming it, the line and what was expected. With structure its rows
+// end in the structure columns, and each run's last round in those of its results row.
 std::variant<ExistingPerRound, std::string> ReadPerRound(const std::string& path,
-                                                         const std::map<std::int64_t, std::string>& results);
+                                                         const std::map<std::int64_t, std::string>& results,
+                                                         bool structure = false);
 
 // Puts the rows of a per-round file in run order (rounds of a run keep their order),
 // through a temporary file.

@@ -23,11 +23,12 @@ private:
 };
 
 // A run whose every round is kept: the figures the driver shows after set-up and after
-// each round.
+// each round, with their structure when a counter is given.
 class RoundRecorder : public QuietDisplay {
 public:
-    RoundRecorder(const std::atomic<bool>* abort, std::vector<RoundFigures>& rounds)
-        : QuietDisplay(abort), Rounds(rounds)
+    RoundRecorder(const std::atomic<bool>* abort, std::vector<RoundFigures>& rounds,
+                  model::StructureCounter* counter)
+        : QuietDisplay(abort), Rounds(rounds), Counter(counter)
     {
     }
     void ShowRoundFigures(const model::Model& m, std::int32_t roundNo, std::optional<std::int32_t> changes,
@@ -39,17 +40,21 @@ public:
         figures.Entropy = entropy;
         for (int s = 1; s <= m.StrategyCount && s <= MaxStrategies; ++s)
             figures.Counts[static_cast<std::size_t>(s)] = m.StrategyFreq[1][s];
+        if (Counter)
+            figures.Structure = FieldsOf(Counter->Measure(m));
         Rounds.push_back(figures);
     }
 
 private:
     std::vector<RoundFigures>& Rounds;
+    model::StructureCounter* Counter;
 };
 
 }  // namespace
 
 std::optional<RunResult> PlayPlannedRun(const Plan& plan, std::uint32_t baseSeed, std::int64_t run,
-                                        const std::atomic<bool>* abort, RoundRecord record)
+                                        const std::atomic<bool>* abort, RoundRecord record,
+                                        StructureRecord structure)
 {
     const model::Choices& choices = plan.CombinationOf(run);
     RunResult result;
@@ -60,7 +65,10 @@ std::optional<RunResult> PlayPlannedRun(const Plan& plan, std::uint32_t baseSeed
     m->Choice = choices;
     m->Random.SetFixedSeed(result.Seed);
     QuietDisplay quiet(abort);
-    RoundRecorder recorder(abort, result.PerRound);
+    std::optional<model::StructureCounter> counter;
+    if (structure == StructureRecord::Keep)
+        counter.emplace();
+    RoundRecorder recorder(abort, result.PerRound, counter ? &*counter : nullptr);
     run::RunDisplay& display = record == RoundRecord::Keep ? static_cast<run::RunDisplay&>(recorder) : quiet;
     const run::RunOutcome outcome = run::PlayRun(*m, display, '.');
     if (outcome.Rule == run::EndRule::Aborted)
@@ -74,6 +82,8 @@ std::optional<RunResult> PlayPlannedRun(const Plan& plan, std::uint32_t baseSeed
     for (int s = 1; s <= m->StrategyCount && s <= MaxStrategies; ++s)
         result.Counts[static_cast<std::size_t>(s)] = m->StrategyFreq[1][s];
     result.Fingerprint = run::Fingerprint(*m);
+    if (counter)
+        result.Structure = result.PerRound.empty() ? FieldsOf(counter->Measure(*m)) : result.PerRound.back().Structure;
     return result;
 }
 
@@ -88,8 +98,8 @@ std::thread StartThread(std::function<void()> work)
 }
 
 RunPool::RunPool(const Plan& plan, std::uint32_t baseSeed, std::vector<std::int64_t> runs, int jobs,
-                 RoundRecord record, const ThreadStarter& start)
-    : ThePlan(plan), BaseSeed(baseSeed), Runs(std::move(runs)), Record(record)
+                 RoundRecord record, const ThreadStarter& start, StructureRecord structure)
+    : ThePlan(plan), BaseSeed(baseSeed), Runs(std::move(runs)), Record(record), Structure(structure)
 {
     const std::size_t workers = std::min<std::size_t>(static_cast<std::size_t>(std::max(jobs, 1)), Runs.size());
     Workers.reserve(workers);
@@ -131,7 +141,7 @@ void RunPool::Work()
             const std::size_t k = Next.fetch_add(1);
             if (k >= Runs.size())
                 break;
-            std::optional<RunResult> result = PlayPlannedRun(ThePlan, BaseSeed, Runs[k], &Stopping, Record);
+            std::optional<RunResult> result = PlayPlannedRun(ThePlan, BaseSeed, Runs[k], &Stopping, Record, Structure);
             if (!result)
                 break;
             std::lock_guard<std::mutex> guard(Lock);

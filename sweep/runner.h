@@ -24,6 +24,10 @@ namespace sweep {
 // Whether a run keeps the figures of every round (RunResult::PerRound). A sweep without
 // --per-round does not: its runs then show nothing per round at all.
 enum class RoundRecord { Skip, Keep };
+// Whether a run measures its structure (model/structure.h): at its end for the results
+// row, and with RoundRecord::Keep after every round too. A sweep without --structure
+// does not, and pays nothing for it.
+enum class StructureRecord { Skip, Keep };
 
 // Plays the run with the plan's index `run` from its derived seed. Returns nothing when
 // `abort` became true during the run (the run is then abandoned). With RoundRecord::Keep
@@ -32,7 +36,8 @@ enum class RoundRecord { Skip, Keep };
 // sweep command and the Python module both take it from here).
 std::optional<RunResult> PlayPlannedRun(const Plan& plan, std::uint32_t baseSeed, std::int64_t run,
                                         const std::atomic<bool>* abort = nullptr,
-                                        RoundRecord record = RoundRecord::Skip);
+                                        RoundRecord record = RoundRecord::Skip,
+                                        StructureRecord structure = StructureRecord::Skip);
 
 // One worker per core unless told otherwise.
 int DefaultJobs();
@@ -46,9 +51,11 @@ public:
     // Starts `jobs` workers on the given runs (indices into the plan), taken in order;
     // with RoundRecord::Keep every result holds its run's rounds. A worker that cannot
     // be started stops the pool as a failed run does: Failure() tells why, and the
-    // workers already started end after their run and are joined.
+    // workers already started end after their run and are joined. With
+    // StructureRecord::Keep every result holds its structure.
     RunPool(const Plan& plan, std::uint32_t baseSeed, std::vector<std::int64_t> runs, int jobs,
-            RoundRecord record = RoundRecord::Skip, const ThreadStarter& start = StartThread);
+            RoundRecord record = RoundRecord::Skip, const ThreadStarter& start = StartThread,
+            StructureRecord structure = StructureRecord::Skip);
     // Stops and waits for the workers.
     ~RunPool();
     RunPool(const RunPool&) = delete;
@@ -71,6 +78,7 @@ private:
     const std::uint32_t BaseSeed;
     const std::vector<std::int64_t> Runs;
     const RoundRecord Record;
+    const StructureRecord Structure;
     std::atomic<std::size_t> Next{0};
     std::atomic<bool> Stopping{false};
 

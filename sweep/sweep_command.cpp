@@ -22,6 +22,7 @@ std::variant<std::unique_ptr<SweepOutput>, Failure> SweepOutput::Open(const Swee
                                                                        const std::string& program)
 {
     std::unique_ptr<SweepOutput> output(new SweepOutput);
+    output->Structure = options.Structure;
     const Share share{options.TaskIndex, options.TaskCount};
     std::optional<std::uint32_t> seed = options.BaseSeed;
 
@@ -30,7 +31,7 @@ std::variant<std::unique_ptr<SweepOutput>, Failure> SweepOutput::Open(const Swee
     if (options.OutPath && FileExists(*options.OutPath)) {
         if (!options.Resume)
             return Failure{*options.OutPath + " exists already; --resume plays the runs it lacks, or choose another --out"};
-        auto read = ReadResults(*options.OutPath, plan, share, seed);
+        auto read = ReadResults(*options.OutPath, plan, share, seed, options.Structure);
         if (auto* message = std::get_if<std::string>(&read))
             return Failure{*message};
         existing = std::move(std::get<ExistingResults>(read));
@@ -44,7 +45,8 @@ std::variant<std::unique_ptr<SweepOutput>, Failure> SweepOutput::Open(const Swee
             if (!options.Resume)
                 return Failure{path + " exists already; --resume completes it with its --out file, or choose another "
                                       "--per-round"};
-            auto read = ReadPerRound(path, existing ? existing->Rows : std::map<std::int64_t, std::string>{});
+            auto read = ReadPerRound(path, existing ? existing->Rows : std::map<std::int64_t, std::string>{},
+                                     options.Structure);
             if (auto* message = std::get_if<std::string>(&read))
                 return Failure{*message};
             existingRounds = std::move(std::get<ExistingPerRound>(read));
@@ -76,7 +78,7 @@ std::variant<std::unique_ptr<SweepOutput>, Failure> SweepOutput::Open(const Swee
                 return Failure{"--per-round: " + *message};
             roundsCreated = true;
             output->RoundsFile.emplace(std::move(std::get<RowAppender>(created)));
-            if (auto error = output->RoundsFile->Append(PerRoundHeader()))
+            if (auto error = output->RoundsFile->Append(PerRoundHeader(options.Structure)))
                 return Failure{*error, ExitFailed};
         }
     }
@@ -96,7 +98,7 @@ std::variant<std::unique_ptr<SweepOutput>, Failure> SweepOutput::Open(const Swee
             output->InOrder = existing->Sorted;
             output->LastWritten = kept.empty() ? -1 : kept.rbegin()->first;
             if (existing->NeedsRewrite) {
-                std::vector<std::string> lines{CsvHeader()};
+                std::vector<std::string> lines{CsvHeader(options.Structure)};
                 for (const auto& [run, row] : kept)
                     lines.push_back(row);
                 if (auto error = ReplaceFile(path, lines))
@@ -114,12 +116,12 @@ std::variant<std::unique_ptr<SweepOutput>, Failure> SweepOutput::Open(const Swee
                 return Failure{*message};
             }
             output->File.emplace(std::move(std::get<RowAppender>(created)));
-            if (auto error = output->File->Append(CsvHeader()))
+            if (auto error = output->File->Append(CsvHeader(options.Structure)))
                 return Failure{*error, ExitFailed};
         }
     } else {
         output->Stream = out;
-        if (std::fprintf(out, "%s\n", CsvHeader().c_str()) < 0 || std::fflush(out) != 0)
+        if (std::fprintf(out, "%s\n", CsvHeader(options.Structure).c_str()) < 0 || std::fflush(out) != 0)
             return Failure{"cannot write the results to standard output", ExitFailed};
     }
     output->RoundsLastWritten = output->LastWritten;
@@ -195,7 +197,7 @@ std::optional<std::string> SweepOutput::Complete()
     }
     if (!File || InOrder)
         return std::nullopt;
-    std::vector<std::string> lines{CsvHeader()};
+    std::vector<std::string> lines{CsvHeader(Structure)};
     for (const auto& [run, row] : FileRows)
         lines.push_back(row);
     // Closed first: Windows does not replace a file that is open.
@@ -239,7 +241,8 @@ int Main(const std::vector<std::string>& args, std::FILE* out, std::FILE* err)
     std::optional<std::string> failure;
     {
         RunPool pool(plan, output.BaseSeed(), output.RunsToPlay(), options.Jobs > 0 ? options.Jobs : DefaultJobs(),
-                     output.KeepsRounds() ? RoundRecord::Keep : RoundRecord::Skip);
+                     output.KeepsRounds() ? RoundRecord::Keep : RoundRecord::Skip, StartThread,
+                     options.Structure ? StructureRecord::Keep : StructureRecord::Skip);
         while (!pool.Done()) {
             if (platform::InterruptGuard::Received() || failure)
                 pool.Stop();

@@ -55,6 +55,7 @@ public:
     std::int64_t RowsKept() const { return Kept; }
 
     bool KeepsRounds() const { return RoundsFile.has_value(); }
+    bool HasStructure() const { return Structure; }
 
     // A finished run's row (without line end) and, with a per-round file, its rounds
     // (PerRoundRows). Rows go out in the order of RunsToPlay(); a row waits for those
@@ -76,6 +77,7 @@ private:
     std::optional<std::string> WriteRow(std::int64_t run, const Finished& finished);
 
     std::uint32_t Seed = 0;
+    bool Structure = false;
     std::vector<std::int64_t> Missing;
     std::int64_t Kept = 0;
     std::size_t NextMissing = 0;

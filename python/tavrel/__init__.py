@@ -5,6 +5,7 @@
     r.entropy, r.counts, r.grids, r.to_frame()
     m = tavrel.Model(seed=42, impact="d2"); m.step(); m.grid
     df = tavrel.sweep(impact="all", threshold="0:2.5:0.1", replicates=3, base_seed=1)
+    r.clusters, r.largest, r.interface, r.summary(), tavrel.structure(grid)
 
 Choices are named as the runner's options with "_" for "-" (rounds, dims, dist1, dist2,
 distance_par, impact, threshold) and take the runner's values, as text or as numbers;
@@ -14,11 +15,13 @@ arguments into the programs' option words and results into NumPy arrays and pand
 tables: every run is played by the C++ core (tavrel._tavrel).
 """
 
+import functools
 import io
+import json
 
 from . import _tavrel
 
-__all__ = ["run", "Model", "RunResult", "sweep", "CHOICES"]
+__all__ = ["run", "Model", "RunResult", "sweep", "structure", "CHOICES"]
 
 # Keyword names of the choices, in the order of the window's radio groups.
 CHOICES = ("rounds", "dist1", "dims", "dist2", "distance_par", "impact", "threshold")
@@ -47,7 +50,9 @@ def _words(choices, seed=None):
 
 class RunResult:
     """One run: seed, rounds_played, end_rule, log, fingerprint, and per round (0 is
-    the set-up) entropy, changes, counts and grids as NumPy arrays."""
+    the set-up) entropy, changes, counts and grids as NumPy arrays; clusters, largest,
+    interface and clusters_per_strategy, counted from the grids when first asked for
+    (see structure()); summary() once the run has ended."""
 
     def __init__(self, fields):
         self.seed = fields["seed"]
@@ -60,6 +65,26 @@ class RunResult:
         self.counts = fields["counts"]
         self.grids = fields["grids"]
         self.choices = fields["choices"]
+        self._summary = fields["summary"]
+
+    @functools.cached_property
+    def _structures(self):
+        return _tavrel.round_structures(self.grids, self.counts.shape[1])
+
+    clusters = property(lambda self: self._structures[0], doc="clusters of every round, (N+1,)")
+    largest = property(lambda self: self._structures[1], doc="agents in the largest cluster, (N+1,)")
+    interface = property(lambda self: self._structures[2],
+                         doc="share of the agent and right or lower neighbour pairs that differ, (N+1,)")
+    clusters_per_strategy = property(lambda self: self._structures[3], doc="(N+1, K)")
+
+    def summary(self):
+        """The run's summary as a dict, equal to the JSON of `tavrel --summary` for the
+        same seed and choices: settings, seed, rounds_played, end_rule, total_changes,
+        counts, entropy, structure (clusters, largest, interface,
+        clusters_per_strategy), fingerprint, program and version."""
+        if self._summary is None:
+            raise ValueError("the run has not ended; a summary tells how a run ended")
+        return json.loads(self._summary())
 
     def to_frame(self):
         """The runner's --csv table: round, changes (missing in round 0), entropy with
@@ -122,6 +147,25 @@ class Model:
         return f"Model(seed={self.seed}, round={self.round}, finished={self.finished})"
 
 
+def structure(grid, strategies=None):
+    """The structure of a grid on the torus, for any 2-D array of integers (a run's
+    r.grids[k], or one from elsewhere): a dict of clusters (of agents of one value joined
+    through left, right, upper and lower neighbours, across the edges), largest (cells of
+    the largest cluster), interface (the share of the 2 x cells pairs of a cell and its
+    right or lower neighbour that differ) and clusters_per_strategy (for values 1 ..
+    strategies; by default 1 .. the largest value). Anything else raises ValueError."""
+    import numpy as np
+
+    try:
+        array = np.asarray(grid)
+    except ValueError as error:
+        raise ValueError(f"tavrel.structure: a 2-D array of integers is needed ({error})") from None
+    if strategies is not None and (isinstance(strategies, bool) or not isinstance(strategies, int)
+                                   or strategies < 0):
+        raise ValueError(f"tavrel.structure: strategies {strategies!r} is not a whole number 0 or more")
+    return _tavrel.structure(array, -1 if strategies is None else strategies)
+
+
 def _list_text(name, value):
     if isinstance(value, (list, tuple, range)):
         return ",".join(_value_text(name, v) for v in value)
@@ -144,7 +188,7 @@ def _sweep_words(replicates, base_seed, jobs, task_index, task_count, choices):
 
 
 def sweep(replicates=10, base_seed=None, jobs=None, progress=False, task_index=None, task_count=None,
-          per_round=False, **choices):
+          per_round=False, structure=False, **choices):
     """Plays every combination of the choices, each `replicates` times, on `jobs` threads
     (default: one per core) and returns the rows of `tavrel sweep`'s CSV for the same
     arguments as a pandas DataFrame. Each choice takes one value, a list of values, "all",
@@ -153,8 +197,11 @@ def sweep(replicates=10, base_seed=None, jobs=None, progress=False, task_index=N
     of the runs, as the runner's options do. Ctrl-C stops the sweep (KeyboardInterrupt).
     per_round=True returns two DataFrames: the rows, and every round of every run as
     `tavrel sweep --per-round` writes it (run, round, changes, entropy, count1..count5;
-    changes missing in round 0)."""
+    changes missing in round 0). structure=True adds the columns clusters, largest and
+    interface to both, as `tavrel sweep --structure` does."""
     words = _sweep_words(replicates, base_seed, jobs, task_index, task_count, choices)
+    if structure:
+        words.append("--structure")
     bar = None
     callback = None
     if progress:

@@ -119,7 +119,7 @@ TEST_P(BadCommandLines, NameTheOptionWhatWasGivenAndWhatIsAllowed)
 
 const std::string AllOptions =
     "--rounds, --dist1, --dims, --dist2, --distance-par, --impact, --threshold, --seed, --csv, --map-png, "
-    "--chart-png, --history, --movie, --movie-delay, --series-png, --replay, --fingerprint, --help, --version";
+    "--chart-png, --history, --movie, --movie-delay, --series-png, --structure, --summary, --replay, --fingerprint, --help, --version";
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BadCommandLines,

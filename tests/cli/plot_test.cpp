@@ -127,6 +127,70 @@ INSTANTIATE_TEST_SUITE_P(
                               "2,5,3,0.000000,0.000000,0.000000\n"}),
     [](const auto& info) { return std::string(info.param.Name); });
 
+// The same runs from a sweep with --structure: clusters of runs 1 .. 10 are 10 20 30 5 5
+// 5 40 60 7 99; by threshold at impact d, 50 rounds: 0.1: mean 20, s 10, half
+// t(.,2) 10 / sqrt(3) = 24.841377;  0.5: mean 50, s 14.142136, half t(.,1) 10 = 127.062047.
+// Interfaces of runs 1 .. 3 by round: 0: .8 .8 .8   1: .4 .5 .3   2: .2 (.5) .1, whose
+// mean is 0.266667 and s 0.208167.
+class PlotStructure : public Plot, public testing::WithParamInterface<TableCase> {
+protected:
+    void SetUp() override
+    {
+        Plot::SetUp();
+        const std::vector<std::string> figures = {"10,1500,0.1000", "20,1200,0.2000", "30,1700,0.3000",
+                                                  "5,1400,0.1000",  "5,1400,0.1000",  "5,1400,0.1000",
+                                                  "40,1400,0.4000", "60,1400,0.5000", "7,1400,0.1000",
+                                                  "99,1400,0.9000"};
+        std::vector<std::string> lines = testsupport::Lines(Results);
+        std::ofstream results(Folder / "structure.csv");
+        results << lines[0] << ",clusters,largest,interface\n";
+        for (std::size_t k = 1; k < lines.size(); ++k)
+            results << lines[k] << "," << figures[k - 1] << "\n";
+        const std::vector<std::string> interfaces = {"0.8000", "0.4000", "0.2000", "0.8000",
+                                                     "0.5000", "0.8000", "0.3000", "0.1000"};
+        lines = testsupport::Lines(Rounds);
+        std::ofstream rounds(Folder / "structure-rounds.csv");
+        rounds << lines[0] << ",clusters,largest,interface\n";
+        for (std::size_t k = 1; k < lines.size(); ++k)
+            rounds << lines[k] << ",9,900," << interfaces[k - 1] << "\n";
+    }
+};
+
+TEST_P(PlotStructure, MeansOfTheStructureColumns)
+{
+    std::vector<std::string> args = {"plot", Folder / "structure.csv"};
+    for (const std::string& arg : GetParam().Args)
+        args.push_back(arg == "ROUNDS" ? Folder / "structure-rounds.csv" : arg);
+    args.push_back("--data");
+    const ProgramResult result = RunProgram(TAVREL_PROGRAM, args);
+    EXPECT_EQ(result.ExitCode, 0) << result.Err;
+    EXPECT_EQ(result.Out, GetParam().Table);
+
+    args.back() = "--out";
+    args.push_back(Folder / "chart.png");
+    ASSERT_EQ(RunProgram(TAVREL_PROGRAM, args).ExitCode, 0);
+    QImage image;
+    ASSERT_TRUE(image.load(QString::fromStdString(Folder / "chart.png"), "PNG"));
+    EXPECT_EQ(image.size(), QSize(960, 600));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fixture, PlotStructure,
+    testing::Values(TableCase{"FinalClustersByThreshold",
+                              {"--x", "threshold", "--where", "impact=d", "--where", "rounds=50", "--metric",
+                               "clusters"},
+                              "threshold,runs,mean,low,high\n"
+                              "0.1,3,20.000000,-4.841377,44.841377\n"
+                              "0.5,2,50.000000,-77.062047,177.062047\n"},
+                    TableCase{"InterfaceOverTheRounds",
+                              {"--per-round", "ROUNDS", "--where", "rounds=50", "--where", "impact=d", "--where",
+                               "threshold=0.1", "--metric", "interface"},
+                              "round,runs,mean,low,high\n"
+                              "0,3,0.800000,0.800000,0.800000\n"
+                              "1,3,0.400000,0.300000,0.500000\n"
+                              "2,3,0.266667,0.058500,0.474833\n"}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
 // A picture of each kind: its size, and where strategies are drawn, their colours.
 struct PictureCase {
     const char* Name;
@@ -237,6 +301,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"NoAxis", {"RESULTS", "--metric", "entropy"}, "", "--x missing"},
         BadCase{"OtherPictureFormat", {"RESULTS", "--x", "threshold", "--out", "chart.gif"}, "",
                 "--out: \"chart.gif\" is not allowed"},
+        BadCase{"StructureMetricOfASweepWithout", {"RESULTS", "--x", "threshold", "--metric", "largest"}, "",
+                "has no largest column: --metric largest takes the results of a sweep played with --structure"},
         BadCase{"PerRoundFileOfOtherRuns",
                 {"RESULTS", "--per-round", "FILE", "--where", "rounds=100"},
                 "run,round,changes,entropy,count1,count2,count3,count4,count5\n1,0,,1.6,500,500,500,500,500\n",

@@ -1,11 +1,15 @@
 // End-to-end tests of the built program tavrel.
+#include "cli/options.h"
+#include "cli/runner.h"
 #include "model/entropy.h"
+#include "model/structure.h"
 #include "platform/number_text.h"
 #include "run/run_driver.h"
 #include "tests/support/program_run.h"
 #include "tests/support/recording_display.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <filesystem>
@@ -162,6 +166,81 @@ TEST(Tavrel, LogAndCsvTellTheSameRun)
     }
 }
 
+// A run without --seed tells its seed and end rule on standard error; its summary must
+// say the same, and agree with the log, the CSV, the structure file and the fingerprint.
+// Every round's structure row is also counted again from the round's recorded grid.
+TEST(Tavrel, SummaryAndStructureTellTheSameRunAsLogAndCsv)
+{
+    TemporaryFolder folder;
+    const std::string csvPath = folder / "counts.csv", structurePath = folder / "structure.csv",
+                      historyPath = folder / "history.csv", summaryPath = folder / "summary.json";
+    const ProgramResult result = Tavrel({"--dims", "2", "--dist2", "high", "--threshold", "0.25", "--csv", csvPath,
+                                         "--structure", structurePath, "--history", historyPath, "--summary",
+                                         summaryPath});
+    ASSERT_EQ(result.ExitCode, 0) << result.Err;
+    std::smatch told;
+    ASSERT_TRUE(std::regex_match(result.Err, told,
+                                 std::regex("seed: ([0-9]+)\nend: (limit|stable|consensus) after ([0-9]+) rounds\n")))
+        << result.Err;
+
+    const nlohmann::json summary = nlohmann::json::parse(testsupport::ReadFile(summaryPath));
+    const std::vector<std::string> log = Lines(result.Out);
+    const std::vector<std::string> csv = Lines(testsupport::ReadFile(csvPath));
+    const std::vector<std::string> structure = Lines(testsupport::ReadFile(structurePath));
+    const std::vector<std::string> history = Lines(testsupport::ReadFile(historyPath));
+    const int rounds = std::stoi(told[3].str());
+    ASSERT_EQ(csv.size(), static_cast<std::size_t>(rounds) + 2);
+    ASSERT_EQ(structure.size(), csv.size());
+    ASSERT_EQ(history.size(), csv.size());
+
+    EXPECT_EQ(summary["program"], "tavrel");
+    EXPECT_EQ("tavrel " + summary["version"].get<std::string>(), cli::VersionLine());
+    EXPECT_EQ(summary["settings"], nlohmann::json::parse(R"({"rounds": "500", "dist1": "uniform", "dims": "2",
+        "dist2": "high", "distance-par": "4", "impact": "d", "threshold": "0.25"})"));
+    EXPECT_EQ(summary["seed"].get<std::uint32_t>(), std::stoul(told[1].str()));
+    EXPECT_EQ(summary["end_rule"], told[2].str());
+    EXPECT_EQ(summary["rounds_played"], rounds);
+
+    const std::vector<std::string> last = Fields(csv.back());
+    ASSERT_EQ(last.size(), 3u + 4u);
+    std::int64_t changes = 0;
+    for (std::size_t r = 2; r < csv.size(); ++r)
+        changes += std::stoll(Fields(csv[r])[1]);
+    EXPECT_EQ(summary["total_changes"], changes);
+    EXPECT_EQ(summary["counts"], nlohmann::json({std::stoi(last[3]), std::stoi(last[4]), std::stoi(last[5]),
+                                                 std::stoi(last[6])}));
+    EXPECT_EQ(platform::FixedText(summary["entropy"].get<double>(), 4, '.'), last[2]);
+    EXPECT_NE(log[static_cast<std::size_t>(rounds)].find("  " + last[2]), std::string::npos)
+        << log[static_cast<std::size_t>(rounds)];
+
+    EXPECT_EQ(structure[0], "round,clusters,largest,interface,clusters1,clusters2,clusters3,clusters4");
+    model::StructureCounter counter;
+    for (int r = 0; r <= rounds; ++r) {
+        SCOPED_TRACE("round " + std::to_string(r));
+        const std::string grid = Fields(history[static_cast<std::size_t>(r) + 1]).back();
+        std::vector<std::uint8_t> cells;
+        for (char digit : grid)
+            cells.push_back(static_cast<std::uint8_t>(digit - '0'));
+        EXPECT_EQ(structure[static_cast<std::size_t>(r) + 1], cli::StructureRow(r, counter.Measure(50, 50, cells, 4)));
+    }
+    const nlohmann::json& figures = summary["structure"];
+    const std::vector<std::string> lastStructure = Fields(structure.back());
+    EXPECT_EQ(figures["clusters"], std::stoi(lastStructure[1]));
+    EXPECT_EQ(figures["largest"], std::stoi(lastStructure[2]));
+    EXPECT_EQ(model::InterfaceText(figures["interface"].get<double>(), '.'), lastStructure[3]);
+    EXPECT_EQ(figures["clusters_per_strategy"],
+              nlohmann::json({std::stoi(lastStructure[4]), std::stoi(lastStructure[5]), std::stoi(lastStructure[6]),
+                              std::stoi(lastStructure[7])}));
+
+    // Played again from its seed: the fingerprint, and the summary on standard output in
+    // place of the log.
+    const ProgramResult again = Tavrel({"--dims", "2", "--dist2", "high", "--threshold", "0.25", "--seed",
+                                        told[1].str(), "--fingerprint", "--summary", "-"});
+    ASSERT_EQ(again.ExitCode, 0) << again.Err;
+    EXPECT_EQ(again.Err, "fingerprint: " + summary["fingerprint"].get<std::string>() + "\n");
+    EXPECT_EQ(again.Out, testsupport::ReadFile(summaryPath));
+}
+
 // A locale with "," as decimal separator, compiled into a folder of the test's own.
 TEST(Tavrel, LogUsesTheLocalesSeparatorAndCsvAlwaysAPoint)
 {
@@ -220,6 +299,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, BadInput,
                                          BadInputCase{"CsvIsAFolder", {"--csv", "/tmp"}, "is a folder"},
                                          BadInputCase{"TwoOutputsToStandardOutput",
                                                       {"--csv", "-", "--chart-png", "-"},
+                                                      "only one output file can be -"},
+                                         BadInputCase{"SummaryAndStructureToStandardOutput",
+                                                      {"--summary", "-", "--structure", "-"},
                                                       "only one output file can be -"}),
                          [](const auto& info) { return std::string(info.param.Name); });
 
@@ -249,7 +331,7 @@ TEST_P(UnwritableOutput, LeavesNothingBehind)
     EXPECT_EQ(testsupport::ReadFile(folder / "plain.txt"), "keep");
 }
 
-INSTANTIATE_TEST_SUITE_P(Options, UnwritableOutput, testing::Values("csv", "history", "movie", "series-png"),
+INSTANTIATE_TEST_SUITE_P(Options, UnwritableOutput, testing::Values("csv", "history", "movie", "series-png", "structure", "summary"),
                          [](const auto& info) {
                              std::string name = info.param;
                              name.erase(std::remove(name.begin(), name.end(), '-'), name.end());

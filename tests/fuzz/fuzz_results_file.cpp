@@ -2,7 +2,8 @@
 // naming the file, or gives rows that are each a whole row of a run of the plan and
 // the share, at most once, from one base seed. The plan is that of the corpus files:
 // --rounds 50 --dims 1,2 --impact d,ru --replicates 3 (12 runs). The first byte of
-// an input picks the share (1 .. 3 shares) and whether --base-seed 12345 is given.
+// an input picks the share (1 .. 3 shares), whether --base-seed 12345 is given (0x80)
+// and whether the sweep has --structure (0x40).
 #include "sweep/options.h"
 #include "sweep/results.h"
 #include "sweep/results_file.h"
@@ -35,10 +36,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const sweep::Share share{(data[0] / 3) % count, count};
     const std::optional<std::uint32_t> baseSeed =
         data[0] & 0x80 ? std::optional<std::uint32_t>(12345) : std::nullopt;
+    const bool structure = (data[0] & 0x40) != 0;
     const std::string_view text(reinterpret_cast<const char*>(data + 1), size - 1);
 
     const sweep::Plan& plan = CorpusPlan();
-    const auto read = sweep::ParseResults(text, "results.csv", plan, share, baseSeed);
+    const auto read = sweep::ParseResults(text, "results.csv", plan, share, baseSeed, structure);
     if (const auto* message = std::get_if<std::string>(&read)) {
         Require(message->rfind("results.csv", 0) == 0);
         Require(message->find('\n') == std::string::npos);
@@ -49,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Require(!baseSeed || results.Rows.empty() || *results.BaseSeed == *baseSeed);
     for (const auto& [run, row] : results.Rows) {
         Require(run >= 0 && run < plan.RunCount() && share.Holds(run));
-        Require(!sweep::CheckRowResults(plan, *results.BaseSeed, run, row));
+        Require(!sweep::CheckRowResults(plan, *results.BaseSeed, run, row, structure));
         Require(text.find(row + "\n") != std::string_view::npos);
     }
     return 0;

@@ -18,7 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const int item = command.Run.Choice[group.Id];
         Require(item >= 0 && item < static_cast<int>(group.Values.size()));
     }
-    for (const auto* path : {&command.Run.CsvPath, &command.Run.MapPngPath, &command.Run.ChartPngPath})
+    for (const auto* path : {&command.Run.CsvPath, &command.Run.MapPngPath, &command.Run.ChartPngPath,
+                             &command.Run.StructurePath, &command.Run.SummaryPath})
         Require(!*path || !(*path)->empty());
     for (const std::string& note : command.Notes)
         Require(note.find('\n') == std::string::npos);

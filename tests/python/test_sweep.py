@@ -38,12 +38,14 @@ def test_sweep_equals_the_runners_csv(name, tmp_csv):
     assert list(table["run"]) == list(range(1, len(table) + 1))
 
 
-def test_per_round_table_equals_the_runners(tmp_path):
+@pytest.mark.parametrize("structure", [False, True], ids=["plain", "structure"])
+def test_per_round_table_equals_the_runners(tmp_path, structure):
     args = dict(rounds=50, dims=[1, 2], impact=["d", "ru"])
-    table, rounds = tavrel.sweep(replicates=2, base_seed=3, jobs=2, per_round=True, **args)
+    table, rounds = tavrel.sweep(replicates=2, base_seed=3, jobs=2, per_round=True, structure=structure, **args)
     out, per_round = tmp_path / "results.csv", tmp_path / "rounds.csv"
     runner("sweep", "--rounds", 50, "--dims", "1,2", "--impact", "d,ru", "--replicates", 2, "--base-seed", 3,
-           "--jobs", 1, "--out", out, "--per-round", per_round)
+           "--jobs", 1, "--out", out, "--per-round", per_round, *(["--structure"] if structure else []))
+    assert ("clusters" in table.columns) == structure and ("interface" in rounds.columns) == structure
     pd.testing.assert_frame_equal(table, tavrel.read_sweep_csv(out))
     pd.testing.assert_frame_equal(rounds, pd.read_csv(per_round))
     last = rounds.groupby("run").tail(1).reset_index(drop=True)

@@ -197,7 +197,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"RunnerOnlyOption", "--seed 5",
                 "tavrel sweep: unknown option \"--seed\"; use one of --rounds, --dist1, --dims, --dist2, "
                 "--distance-par, --impact, --threshold, --replicates, --base-seed, --jobs, --out, --per-round, "
-                "--resume, --task-index, --task-count, --dry-run, --help"},
+                "--structure, --resume, --task-index, --task-count, --dry-run, --help"},
         BadCase{"BareValue", "50", "tavrel sweep: unexpected argument \"50\"; every value follows its option, as in "
                                    "--dims 1,2 (see --help)"}),
     [](const auto& info) { return std::string(info.param.Name); });

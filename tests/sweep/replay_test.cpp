@@ -1,7 +1,7 @@
 // Every row of a sweep played by the tavrel program replays with the program's single
 // run: the row's choices and seed give the same rounds, end, changes, entropy, final
 // counts and grid fingerprint; its rows of the per-round table are the replay's --csv
-// rows after the run number.
+// rows after the run number. A row with structure columns replays by its number.
 #include "sweep/results.h"
 #include "tests/support/program_run.h"
 #include "tests/sweep/sweep_files.h"
@@ -85,6 +85,35 @@ TEST_F(Replay, EveryRowReplaysWithTheRunnersSeed)
         rules.insert(row[column("end_rule")]);
     }
     EXPECT_GE(rules.size(), 2u) << "the rows end by more than one rule";
+}
+
+}  // namespace
+
+namespace {
+
+// A results file with the structure columns replays by run number, and the runner's
+// structure of the replayed run ends in the row's.
+TEST_F(Replay, StructureRowsReplayByRunNumberWithTheirStructure)
+{
+    const auto results = Dir / "structure.csv";
+    const testsupport::ProgramResult swept = testsupport::RunProgram(
+        TAVREL_PROGRAM, {"sweep", "--rounds", "50", "--dims", "1,2", "--impact", "d,ru", "--replicates", "1",
+                         "--base-seed", "77", "--jobs", "2", "--structure", "--out", results.string()});
+    ASSERT_EQ(swept.ExitCode, 0) << swept.Err;
+    const std::vector<std::string> lines = Lines(sweeptest::ReadFile(results));
+    ASSERT_EQ(lines.size(), 5u);
+    for (std::size_t k = 1; k < lines.size(); ++k) {
+        SCOPED_TRACE(lines[k]);
+        const std::vector<std::string> row = Fields(lines[k]);
+        ASSERT_EQ(row.size(), static_cast<std::size_t>(sweep::ColumnCount + sweep::StructureColumnCount));
+        const testsupport::ProgramResult replay = testsupport::RunProgram(
+            TAVREL_PROGRAM, {"--replay", results.string() + ":" + row[0], "--structure", "-"});
+        ASSERT_EQ(replay.ExitCode, 0) << replay.Err;
+        const std::vector<std::string> last = Fields(Lines(replay.Out).back());
+        EXPECT_EQ(last[0], row[11]) << "rounds played";
+        EXPECT_EQ(std::vector<std::string>(last.begin() + 1, last.begin() + 4),
+                  std::vector<std::string>(row.end() - 3, row.end()));
+    }
 }
 
 }  // namespace

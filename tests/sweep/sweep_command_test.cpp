@@ -1,11 +1,14 @@
 // The sweep command end to end, in this process: results independent of threads and
 // task shares, resuming a file, refusing files and options it must not touch (a sweep
 // stopped by a signal is in sweep_signal_test.cpp).
+#include "model/structure.h"
+#include "run/run_history.h"
 #include "sweep/plan.h"
 #include "sweep/results.h"
 #include "tests/sweep/sweep_files.h"
 
 #include <map>
+#include <memory>
 #include <sstream>
 #include <thread>
 
@@ -169,9 +172,10 @@ INSTANTIATE_TEST_SUITE_P(
 struct RefusedCase {
     const char* Name;
     const char* Args;        // after the tiny sweep's, with --out the existing file
-    const char* Existing;    // "whole", "share0" (of two), or the file's text
+    const char* Existing;    // "whole", "share0" (of two), "whole-structure" (with
+                             // --structure), "corrupt", "corrupt-structure" or the file's text
     const char* Message;     // part of the message
-    // With "whole": field Field of run 2's row (line 3) replaced by Value, in which
+    // With "corrupt": field Field of run 2's row (line 3) replaced by Value, in which
     // "%s" stands for the field as it was.
     int Field = -1;
     const char* Value = "";
@@ -192,13 +196,16 @@ TEST_P(Refused, ExitsWithTwoAndLeavesTheExistingFileAsItIs)
         ASSERT_EQ(Sweep(Tiny + " --task-index 0 --task-count 2", Dir / "share.csv").ExitCode, 0);
         text = ReadFile(Dir / "share.csv");
         std::filesystem::remove(Dir / "share.csv");
-    } else if (existing == "corrupt") {
-        std::vector<std::string> lines = Lines(Whole());
+    } else if (existing == "whole-structure") {
+        text = Whole(Tiny + " --structure");
+    } else if (existing == "corrupt" || existing == "corrupt-structure") {
+        const bool structure = existing == "corrupt-structure";
+        std::vector<std::string> lines = Lines(structure ? Whole(Tiny + " --structure") : Whole());
         std::vector<std::string> fields;
         std::stringstream row(lines[2] + ",");
         for (std::string field; std::getline(row, field, ',');)
             fields.push_back(field);
-        ASSERT_EQ(fields.size(), static_cast<std::size_t>(sweep::ColumnCount));
+        ASSERT_EQ(fields.size(), static_cast<std::size_t>(sweep::ColumnCount + (structure ? 3 : 0)));
         std::string value = c.Value;
         if (const std::size_t mark = value.find("%s"); mark != std::string::npos)
             value.replace(mark, 2, fields[static_cast<std::size_t>(c.Field)]);
@@ -256,7 +263,23 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"JunkInACount", "--resume", "corrupt", "count2", 16, "%s?"},
         RefusedCase{"CountMissing", "--resume", "corrupt", "count5", 19, ""},
         RefusedCase{"ShortFingerprint", "--resume", "corrupt", "fingerprint", 20, "abc"},
-        RefusedCase{"UpperCaseFingerprint", "--resume", "corrupt", "fingerprint", 20, "0123456789ABCDEF"}),
+        RefusedCase{"UpperCaseFingerprint", "--resume", "corrupt", "fingerprint", 20, "0123456789ABCDEF"},
+        // The structure columns are there exactly when the sweep asks for them, and whole.
+        RefusedCase{"StructureColumnsResumedWithout", "--resume", "whole-structure",
+                    "holds structure columns (clusters,largest,interface): resume it with --structure"},
+        RefusedCase{"NoStructureColumnsResumedWith", "--resume --structure", "whole",
+                    "has no structure columns (clusters,largest,interface): resume it without --structure"},
+        RefusedCase{"JunkInTheClusters", "--resume --structure", "corrupt-structure", "clusters", 21, "%s+"},
+        RefusedCase{"FewerClustersThanStrategiesHeld", "--resume --structure", "corrupt-structure", "clusters", 21,
+                    "1"},
+        RefusedCase{"LargestBeyondTheAgents", "--resume --structure", "corrupt-structure", "largest", 22, "2501"},
+        RefusedCase{"InterfaceBeyondOne", "--resume --structure", "corrupt-structure", "interface", 23, "1.0001"},
+        RefusedCase{"InterfaceWithThreeDecimals", "--resume --structure", "corrupt-structure", "interface", 23,
+                    "0.123"},
+        RefusedCase{"NoInterfaceBetweenClusters", "--resume --structure", "corrupt-structure",
+                    "0 exactly when there is one", 23, "0.0000"},
+        RefusedCase{"StructureColumnMissing", "--resume --structure", "corrupt-structure", "not a row of 24 fields",
+                    23, "0.1000,"}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_F(SweepCommand, AFileThatCannotBeCreatedIsReportedWithTwo)
@@ -286,7 +309,7 @@ protected:
         return {ReadFile(results), ReadFile(rounds)};
     }
     // The whole tiny sweep with its rounds, played once with one thread.
-    Tables WholeWithRounds() { return Play(Tiny + " --jobs 1", "with-rounds"); }
+    Tables WholeWithRounds(const std::string& extra = "") { return Play(Tiny + extra + " --jobs 1", "with-rounds"); }
 };
 
 // The rows of a per-round table by run number, each run's rows in file order.
@@ -336,6 +359,57 @@ TEST_F(PerRound, SameTablesWhateverThreadsOrSharesWithEveryRoundOfEveryRun)
     EXPECT_EQ(Joined(lines), whole.Rounds) << "two shares joined";
 }
 
+// With --structure both tables end in the structure columns and are otherwise the
+// tables without it; every round's figures are those of the round's grid, counted again
+// from the run played through the driver with its record.
+TEST_F(PerRound, StructureColumnsFollowTheOthersAndTellEveryRoundsGrid)
+{
+    const Tables plain = WholeWithRounds();
+    const Tables measured = Play(Tiny + " --jobs 2 --structure", "structure");
+    const auto cut = [](const std::string& text, std::size_t fields) {
+        std::vector<std::string> lines;
+        for (const std::string& line : Lines(text)) {
+            const std::vector<std::string> all = testsupport::Fields(line);
+            EXPECT_EQ(all.size(), fields + 3) << line;
+            lines.push_back(line.substr(0, line.size() - (all[fields].size() + all[fields + 1].size() +
+                                                          all[fields + 2].size() + 3)));
+        }
+        return Joined(lines);
+    };
+    EXPECT_EQ(cut(measured.Results, sweep::ColumnCount), plain.Results);
+    EXPECT_EQ(cut(measured.Rounds, sweep::PerRoundColumnCount), plain.Rounds);
+    EXPECT_EQ(Lines(measured.Results).front(), Lines(plain.Results).front() + ",clusters,largest,interface");
+    EXPECT_EQ(Lines(measured.Rounds).front(), Lines(plain.Rounds).front() + ",clusters,largest,interface");
+
+    const std::vector<std::string> rows = Lines(measured.Results);
+    const auto rounds = RoundsByRun(measured.Rounds);
+    model::StructureCounter counter;
+    for (std::size_t k = 1; k < rows.size(); ++k) {
+        SCOPED_TRACE("run " + std::to_string(k));
+        const auto replay = sweep::ParseReplayRow(rows[k]);
+        ASSERT_TRUE(std::holds_alternative<sweep::ReplayRow>(replay));
+        auto m = std::make_unique<model::Model>();
+        m->Choice = std::get<sweep::ReplayRow>(replay).Choice;
+        m->Random.SetFixedSeed(std::get<sweep::ReplayRow>(replay).Seed);
+        run::SilentDisplay display;
+        run::RunHistory history;
+        run::PlayRun(*m, display, '.', &history);
+        const std::vector<std::string>& block = rounds.at(static_cast<long long>(k));
+        ASSERT_EQ(block.size(), static_cast<std::size_t>(history.RoundCount()));
+        for (int r = 0; r <= history.LastRound(); ++r) {
+            const run::GridView grid = history.Grid(r);
+            const model::StructureFigures figures =
+                counter.Measure(model::GridSize, model::GridSize, grid, history.StrategyCount());
+            const std::string expected = "," + std::to_string(figures.Clusters) + "," +
+                                         std::to_string(figures.Largest) + "," +
+                                         model::InterfaceText(figures.Interface, '.');
+            EXPECT_TRUE(block[static_cast<std::size_t>(r)].ends_with(expected)) << block[static_cast<std::size_t>(r)];
+            if (r == history.LastRound())
+                EXPECT_TRUE(rows[k].ends_with(expected)) << rows[k];
+        }
+    }
+}
+
 // What a stopped sweep may leave of the two files: the results rows kept (in file
 // order), the runs whose rounds are in the per-round file (in file order) and a cut
 // line at its end.
@@ -344,6 +418,7 @@ struct PerRoundResumeCase {
     std::vector<int> Rows;
     std::vector<int> RoundsOf;
     bool CutRounds = false;
+    bool Structure = false;  // a sweep with --structure
 };
 
 class PerRoundResume : public PerRound, public testing::WithParamInterface<PerRoundResumeCase> {};
@@ -351,10 +426,11 @@ class PerRoundResume : public PerRound, public testing::WithParamInterface<PerRo
 TEST_P(PerRoundResume, CompletesBothFilesToTheWholeSweep)
 {
     const PerRoundResumeCase& c = GetParam();
-    const Tables whole = WholeWithRounds();
+    const std::string extra = c.Structure ? " --structure" : "";
+    const Tables whole = WholeWithRounds(extra);
     const std::vector<std::string> rows = Lines(whole.Results);
     const auto rounds = RoundsByRun(whole.Rounds);
-    std::vector<std::string> resultLines{rows[0]}, roundLines{sweep::PerRoundHeader()};
+    std::vector<std::string> resultLines{rows[0]}, roundLines{sweep::PerRoundHeader(c.Structure)};
     for (int run : c.Rows)
         resultLines.push_back(rows[static_cast<std::size_t>(run)]);
     for (int run : c.RoundsOf)
@@ -367,7 +443,8 @@ TEST_P(PerRoundResume, CompletesBothFilesToTheWholeSweep)
     WriteFile(Dir / "resumed-rounds.csv", roundText);
 
     const sweeptest::Outcome outcome =
-        Sweep(Tiny + " --jobs 2 --resume --per-round " + (Dir / "resumed-rounds.csv").string(), Dir / "resumed.csv");
+        Sweep(Tiny + extra + " --jobs 2 --resume --per-round " + (Dir / "resumed-rounds.csv").string(),
+              Dir / "resumed.csv");
     EXPECT_EQ(outcome.ExitCode, 0) << outcome.Err;
     EXPECT_EQ(ReadFile(Dir / "resumed.csv"), whole.Results);
     EXPECT_EQ(ReadFile(Dir / "resumed-rounds.csv"), whole.Rounds);
@@ -381,7 +458,9 @@ INSTANTIATE_TEST_SUITE_P(
                     PerRoundResumeCase{"RoundsCutInALine", {1, 2, 3}, {1, 2, 3}, true},
                     PerRoundResumeCase{"RowsOutOfOrder", {7, 2, 12, 9}, {7, 2, 12, 9, 5}},
                     PerRoundResumeCase{"Complete", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12},
-                                       {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}}),
+                                       {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}},
+                    PerRoundResumeCase{"StructureRowsOutOfOrder", {7, 2, 12, 9}, {7, 2, 12, 9, 5}, false, true},
+                    PerRoundResumeCase{"StructureRoundsCutInALine", {1, 2, 3}, {1, 2, 3}, true, true}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 // Pairs of files that must be refused together, before either changes.

@@ -1,0 +1,51 @@
+// The summary of one finished run as a JSON document, for scripts: the run's settings
+// as their option values, the seed, the rounds played and the rule that ended the run,
+// the final counts, entropy and structure (model/structure.h), the fingerprint of the
+// final grid and the program's version. The runner writes it for --summary and the
+// Python module reads it back as a dict, so both say the same.
+//
+//   {"program": "tavrel", "version": "1.0.0.0",
+//    "settings": {"rounds": "500", "dist1": "uniform", ..., "threshold": "0.5"},
+//    "seed": 7, "rounds_played": 12, "end_rule": "stable", "total_changes": 3012,
+//    "counts": [612, ...], "entropy": 1.2345678,
+//    "structure": {"clusters": 31, "largest": 1204, "interface": 0.1132,
+//                  "clusters_per_strategy": [7, ...]},
+//    "fingerprint": "6dfcd7380e89517f"}
+//
+// counts and clusters_per_strategy hold strategies 1 .. K in order; entropy and
+// interface are the full numbers (the log and the CSV files round them to four
+// decimals). end_rule is limit, stable, consensus or, for a run stopped on request,
+// stopped.
+#pragma once
+
+#include "model/choices.h"
+#include "model/structure.h"
+#include "run/run_driver.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace run {
+
+struct RunSummary {
+    model::Choices Choice;
+    RunOutcome Outcome;                 // its Seed is the run's
+    std::vector<std::int32_t> Counts;   // strategies 1 .. K at the end
+    model::StructureFigures Structure;  // at the end
+    std::uint64_t Fingerprint = 0;
+    std::string_view Version;
+};
+
+// The summary of the run just played on m: its figures as they stand at the end.
+RunSummary SummaryOf(const model::Model& m, const RunOutcome& outcome, model::StructureCounter& counter,
+                     std::string_view version);
+
+// The end rule as the summary names it.
+const char* SummaryEndRule(EndRule rule);
+
+// The JSON text, indented by two spaces, with a line end at the end.
+std::string SummaryJson(const RunSummary& summary);
+
+}  // namespace run
