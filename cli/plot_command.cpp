@@ -1,6 +1,7 @@
 #include "cli/plot_command.h"
 
 #include "platform/atomic_file.h"
+#include "platform/command_line.h"
 #include "cli/plot_chart.h"
 #include "cli/plot_data.h"
 
@@ -43,6 +44,15 @@ int PlotMain(const std::vector<std::string>& args, std::FILE* out, std::FILE* er
         }
         return ExitDrawn;
     }
+
+    // The picture must not take the place of what it is drawn from.
+    for (const auto& [option, input] : {std::pair{"results file", std::optional(options.ResultsPath)},
+                                        std::pair{"--per-round file", options.PerRoundPath}})
+        if (input && platform::SameFile(*options.OutPath, *input)) {
+            std::fprintf(err, "%s: --out: \"%s\" is the %s it is drawn from; give the picture a file of its own\n",
+                         Program, platform::Printable(*options.OutPath).c_str(), option);
+            return ExitBadInput;
+        }
 
     std::string source = options.ResultsPath.substr(options.ResultsPath.find_last_of('/') + 1);
     if (options.PerRoundPath)

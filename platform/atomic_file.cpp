@@ -4,6 +4,7 @@
 #include <cstring>
 #include <filesystem>
 #include <random>
+#include <utility>
 
 namespace platform {
 
@@ -76,6 +77,7 @@ void AtomicFile::Discard()
         RemoveFile(TemporaryPath);
         TemporaryPath.clear();
     }
+    ReleasePendingFile(std::exchange(PendingSlot, -1));
 }
 
 std::optional<std::string> AtomicFile::Open(const std::string& path, std::FILE* standardOutput)
@@ -108,6 +110,7 @@ std::optional<std::string> AtomicFile::Open(const std::string& path, std::FILE* 
         if (auto* handle = std::get_if<WriteHandle>(&created)) {
             File.emplace(std::move(*handle));
             TemporaryPath = candidate;
+            PendingSlot = RegisterPendingFile(candidate);
             return std::nullopt;
         }
         const FileError& error = std::get<FileError>(created);
@@ -160,6 +163,7 @@ std::optional<std::string> AtomicFile::Commit()
         return Failure;
     }
     TemporaryPath.clear();
+    ReleasePendingFile(std::exchange(PendingSlot, -1));
     return std::nullopt;
 }
 

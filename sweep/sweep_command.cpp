@@ -1,5 +1,7 @@
 #include "sweep/sweep_command.h"
 
+#include "platform/command_line.h"
+#include "platform/files.h"
 #include "platform/random.h"
 #include "platform/system.h"
 #include "sweep/progress.h"
@@ -8,6 +10,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <utility>
 
 namespace sweep {
 
@@ -26,6 +29,13 @@ std::variant<std::unique_ptr<SweepOutput>, Failure> SweepOutput::Open(const Swee
     std::optional<std::uint32_t> seed = options.BaseSeed;
 
     // Both files are checked before either changes: a resume completes both or neither.
+    if (options.OutPath && options.PerRoundPath && platform::SameFile(*options.OutPath, *options.PerRoundPath))
+        return Failure{"--per-round: \"" + platform::Printable(*options.PerRoundPath) +
+                       "\" is the --out file; give the rounds a file of their own"};
+    for (const auto& [option, path] : {std::pair{"out", options.OutPath}, std::pair{"per-round", options.PerRoundPath}})
+        if (path && FileExists(*path) && platform::KindOf(*path) != platform::PathKind::RegularFile)
+            return Failure{"--" + std::string(option) + ": " + platform::Printable(*path) +
+                           " is not a regular file; give a file name"};
     std::optional<ExistingResults> existing;
     if (options.OutPath && FileExists(*options.OutPath)) {
         if (!options.Resume)
@@ -221,11 +231,11 @@ int Main(const std::vector<std::string>& args, std::FILE* out, std::FILE* err)
         return ExitDone;
     }
 
-    const Plan plan(options.Items, options.Replicates);
     if (options.DryRun) {
-        std::fputs(DryRunText(options, plan).c_str(), out);
+        std::fputs(DryRunText(options).c_str(), out);
         return ExitDone;
     }
+    const Plan plan(options.Items, options.Replicates);
     auto opened = SweepOutput::Open(options, plan, out, err, Program);
     if (auto* failure = std::get_if<Failure>(&opened)) {
         std::fprintf(err, "%s: %s\n", Program.c_str(), failure->Message.c_str());
