@@ -109,18 +109,6 @@ std::string CsvRow(const model::Model& m, std::int32_t roundNo, std::optional<st
 int PlayRunCommand(const RunOptions& givenOptions, std::FILE* out, std::FILE* err, char decimalSeparator)
 {
     RunOptions options = givenOptions;
-    std::optional<sweep::ReplayRow> replay;
-    if (options.ReplayPath) {
-        std::variant<sweep::ReplayRow, std::string> row = sweep::ReadReplayRow(*options.ReplayPath, options.ReplayRun);
-        if (const auto* error = std::get_if<std::string>(&row)) {
-            std::fprintf(err, "%s: --replay: %s\n", ProgramName.data(), error->c_str());
-            return ExitBadInput;
-        }
-        replay = std::get<sweep::ReplayRow>(row);
-        options.Choice = replay->Choice;
-        options.Seed = replay->Seed;
-    }
-
     // One file named twice would be written over by the later output, or over the input.
     {
         const std::vector<std::pair<const char*, std::optional<std::string>>> named = {
@@ -138,6 +126,18 @@ int PlayRunCommand(const RunOptions& givenOptions, std::FILE* out, std::FILE* er
             return ExitBadInput;
         }
     }
+    std::optional<sweep::ReplayRow> replay;
+    if (options.ReplayPath) {
+        std::variant<sweep::ReplayRow, std::string> row = sweep::ReadReplayRow(*options.ReplayPath, options.ReplayRun);
+        if (const auto* error = std::get_if<std::string>(&row)) {
+            std::fprintf(err, "%s: --replay: %s\n", ProgramName.data(), error->c_str());
+            return ExitBadInput;
+        }
+        replay = std::get<sweep::ReplayRow>(row);
+        options.Choice = replay->Choice;
+        options.Seed = replay->Seed;
+    }
+
     std::unique_ptr<platform::AtomicFile> csv, mapPng, chartPng, history, movie, seriesPng;
     if (!OpenOutput("csv", options.CsvPath, csv, out, err) ||
         !OpenOutput("map-png", options.MapPngPath, mapPng, out, err) ||

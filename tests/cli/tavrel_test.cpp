@@ -220,7 +220,17 @@ INSTANTIATE_TEST_SUITE_P(Cases, BadInput,
                                          BadInputCase{"CsvIsAFolder", {"--csv", "/tmp"}, "is a folder"},
                                          BadInputCase{"TwoOutputsToStandardOutput",
                                                       {"--csv", "-", "--chart-png", "-"},
-                                                      "only one output file can be -"}),
+                                                      "only one output file can be -"},
+                                         // The later output would silently replace the earlier.
+                                         BadInputCase{"CsvAndHistoryOneFile",
+                                                      {"--csv", "/nonexistent/x", "--history", "/nonexistent/./x"},
+                                                      "--history: \"/nonexistent/./x\" is also the output of --csv"},
+                                         BadInputCase{"MapAndChartOneFile",
+                                                      {"--map-png", "/nonexistent/p", "--chart-png", "/nonexistent/p"},
+                                                      "--chart-png: \"/nonexistent/p\" is also the output of --map-png"},
+                                         BadInputCase{"CsvOverTheReplayedResults",
+                                                      {"--replay", "/nonexistent/r.csv:1", "--csv", "/nonexistent/r.csv"},
+                                                      "--csv: \"/nonexistent/r.csv\" is also the input of --replay"}),
                          [](const auto& info) { return std::string(info.param.Name); });
 
 // Every file option: a path that cannot be written stops the run before it starts,
