@@ -1,5 +1,7 @@
 #include "platform/atomic_file.h"
 
+#include "platform/command_line.h"
+
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -12,7 +14,7 @@ namespace {
 
 std::string Quoted(const std::string& path)
 {
-    return "\"" + path + "\"";
+    return "\"" + Printable(path) + "\"";
 }
 
 // Why a path that exists cannot be replaced, or nothing when it can.

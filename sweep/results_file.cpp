@@ -297,21 +297,21 @@ std::variant<RowAppender, std::string> RowAppender::OpenExisting(const std::stri
 {
     auto opened = platform::WriteHandle::OpenToAppend(path);
     if (auto* error = std::get_if<platform::FileError>(&opened))
-        return "cannot open " + path + ": " + error->Reason;
+        return "cannot open " + platform::Printable(path) + ": " + error->Reason;
     return RowAppender(path, std::move(std::get<platform::WriteHandle>(opened)));
 }
 
 std::optional<std::string> RowAppender::Append(const std::string& line)
 {
     if (auto error = File.Write(line + "\n"))
-        return "cannot write " + Path + ": " + *error;
+        return "cannot write " + platform::Printable(Path) + ": " + *error;
     return std::nullopt;
 }
 
 std::optional<std::string> RowAppender::AppendLines(const std::string& lines)
 {
     if (auto error = File.Write(lines))
-        return "cannot write " + Path + ": " + *error;
+        return "cannot write " + platform::Printable(Path) + ": " + *error;
     return std::nullopt;
 }
 

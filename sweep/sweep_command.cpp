@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <utility>
 
 namespace sweep {
@@ -39,7 +40,7 @@ std::variant<std::unique_ptr<SweepOutput>, Failure> SweepOutput::Open(const Swee
     std::optional<ExistingResults> existing;
     if (options.OutPath && FileExists(*options.OutPath)) {
         if (!options.Resume)
-            return Failure{*options.OutPath + " exists already; --resume plays the runs it lacks, or choose another --out"};
+            return Failure{platform::Printable(*options.OutPath) + " exists already; --resume plays the runs it lacks, or choose another --out"};
         auto read = ReadResults(*options.OutPath, plan, share, seed);
         if (auto* message = std::get_if<std::string>(&read))
             return Failure{*message};
@@ -52,15 +53,15 @@ std::variant<std::unique_ptr<SweepOutput>, Failure> SweepOutput::Open(const Swee
         const std::string& path = *options.PerRoundPath;
         if (FileExists(path)) {
             if (!options.Resume)
-                return Failure{path + " exists already; --resume completes it with its --out file, or choose another "
-                                      "--per-round"};
+                return Failure{platform::Printable(path) + " exists already; --resume completes it with its --out file, "
+                                                           "or choose another --per-round"};
             auto read = ReadPerRound(path, existing ? existing->Rows : std::map<std::int64_t, std::string>{});
             if (auto* message = std::get_if<std::string>(&read))
                 return Failure{*message};
             existingRounds = std::move(std::get<ExistingPerRound>(read));
         } else if (existing && !existing->Rows.empty()) {
-            return Failure{path + " does not exist, but " + *options.OutPath + " holds " +
-                           std::to_string(existing->Rows.size()) +
+            return Failure{platform::Printable(path) + " does not exist, but " + platform::Printable(*options.OutPath) +
+                           " holds " + std::to_string(existing->Rows.size()) +
                            " runs whose rounds it would lack; resume without --per-round, or start a new sweep"};
         }
     }
@@ -93,7 +94,8 @@ std::variant<std::unique_ptr<SweepOutput>, Failure> SweepOutput::Open(const Swee
     auto undoRounds = [&] {
         if (roundsCreated) {
             output->RoundsFile.reset();
-            std::remove(options.PerRoundPath->c_str());
+            // The file made, also where a link named it.
+            platform::RemoveFile(platform::FollowLinks(*options.PerRoundPath).Path);
         }
     };
 
@@ -165,8 +167,10 @@ std::optional<std::string> SweepOutput::WriteRow(std::int64_t run, const Finishe
         FileRows.emplace(run, finished.Row);
         return std::nullopt;
     }
-    if (std::fprintf(Stream, "%s\n", finished.Row.c_str()) < 0 || std::fflush(Stream) != 0)
+    if (std::fprintf(Stream, "%s\n", finished.Row.c_str()) < 0 || std::fflush(Stream) != 0) {
+        Gone = platform::ReaderGone(Stream, errno);
         return std::string("cannot write the results to standard output");
+    }
     return std::nullopt;
 }
 
@@ -267,6 +271,8 @@ int Main(const std::vector<std::string>& args, std::FILE* out, std::FILE* err)
 
     if (!failure)
         failure = output.WriteWaiting();
+    if (failure && output.ReaderGone())
+        return ExitDone;
     if (failure) {
         std::fprintf(err, "%s: %s\n", Program.c_str(), failure->c_str());
         return ExitFailed;
