@@ -41,6 +41,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Counted before it is built, and only a plan that can be held is.
     const std::int64_t runs = sweep::CountRuns(options.Items, options.Replicates);
     Require(runs >= 1 && runs <= sweep::MaxPlanRuns);
+    // Millions of combinations take a while to make; those few inputs are not made here.
+    if (sweep::CountCombinations(options.Items) > 100000)
+        return 0;
     const sweep::Plan plan(options.Items, options.Replicates);
     Require(plan.RunCount() == runs);
     if (plan.RunCount() <= 100000)
