@@ -220,9 +220,15 @@ TEST_P(Refused, ExitsWithTwoAndLeavesTheExistingFileAsItIs)
     WriteFile(path, text);
     if (c.Link) {
         const std::string link = c.Link;
-        std::filesystem::create_symlink(Dir / link.substr(link.find('=') + 1), Dir / link.substr(0, link.find('=')));
+        std::error_code error;
+        std::filesystem::create_symlink(Dir / link.substr(link.find('=') + 1), Dir / link.substr(0, link.find('=')),
+                                        error);
+        if (error)
+            GTEST_SKIP() << "no symbolic links here: " << error.message();
     }
     std::string args = c.Args;
+    if (args.find("/dev/") != std::string::npos && !std::filesystem::is_character_file("/dev/full"))
+        GTEST_SKIP() << "no /dev/full here";
     if (const std::size_t mark = args.find("{dir}"); mark != std::string::npos)
         args.replace(mark, 5, Dir.string());
     const auto before = Files();
@@ -282,6 +288,8 @@ TEST_F(SweepCommand, AFileThatCannotBeCreatedIsReportedWithTwo)
     EXPECT_NE(outcome.Err.find("cannot create"), std::string::npos) << outcome.Err;
 
     // Standard output is the one device written to; a device as --out is refused.
+    if (!std::filesystem::is_character_file("/dev/full"))
+        return;
     const sweeptest::Outcome device = Sweep(Tiny, "/dev/full");
     EXPECT_EQ(device.ExitCode, 2);
     EXPECT_EQ(device.Err, "tavrel sweep: --out: /dev/full is not a regular file; give a file name\n");
@@ -289,7 +297,10 @@ TEST_F(SweepCommand, AFileThatCannotBeCreatedIsReportedWithTwo)
 
 TEST_F(SweepCommand, WritesThroughADanglingLinkAsTheRunnerDoes)
 {
-    std::filesystem::create_symlink("target.csv", Dir / "link.csv");
+    std::error_code error;
+    std::filesystem::create_symlink("target.csv", Dir / "link.csv", error);
+    if (error)
+        GTEST_SKIP() << "no symbolic links here: " << error.message();
     const sweeptest::Outcome outcome = Sweep(Tiny + " --jobs 1", Dir / "link.csv");
     EXPECT_EQ(outcome.ExitCode, 0) << outcome.Err;
     EXPECT_TRUE(std::filesystem::is_symlink(Dir / "link.csv"));
