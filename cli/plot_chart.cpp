@@ -117,6 +117,13 @@ int IndexOf(const std::vector<std::string>& levels, const std::string& value)
     return static_cast<int>(std::find(levels.begin(), levels.end(), value) - levels.begin());
 }
 
+// An area series does not own its bounding lines: they go with the area.
+void Own(QAreaSeries* area, std::initializer_list<QLineSeries*> lines)
+{
+    for (QLineSeries* line : lines)
+        line->setParent(area);
+}
+
 QCategoryAxis* CategoryAxis(const std::vector<std::string>& levels, const std::string& title)
 {
     auto* axis = new QCategoryAxis;
@@ -189,6 +196,7 @@ public:
                 Marks.push_back({line, QPointF(x, point.Mean), point.Runs});
             }
             auto* band = new QAreaSeries(upper, lower);
+            Own(band, {upper, lower});
             QColor fill = colour;
             fill.setAlpha(55);
             band->setBrush(fill);
@@ -246,6 +254,7 @@ public:
             bottom->append(centre.x() - 0.5, centre.y() - 0.5);
             bottom->append(centre.x() + 0.5, centre.y() - 0.5);
             auto* cell = new QAreaSeries(top, bottom);
+            Own(cell, {top, bottom});
             const QColor colour = ScaleColour((point.Mean - low) / (high - low));
             cell->setBrush(colour);
             cell->setPen(QPen(Qt::white, 1));
@@ -304,6 +313,7 @@ public:
                 lower->append(round, point.Low.value_or(point.Mean));
             }
             auto* band = new QAreaSeries(upper, lower);
+            Own(band, {upper, lower});
             QColor fill = colour;
             fill.setAlpha(70);
             band->setBrush(fill);

@@ -1,10 +1,13 @@
 #include "cli/plot_command.h"
 
 #include "platform/atomic_file.h"
+#include "platform/command_line.h"
+#include "platform/system.h"
 #include "cli/plot_chart.h"
 #include "cli/plot_data.h"
 
 #include <algorithm>
+#include <cerrno>
 
 namespace cli {
 
@@ -29,6 +32,15 @@ int PlotMain(const std::vector<std::string>& args, std::FILE* out, std::FILE* er
         std::fputs(PlotHelpText().c_str(), out);
         return ExitDrawn;
     }
+    // The picture must not take the place of what it is drawn from.
+    for (const auto& [option, input] : {std::pair{"results file", std::optional(options.ResultsPath)},
+                                        std::pair{"--per-round file", options.PerRoundPath}})
+        if (input && !options.Data && platform::SameFile(*options.OutPath, *input)) {
+            std::fprintf(err, "%s: --out: \"%s\" is the %s it is drawn from; give the picture a file of its own\n",
+                         Program, platform::Printable(*options.OutPath).c_str(), option);
+            return ExitBadInput;
+        }
+
     auto built = BuildPlotTable(options);
     if (auto* message = std::get_if<std::string>(&built)) {
         std::fprintf(err, "%s: %s\n", Program, message->c_str());
@@ -38,6 +50,8 @@ int PlotMain(const std::vector<std::string>& args, std::FILE* out, std::FILE* er
     if (options.Data) {
         const std::string text = PlotTableCsv(table);
         if (std::fwrite(text.data(), 1, text.size(), out) != text.size() || std::fflush(out) != 0) {
+            if (platform::ReaderGone(out, errno))
+                return ExitDrawn;  // as on POSIX, where SIGPIPE ends the program quietly
             std::fprintf(err, "%s: cannot write the table to standard output\n", Program);
             return ExitWriteFailed;
         }

@@ -102,7 +102,7 @@ const std::vector<OptionRule>& OptionTable()
                                    return platform::NotAllowed(value) + " (no option " + OptionNames() + " before =)";
                                const std::string_view item = value.substr(equals + 1);
                                if (!model::ItemOfValue(*group, item))
-                                   return "\"" + std::string(item) + "\" is not a value of --" +
+                                   return "\"" + platform::Printable(item) + "\" is not a value of --" +
                                           std::string(group->Option) + " (" + platform::Joined(group->Values, ", ") +
                                           ")";
                                o.Where.emplace_back(std::string(group->Option), std::string(item));
@@ -241,7 +241,7 @@ std::variant<PlotOptions, std::string> ParsePlotOptions(const std::vector<std::s
         } else if (!results) {
             results = arg;
         } else {
-            return "a second results file \"" + arg + "\"; give one, as in tavrel plot results.csv --x threshold";
+            return "a second results file \"" + platform::Printable(arg) + "\"; give one, as in tavrel plot results.csv --x threshold";
         }
     }
     PlotOptions options;
@@ -305,14 +305,15 @@ std::variant<PlotTable, std::string> BuildPlotTable(const PlotOptions& options)
     if (read.index() == 1)
         return std::get<1>(read);
     const std::string& text = std::get<0>(read);
+    const std::string resultsShown = platform::Printable(options.ResultsPath);
     const std::string resultsHeader = HeaderOf(text, sweep::CsvHeader(), sweep::CsvHeader(true));
     const bool structure = resultsHeader == sweep::CsvHeader(true);
     const int columnCount = sweep::ColumnCount + (structure ? sweep::StructureColumnCount : 0);
-    auto checked = CheckedLines(text, options.ResultsPath, resultsHeader, "a results file of a sweep");
+    auto checked = CheckedLines(text, resultsShown, resultsHeader, "a results file of a sweep");
     if (auto* message = std::get_if<std::string>(&checked))
         return *message;
     if (IsStructureMetric(options.Metric) && !structure)
-        return options.ResultsPath + " has no " + options.Metric +
+        return resultsShown + " has no " + options.Metric +
                " column: --metric " + options.Metric + " takes the results of a sweep played with --structure";
     const std::vector<std::string_view>& lines = std::get<0>(checked);
     const std::vector<std::string_view> header = sweep::SplitFields(lines.front());
@@ -329,11 +330,14 @@ std::variant<PlotTable, std::string> BuildPlotTable(const PlotOptions& options)
         if (lines[k].empty() && k + 1 == lines.size())
             break;
         Run run{sweep::SplitFields(lines[k]), 0};
-        const std::string where = options.ResultsPath + " line " + std::to_string(k + 1) + ": ";
+        const std::string where = resultsShown + " line " + std::to_string(k + 1) + ": ";
         if (static_cast<int>(run.Fields.size()) != columnCount || !sweep::RowRunNumber(lines[k]) ||
             !sweep::RowBaseSeed(lines[k]))
             return where + "not a row of " + std::to_string(columnCount) +
                    " fields with a run number and a base seed";
+        // Only what a sweep writes is drawn: no nan, no negative or impossible counts.
+        if (std::optional<std::string> reason = sweep::CheckRowFields(lines[k]))
+            return where + *reason;
         const std::string_view field = run.Fields[metricColumn];
         if (options.Metric == "consensus") {
             run.Value = field == "consensus" ? 1 : 0;
@@ -341,13 +345,13 @@ std::variant<PlotTable, std::string> BuildPlotTable(const PlotOptions& options)
             // A strategy a run does not have is held by no agent.
             const std::optional<double> count = field.empty() ? 0.0 : Number(field);
             if (!count)
-                return where + "the " + std::string(header[metricColumn]) + " field \"" + std::string(field) +
+                return where + "the " + std::string(header[metricColumn]) + " field \"" + platform::Printable(field) +
                        "\" is not a number";
             run.Value = *count / model::AgentCount;
         } else {
             const std::optional<double> value = Number(field);
             if (!value)
-                return where + "the " + options.Metric + " field \"" + std::string(field) + "\" is not a number";
+                return where + "the " + options.Metric + " field \"" + platform::Printable(field) + "\" is not a number";
             run.Value = *value;
         }
         bool selected = true;
@@ -357,7 +361,7 @@ std::variant<PlotTable, std::string> BuildPlotTable(const PlotOptions& options)
             runs.push_back(std::move(run));
     }
     if (runs.empty())
-        return options.ResultsPath + " holds no run" + (options.Where.empty() ? "" : " with the --where choices");
+        return resultsShown + " holds no run" + (options.Where.empty() ? "" : " with the --where choices");
 
     std::vector<std::string> axes;
     for (const auto& axis : {options.X, options.By, options.Y})
@@ -385,7 +389,7 @@ std::variant<PlotTable, std::string> BuildPlotTable(const PlotOptions& options)
     }
     if (!ambiguous.empty()) {
         std::vector<std::string_view> shown(ambiguous.begin(), ambiguous.end());
-        return options.ResultsPath + " holds several values of " + platform::Joined(shown, " and ") +
+        return resultsShown + " holds several values of " + platform::Joined(shown, " and ") +
                ": put such an option on an axis (--by, --y) or choose one value with --where OPTION=VALUE";
     }
     std::vector<std::string_view> fixedShown(fixed.begin(), fixed.end());
@@ -403,20 +407,25 @@ std::variant<PlotTable, std::string> BuildPlotTable(const PlotOptions& options)
         auto readRounds = sweep::ReadWholeFile(*options.PerRoundPath);
         if (readRounds.index() == 1)
             return std::get<1>(readRounds);
-        const std::string roundsHeader =
-            structure ? sweep::PerRoundHeader(true) : sweep::PerRoundHeader();
+        const std::string roundsShown = platform::Printable(*options.PerRoundPath);
+        const std::string roundsHeader = sweep::PerRoundHeader(structure);
         const int roundColumns = sweep::PerRoundColumnCount + (structure ? sweep::StructureColumnCount : 0);
         const std::size_t figureColumn =
             static_cast<std::size_t>(sweep::PerRoundColumnCount) +
             (options.Metric == "clusters" ? 0 : options.Metric == "largest" ? 1 : 2);
-        auto roundLines = CheckedLines(std::get<0>(readRounds), *options.PerRoundPath, roundsHeader,
+        auto roundLines = CheckedLines(std::get<0>(readRounds), roundsShown, roundsHeader,
                                        "the per-round table of these results");
         if (auto* message = std::get_if<std::string>(&roundLines))
             return *message;
         // Counts of every selected run by round.
         std::map<std::int64_t, std::vector<std::vector<double>>> counts;
-        for (const Run& run : runs)
+        std::map<std::int64_t, int> strategyCounts;
+        for (const Run& run : runs) {
             counts[*sweep::RowRunNumber(run.Fields[0])];
+            int& count = strategyCounts[*sweep::RowRunNumber(run.Fields[0])];
+            for (int s = 1; s <= sweep::MaxStrategies; ++s)
+                count += run.Fields[column("count" + std::to_string(s))].empty() ? 0 : 1;
+        }
         int strategies = 0;
         const std::vector<std::string_view>& rows = std::get<0>(roundLines);
         for (std::size_t k = 1; k < rows.size(); ++k) {
@@ -425,21 +434,25 @@ std::variant<PlotTable, std::string> BuildPlotTable(const PlotOptions& options)
             const std::vector<std::string_view> fields = sweep::SplitFields(rows[k]);
             const std::optional<std::int64_t> number = sweep::RowRunNumber(rows[k]);
             const std::optional<double> round = fields.size() > 1 ? Number(fields[1]) : std::nullopt;
-            const std::string where = *options.PerRoundPath + " line " + std::to_string(k + 1) + ": ";
+            const std::string where = roundsShown + " line " + std::to_string(k + 1) + ": ";
             if (static_cast<int>(fields.size()) != roundColumns || !number || !round)
                 return where + "not a row of " + std::to_string(roundColumns) +
                        " fields with a run and a round number";
             auto found = counts.find(*number);
             if (found == counts.end())
                 continue;
-            if (static_cast<std::size_t>(*round) != found->second.size())
-                return where + "round " + std::string(fields[1]) + " of run " + std::string(fields[0]) +
+            if (*round != static_cast<double>(found->second.size()))
+                return where + "round " + platform::Printable(fields[1]) + " of run " + std::to_string(*number) +
                        " is out of order; every run's rounds are 0, 1, .. in order";
+            auto checked = sweep::CheckPerRoundRow(rows[k], *number - 1, static_cast<std::int32_t>(*round),
+                                                   strategyCounts[*number], structure);
+            if (auto* reason = std::get_if<std::string>(&checked))
+                return where + *reason;
             std::vector<double> shares;
             if (figure) {
                 const std::optional<double> value = Number(fields[figureColumn]);
                 if (!value)
-                    return where + "the " + options.Metric + " field \"" + std::string(fields[figureColumn]) +
+                    return where + "the " + options.Metric + " field \"" + platform::Printable(fields[figureColumn]) +
                            "\" is not a number";
                 found->second.push_back({*value});
                 continue;
@@ -450,7 +463,7 @@ std::variant<PlotTable, std::string> BuildPlotTable(const PlotOptions& options)
                     break;
                 const std::optional<double> count = Number(field);
                 if (!count)
-                    return where + "the count" + std::to_string(s) + " field \"" + std::string(field) +
+                    return where + "the count" + std::to_string(s) + " field \"" + platform::Printable(field) +
                            "\" is not a number";
                 shares.push_back(*count / model::AgentCount);
             }
@@ -460,8 +473,8 @@ std::variant<PlotTable, std::string> BuildPlotTable(const PlotOptions& options)
         std::size_t rounds = 0;
         for (const auto& [run, byRound] : counts) {
             if (byRound.empty())
-                return *options.PerRoundPath + " lacks the rounds of run " + std::to_string(run) + " of " +
-                       options.ResultsPath + ": give the per-round table written with these results";
+                return roundsShown + " lacks the rounds of run " + std::to_string(run) + " of " +
+                       resultsShown + ": give the per-round table written with these results";
             rounds = std::max(rounds, byRound.size());
         }
         if (figure) {
@@ -531,7 +544,7 @@ std::variant<PlotTable, std::string> BuildPlotTable(const PlotOptions& options)
         groups[key].push_back(run.Value);
     }
     if (groups.empty())
-        return options.ResultsPath + " holds no run where " + platform::Joined(std::vector<std::string_view>(axes.begin(), axes.end()), " and ") +
+        return resultsShown + " holds no run where " + platform::Joined(std::vector<std::string_view>(axes.begin(), axes.end()), " and ") +
                " apply";
     table.Levels.resize(axes.size());
     for (std::size_t a = 0; a < axes.size(); ++a)

@@ -3,7 +3,9 @@
 #include "cli/qt_parts.h"
 #include "platform/atomic_file.h"
 #include "model/structure.h"
+#include "platform/command_line.h"
 #include "platform/number_text.h"
+#include "platform/system.h"
 #include "run/fingerprint.h"
 #include "run/run_csv.h"
 #include "run/run_driver.h"
@@ -17,6 +19,7 @@
 #include <tuple>
 #include <utility>
 #include <variant>
+#include <vector>
 
 namespace cli {
 
@@ -124,6 +127,23 @@ std::string StructureRow(std::int32_t roundNo, const model::StructureFigures& fi
 int PlayRunCommand(const RunOptions& givenOptions, std::FILE* out, std::FILE* err, char decimalSeparator)
 {
     RunOptions options = givenOptions;
+    // One file named twice would be written over by the later output, or over the input.
+    {
+        const std::vector<std::pair<const char*, std::optional<std::string>>> named = {
+            {"replay", options.ReplayPath},   {"csv", options.CsvPath},         {"map-png", options.MapPngPath},
+            {"chart-png", options.ChartPngPath}, {"history", options.HistoryPath}, {"movie", options.MoviePath},
+            {"series-png", options.SeriesPngPath}};
+        std::vector<std::string> paths;
+        for (const auto& [option, path] : named)
+            paths.push_back(path.value_or(""));
+        if (const auto same = platform::FirstSameFile(paths)) {
+            const auto& [first, second] = *same;
+            std::fprintf(err, "%s: --%s: \"%s\" is also the %s of --%s; give every output a file of its own\n",
+                         ProgramName.data(), named[second].first, platform::Printable(paths[second]).c_str(),
+                         first == 0 ? "input" : "output", named[first].first);
+            return ExitBadInput;
+        }
+    }
     std::optional<sweep::ReplayRow> replay;
     if (options.ReplayPath) {
         std::variant<sweep::ReplayRow, std::string> row = sweep::ReadReplayRow(*options.ReplayPath, options.ReplayRun);
@@ -222,6 +242,8 @@ int PlayRunCommand(const RunOptions& givenOptions, std::FILE* out, std::FILE* er
     if (failed)
         return ExitBadInput;
     if (std::fflush(out) != 0 || std::ferror(out)) {
+        if (platform::ReaderGone(out, errno))
+            return ExitDone;  // as on POSIX, where SIGPIPE ends the run quietly
         std::fprintf(err, "%s: cannot write the %s to standard output (%s)\n", ProgramName.data(),
                      logShown ? "log" : "output", std::strerror(errno));
         return ExitOutputFailed;

@@ -1,9 +1,12 @@
 #include "platform/atomic_file.h"
 
+#include "platform/command_line.h"
+
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <random>
+#include <utility>
 
 namespace platform {
 
@@ -11,7 +14,7 @@ namespace {
 
 std::string Quoted(const std::string& path)
 {
-    return "\"" + path + "\"";
+    return "\"" + Printable(path) + "\"";
 }
 
 // Why a path that exists cannot be replaced, or nothing when it can.
@@ -76,6 +79,7 @@ void AtomicFile::Discard()
         RemoveFile(TemporaryPath);
         TemporaryPath.clear();
     }
+    ReleasePendingFile(std::exchange(PendingSlot, -1));
 }
 
 std::optional<std::string> AtomicFile::Open(const std::string& path, std::FILE* standardOutput)
@@ -108,6 +112,7 @@ std::optional<std::string> AtomicFile::Open(const std::string& path, std::FILE* 
         if (auto* handle = std::get_if<WriteHandle>(&created)) {
             File.emplace(std::move(*handle));
             TemporaryPath = candidate;
+            PendingSlot = RegisterPendingFile(candidate);
             return std::nullopt;
         }
         const FileError& error = std::get<FileError>(created);
@@ -160,6 +165,7 @@ std::optional<std::string> AtomicFile::Commit()
         return Failure;
     }
     TemporaryPath.clear();
+    ReleasePendingFile(std::exchange(PendingSlot, -1));
     return std::nullopt;
 }
 

@@ -21,6 +21,8 @@
 // and Commit flushes it.
 //
 // Errors are one line naming the file as given and the reason, without a line end.
+// While a temporary file exists, an interruption that ends the process removes it
+// (RegisterPendingFile in files.h).
 #pragma once
 
 #include "platform/files.h"
@@ -56,6 +58,7 @@ private:
     std::string Shown;          // the path as given, for messages
     std::string Target;         // links followed
     std::string TemporaryPath;  // empty when none is open
+    int PendingSlot = -1;       // TemporaryPath's place among the files an interruption removes
     std::optional<WriteHandle> File;
     std::FILE* Stream = nullptr;
     std::optional<std::string> Failure;

@@ -2,9 +2,92 @@
 // files_posix.cpp and files_windows.cpp.
 #include "platform/files.h"
 
+#include <atomic>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
 #include <utility>
 
 namespace platform {
+
+// Each system's removal of a file named by a C string, safe in a signal handler, and
+// its hook that calls RemovePendingFiles when the process is interrupted (called at
+// every registration: it takes only signals left to their default action).
+void RemoveFileNow(const char* path);
+void RemovePendingFilesOnInterrupt();
+
+namespace {
+
+enum SlotState : int { Free, Filling, Held };
+
+struct PendingSlot {
+    std::atomic<int> State{Free};
+    char Path[MaxPendingPath] = {};
+};
+
+PendingSlot PendingSlots[MaxPendingFiles];
+
+}  // namespace
+
+int RegisterPendingFile(const std::string& path)
+{
+    RemovePendingFilesOnInterrupt();
+    if (path.size() >= MaxPendingPath)
+        return -1;
+    for (int slot = 0; slot < MaxPendingFiles; ++slot) {
+        int expected = Free;
+        if (!PendingSlots[slot].State.compare_exchange_strong(expected, Filling))
+            continue;
+        std::memcpy(PendingSlots[slot].Path, path.c_str(), path.size() + 1);
+        PendingSlots[slot].State.store(Held);
+        return slot;
+    }
+    return -1;
+}
+
+void ReleasePendingFile(int slot)
+{
+    if (slot >= 0 && slot < MaxPendingFiles)
+        PendingSlots[slot].State.store(Free);
+}
+
+void RemovePendingFiles()
+{
+    for (PendingSlot& slot : PendingSlots)
+        if (slot.State.load() == Held)
+            RemoveFileNow(slot.Path);
+}
+
+bool SameFile(const std::string& a, const std::string& b)
+{
+    if (a.empty() || b.empty() || a == "-" || b == "-")
+        return false;
+    namespace fs = std::filesystem;
+    // Paths are UTF-8 text, which a plain std::string would not say on Windows.
+    const auto pathOf = [](const std::string& text) {
+        const std::string followed = FollowLinks(text).Path;
+        return fs::path(std::u8string(followed.begin(), followed.end()));
+    };
+    const fs::path first = pathOf(a), second = pathOf(b);
+    std::error_code error;
+    if (fs::equivalent(first, second, error))
+        return true;
+    // Not both there: compare where they would be made.
+    const fs::path firstPlace = fs::weakly_canonical(first, error);
+    if (error)
+        return first.lexically_normal() == second.lexically_normal();
+    const fs::path secondPlace = fs::weakly_canonical(second, error);
+    return !error && firstPlace == secondPlace;
+}
+
+std::optional<std::pair<std::size_t, std::size_t>> FirstSameFile(const std::vector<std::string>& paths)
+{
+    for (std::size_t j = 1; j < paths.size(); ++j)
+        for (std::size_t i = 0; i < j; ++i)
+            if (SameFile(paths[i], paths[j]))
+                return std::pair{i, j};
+    return std::nullopt;
+}
 
 WriteHandle::WriteHandle(WriteHandle&& other) noexcept : Handle(std::exchange(other.Handle, -1)) {}
 

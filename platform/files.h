@@ -10,7 +10,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
+#include <vector>
 
 namespace platform {
 
@@ -27,6 +29,13 @@ struct FollowedPath {
     std::optional<std::string> Error;
 };
 FollowedPath FollowLinks(const std::string& path);
+
+// Whether two paths name one file: the same existing file (also through links or
+// another spelling, as hard links), or, where it does not exist yet, the same place once
+// links are followed. "-" (standard output) is no file and names none.
+bool SameFile(const std::string& a, const std::string& b);
+// The positions of the first two paths that are one file, if any; an empty path is none.
+std::optional<std::pair<std::size_t, std::size_t>> FirstSameFile(const std::vector<std::string>& paths);
 
 // The folder part of a path ("." for a bare file name).
 std::string FolderOf(const std::string& path);
@@ -72,5 +81,20 @@ private:
 std::optional<std::string> ReplaceByRename(const std::string& from, const std::string& to);
 
 void RemoveFile(const std::string& path);
+
+// Files to remove should an interruption end the process before they are renamed or
+// removed: the atomic writer's temporary files. The first registration makes SIGINT and
+// SIGTERM (on Windows Ctrl-C, Ctrl-Break and closing the console) remove them before the
+// process ends as it would have, where the program has not taken those signals itself
+// (a sweep's InterruptGuard ends it in order instead, and its writers remove their
+// files). A fixed table of MaxPendingFiles paths of fewer than MaxPendingPath bytes,
+// read by the signal handler without locks; a path beyond it is not covered.
+constexpr int MaxPendingFiles = 64;
+constexpr std::size_t MaxPendingPath = 1024;
+// The slot of the registered path, or -1.
+int RegisterPendingFile(const std::string& path);
+void ReleasePendingFile(int slot);
+// Removes every registered file; async-signal-safe.
+void RemovePendingFiles();
 
 }  // namespace platform

@@ -1,6 +1,7 @@
 #include "platform/files.h"
 
 #include <cerrno>
+#include <csignal>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -138,6 +139,40 @@ std::optional<std::string> ReplaceByRename(const std::string& from, const std::s
 void RemoveFile(const std::string& path)
 {
     ::unlink(path.c_str());
+}
+
+void RemoveFileNow(const char* path)
+{
+    ::unlink(path);
+}
+
+namespace {
+
+extern "C" void OnEndingSignal(int signal)
+{
+    RemovePendingFiles();
+    // Then end as the signal would have: the exit status still tells it (130, 143).
+    struct sigaction action {};
+    action.sa_handler = SIG_DFL;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(signal, &action, nullptr);
+    ::raise(signal);
+}
+
+}  // namespace
+
+void RemovePendingFilesOnInterrupt()
+{
+    for (int signal : {SIGINT, SIGTERM}) {
+        struct sigaction current {};
+        // An ignored signal stays ignored (nohup), and one the program handles stays its own.
+        if (::sigaction(signal, nullptr, &current) != 0 || current.sa_handler != SIG_DFL)
+            continue;
+        struct sigaction action {};
+        action.sa_handler = OnEndingSignal;
+        sigemptyset(&action.sa_mask);
+        ::sigaction(signal, &action, nullptr);
+    }
 }
 
 }  // namespace platform

@@ -131,4 +131,27 @@ void RemoveFile(const std::string& path)
     ::DeleteFileW(Wide(path).c_str());
 }
 
+// The console's handler runs on a thread of its own, where allocating is safe.
+void RemoveFileNow(const char* path)
+{
+    RemoveFile(path);
+}
+
+namespace {
+
+BOOL WINAPI OnEndingConsoleEvent(DWORD)
+{
+    // The temporary files are open, but shared for deletion: they go when the process ends.
+    RemovePendingFiles();
+    return FALSE;  // the next handler, at last the default one that ends the process
+}
+
+}  // namespace
+
+void RemovePendingFilesOnInterrupt()
+{
+    static const bool installed = ::SetConsoleCtrlHandler(OnEndingConsoleEvent, TRUE) != 0;
+    (void)installed;
+}
+
 }  // namespace platform

@@ -16,6 +16,12 @@ int ProcessorCount();
 // Whether the stream is an interactive terminal or console.
 bool IsTerminal(std::FILE* stream);
 
+// Whether a write to stream failed with error (an errno value) because nothing reads
+// it any more: a pipe whose reader has ended, as `| head -1` leaves it. On POSIX the
+// SIGPIPE of such a write ends the process quietly before it learns of it; the callers
+// end just as quietly where the write fails instead (Windows).
+bool ReaderGone(std::FILE* stream, int error);
+
 // Standard output and standard error write "\n" as it is on every system: the log, the
 // CSV rows and the sweep's rows are the same bytes on Linux and Windows. Called once at
 // the start of main (Windows' C library would otherwise write "\r\n").

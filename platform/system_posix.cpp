@@ -2,6 +2,7 @@
 #include "platform/system.h"
 
 #include <atomic>
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <locale>
@@ -38,6 +39,11 @@ bool IsTerminal(std::FILE* stream)
 }
 
 void UseUnixLineEnds() {}
+
+bool ReaderGone(std::FILE*, int error)
+{
+    return error == EPIPE;
+}
 
 struct InterruptGuard::Saved {
     struct sigaction Int {};

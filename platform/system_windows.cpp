@@ -3,6 +3,7 @@
 #include "platform/windows_text.h"
 
 #include <atomic>
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
@@ -42,6 +43,14 @@ bool IsTerminal(std::FILE* stream)
     const intptr_t handle = ::_get_osfhandle(::_fileno(stream));
     DWORD mode = 0;
     return handle != -1 && ::GetConsoleMode(reinterpret_cast<HANDLE>(handle), &mode) != 0;
+}
+
+bool ReaderGone(std::FILE* stream, int error)
+{
+    // The C library reports a pipe without reader (ERROR_NO_DATA) as EINVAL.
+    const intptr_t handle = ::_get_osfhandle(::_fileno(stream));
+    return handle != -1 && ::GetFileType(reinterpret_cast<HANDLE>(handle)) == FILE_TYPE_PIPE &&
+           (error == EPIPE || error == EINVAL);
 }
 
 void UseUnixLineEnds()

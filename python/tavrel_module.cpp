@@ -101,7 +101,7 @@ public:
     // One round; its changes.
     std::int32_t Step()
     {
-        std::lock_guard<std::mutex> guard(Busy);
+        const std::unique_lock<std::mutex> guard = Lock();
         if (Stepper->Ended())
             throw py::value_error("the run has ended (" + std::string(run::EndRuleName(Stepper->Outcome().Rule)) +
                                   " after round " + std::to_string(State->RoundNo) + ")");
@@ -114,7 +114,7 @@ public:
 
     py::dict Run()
     {
-        std::lock_guard<std::mutex> guard(Busy);
+        const std::unique_lock<std::mutex> guard = Lock();
         {
             py::gil_scoped_release release;
             while (!Stepper->Ended())
@@ -222,6 +222,14 @@ public:
     }
 
 private:
+    // The model's lock, waited for without the GIL: a thread holding it takes the GIL
+    // back after its rounds, so one that held the GIL while it waited would wait forever.
+    std::unique_lock<std::mutex> Lock()
+    {
+        py::gil_scoped_release release;
+        return std::unique_lock<std::mutex>(Busy);
+    }
+
     std::unique_ptr<model::Model> M;  // large: kept off the stack
     std::unique_ptr<run::RunState> State;
     LogDisplay Display;

@@ -172,12 +172,12 @@ int main(int argc, char** argv)
                        stdout);
         return Finish(sweep::ExitDone);
     }
-    const sweep::Plan plan(options.Items, options.Replicates);
     if (options.DryRun) {
         if (rank == 0)
-            std::fputs(sweep::DryRunText(options, plan).c_str(), stdout);
+            std::fputs(sweep::DryRunText(options).c_str(), stdout);
         return Finish(sweep::ExitDone);
     }
+    const sweep::Plan plan(options.Items, options.Replicates);
 
     // Rank 0 alone touches the output; the others learn the base seed and the runs.
     std::unique_ptr<sweep::SweepOutput> output;

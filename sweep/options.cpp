@@ -4,6 +4,7 @@
 
 
 #include <algorithm>
+#include <limits>
 
 namespace sweep {
 
@@ -256,17 +257,25 @@ std::variant<SweepOptions, UsageError> ParseSweepOptions(const std::vector<std::
                                     " has no effect: no run of this sweep has --dims " +
                                     (ownDims == model::item::DimSizeOne ? "1" : "2"));
     }
+    if (const std::int64_t runs = CountRuns(options.Items, options.Replicates); runs > MaxPlanRuns)
+        return error("too many runs (" +
+                     std::string(runs == std::numeric_limits<std::int64_t>::max() ? "more than " : "") +
+                     std::to_string(runs) + "); at most " + std::to_string(MaxPlanRuns) +
+                     ": fewer values or --replicates, or several sweeps");
+    if (options.PerRoundPath == std::string(platform::StandardOutputName))
+        return error("--per-round: - (standard output) is not allowed; give the rounds a file name");
     if (options.PerRoundPath && options.OutPath && *options.PerRoundPath == *options.OutPath)
         return error("--per-round: \"" + *options.PerRoundPath + "\" is the --out file; give the rounds a file of their own");
     return options;
 }
 
-std::string DryRunText(const SweepOptions& options, const Plan& plan)
+std::string DryRunText(const SweepOptions& options)
 {
-    const std::int64_t share = static_cast<std::int64_t>(plan.ShareRuns(options.TaskIndex, options.TaskCount).size());
-    std::string text = std::to_string(plan.Combinations().size()) + " combinations x " +
-                       std::to_string(options.Replicates) + " replicates = " + std::to_string(plan.RunCount()) +
-                       " runs";
+    const std::int64_t runs = CountRuns(options.Items, options.Replicates);
+    // Every TaskCount-th run from TaskIndex on.
+    const std::int64_t share = runs > options.TaskIndex ? (runs - options.TaskIndex - 1) / options.TaskCount + 1 : 0;
+    std::string text = std::to_string(CountCombinations(options.Items)) + " combinations x " +
+                       std::to_string(options.Replicates) + " replicates = " + std::to_string(runs) + " runs";
     if (options.TaskCount > 1)
         text += " (share " + std::to_string(options.TaskIndex) + " of " + std::to_string(options.TaskCount) +
                 ": " + std::to_string(share) + " runs)";

@@ -51,6 +51,7 @@ std::string SweepHelpText(const std::string& program, const std::string& jobsDef
 
 // What --dry-run shows: "C combinations x R replicates = N runs", the share's runs when
 // there are shares, then one line per choice option with its values.
-std::string DryRunText(const SweepOptions& options, const Plan& plan);
+// Counted from the lists, without building the plan.
+std::string DryRunText(const SweepOptions& options);
 
 }  // namespace sweep

@@ -1,5 +1,6 @@
 #include "sweep/plan.h"
 
+#include <limits>
 #include <stdexcept>
 
 namespace sweep {
@@ -79,6 +80,34 @@ std::vector<model::Choices> EnumerateCombinations(const ItemLists& items)
         }
     }
     return combinations;
+}
+
+namespace {
+
+std::int64_t SaturatedProduct(std::int64_t a, std::int64_t b)
+{
+    if (a != 0 && b > std::numeric_limits<std::int64_t>::max() / a)
+        return std::numeric_limits<std::int64_t>::max();
+    return a * b;
+}
+
+}  // namespace
+
+std::int64_t CountCombinations(const ItemLists& items)
+{
+    auto size = [&items](ChoiceId id) { return static_cast<std::int64_t>(items[GroupIndex(id)].size()); };
+    std::int64_t distributions = 0;
+    for (const model::ChoiceValue& dims : items[GroupIndex(ChoiceId::DimSize)])
+        distributions += size(dims.Item == model::item::DimSizeOne ? ChoiceId::Dist1 : ChoiceId::Dist2);
+    std::int64_t count = distributions;
+    for (ChoiceId id : {ChoiceId::Rounds, ChoiceId::DistancePar, ChoiceId::Impact, ChoiceId::Threshold})
+        count = SaturatedProduct(count, size(id));
+    return count;
+}
+
+std::int64_t CountRuns(const ItemLists& items, int replicates)
+{
+    return SaturatedProduct(CountCombinations(items), replicates);
 }
 
 std::uint32_t RunSeed(std::uint32_t baseSeed, const model::Choices& combination, int replicate)

@@ -43,6 +43,15 @@ std::vector<model::Choices> EnumerateCombinations(const ItemLists& items);
 // replicate number.
 std::uint32_t RunSeed(std::uint32_t baseSeed, const model::Choices& combination, int replicate);
 
+// The combinations and runs a plan of these lists would hold, counted without building
+// it (a count too large for 64 bits gives the largest number), so that a plan beyond
+// MaxPlanRuns is refused before anything is held.
+std::int64_t CountCombinations(const ItemLists& items);
+std::int64_t CountRuns(const ItemLists& items, int replicates);
+// A plan keeps every combination and lists the runs of its share: this many take
+// some hundreds of megabytes.
+constexpr std::int64_t MaxPlanRuns = 10'000'000;
+
 class Plan {
 public:
     Plan(const ItemLists& items, int replicates);

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include "sweep/results.h"
 
 #include "platform/command_line.h"
@@ -5,7 +6,6 @@
 #include "run/fingerprint.h"
 #include "sweep/options.h"
 
-#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -120,36 +120,110 @@ std::string RowKey(const Plan& plan, std::uint32_t baseSeed, std::int64_t run)
     return key;
 }
 
-std::string CsvRow(const Plan& plan, std::uint32_t baseSeed, const RunResult& result)
+namespace {
+
+// The fields after the key, as CsvRow writes them.
+std::string ResultFieldsText(const RunResult& result)
 {
-    std::string row = RowKey(plan, baseSeed, result.Run);
-    row += std::to_string(result.Rounds) + "," + run::EndRuleName(result.Rule) + "," +
-           std::to_string(result.TotalChanges) + "," + platform::FixedText(result.Entropy, 4, '.');
+    std::string text = std::to_string(result.Rounds) + "," + run::EndRuleName(result.Rule) + "," +
+                       std::to_string(result.TotalChanges) + "," + platform::FixedText(result.Entropy, 4, '.');
     for (int s = 1; s <= MaxStrategies; ++s) {
-        row += ",";
+        text += ",";
         if (s <= result.StrategyCount)
-            row += std::to_string(result.Counts[static_cast<std::size_t>(s)]);
+            text += std::to_string(result.Counts[static_cast<std::size_t>(s)]);
     }
-    row += "," + run::FingerprintText(result.Fingerprint);
-    row += StructureColumns(result.Structure);
-    return row;
+    return text + "," + run::FingerprintText(result.Fingerprint) + StructureColumns(result.Structure);
 }
 
-std::optional<std::string> CheckRowResults(const Plan& plan, std::uint32_t baseSeed, std::int64_t run,
-                                           std::string_view line, bool structure)
+// The entropy field: four decimals within 0 .. ln strategyCount (the rounding of the
+// last decimal allowed for).
+std::optional<double> EntropyField(std::string_view text, int strategyCount)
 {
-    const std::string key = RowKey(plan, baseSeed, run);
-    if (line.compare(0, key.size(), key) != 0)
-        return "the row does not begin with its key " + Quoted(key);
-    const std::vector<std::string_view> fields = Fields(line.substr(key.size()));
+    const std::optional<double> entropy = FourDecimals(text);
+    if (!entropy || *entropy > std::log(static_cast<double>(strategyCount)) + 0.00005)
+        return std::nullopt;
+    return entropy;
+}
+
+std::string EntropyRange(int strategyCount)
+{
+    return "0.0000 .. " + platform::FixedText(std::log(static_cast<double>(strategyCount)) + 0.00005, 4, '.');
+}
+
+// count1 .. count5 from fields[0 ..]: whole numbers for the strategyCount strategies,
+// adding up to the agents, the others empty. The reason when they are not.
+std::optional<std::string> CheckCounts(const std::vector<std::string_view>& fields, std::size_t first,
+                                       int strategyCount, std::array<std::int32_t, MaxStrategies + 1>& counts)
+{
+    std::int64_t agents = 0;
+    for (int s = 1; s <= MaxStrategies; ++s) {
+        const std::string_view field = fields[first + static_cast<std::size_t>(s - 1)];
+        const std::string name = "count" + std::to_string(s);
+        if (s > strategyCount) {
+            if (!field.empty())
+                return name + " " + Quoted(field) + " is not empty, though these choices have " +
+                       std::to_string(strategyCount) + " strategies";
+            continue;
+        }
+        const std::optional<std::int64_t> count = WholeNumber(field);
+        if (!count || *count > model::AgentCount)
+            return name + " " + Quoted(field) + " is not a whole number 0 .. " + std::to_string(model::AgentCount);
+        counts[static_cast<std::size_t>(s)] = static_cast<std::int32_t>(*count);
+        agents += *count;
+    }
+    if (agents != model::AgentCount)
+        return "the counts add up to " + std::to_string(agents) + ", not " + std::to_string(model::AgentCount);
+    return std::nullopt;
+}
+
+// clusters,largest,interface from fields[first ..] of a population with these counts:
+// at least one cluster per strategy held, the largest no larger than the largest
+// count, the interface 0 exactly when there is one cluster.
+std::optional<std::string> ReadStructureFields(const std::vector<std::string_view>& fields, std::size_t first,
+                                               int strategyCount,
+                                               const std::array<std::int32_t, MaxStrategies + 1>& counts,
+                                               std::optional<StructureFields>& structure)
+{
+    int held = 0;
+    std::int32_t most = 0;
+    for (int s = 1; s <= strategyCount; ++s) {
+        held += counts[static_cast<std::size_t>(s)] > 0 ? 1 : 0;
+        most = std::max(most, counts[static_cast<std::size_t>(s)]);
+    }
+    StructureFields figures;
+    const std::string_view clustersField = fields[first];
+    const std::optional<std::int64_t> clusters = WholeNumber(clustersField);
+    if (!clusters || *clusters < held || *clusters > model::AgentCount)
+        return "clusters " + Quoted(clustersField) + " is not a whole number " + std::to_string(held) + " .. " +
+               std::to_string(model::AgentCount);
+    figures.Clusters = static_cast<std::int32_t>(*clusters);
+    const std::string_view largestField = fields[first + 1];
+    const std::optional<std::int64_t> largest = WholeNumber(largestField);
+    if (!largest || *largest < 1 || *largest > most)
+        return "largest " + Quoted(largestField) + " is not a whole number 1 .. " + std::to_string(most) +
+               " (the largest count)";
+    figures.Largest = static_cast<std::int32_t>(*largest);
+    const std::string_view interfaceField = fields[first + 2];
+    const std::optional<double> interface = FourDecimals(interfaceField);
+    if (!interface || *interface > 1.0)
+        return "interface " + Quoted(interfaceField) + " is not a number 0.0000 .. 1.0000 with four decimals";
+    if ((*interface == 0.0) != (figures.Clusters == 1))
+        return "interface " + Quoted(interfaceField) + " with " + std::to_string(figures.Clusters) +
+               " clusters (0 exactly when there is one)";
+    figures.Interface = *interface;
+    structure = figures;
+    return std::nullopt;
+}
+
+// The fields after the key (rounds_played .. fingerprint) of a run with this round
+// limit and number of strategies, into result; the reason, naming the field, when one
+// is not what a sweep writes. The form (leading zeros) is the caller's to check.
+std::optional<std::string> ReadResultFields(std::string_view text, int limit, RunResult& result, bool structure)
+{
+    const std::vector<std::string_view> fields = Fields(text);
     const std::size_t resultFields = 4 + MaxStrategies + 1 + (structure ? StructureColumnCount : 0);
     if (fields.size() != resultFields)
         return "the row has " + std::to_string(fields.size()) + " result fields, not " + std::to_string(resultFields);
-    const model::Choices& choices = plan.CombinationOf(run);
-    const int limit = model::MaxRoundsOf(choices.Rounds);
-
-    RunResult result;
-    result.Run = run;
     const std::optional<std::int64_t> rounds = WholeNumber(fields[0]);
     if (!rounds || *rounds < 1 || *rounds > limit)
         return "rounds_played " + Quoted(fields[0]) + " is not a whole number 1 .. " + std::to_string(limit);
@@ -172,73 +246,118 @@ std::optional<std::string> CheckRowResults(const Plan& plan, std::uint32_t baseS
                std::to_string(std::int64_t{result.Rounds} * model::AgentCount);
     result.TotalChanges = *changes;
 
-    result.StrategyCount = model::StrategyCountOf(choices);
-    const std::optional<double> entropy = FourDecimals(fields[3]);
-    const double most = std::log(static_cast<double>(result.StrategyCount)) + 0.00005;
-    if (!entropy || *entropy > most)
-        return "entropy " + Quoted(fields[3]) + " is not a number 0.0000 .. " + platform::FixedText(most, 4, '.') +
+    const std::optional<double> entropy = EntropyField(fields[3], result.StrategyCount);
+    if (!entropy)
+        return "entropy " + Quoted(fields[3]) + " is not a number " + EntropyRange(result.StrategyCount) +
                " with four decimals";
     result.Entropy = *entropy;
 
-    std::int64_t agents = 0;
-    for (int s = 1; s <= MaxStrategies; ++s) {
-        const std::string_view field = fields[static_cast<std::size_t>(3 + s)];
-        const std::string name = "count" + std::to_string(s);
-        if (s > result.StrategyCount) {
-            if (!field.empty())
-                return name + " " + Quoted(field) + " is not empty, though these choices have " +
-                       std::to_string(result.StrategyCount) + " strategies";
-            continue;
-        }
-        const std::optional<std::int64_t> count = WholeNumber(field);
-        if (!count || *count > model::AgentCount)
-            return name + " " + Quoted(field) + " is not a whole number 0 .. " + std::to_string(model::AgentCount);
-        result.Counts[static_cast<std::size_t>(s)] = static_cast<std::int32_t>(*count);
-        agents += *count;
-    }
-    if (agents != model::AgentCount)
-        return "the counts add up to " + std::to_string(agents) + ", not " + std::to_string(model::AgentCount);
+    if (auto reason = CheckCounts(fields, 4, result.StrategyCount, result.Counts))
+        return reason;
 
     const std::string_view fingerprint = fields[4 + MaxStrategies];
     if (fingerprint.size() != 16 || fingerprint.find_first_not_of("0123456789abcdef") != std::string_view::npos)
         return "fingerprint " + Quoted(fingerprint) + " is not 16 lower-case hex digits";
     result.Fingerprint = std::stoull(std::string(fingerprint), nullptr, 16);
-
-    if (structure) {
-        int held = 0;
-        std::int32_t most = 0;
-        for (int s = 1; s <= result.StrategyCount; ++s) {
-            held += result.Counts[static_cast<std::size_t>(s)] > 0 ? 1 : 0;
-            most = std::max(most, result.Counts[static_cast<std::size_t>(s)]);
-        }
-        StructureFields figures;
-        const std::string_view clustersField = fields[5 + MaxStrategies];
-        const std::optional<std::int64_t> clusters = WholeNumber(clustersField);
-        if (!clusters || *clusters < held || *clusters > model::AgentCount)
-            return "clusters " + Quoted(clustersField) + " is not a whole number " + std::to_string(held) + " .. " +
-                   std::to_string(model::AgentCount);
-        figures.Clusters = static_cast<std::int32_t>(*clusters);
-        const std::string_view largestField = fields[6 + MaxStrategies];
-        const std::optional<std::int64_t> largest = WholeNumber(largestField);
-        if (!largest || *largest < 1 || *largest > most)
-            return "largest " + Quoted(largestField) + " is not a whole number 1 .. " + std::to_string(most) +
-                   " (the largest count)";
-        figures.Largest = static_cast<std::int32_t>(*largest);
-        const std::string_view interfaceField = fields[7 + MaxStrategies];
-        const std::optional<double> interface = FourDecimals(interfaceField);
-        if (!interface || *interface > 1.0)
-            return "interface " + Quoted(interfaceField) + " is not a number 0.0000 .. 1.0000 with four decimals";
-        if ((*interface == 0.0) != (figures.Clusters == 1))
-            return "interface " + Quoted(interfaceField) + " with " + std::to_string(figures.Clusters) +
-                   " clusters (0 exactly when there is one)";
-        figures.Interface = *interface;
-        result.Structure = figures;
-    }
-
-    // What is left: the form, as leading zeros ("007").
-    if (CsvRow(plan, baseSeed, result) != line)
-        return "the results are not written as a sweep writes them (leading zeros?)";
+    if (structure)
+        return ReadStructureFields(fields, 5 + MaxStrategies, result.StrategyCount, result.Counts, result.Structure);
     return std::nullopt;
+}
+
+constexpr const char* NotAsWritten = "the results are not written as a sweep writes them (leading zeros?)";
+
+}  // namespace
+
+std::string CsvRow(const Plan& plan, std::uint32_t baseSeed, const RunResult& result)
+{
+    return RowKey(plan, baseSeed, result.Run) + ResultFieldsText(result);
+}
+
+std::optional<std::string> CheckRowResults(const Plan& plan, std::uint32_t baseSeed, std::int64_t run,
+                                           std::string_view line, bool structure)
+{
+    const std::string key = RowKey(plan, baseSeed, run);
+    if (line.compare(0, key.size(), key) != 0)
+        return "the row does not begin with its key " + Quoted(key);
+    const model::Choices& choices = plan.CombinationOf(run);
+    RunResult result;
+    result.Run = run;
+    result.StrategyCount = model::StrategyCountOf(choices);
+    const std::string_view fields = line.substr(key.size());
+    if (auto reason = ReadResultFields(fields, model::MaxRoundsOf(choices), result, structure))
+        return reason;
+    // What is left: the form, as leading zeros ("007").
+    if (ResultFieldsText(result) != fields)
+        return std::string(NotAsWritten);
+    return std::nullopt;
+}
+
+std::optional<std::string> CheckRowFields(std::string_view line)
+{
+    const int fieldCount = FieldCount(line);
+    if (fieldCount != ColumnCount && fieldCount != ColumnCount + StructureColumnCount)
+        return "the row has " + std::to_string(fieldCount) + " fields, not " + std::to_string(ColumnCount) + " or " +
+               std::to_string(ColumnCount + StructureColumnCount);
+    const bool structure = fieldCount != ColumnCount;
+    // The choices that set the round limit and the strategies; an empty field (a
+    // distribution that does not apply) keeps the opening item.
+    model::Choices choices = model::OpeningChoices();
+    int index = 1;
+    for (const model::ChoiceGroup& group : model::ChoiceGroups()) {
+        const std::string_view text = Field(line, index++);
+        if (text.empty())
+            continue;
+        const std::optional<model::ChoiceValue> value = model::ParseChoiceValue(group, text);
+        if (!value)
+            return std::string(group.Option) + " " + Quoted(text) + " is not " + model::AllowedChoiceValues(group);
+        model::SetValue(choices, group.Id, *value);
+    }
+    std::string_view fields = line;
+    for (int k = 0; k < BaseSeedField + 2; ++k)
+        fields.remove_prefix(fields.find(',') + 1);
+    RunResult result;
+    result.StrategyCount = model::StrategyCountOf(choices);
+    if (auto reason = ReadResultFields(fields, model::MaxRoundsOf(choices), result, structure))
+        return reason;
+    if (ResultFieldsText(result) != fields)
+        return std::string(NotAsWritten);
+    return std::nullopt;
+}
+
+std::variant<RoundFigures, std::string> CheckPerRoundRow(std::string_view line, std::int64_t run, std::int32_t round,
+                                                         int strategyCount, bool structure)
+{
+    using Result = std::variant<RoundFigures, std::string>;
+    const std::vector<std::string_view> fields = Fields(line);
+    const int columns = PerRoundColumnCount + (structure ? StructureColumnCount : 0);
+    if (fields.size() != static_cast<std::size_t>(columns))
+        return Result(std::in_place_index<1>, "the row has " + std::to_string(fields.size()) + " fields, not " +
+                                                  std::to_string(columns));
+    RoundFigures figures;
+    figures.Round = round;
+    if (round == 0 && !fields[2].empty())
+        return Result(std::in_place_index<1>, "changes " + Quoted(fields[2]) + " in round 0, which has none");
+    if (round > 0) {
+        const std::optional<std::int64_t> changes = WholeNumber(fields[2]);
+        if (!changes || *changes > model::AgentCount)
+            return Result(std::in_place_index<1>, "changes " + Quoted(fields[2]) + " is not a whole number 0 .. " +
+                                                      std::to_string(model::AgentCount));
+        figures.Changes = static_cast<std::int32_t>(*changes);
+    }
+    const std::optional<double> entropy = EntropyField(fields[3], strategyCount);
+    if (!entropy)
+        return Result(std::in_place_index<1>, "entropy " + Quoted(fields[3]) + " is not a number " +
+                                                  EntropyRange(strategyCount) + " with four decimals");
+    figures.Entropy = *entropy;
+    if (auto reason = CheckCounts(fields, 4, strategyCount, figures.Counts))
+        return Result(std::in_place_index<1>, *reason);
+    if (structure)
+        if (auto reason = ReadStructureFields(fields, PerRoundColumnCount, strategyCount, figures.Counts, figures.Structure))
+            return Result(std::in_place_index<1>, *reason);
+    if (PerRoundRow(run, strategyCount, figures) != line)
+        return Result(std::in_place_index<1>, "the row is not written as a sweep writes it (leading zeros, a sign, "
+                                              "spaces?)");
+    return Result(std::in_place_index<0>, figures);
 }
 
 std::string PerRoundHeader(bool structure)
@@ -325,7 +444,7 @@ std::variant<ReplayRow, std::string> ParseReplayRow(std::string_view line)
             continue;
         const std::optional<int> item = model::ItemOfValue(group, value);
         if (!item)
-            return "field " + std::string(group.Option) + " \"" + std::string(value) + "\" is not one of " +
+            return "field " + std::string(group.Option) + " " + Quoted(value) + " is not one of " +
                    platform::Joined(group.Values, ", ");
         row.Choice[group.Id] = *item;
     }

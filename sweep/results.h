@@ -117,6 +117,19 @@ constexpr int ColumnCount = 1 + model::ChoiceGroupCount + 3 + 4 + MaxStrategies 
 std::optional<std::string> CheckRowResults(const Plan& plan, std::uint32_t baseSeed, std::int64_t run,
                                            std::string_view line, bool structure = false);
 
+// Whether line is the per-round row of run (0 ..) and round exactly as PerRoundRow
+// writes it for a run of strategyCount strategies: the run and round numbers, no
+// changes in round 0 and 0 .. 2,500 after it, the entropy with four decimals within
+// 0 .. ln strategyCount, the counts of those strategies adding up to 2,500 and the
+// others empty. The reason, naming the field, when it is not; else the row's figures.
+std::variant<RoundFigures, std::string> CheckPerRoundRow(std::string_view line, std::int64_t run, std::int32_t round,
+                                                         int strategyCount, bool structure = false);
+
+// The result fields of a results row (rounds_played .. fingerprint) checked as
+// CheckRowResults does, without a plan: the round limit and the number of strategies
+// come from the row's own choices. For readers of joined or foreign files (plot).
+std::optional<std::string> CheckRowFields(std::string_view line);
+
 // The run number field (1-based) and the base seed field of a row, if they are numbers.
 // The run number is also the first field of a per-round row.
 std::optional<std::int64_t> RowRunNumber(std::string_view line);

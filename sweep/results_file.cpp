@@ -17,7 +17,7 @@ namespace {
 
 std::string SystemError(const std::string& what, const std::string& path, int error)
 {
-    return what + " " + path + ": " + std::strerror(error);
+    return what + " " + platform::Printable(path) + ": " + std::strerror(error);
 }
 
 // A line as a message shows it: at most 60 characters.
@@ -42,7 +42,7 @@ std::variant<std::string, std::string> ReadWholeFile(const std::string& path)
     if (kind == platform::PathKind::Missing)
         return Result(std::in_place_index<1>, SystemError("cannot read", path, ENOENT));
     if (kind != platform::PathKind::RegularFile)
-        return Result(std::in_place_index<1>, path + " is not a regular file");
+        return Result(std::in_place_index<1>, platform::Printable(path) + " is not a regular file");
     std::ifstream in(path, std::ios::binary);
     if (!in)
         return Result(std::in_place_index<1>, SystemError("cannot read", path, errno));
@@ -62,10 +62,11 @@ std::variant<ExistingResults, std::string> ReadResults(const std::string& path, 
     return ParseResults(std::get<0>(read), path, plan, share, baseSeed, structure);
 }
 
-std::variant<ExistingResults, std::string> ParseResults(std::string_view text, const std::string& path,
+std::variant<ExistingResults, std::string> ParseResults(std::string_view text, const std::string& givenPath,
                                                         const Plan& plan, Share share,
                                                         std::optional<std::uint32_t> baseSeed, bool structure)
 {
+    const std::string path = platform::Printable(givenPath);
     const std::string header = CsvHeader(structure);
     const int columns = ColumnCount + (structure ? StructureColumnCount : 0);
 
@@ -145,7 +146,14 @@ std::variant<ExistingPerRound, std::string> ReadPerRound(const std::string& path
     auto read = ReadWholeFile(path);
     if (read.index() == 1)
         return std::get<1>(read) + "; give the --per-round file of this sweep or a new file name";
-    const std::string& text = std::get<0>(read);
+    return ParsePerRound(std::get<0>(read), path, results, structure);
+}
+
+std::variant<ExistingPerRound, std::string> ParsePerRound(std::string_view text, const std::string& path,
+                                                          const std::map<std::int64_t, std::string>& results,
+                                                          bool structure)
+{
+    const std::string shown = platform::Printable(path);
     const std::string header = PerRoundHeader(structure);
     const int columns = PerRoundColumnCount + (structure ? StructureColumnCount : 0);
     const std::string kept = "; both files are left as they are";
@@ -155,15 +163,15 @@ std::variant<ExistingPerRound, std::string> ReadPerRound(const std::string& path
     const std::size_t headerEnd = text.find('\n');
     if (headerEnd == std::string::npos) {
         if (header.compare(0, text.size(), text) != 0)
-            return path + " is not a per-round table of a sweep: its first line " + Shown(text) + " is not the header " +
+            return shown + " is not a per-round table of a sweep: its first line " + Shown(text) + " is not the header " +
                    Shown(header) + kept;
         existing.NeedsRewrite = true;
     } else if (std::string_view(text.data(), headerEnd) == PerRoundHeader(!structure)) {
-        return path + (structure ? " has no structure columns (clusters,largest,interface)"
-                                 : " holds structure columns (clusters,largest,interface)") +
+        return shown + (structure ? " has no structure columns (clusters,largest,interface)"
+                                  : " holds structure columns (clusters,largest,interface)") +
                ", unlike its results; give both files of one sweep" + kept;
     } else if (std::string_view(text.data(), headerEnd) != header) {
-        return path + " holds other columns than a per-round table: its first line is " +
+        return shown + " holds other columns than a per-round table: its first line is " +
                Shown(std::string_view(text.data(), headerEnd)) + ", expected " + Shown(header) + kept;
     }
 
@@ -173,6 +181,7 @@ std::variant<ExistingPerRound, std::string> ReadPerRound(const std::string& path
         std::int64_t Rounds = 0;
         std::string LastRow;
         std::vector<std::string> Lines;
+        std::vector<int> LineNumbers;
     };
     std::vector<Block> blocks;
     std::map<std::int64_t, int> seen;
@@ -185,7 +194,7 @@ std::variant<ExistingPerRound, std::string> ReadPerRound(const std::string& path
         }
         const std::string_view line(text.data() + start, end - start);
         start = end + 1;
-        const std::string where = path + " line " + std::to_string(lineNo) + ": ";
+        const std::string where = shown + " line " + std::to_string(lineNo) + ": ";
         const std::vector<std::string_view> fields = SplitFields(line);
         const std::optional<std::int64_t> number = RowRunNumber(line);
         const std::optional<std::int64_t> round = RowRunNumber(fields.size() > 1 ? fields[1] : std::string_view{});
@@ -196,7 +205,7 @@ std::variant<ExistingPerRound, std::string> ReadPerRound(const std::string& path
         if (blocks.empty() || blocks.back().Run != run) {
             if (!seen.emplace(run, lineNo).second)
                 return where + "the rounds of run " + std::to_string(*number) + " are there twice" + kept;
-            blocks.push_back({run, -1, {}, {}});
+            blocks.push_back({run, -1, {}, {}, {}});
         }
         Block& block = blocks.back();
         if (*round != block.Rounds + 1)
@@ -205,11 +214,13 @@ std::variant<ExistingPerRound, std::string> ReadPerRound(const std::string& path
         block.Rounds = *round;
         block.LastRow = std::string(line);
         block.Lines.emplace_back(line);
+        block.LineNumbers.push_back(lineNo);
     }
 
     // Fields of the results row that the last round must repeat: rounds_played, then
     // entropy and the counts, and the structure columns at the end of both.
     constexpr int RoundsPlayedField = 1 + model::ChoiceGroupCount + 3;
+    constexpr int TotalChangesField = RoundsPlayedField + 2;
     constexpr int EntropyField = RoundsPlayedField + 3;
     std::vector<std::int64_t> dropped;
     std::int64_t previous = -1;
@@ -229,9 +240,25 @@ std::variant<ExistingPerRound, std::string> ReadPerRound(const std::string& path
             same = same && row.size() > static_cast<std::size_t>(StructureColumnCount) &&
                    row[row.size() - static_cast<std::size_t>(k)] == last[last.size() - static_cast<std::size_t>(k)];
         if (!same)
-            return path + ": the rounds of run " + std::to_string(block.Run + 1) + " end in " + Shown(block.LastRow) +
+            return shown + ": the rounds of run " + std::to_string(block.Run + 1) + " end in " + Shown(block.LastRow) +
                    ", not in the rounds played, entropy" + (structure ? ", counts and structure" : " and counts") +
                    " of its row in the results file" + kept;
+        // Every row is kept as it stands, so each must be one the sweep writes.
+        int strategyCount = 0;
+        for (int k = 1; k <= MaxStrategies; ++k)
+            strategyCount += row[static_cast<std::size_t>(EntropyField + k)].empty() ? 0 : 1;
+        std::int64_t changes = 0;
+        for (std::size_t r = 0; r < block.Lines.size(); ++r) {
+            auto checked = CheckPerRoundRow(block.Lines[r], block.Run, static_cast<std::int32_t>(r), strategyCount,
+                                            structure);
+            if (auto* reason = std::get_if<std::string>(&checked))
+                return shown + " line " + std::to_string(block.LineNumbers[r]) + ": round " + std::to_string(r) +
+                       " of run " + std::to_string(block.Run + 1) + " is not a whole row: " + *reason + kept;
+            changes += std::get<RoundFigures>(checked).Changes.value_or(0);
+        }
+        if (row[TotalChangesField] != std::to_string(changes))
+            return shown + ": the changes of the rounds of run " + std::to_string(block.Run + 1) + " add up to " +
+                   std::to_string(changes) + ", not to the total_changes of its row in the results file" + kept;
         existing.Sorted = existing.Sorted && block.Run > previous;
         previous = block.Run;
         for (std::string& line : block.Lines)
@@ -239,11 +266,11 @@ std::variant<ExistingPerRound, std::string> ReadPerRound(const std::string& path
     }
     // One run's rounds may be out before its results row; more are not this sweep's.
     if (dropped.size() > 1)
-        return path + " holds the rounds of runs " + std::to_string(dropped[0]) + " and " + std::to_string(dropped[1]) +
+        return shown + " holds the rounds of runs " + std::to_string(dropped[0]) + " and " + std::to_string(dropped[1]) +
                " that the results file lacks: it is not the per-round table of these results" + kept;
     for (const auto& [run, row] : results)
         if (!seen.count(run))
-            return path + " lacks the rounds of run " + std::to_string(run + 1) +
+            return shown + " lacks the rounds of run " + std::to_string(run + 1) +
                    " that the results file holds: it is not the per-round table of these results" + kept;
     return existing;
 }
@@ -274,9 +301,13 @@ std::optional<std::string> SortPerRoundFile(const std::string& path)
 
 std::variant<RowAppender, std::string> RowAppender::CreateNew(const std::string& path)
 {
-    auto created = platform::WriteHandle::CreateNew(path);
+    // Through a symbolic link to the file it names, as the atomic writer does.
+    const platform::FollowedPath followed = platform::FollowLinks(path);
+    if (followed.Error)
+        return "cannot create " + platform::Printable(path) + ": " + *followed.Error;
+    auto created = platform::WriteHandle::CreateNew(followed.Path);
     if (auto* error = std::get_if<platform::FileError>(&created))
-        return "cannot create " + path + ": " + error->Reason;
+        return "cannot create " + platform::Printable(path) + ": " + error->Reason;
     return RowAppender(path, std::move(std::get<platform::WriteHandle>(created)));
 }
 
@@ -284,21 +315,21 @@ std::variant<RowAppender, std::string> RowAppender::OpenExisting(const std::stri
 {
     auto opened = platform::WriteHandle::OpenToAppend(path);
     if (auto* error = std::get_if<platform::FileError>(&opened))
-        return "cannot open " + path + ": " + error->Reason;
+        return "cannot open " + platform::Printable(path) + ": " + error->Reason;
     return RowAppender(path, std::move(std::get<platform::WriteHandle>(opened)));
 }
 
 std::optional<std::string> RowAppender::Append(const std::string& line)
 {
     if (auto error = File.Write(line + "\n"))
-        return "cannot write " + Path + ": " + *error;
+        return "cannot write " + platform::Printable(Path) + ": " + *error;
     return std::nullopt;
 }
 
 std::optional<std::string> RowAppender::AppendLines(const std::string& lines)
 {
     if (auto error = File.Write(lines))
-        return "cannot write " + Path + ": " + *error;
+        return "cannot write " + platform::Printable(Path) + ": " + *error;
     return std::nullopt;
 }
 
@@ -312,23 +343,46 @@ std::optional<std::string> ReplaceFile(const std::string& path, const std::vecto
 
 std::variant<ReplayRow, std::string> ReadReplayRow(const std::string& path, std::int64_t runNumber)
 {
+    const std::string shown = platform::Printable(path);
+    // The kind first: reading a FIFO would wait for a writer, a device might never end.
+    const platform::PathKind kind = platform::KindOf(path);
+    if (kind == platform::PathKind::Missing)
+        return SystemError("cannot read", path, ENOENT);
+    if (kind != platform::PathKind::RegularFile)
+        return shown + " is not a regular file; give a sweep's results file";
     std::ifstream in(path, std::ios::binary);
     if (!in)
         return SystemError("cannot read", path, errno);
+    // No row of a sweep comes near this; a longer line is not read whole.
+    constexpr std::size_t MaxLine = 4096;
+    const auto readLine = [&in](std::string& line) {
+        line.clear();
+        for (int c; (c = in.get()) != std::char_traits<char>::eof();) {
+            if (c == '\n')
+                return true;
+            if (line.size() == MaxLine)
+                return true;  // too long: told by the caller
+            line.push_back(static_cast<char>(c));
+        }
+        return !line.empty();
+    };
     std::string line;
-    if (!std::getline(in, line) || (line != CsvHeader() && line != CsvHeader(true)))
-        return path + " is not a sweep's results file (its first line is not the results header)";
+    if (!readLine(line) || (line != CsvHeader() && line != CsvHeader(true)))
+        return shown + " is not a sweep's results file (its first line is not the results header)";
     std::int64_t lineNo = 1;
-    while (std::getline(in, line)) {
+    while (readLine(line)) {
         ++lineNo;
+        if (line.size() == MaxLine)
+            return shown + " line " + std::to_string(lineNo) + " is longer than " + std::to_string(MaxLine) +
+                   " bytes: not a row of a sweep's results";
         if (RowRunNumber(line) != runNumber)
             continue;
         std::variant<ReplayRow, std::string> row = ParseReplayRow(line);
         if (auto* error = std::get_if<std::string>(&row))
-            return path + " line " + std::to_string(lineNo) + ": " + *error;
+            return shown + " line " + std::to_string(lineNo) + ": " + *error;
         return row;
     }
-    return path + " has no row of run " + std::to_string(runNumber);
+    return shown + " has no row of run " + std::to_string(runNumber);
 }
 
 }  // namespace sweep

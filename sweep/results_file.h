@@ -65,9 +65,15 @@ struct ExistingPerRound {
 // is a last line without line end; anything else that does not fit refuses the file
 // with a message naming it, the line and what was expected. With structure its rows
 // end in the structure columns, and each run's last round in those of its results row.
+// Every kept row must be whole, as CheckPerRoundRow checks it, and the changes of a
+// run's rounds must add up to its row's total_changes.
 std::variant<ExistingPerRound, std::string> ReadPerRound(const std::string& path,
                                                          const std::map<std::int64_t, std::string>& results,
                                                          bool structure = false);
+// The same checks on the text of a file; path only names it in messages.
+std::variant<ExistingPerRound, std::string> ParsePerRound(std::string_view text, const std::string& path,
+                                                          const std::map<std::int64_t, std::string>& results,
+                                                          bool structure = false);
 
 // Puts the rows of a per-round file in run order (rounds of a run keep their order),
 // through a temporary file.

@@ -1,5 +1,7 @@
 #include "sweep/sweep_command.h"
 
+#include "platform/command_line.h"
+#include "platform/files.h"
 #include "platform/random.h"
 #include "platform/system.h"
 #include "sweep/progress.h"
@@ -8,6 +10,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <utility>
 
 namespace sweep {
 
@@ -27,10 +31,17 @@ std::variant<std::unique_ptr<SweepOutput>, Failure> SweepOutput::Open(const Swee
     std::optional<std::uint32_t> seed = options.BaseSeed;
 
     // Both files are checked before either changes: a resume completes both or neither.
+    if (options.OutPath && options.PerRoundPath && platform::SameFile(*options.OutPath, *options.PerRoundPath))
+        return Failure{"--per-round: \"" + platform::Printable(*options.PerRoundPath) +
+                       "\" is the --out file; give the rounds a file of their own"};
+    for (const auto& [option, path] : {std::pair{"out", options.OutPath}, std::pair{"per-round", options.PerRoundPath}})
+        if (path && FileExists(*path) && platform::KindOf(*path) != platform::PathKind::RegularFile)
+            return Failure{"--" + std::string(option) + ": " + platform::Printable(*path) +
+                           " is not a regular file; give a file name"};
     std::optional<ExistingResults> existing;
     if (options.OutPath && FileExists(*options.OutPath)) {
         if (!options.Resume)
-            return Failure{*options.OutPath + " exists already; --resume plays the runs it lacks, or choose another --out"};
+            return Failure{platform::Printable(*options.OutPath) + " exists already; --resume plays the runs it lacks, or choose another --out"};
         auto read = ReadResults(*options.OutPath, plan, share, seed, options.Structure);
         if (auto* message = std::get_if<std::string>(&read))
             return Failure{*message};
@@ -43,16 +54,16 @@ std::variant<std::unique_ptr<SweepOutput>, Failure> SweepOutput::Open(const Swee
         const std::string& path = *options.PerRoundPath;
         if (FileExists(path)) {
             if (!options.Resume)
-                return Failure{path + " exists already; --resume completes it with its --out file, or choose another "
-                                      "--per-round"};
+                return Failure{platform::Printable(path) + " exists already; --resume completes it with its --out file, "
+                                                           "or choose another --per-round"};
             auto read = ReadPerRound(path, existing ? existing->Rows : std::map<std::int64_t, std::string>{},
                                      options.Structure);
             if (auto* message = std::get_if<std::string>(&read))
                 return Failure{*message};
             existingRounds = std::move(std::get<ExistingPerRound>(read));
         } else if (existing && !existing->Rows.empty()) {
-            return Failure{path + " does not exist, but " + *options.OutPath + " holds " +
-                           std::to_string(existing->Rows.size()) +
+            return Failure{platform::Printable(path) + " does not exist, but " + platform::Printable(*options.OutPath) +
+                           " holds " + std::to_string(existing->Rows.size()) +
                            " runs whose rounds it would lack; resume without --per-round, or start a new sweep"};
         }
     }
@@ -85,7 +96,8 @@ std::variant<std::unique_ptr<SweepOutput>, Failure> SweepOutput::Open(const Swee
     auto undoRounds = [&] {
         if (roundsCreated) {
             output->RoundsFile.reset();
-            std::remove(options.PerRoundPath->c_str());
+            // The file made, also where a link named it.
+            platform::RemoveFile(platform::FollowLinks(*options.PerRoundPath).Path);
         }
     };
 
@@ -157,8 +169,10 @@ std::optional<std::string> SweepOutput::WriteRow(std::int64_t run, const Finishe
         FileRows.emplace(run, finished.Row);
         return std::nullopt;
     }
-    if (std::fprintf(Stream, "%s\n", finished.Row.c_str()) < 0 || std::fflush(Stream) != 0)
+    if (std::fprintf(Stream, "%s\n", finished.Row.c_str()) < 0 || std::fflush(Stream) != 0) {
+        Gone = platform::ReaderGone(Stream, errno);
         return std::string("cannot write the results to standard output");
+    }
     return std::nullopt;
 }
 
@@ -223,11 +237,11 @@ int Main(const std::vector<std::string>& args, std::FILE* out, std::FILE* err)
         return ExitDone;
     }
 
-    const Plan plan(options.Items, options.Replicates);
     if (options.DryRun) {
-        std::fputs(DryRunText(options, plan).c_str(), out);
+        std::fputs(DryRunText(options).c_str(), out);
         return ExitDone;
     }
+    const Plan plan(options.Items, options.Replicates);
     auto opened = SweepOutput::Open(options, plan, out, err, Program);
     if (auto* failure = std::get_if<Failure>(&opened)) {
         std::fprintf(err, "%s: %s\n", Program.c_str(), failure->Message.c_str());
@@ -260,6 +274,8 @@ int Main(const std::vector<std::string>& args, std::FILE* out, std::FILE* err)
 
     if (!failure)
         failure = output.WriteWaiting();
+    if (failure && output.ReaderGone())
+        return ExitDone;
     if (failure) {
         std::fprintf(err, "%s: %s\n", Program.c_str(), failure->c_str());
         return ExitFailed;

@@ -67,6 +67,9 @@ public:
     // After the last run: puts a file whose rows came out of order (a resumed one) in
     // run order, through a temporary file; the per-round file too.
     std::optional<std::string> Complete();
+    // Whether writing failed because nothing reads standard output any more (a closed
+    // pipe): the sweep then ends quietly, as SIGPIPE ends it on POSIX.
+    bool ReaderGone() const { return Gone; }
 
 private:
     SweepOutput() = default;
@@ -86,6 +89,7 @@ private:
     std::optional<std::string> Path;
     std::optional<RowAppender> File;
     std::FILE* Stream = nullptr;
+    bool Gone = false;
     std::map<std::int64_t, std::string> FileRows;  // every row in the file, for Complete
     std::int64_t LastWritten = -1;
     bool InOrder = true;

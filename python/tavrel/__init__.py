@@ -31,6 +31,8 @@ def _value_text(name, value):
     if isinstance(value, bool) or not isinstance(value, (str, int, float)):
         raise ValueError(f"tavrel: --{name.replace('_', '-')}: {value!r} is not allowed; "
                          "give the value as text or as a number")
+    if isinstance(value, float):
+        value += 0.0  # -0.0 is the number 0, which the runner's text "-0.0" would not say
     return value if isinstance(value, str) else repr(value)
 
 

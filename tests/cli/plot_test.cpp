@@ -21,7 +21,7 @@ const std::string Header =
     "total_changes,entropy,count1,count2,count3,count4,count5,fingerprint";
 
 // Entropies by threshold and impact, replicates 1 .. n, at 50 rounds:
-//   0.1 d: 1.0 1.2 1.4    0.1 ru: 0.5 0.5 0.8    0.5 d: 2.0 2.4    0.5 ru: 1.5
+//   0.1 d: 1.0 1.2 1.4    0.1 ru: 0.5 0.5 0.8    0.5 d: 1.0 1.4    0.5 ru: 1.5
 // and one run at 100 rounds that --where rounds=50 leaves out.
 // 95% intervals, mean -/+ t(0.975, n - 1) s / sqrt(n), t(.,2) = 4.302653, t(.,1) = 12.706205:
 //   0.1 d: s 0.2, half 0.496828;  0.1 ru: s 0.173205, half 0.430265;  0.5 d: s 0.282843, half 2.541241
@@ -32,10 +32,10 @@ const std::string Results = Header + "\n" +
                             "4,50,uniform,1,,4,ru,0.1,1,42,14,9,consensus,10,0.5000,500,500,1500,0,0,00000000000000a4\n"
                             "5,50,uniform,1,,4,ru,0.1,2,42,15,9,consensus,10,0.5000,500,500,1500,0,0,00000000000000a5\n"
                             "6,50,uniform,1,,4,ru,0.1,3,42,16,9,stable,10,0.8000,500,500,1500,0,0,00000000000000a6\n"
-                            "7,50,uniform,1,,4,d,0.5,1,42,17,9,stable,10,2.0000,500,500,1500,0,0,00000000000000a7\n"
-                            "8,50,uniform,1,,4,d,0.5,2,42,18,9,stable,10,2.4000,500,500,1500,0,0,00000000000000a8\n"
+                            "7,50,uniform,1,,4,d,0.5,1,42,17,9,stable,10,1.0000,500,500,1500,0,0,00000000000000a7\n"
+                            "8,50,uniform,1,,4,d,0.5,2,42,18,9,stable,10,1.4000,500,500,1500,0,0,00000000000000a8\n"
                             "9,50,uniform,1,,4,ru,0.5,1,42,19,9,stable,10,1.5000,500,500,1500,0,0,00000000000000a9\n"
-                            "10,100,uniform,1,,4,d,0.1,1,42,20,9,stable,10,9.0000,500,500,1500,0,0,00000000000000b0\n";
+                            "10,100,uniform,1,,4,d,0.1,1,42,20,9,stable,10,1.6000,500,500,1500,0,0,00000000000000b0\n";
 
 // The rounds of runs 1 .. 3 (0.1 d); run 2 ends after round 1 and keeps its counts.
 // Shares of strategy 1 by round: 0: .2 .2 .2   1: .4 .5 .3   2: .6 (.5) 0
@@ -93,13 +93,13 @@ INSTANTIATE_TEST_SUITE_P(
                               "threshold,impact,runs,mean,low,high\n"
                               "0.1,d,3,1.200000,0.703172,1.696828\n"
                               "0.1,ru,3,0.600000,0.169735,1.030265\n"
-                              "0.5,d,2,2.200000,-0.341241,4.741241\n"
+                              "0.5,d,2,1.200000,-1.341241,3.741241\n"
                               "0.5,ru,1,1.500000,,\n"},
                     TableCase{"HeatMapOrderedByTheChoiceItems",
                               {"--x", "impact", "--y", "threshold", "--where=rounds=50"},
                               "impact,threshold,runs,mean,low,high\n"
                               "d,0.1,3,1.200000,0.703172,1.696828\n"
-                              "d,0.5,2,2.200000,-0.341241,4.741241\n"
+                              "d,0.5,2,1.200000,-1.341241,3.741241\n"
                               "ru,0.1,3,0.600000,0.169735,1.030265\n"
                               "ru,0.5,1,1.500000,,\n"},
                     TableCase{"ConsensusShareOfOneLine",
@@ -152,7 +152,7 @@ protected:
         std::ofstream rounds(Folder / "structure-rounds.csv");
         rounds << lines[0] << ",clusters,largest,interface\n";
         for (std::size_t k = 1; k < lines.size(); ++k)
-            rounds << lines[k] << ",9,900," << interfaces[k - 1] << "\n";
+            rounds << lines[k] << ",9,400," << interfaces[k - 1] << "\n";
     }
 };
 
@@ -262,24 +262,49 @@ struct BadCase {
     std::vector<std::string> Args;  // RESULTS: the fixture's results file, FILE: a file of the given text
     std::string FileText;
     std::string Message;
+    std::string FileName = "file.csv";
 };
+
+void PrintTo(const BadCase& c, std::ostream* os) { *os << c.Name; }
+
+// The fixture's results with field `field` of line `line` (1: the header) replaced.
+std::string ResultsWith(std::size_t line, std::size_t field, const std::string& value)
+{
+    std::vector<std::string> lines = testsupport::Lines(Results);
+    std::vector<std::string> fields = testsupport::Fields(lines[line - 1]);
+    fields[field] = value;
+    std::string text;
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+        if (k + 1 == line) {
+            for (std::size_t f = 0; f < fields.size(); ++f)
+                text += (f ? "," : "") + fields[f];
+        } else {
+            text += lines[k];
+        }
+        text += "\n";
+    }
+    return text;
+}
 
 class PlotRefuses : public Plot, public testing::WithParamInterface<BadCase> {};
 
 TEST_P(PlotRefuses, WithTwoOneLineAndNothingWritten)
 {
-    std::ofstream(Folder / "file.csv") << GetParam().FileText;
+    std::ofstream(Folder / GetParam().FileName) << GetParam().FileText;
     std::vector<std::string> args = {"plot"};
     for (const std::string& arg : GetParam().Args)
-        args.push_back(arg == "RESULTS" ? Folder / "results.csv" : arg == "FILE" ? Folder / "file.csv" : arg);
-    args.insert(args.end(), {"--out", Folder / "chart.png"});
+        args.push_back(arg == "RESULTS" ? Folder / "results.csv" : arg == "FILE" ? Folder / GetParam().FileName : arg);
+    if (std::find(args.begin(), args.end(), "--out") == args.end())
+        args.insert(args.end(), {"--out", Folder / "chart.png"});
     const ProgramResult result = RunProgram(TAVREL_PROGRAM, args);
     EXPECT_EQ(result.ExitCode, 2);
     EXPECT_EQ(result.Err.rfind("tavrel plot: ", 0), 0u) << result.Err;
     EXPECT_NE(result.Err.find(GetParam().Message), std::string::npos) << result.Err;
     EXPECT_EQ(std::count(result.Err.begin(), result.Err.end(), '\n'), 1) << result.Err;
     EXPECT_EQ(result.Out, "");
-    EXPECT_EQ(Folder.Names(), (std::set<std::string>{"file.csv", "results.csv", "rounds.csv"}));
+    EXPECT_EQ(result.Err.find_first_of("\x1b\r"), std::string::npos) << "control bytes shown as text";
+    EXPECT_EQ(Folder.Names(), (std::set<std::string>{GetParam().FileName, "results.csv", "rounds.csv"}));
+    EXPECT_EQ(testsupport::ReadFile(Folder / GetParam().FileName), GetParam().FileText);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -306,7 +331,29 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"PerRoundFileOfOtherRuns",
                 {"RESULTS", "--per-round", "FILE", "--where", "rounds=100"},
                 "run,round,changes,entropy,count1,count2,count3,count4,count5\n1,0,,1.6,500,500,500,500,500\n",
-                "lacks the rounds of run 10"}),
+                "lacks the rounds of run 10"},
+        // Only what a sweep writes is a number to draw (line 2 is run 1's row).
+        BadCase{"EntropyNotANumber", {"FILE", "--x", "threshold", "--where", "rounds=50"}, ResultsWith(2, 14, "nan"),
+                "file.csv line 2: entropy \"nan\" is not a number 0.0000 .. 1.6095"},
+        BadCase{"ChangesBeyondEveryRound", {"FILE", "--x", "threshold", "--where", "rounds=50"},
+                ResultsWith(2, 13, "1e308"), "line 2: total_changes \"1e308\""},
+        BadCase{"InfiniteRounds", {"FILE", "--x", "threshold", "--where", "rounds=50"}, ResultsWith(2, 11, "inf"),
+                "line 2: rounds_played \"inf\""},
+        BadCase{"NegativeCount", {"FILE", "--x", "threshold", "--where", "rounds=50", "--metric", "share1"},
+                ResultsWith(2, 15, "-500"), "line 2: count1 \"-500\""},
+        BadCase{"CountAboveTheAgents", {"FILE", "--x", "threshold", "--where", "rounds=50"},
+                ResultsWith(2, 15, "3000"), "line 2: count1 \"3000\" is not a whole number 0 .. 2500"},
+        BadCase{"RoundWithImpossibleShares", {"RESULTS", "--per-round", "FILE", "--where", "rounds=50", "--where",
+                "impact=d", "--where", "threshold=0.1"},
+                "run,round,changes,entropy,count1,count2,count3,count4,count5\n1,0,,1.6000,-500,500,500,1000,1000\n",
+                "file.csv line 2: count1 \"-500\""},
+        BadCase{"EscapesInAField", {"FILE", "--x", "threshold"}, ResultsWith(2, 1, "\x1b[2J\r"),
+                "line 2: rounds \"\\x1b[2J\\r\" is not"},
+        BadCase{"EscapesInWhere", {"RESULTS", "--x", "threshold", "--where", "impact=\x1b[2J\r"}, "",
+                "\"\\x1b[2J\\r\" is not a value of --impact"},
+        // The picture would take the place of the results it is drawn from.
+        BadCase{"PictureOverItsResults", {"FILE", "--x", "threshold", "--where", "rounds=50", "--out", "FILE"},
+                Results, "is the results file it is drawn from", "file.svg"}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 }  // namespace

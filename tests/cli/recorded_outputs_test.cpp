@@ -25,6 +25,8 @@
 #include <string>
 #include <utility>
 
+#include <sys/stat.h>
+
 #ifndef TAVREL_PROGRAM
 #error "TAVREL_PROGRAM must name the built tavrel"
 #endif
@@ -187,14 +189,26 @@ TEST_F(Replay, AMissingFileRunOrRowIsBadInput)
 {
     std::ofstream(folder / "counts.csv") << "round,changes,entropy,count1\n0,,1.0,2500\n";
     std::ofstream(folder / "short.csv") << rows[0] << "\n1,50,uniform\n";
+    // A field that would clear the terminal if it were shown as it is.
+    std::vector<std::string> fields = Fields(rows[1]);
+    fields[1] = "\x1b[2J\r";
+    std::string escaped = rows[0] + "\n";
+    for (std::size_t i = 0; i < fields.size(); ++i)
+        escaped += fields[i] + (i + 1 < fields.size() ? "," : "\n");
+    std::ofstream(folder / "escaped.csv") << escaped;
+    // Read to the end, a line without end would fill the memory; a FIFO would wait for a writer.
+    std::ofstream(folder / "endless.csv") << rows[0] << "\n" << std::string(100000, '1');
+    ASSERT_EQ(::mkfifo((folder / "fifo.csv").c_str(), 0600), 0);
     for (const std::string& arg : {folder / "missing.csv:1", results + ":3", folder / "counts.csv:1",
-                                   folder / "short.csv:1"}) {
+                                   folder / "short.csv:1", folder / "escaped.csv:1", folder / "endless.csv:1",
+                                   folder / "fifo.csv:1", std::string("/dev/zero:1")}) {
         SCOPED_TRACE(arg);
         const ProgramResult replayed = Tavrel({"--replay", arg});
         EXPECT_EQ(replayed.ExitCode, 2);
         EXPECT_EQ(replayed.Out, "");
         ASSERT_EQ(Lines(replayed.Err).size(), 1u) << replayed.Err;
         EXPECT_EQ(replayed.Err.rfind("tavrel: --replay: ", 0), 0u) << replayed.Err;
+        EXPECT_EQ(replayed.Err.find_first_of("\x1b\r"), std::string::npos) << "control bytes shown as text";
     }
 }
 

@@ -1,6 +1,7 @@
 // Reading a results file to resume a sweep: any text is either refused with one line
 // naming the file, or gives rows that are each a whole row of a run of the plan and
-// the share, at most once, from one base seed. The plan is that of the corpus files:
+// the share, at most once, from one base seed, which the plan-free check of the same
+// fields takes too. The plan is that of the corpus files:
 // --rounds 50 --dims 1,2 --impact d,ru --replicates 3 (12 runs). The first byte of
 // an input picks the share (1 .. 3 shares), whether --base-seed 12345 is given (0x80)
 // and whether the sweep has --structure (0x40).
@@ -52,6 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const auto& [run, row] : results.Rows) {
         Require(run >= 0 && run < plan.RunCount() && share.Holds(run));
         Require(!sweep::CheckRowResults(plan, *results.BaseSeed, run, row, structure));
+        Require(!sweep::CheckRowFields(row));  // what plot takes without a plan
         Require(text.find(row + "\n") != std::string_view::npos);
     }
     return 0;

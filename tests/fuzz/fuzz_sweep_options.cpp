@@ -1,7 +1,7 @@
 // The sweep's command line: any arguments give either options whose lists are sorted
 // values of their groups (items, or free numbers where the group takes them), a share
-// below the share count and a plan that can be made, or one line of message that
-// starts with the program's name.
+// below the share count and a plan that can be held (counted alike before and after it
+// is made), or one line of message that starts with the program's name.
 #include "sweep/options.h"
 #include "sweep/plan.h"
 #include "tests/fuzz/fuzz_args.h"
@@ -38,8 +38,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Require(options.TaskIndex >= 0 && options.TaskIndex < options.TaskCount);
     Require(options.TaskCount == 1 || options.BaseSeed);
     Require(!options.Resume || options.OutPath);
+    // Counted before it is built, and only a plan that can be held is.
+    const std::int64_t runs = sweep::CountRuns(options.Items, options.Replicates);
+    Require(runs >= 1 && runs <= sweep::MaxPlanRuns);
+    // Millions of combinations take a while to make; those few inputs are not made here.
+    if (sweep::CountCombinations(options.Items) > 100000)
+        return 0;
     const sweep::Plan plan(options.Items, options.Replicates);
-    Require(plan.RunCount() >= 1);
+    Require(plan.RunCount() == runs);
     if (plan.RunCount() <= 100000)
         for (std::int64_t run = 0; run < plan.RunCount(); run += 997)
             Require(plan.ReplicateOf(run) >= 1 && plan.ReplicateOf(run) <= options.Replicates);

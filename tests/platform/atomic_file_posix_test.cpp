@@ -1,6 +1,7 @@
 // The atomic writer's POSIX targets: symbolic links are written through, FIFOs and
 // devices refused (as root, too, the device node stays), and the file's mode comes from
-// the umask, which the writer leaves as it is.
+// the umask, which the writer leaves as it is; an interruption removes its temporary
+// files.
 #include "platform/atomic_file.h"
 #include "tests/support/files.h"
 
@@ -10,7 +11,11 @@
 #include <fstream>
 #include <functional>
 
+#include <csignal>
+#include <set>
+
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -142,5 +147,36 @@ TEST_P(Umask, GivesTheModeAndIsLeftAsItWas)
 INSTANTIATE_TEST_SUITE_P(Masks, Umask, testing::Values(mode_t{022}, mode_t{077}),
                          [](const auto& info) { return "Umask0" + std::to_string(info.param >> 3 & 7) +
                                                        std::to_string(info.param & 7); });
+
+// An interruption that ends the process takes the temporary files of the writers still
+// open with it, and the process still ends by the signal; the targets stay as they were.
+class Interrupted : public testing::TestWithParam<int> {};
+
+TEST_P(Interrupted, RemovesTheTemporaryFilesAndEndsByTheSignal)
+{
+    TemporaryFolder folder;
+    std::ofstream(folder / "kept.csv") << "old";
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // As a program started from a terminal has it, whoever started the tests.
+        std::signal(GetParam(), SIG_DFL);
+        platform::AtomicFile kept, made;
+        if (kept.Open(folder / "kept.csv") || made.Open(folder / "made.png"))
+            ::_exit(3);
+        kept.Write("new");
+        ::raise(GetParam());
+        ::_exit(4);  // not reached: the signal ends the process
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "exit status " << WEXITSTATUS(status);
+    EXPECT_EQ(WTERMSIG(status), GetParam());
+    EXPECT_EQ(folder.Names(), (std::set<std::string>{"kept.csv"}));
+    EXPECT_EQ(ReadFile(folder / "kept.csv"), "old");
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, Interrupted, testing::Values(SIGINT, SIGTERM),
+                         [](const auto& info) { return info.param == SIGINT ? "Interrupt" : "Terminate"; });
 
 }  // namespace

@@ -54,7 +54,8 @@ def test_bounds_are_taken():
     assert tavrel.Model(rounds=100000, threshold=10, seed=4).choices == {
         "rounds": "100000", "dist1": "uniform", "dims": "1", "dist2": "low", "distance-par": "4", "impact": "d",
         "threshold": "10.0"}
-    assert tavrel.Model(threshold=0).choices["threshold"] == "0.0"
+    for zero in (0, 0.0, -0.0, "0"):
+        assert tavrel.Model(threshold=zero).choices["threshold"] == "0.0", zero
 
 
 def test_an_item_written_as_a_number_is_the_item(tmp_csv):

@@ -4,6 +4,9 @@ same log, fingerprint, CSV figures and final grid."""
 
 import numpy as np
 import pandas as pd
+import subprocess
+import sys
+
 import pytest
 
 import tavrel
@@ -142,3 +145,31 @@ def test_run_releases_the_gil():
         assert tavrel.run(seed=17, dims=2, impact="d2", distance_par=2, threshold=1.0).rounds_played > 50
 
     assert ticks_during(play) > 5
+
+
+# Two threads stepping one model: each would hold what the other waits for (the model's
+# lock and the interpreter), and a deadlock holds the interpreter, so no thread of this
+# process could notice it; a child process with a time limit fails instead of hanging.
+SHARED_MODEL = """
+import threading, tavrel
+m = tavrel.Model(seed=5, rounds=500, dims=2, impact="d2", distance_par=2, threshold=1.0)
+steps = []
+def play():
+    for _ in range(60):
+        try:
+            m.step()
+        except ValueError:
+            return
+        steps.append(1)
+threads = [threading.Thread(target=play) for _ in range(3)]
+for t in threads: t.start()
+for t in threads: t.join()
+print(len(steps), m.round)
+"""
+
+
+def test_threads_sharing_a_model_take_turns():
+    done = subprocess.run([sys.executable, "-c", SHARED_MODEL], capture_output=True, text=True, timeout=120)
+    assert done.returncode == 0, done.stderr
+    steps, rounds = map(int, done.stdout.split())
+    assert steps == rounds > 0, "every step played once, in turn"

@@ -49,6 +49,10 @@ class CombinationCount : public testing::TestWithParam<CountCase> {};
 TEST_P(CombinationCount, MatchesTheDistinctRuns)
 {
     EXPECT_EQ(PlanOf(GetParam().Args).Combinations().size(), GetParam().Combinations);
+    // The count that guards the plan's size, made without building it.
+    const sweep::SweepOptions options = Parsed(GetParam().Args + std::string(" --replicates 7"));
+    EXPECT_EQ(sweep::CountCombinations(options.Items), static_cast<std::int64_t>(GetParam().Combinations));
+    EXPECT_EQ(sweep::CountRuns(options.Items, 7), 7 * static_cast<std::int64_t>(GetParam().Combinations));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -199,7 +203,19 @@ INSTANTIATE_TEST_SUITE_P(
                 "--distance-par, --impact, --threshold, --replicates, --base-seed, --jobs, --out, --per-round, "
                 "--structure, --resume, --task-index, --task-count, --dry-run, --help"},
         BadCase{"BareValue", "50", "tavrel sweep: unexpected argument \"50\"; every value follows its option, as in "
-                                   "--dims 1,2 (see --help)"}),
+                                   "--dims 1,2 (see --help)"},
+        // Counted before the plan is built: the plan itself would not fit in memory.
+        BadCase{"TooManyRuns", "--replicates 1000000 --threshold 0:9.9999:0.0001 --dry-run",
+                "tavrel sweep: too many runs (100000000000); at most 10000000: fewer values or --replicates, or "
+                "several sweeps"},
+        BadCase{"RunsBeyondSixtyFourBits",
+                "--replicates 1000000 --rounds 1:100000:1 --impact all --distance-par all --dims all --dist1 all "
+                "--dist2 all --threshold 0:9.9999:0.0001,0.00001:9.99991:0.0001,0.00002:9.99992:0.0001,"
+                "0.00003:9.99993:0.0001,0.00004:9.99994:0.0001",
+                "tavrel sweep: too many runs (more than 9223372036854775807); at most 10000000: fewer values or "
+                "--replicates, or several sweeps"},
+        BadCase{"RoundsToStandardOutput", "--out x.csv --per-round -",
+                "tavrel sweep: --per-round: - (standard output) is not allowed; give the rounds a file name"}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 struct NoteCase {

@@ -179,6 +179,9 @@ struct RefusedCase {
     // "%s" stands for the field as it was.
     int Field = -1;
     const char* Value = "";
+    // A symbolic link made beside the file first, "name=target" (both in the test's
+    // folder); "{dir}" in Args stands for that folder.
+    const char* Link = nullptr;
 };
 
 void PrintTo(const RefusedCase& c, std::ostream* os) { *os << c.Name; }
@@ -222,9 +225,22 @@ TEST_P(Refused, ExitsWithTwoAndLeavesTheExistingFileAsItIs)
     }
     const auto path = Dir / "results.csv";
     WriteFile(path, text);
+    if (c.Link) {
+        const std::string link = c.Link;
+        std::error_code error;
+        std::filesystem::create_symlink(Dir / link.substr(link.find('=') + 1), Dir / link.substr(0, link.find('=')),
+                                        error);
+        if (error)
+            GTEST_SKIP() << "no symbolic links here: " << error.message();
+    }
+    std::string args = c.Args;
+    if (args.find("/dev/") != std::string::npos && !std::filesystem::is_character_file("/dev/full"))
+        GTEST_SKIP() << "no /dev/full here";
+    if (const std::size_t mark = args.find("{dir}"); mark != std::string::npos)
+        args.replace(mark, 5, Dir.string());
     const auto before = Files();
 
-    const sweeptest::Outcome outcome = Sweep(Tiny + " " + c.Args, path);
+    const sweeptest::Outcome outcome = Sweep(Tiny + " " + args, path);
     EXPECT_EQ(outcome.ExitCode, 2);
     EXPECT_NE(outcome.Err.find(c.Message), std::string::npos) << outcome.Err;
     EXPECT_EQ(outcome.Err.rfind("tavrel sweep: ", 0), 0u) << outcome.Err;
@@ -279,7 +295,13 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"NoInterfaceBetweenClusters", "--resume --structure", "corrupt-structure",
                     "0 exactly when there is one", 23, "0.0000"},
         RefusedCase{"StructureColumnMissing", "--resume --structure", "corrupt-structure", "not a row of 24 fields",
-                    23, "0.1000,"}),
+                    23, "0.1000,"},
+        // A device is no results file that exists already, nor one to append rounds to.
+        RefusedCase{"RoundsToADevice", "--resume --per-round /dev/full", "whole",
+                    "--per-round: /dev/full is not a regular file; give a file name"},
+        // The same file under another name would get both tables.
+        RefusedCase{"RoundsThroughALinkToTheResults", "--resume --per-round {dir}/link.csv", "whole",
+                    "link.csv\" is the --out file", -1, "", "link.csv=results.csv"}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_F(SweepCommand, AFileThatCannotBeCreatedIsReportedWithTwo)
@@ -287,6 +309,25 @@ TEST_F(SweepCommand, AFileThatCannotBeCreatedIsReportedWithTwo)
     const sweeptest::Outcome outcome = Sweep(Tiny, Dir / "no-such-folder" / "results.csv");
     EXPECT_EQ(outcome.ExitCode, 2);
     EXPECT_NE(outcome.Err.find("cannot create"), std::string::npos) << outcome.Err;
+
+    // Standard output is the one device written to; a device as --out is refused.
+    if (!std::filesystem::is_character_file("/dev/full"))
+        return;
+    const sweeptest::Outcome device = Sweep(Tiny, "/dev/full");
+    EXPECT_EQ(device.ExitCode, 2);
+    EXPECT_EQ(device.Err, "tavrel sweep: --out: /dev/full is not a regular file; give a file name\n");
+}
+
+TEST_F(SweepCommand, WritesThroughADanglingLinkAsTheRunnerDoes)
+{
+    std::error_code error;
+    std::filesystem::create_symlink("target.csv", Dir / "link.csv", error);
+    if (error)
+        GTEST_SKIP() << "no symbolic links here: " << error.message();
+    const sweeptest::Outcome outcome = Sweep(Tiny + " --jobs 1", Dir / "link.csv");
+    EXPECT_EQ(outcome.ExitCode, 0) << outcome.Err;
+    EXPECT_TRUE(std::filesystem::is_symlink(Dir / "link.csv"));
+    EXPECT_EQ(ReadFile(Dir / "target.csv"), Whole());
 }
 
 }  // namespace
@@ -471,7 +512,14 @@ struct PerRoundRefusedCase {
     std::vector<int> RoundsOf;  // runs in the per-round file; {-1}: no per-round file
     bool OtherSeed = false;  // the per-round file of the sweep from another base seed
     const char* Message;
+    // Field Field of line Line of the per-round file replaced by Value, in which "%s"
+    // stands for the field as it was; field -1 is the whole line.
+    int Line = 0;
+    int Field = -1;
+    const char* Value = "";
 };
+
+void PrintTo(const PerRoundRefusedCase& c, std::ostream* os) { *os << c.Name; }
 
 class PerRoundRefused : public PerRound, public testing::WithParamInterface<PerRoundRefusedCase> {};
 
@@ -494,6 +542,20 @@ TEST_P(PerRoundRefused, ExitsWithTwoAndLeavesBothFilesAsTheyAre)
         for (int run : c.RoundsOf)
             for (const std::string& line : rounds.at(run))
                 lines.push_back(line);
+        if (c.Line > 0) {
+            std::string& line = lines[static_cast<std::size_t>(c.Line - 1)];
+            std::vector<std::string> fields = testsupport::Fields(line);
+            std::string& field = c.Field < 0 ? line : fields[static_cast<std::size_t>(c.Field)];
+            std::string value = c.Value;
+            if (const std::size_t mark = value.find("%s"); mark != std::string::npos)
+                value.replace(mark, 2, field);
+            field = value;
+            if (c.Field >= 0) {
+                line.clear();
+                for (std::size_t k = 0; k < fields.size(); ++k)
+                    line += (k ? "," : "") + fields[k];
+            }
+        }
         WriteFile(Dir / "rounds.csv", Joined(lines));
     }
     std::map<std::string, std::string> before;
@@ -522,5 +584,25 @@ INSTANTIATE_TEST_SUITE_P(
         PerRoundRefusedCase{"RoundsOfTwoRunsTooMany", "--resume", {1, 2}, {1, 2, 3, 4}, false,
                             "holds the rounds of runs 3 and 4 that the results file lacks"},
         PerRoundRefusedCase{"RoundsOfAnotherSweep", "--resume", {1, 2}, {1, 2}, true,
-                            "not in the rounds played, entropy and counts of its row"}),
+                            "not in the rounds played, entropy and counts of its row"},
+        // Every kept row is kept whole, not only each run's last one (line 2 is round 0
+        // of run 1, line 3 its round 1).
+        PerRoundRefusedCase{"ChangesBeyondTheAgents", "--resume", {1, 2}, {1, 2}, false,
+                            "rounds.csv line 3: round 1 of run 1 is not a whole row: changes \"999999\"", 3, 2,
+                            "999999"},
+        PerRoundRefusedCase{"ChangesNotAddingUpToTheTotal", "--resume", {1, 2}, {1, 2}, false,
+                            "the changes of the rounds of run 1 add up to", 3, 2, "2500"},
+        PerRoundRefusedCase{"ChangesInRoundZero", "--resume", {1, 2}, {1, 2}, false,
+                            "line 2: round 0 of run 1 is not a whole row: changes \"0\" in round 0", 2, 2, "0"},
+        PerRoundRefusedCase{"LeadingZeroInTheChanges", "--resume", {1, 2}, {1, 2}, false,
+                            "line 3: round 1 of run 1 is not a whole row: the row is not written as a sweep", 3, 2,
+                            "0%s"},
+        PerRoundRefusedCase{"EntropyNotANumber", "--resume", {1, 2}, {1, 2}, false,
+                            "line 2: round 0 of run 1 is not a whole row: entropy \"nan\"", 2, 3, "nan"},
+        PerRoundRefusedCase{"EntropyBeyondItsStrategies", "--resume", {1, 2}, {1, 2}, false,
+                            "line 2: round 0 of run 1 is not a whole row: entropy \"9.9999\"", 2, 3, "9.9999"},
+        PerRoundRefusedCase{"PlusBeforeACount", "--resume", {1, 2}, {1, 2}, false,
+                            "line 2: round 0 of run 1 is not a whole row: count1 \"+", 2, 4, "+%s"},
+        PerRoundRefusedCase{"TrailingSpace", "--resume", {1, 2}, {1, 2}, false,
+                            "line 2: round 0 of run 1 is not a whole row", 2, -1, "%s "}),
     [](const auto& info) { return std::string(info.param.Name); });

@@ -153,6 +153,9 @@ INSTANTIATE_TEST_SUITE_P(
                     ProgramRow{"QuotedSeedWithSpace", {"--seed", "4 2"}, 2, "--seed: \"4 2\" is not allowed", ""},
                     ProgramRow{"UnknownAfterQtsOwn", {"-platform", "offscreen", "--speed", "3"}, 2,
                                "unknown option \"--speed\"", ""},
+                    // Read to its end, the device would fill the memory; refused by its kind.
+                    ProgramRow{"ReplayOfADevice", {"--replay", "/dev/zero:1"}, 2,
+                               "Tavrel_demo1: --replay: /dev/zero is not a regular file", ""},
                     ProgramRow{"Help", {"--help"}, 0, "", "Usage: Tavrel_demo1 [--seed N | --replay FILE.csv:RUN]"},
                     ProgramRow{"Version", {"--version"}, 0, "", "Tavrel_demo1 1.0.0.0"}),
     [](const testing::TestParamInfo<ProgramRow>& info) { return std::string(info.param.Name); });
