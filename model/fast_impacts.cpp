@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <stdexcept>
 
 namespace model {
 
@@ -50,6 +51,19 @@ int Wrap(int v, int side)
 // How far past the visit under way the plan looks for agents to sum together: enough
 // to fill a batch in settled rounds, where most agents decide from a kept decision.
 constexpr int PlanReach = 256;
+// How many of the visits ahead that need a sum a batch covers, those whose sums still
+// hold included. A sum taken j visits ahead survives while none of the j agents visited
+// before it changes within reach: about (1 - c q)^j for a share c of agents changing
+// and a share q of the world within reach. Where that is small (a fresh population in a
+// small world) a batch looks only a few visits ahead; a dropped sum costs a whole sum
+// again, while a batch of a few costs little more than one alone.
+int AheadHorizon(int radius, int agents, int changes, int visits)
+{
+    const double reach = static_cast<double>(NeighbourCountOf(radius) + 1) / agents;
+    const double changing = (changes + 1.0) / (visits + 2.0);
+    const double horizon = 0.35 / (reach * changing);
+    return horizon >= PlanBatch ? PlanBatch : horizon <= 3 ? 3 : static_cast<int>(horizon);
+}
 
 }  // namespace
 
@@ -95,8 +109,18 @@ void FastImpacts::Resize(const World& world)
     Terms.clear();
     TermImpact = -1;
     PlanCount = 0;
-    BatchSize = 0;
-    BatchLast = -1;
+    ForgetAhead();
+    RowMasks.clear();
+    if (KeptWords == 1) {
+        RowMasks.assign(static_cast<std::size_t>(Width) * static_cast<std::size_t>(Radius + 1), 0);
+        for (int x = 1; x <= Width; ++x)
+            for (int h = 0; h <= Radius; ++h)
+                for (int d = -h; d <= h; ++d)
+                    RowMasks[static_cast<std::size_t>((x - 1) * (Radius + 1) + h)] |= std::uint64_t{1}
+                                                                                    << (Wrap(x + d, Width) - 1);
+    }
+    Changed.clear();
+    Changed.reserve(static_cast<std::size_t>(world.AgentCount() / 32 + 1));
 }
 
 std::size_t FastImpacts::Bytes() const
@@ -169,6 +193,12 @@ void FastImpacts::WriteCode(int x, int y, std::uint8_t code)
 // each row of the diamond, the columns x - h .. x + h wrapped onto the torus.
 void FastImpacts::DropKeptAround(int x, int y)
 {
+    if (KeptWords == 1) {
+        const std::uint64_t* masks = RowMasks.data() + static_cast<std::size_t>(x - 1) * (Radius + 1);
+        for (int dy = -Radius; dy <= Radius; ++dy)
+            Kept[static_cast<std::size_t>(Wrap(y + dy, Height) - 1)] &= ~masks[Radius - std::abs(dy)];
+        return;
+    }
     const auto clear = [this](std::uint64_t* row, int from, int to) {  // columns 0-based, from <= to
         for (int word = from / 64; word <= to / 64; ++word) {
             const int lo = std::max(from, word * 64) - word * 64, hi = std::min(to, word * 64 + 63) - word * 64;
@@ -197,7 +227,10 @@ void FastImpacts::Sync(const Model& m)
 {
     if (!TermsFit(m))
         BuildTerms(m);
+    // Where many cells changed (a fresh population), every kept decision goes at once.
     const bool one = m.OneDimension();
+    Changed.clear();
+    bool many = false;
     for (int x = 1; x <= Width; ++x) {
         const Slots* cells = m.StrategyGrid[x];
         const std::uint8_t* codes = Codes.data() + CodeIndex(x, 1);
@@ -205,10 +238,21 @@ void FastImpacts::Sync(const Model& m)
             const std::uint8_t code = CodeOf(cells[y], one);
             if (codes[y - 1] != code) {
                 WriteCode(x, y, code);
-                DropKeptAround(x, y);
+                if (many)
+                    continue;
+                if (Changed.size() == Changed.capacity())
+                    many = true;
+                else
+                    Changed.push_back(AgentNumber(World{Width, Height, Radius, 0}, x, y));
             }
         }
     }
+    if (many) {
+        std::fill(Kept.begin(), Kept.end(), 0);
+        return;
+    }
+    for (int agent : Changed)
+        DropKeptAround((agent - 1) % Width + 1, (agent - 1) / Width + 1);
 }
 
 // Sync for the cells an agent's sum reads: what an unplanned visit needs.
@@ -237,8 +281,10 @@ void FastImpacts::NoteStrategy(Model& m, int x, int y)
 {
     WriteCode(x, y, CodeOf(m.StrategyGrid[x][y], m.OneDimension()));
     DropKeptAround(x, y);
-    if (PlanCount > 0)
-        DropPlannedNear(x, y, Next - 1);
+    if (PlanCount > 0) {
+        ++PlanChanges;
+        DropPlannedNear(x, y);
+    }
 }
 
 // Several agents summed together on the grid as the synced code torus shows it.
@@ -282,64 +328,89 @@ void FastImpacts::PlanVisits(Model& m, const std::int32_t* order, int count)
     PlanCount = std::min(count, m.Agents());
     std::copy(order, order + PlanCount, Order.begin());
     Next = 0;
-    BatchSize = 0;
-    BatchLast = -1;
+    PlanChanges = 0;
+    ForgetAhead();
     Sync(m);
 }
 
+void FastImpacts::ForgetAhead()
+{
+    for (PlannedSum& sum : Ahead)
+        sum.Valid = false;
+}
+
 // Sums, together, the impacts of the visit at position pos and of the next few planned
-// visits that have no kept decision to take and are not fixed.
-void FastImpacts::PlanBatchFrom(Model& m, int pos)
+// visits that have neither a kept decision to take nor a sum that still holds, and are
+// not fixed. A sum dropped by a change within reach is so taken again in a batch.
+void FastImpacts::SumAheadFrom(Model& m, int pos)
 {
     const World& w = m.Torus();
-    int agents[PlanBatch];
-    int size = 0;
-    int p = pos;
+    const auto holds = [this](int p) {
+        for (const PlannedSum& sum : Ahead)
+            if (sum.Valid && sum.Pos == p)
+                return true;
+        return false;
+    };
+    int agents[PlanBatch], positions[PlanBatch];
+    const int horizon = AheadHorizon(Radius, w.AgentCount(), PlanChanges, pos);
+    int size = 0, looked = 0;
     const int end = std::min(PlanCount, pos + PlanReach);
-    for (; p < end && size < PlanBatch; ++p) {
+    for (int p = pos; p < end && size < PlanBatch && looked < horizon; ++p) {
         const int agent = Order[static_cast<std::size_t>(p)];
-        if (p == pos ||
-            ((!Reuse || !IsKept(AgentColumn(w, agent), AgentRow(w, agent))) && !IsFixed(m, agent))) {
-            BatchPos[static_cast<std::size_t>(size)] = p;
-            agents[size++] = agent;
-        }
-    }
-    BatchSize = size;
-    BatchLast = p - 1;
-    SumMany(m, agents, size, BatchImpacts.data());
-    Valid.fill(true);
-}
-
-// The planned impacts of the visit at position pos, summed now if the batch did not
-// cover it or a change within reach dropped them.
-const ImpactList& FastImpacts::PlannedImpacts(Model& m, int pos, int x, int y)
-{
-    if (pos > BatchLast) {
-        PlanBatchFrom(m, pos);
-        return BatchImpacts[0];
-    }
-    for (int j = 0; j < BatchSize; ++j)
-        if (BatchPos[static_cast<std::size_t>(j)] == pos && Valid[static_cast<std::size_t>(j)])
-            return BatchImpacts[static_cast<std::size_t>(j)];
-    // Kept when the batch was planned, or dropped since: this one alone.
-    const int agent = AgentNumber(m.Torus(), x, y);
-    BatchPos[0] = pos;
-    BatchSize = std::max(BatchSize, 1);
-    Valid[0] = true;
-    SumMany(m, &agent, 1, &BatchImpacts[0]);
-    return BatchImpacts[0];
-}
-
-// A change at (x, y) drops the planned impacts of later visits of the batch within reach.
-void FastImpacts::DropPlannedNear(int x, int y, int pos)
-{
-    const World w{Width, Height, Radius, 0};
-    for (int j = 0; j < BatchSize; ++j) {
-        if (BatchPos[static_cast<std::size_t>(j)] <= pos)
+        if (p != pos && ((Reuse && IsKept(AgentColumn(w, agent), AgentRow(w, agent))) || IsFixed(m, agent)))
             continue;
-        const int other = Order[static_cast<std::size_t>(BatchPos[static_cast<std::size_t>(j)])];
-        if (TorusDistance(w, x, y, AgentColumn(w, other), AgentRow(w, other)) <= Radius)
-            Valid[static_cast<std::size_t>(j)] = false;
+        ++looked;
+        if (p != pos && holds(p))
+            continue;
+        positions[size] = p;
+        agents[size++] = agent;
+    }
+    int free[PlanBatch];
+    int freeCount = 0;
+    for (int k = 0; k < static_cast<int>(Ahead.size()) && freeCount < size; ++k)
+        if (!Ahead[static_cast<std::size_t>(k)].Valid || Ahead[static_cast<std::size_t>(k)].Pos < pos)
+            free[freeCount++] = k;
+    if (freeCount < size) {
+        ForgetAhead();
+        for (freeCount = 0; freeCount < size; ++freeCount)
+            free[freeCount] = freeCount;
+    }
+    ImpactList sums[PlanBatch];
+    SumMany(m, agents, size, sums);
+    for (int k = 0; k < size; ++k) {
+        PlannedSum& slot = Ahead[static_cast<std::size_t>(free[k])];
+        slot.Pos = positions[k];
+        slot.X = AgentColumn(w, agents[k]);
+        slot.Y = AgentRow(w, agents[k]);
+        slot.Valid = true;
+        slot.Impacts = sums[k];
+    }
+}
+
+// The planned impacts of the visit at position pos, taken: summed now, with the next
+// few, where no sum taken ahead holds.
+const ImpactList& FastImpacts::PlannedImpacts(Model& m, int pos)
+{
+    for (int round = 0; round < 2; ++round) {
+        for (PlannedSum& sum : Ahead)
+            if (sum.Valid && sum.Pos == pos) {
+                sum.Valid = false;
+                return sum.Impacts;
+            }
+        SumAheadFrom(m, pos);
+    }
+    throw std::logic_error("fast impacts: a planned sum went missing");
+}
+
+// A change at (x, y) drops the sums taken ahead for agents within reach of it.
+void FastImpacts::DropPlannedNear(int x, int y)
+{
+    for (PlannedSum& sum : Ahead) {
+        if (!sum.Valid)
+            continue;
+        const int dx = std::abs(sum.X - x), dy = std::abs(sum.Y - y);
+        if (std::min(dx, Width - dx) + std::min(dy, Height - dy) <= Radius)
+            sum.Valid = false;
     }
 }
 
@@ -370,8 +441,7 @@ std::uint8_t FastImpacts::Decide(Model& m, int x, int y)
     } else if (!TermsCurrent(m)) {
         // The window changed a choice mid-round: nothing summed or kept before still holds.
         Sync(m);
-        BatchSize = 0;
-        BatchLast = pos - 1;
+        ForgetAhead();
     }
     std::uint8_t& tied = Tied[static_cast<std::size_t>(agent - 1)];
     ++VisitCount;
@@ -379,7 +449,7 @@ std::uint8_t FastImpacts::Decide(Model& m, int x, int y)
         ++ReusedCount;
     } else {
         if (planned) {
-            tied = static_cast<std::uint8_t>(TiedAtTop(PlannedImpacts(m, pos, x, y), n));
+            tied = static_cast<std::uint8_t>(TiedAtTop(PlannedImpacts(m, pos), n));
         } else {
             ImpactList impacts;
             SumMany(m, &agent, 1, &impacts);

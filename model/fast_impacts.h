@@ -101,9 +101,10 @@ private:
     }
     int CodeIndex(int x, int y) const { return (x - 1 + Radius) * CodeStride + (y - 1 + Radius); }
     void SumMany(Model& m, const int* agentNos, int count, ImpactList* impacts);
-    void PlanBatchFrom(Model& m, int pos);
-    const ImpactList& PlannedImpacts(Model& m, int pos, int x, int y);
-    void DropPlannedNear(int x, int y, int pos);
+    void SumAheadFrom(Model& m, int pos);
+    const ImpactList& PlannedImpacts(Model& m, int pos);
+    void DropPlannedNear(int x, int y);
+    void ForgetAhead();
 
     // The world.
     int Width = 0, Height = 0, Radius = 0;
@@ -113,6 +114,8 @@ private:
     int KeptWords = 0;                   // words of Kept a row
     std::vector<std::uint64_t> Kept;     // bit x - 1 of row y - 1: agent (x, y) has a kept decision
     std::vector<std::uint8_t> Tied;      // agent n - 1: bit s - 1 for each strategy s tied at the top
+    std::vector<std::uint64_t> RowMasks;  // worlds up to 64 wide: [x - 1][h] the columns x - h .. x + h
+    std::vector<int> Changed;            // cells a sync found changed, while they are few
 
     // The terms and what they were built for.
     int TermImpact = -1, TermDistancePar = -1, TermDimSize = -1, TermStrategyCount = -1;
@@ -125,11 +128,16 @@ private:
     std::vector<std::int32_t> Order;
     int PlanCount = 0;  // visits planned; 0 when there is no plan
     int Next = 0;       // position in Order of the visit expected next
-    int BatchSize = 0;
-    int BatchLast = -1;  // the last position the batch looked at
-    std::array<int, PlanBatch> BatchPos{};
-    std::array<ImpactList, PlanBatch> BatchImpacts{};
-    std::array<bool, PlanBatch> Valid{};
+    int PlanChanges = 0;  // changes in the round so far
+    // Sums taken ahead of their visits, a batch at a time: the position in Order each is
+    // for, the agent's cell, and whether it still holds (no change within reach since,
+    // and not yet taken).
+    struct PlannedSum {
+        int Pos = -1, X = 0, Y = 0;
+        bool Valid = false;
+        ImpactList Impacts{};
+    };
+    std::array<PlannedSum, 2 * PlanBatch> Ahead{};
 
     bool Reuse = true;
     std::int64_t VisitCount = 0;
