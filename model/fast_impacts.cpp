@@ -105,20 +105,11 @@ void FastImpacts::Resize(const World& world)
     KeptWords = (Width + 63) / 64;
     Kept.assign(static_cast<std::size_t>(KeptWords) * static_cast<std::size_t>(Height), 0);
     Tied.assign(static_cast<std::size_t>(world.AgentCount()), 0);
-    Order.assign(static_cast<std::size_t>(world.AgentCount()), 0);
+    Order = nullptr;
     Terms.clear();
     TermImpact = -1;
     PlanCount = 0;
     ForgetAhead();
-    RowMasks.clear();
-    if (KeptWords == 1) {
-        RowMasks.assign(static_cast<std::size_t>(Width) * static_cast<std::size_t>(Radius + 1), 0);
-        for (int x = 1; x <= Width; ++x)
-            for (int h = 0; h <= Radius; ++h)
-                for (int d = -h; d <= h; ++d)
-                    RowMasks[static_cast<std::size_t>((x - 1) * (Radius + 1) + h)] |= std::uint64_t{1}
-                                                                                    << (Wrap(x + d, Width) - 1);
-    }
     Changed.clear();
     Changed.reserve(static_cast<std::size_t>(world.AgentCount() / 32 + 1));
 }
@@ -126,7 +117,8 @@ void FastImpacts::Resize(const World& world)
 std::size_t FastImpacts::Bytes() const
 {
     return sizeof *this + Walk.capacity() * sizeof Walk[0] + Codes.capacity() + Kept.capacity() * sizeof Kept[0] +
-           Tied.capacity() + Order.capacity() * sizeof Order[0] + Terms.capacity() * sizeof(TermBlock);
+           Tied.capacity() + Changed.capacity() * sizeof Changed[0] +
+           Terms.capacity() * sizeof(TermBlock);
 }
 
 bool FastImpacts::TermsFit(const Model& m) const
@@ -194,9 +186,15 @@ void FastImpacts::WriteCode(int x, int y, std::uint8_t code)
 void FastImpacts::DropKeptAround(int x, int y)
 {
     if (KeptWords == 1) {
-        const std::uint64_t* masks = RowMasks.data() + static_cast<std::size_t>(x - 1) * (Radius + 1);
-        for (int dy = -Radius; dy <= Radius; ++dy)
-            Kept[static_cast<std::size_t>(Wrap(y + dy, Height) - 1)] &= ~masks[Radius - std::abs(dy)];
+        // A row is one word: the run of 2h + 1 columns turned round the row's width.
+        const std::uint64_t row = Width == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << Width) - 1;
+        for (int dy = -Radius; dy <= Radius; ++dy) {
+            const int h = Radius - std::abs(dy);
+            const std::uint64_t run = (std::uint64_t{2} << (2 * h)) - 1;
+            const int start = (x - 1 - h + Width) % Width;
+            const std::uint64_t mask = start == 0 ? run : ((run << start) | (run >> (Width - start))) & row;
+            Kept[static_cast<std::size_t>(Wrap(y + dy, Height) - 1)] &= ~mask;
+        }
         return;
     }
     const auto clear = [this](std::uint64_t* row, int from, int to) {  // columns 0-based, from <= to
@@ -326,7 +324,7 @@ void FastImpacts::Impacts(Model& m, int x, int y, ImpactList& impacts)
 void FastImpacts::PlanVisits(Model& m, const std::int32_t* order, int count)
 {
     PlanCount = std::min(count, m.Agents());
-    std::copy(order, order + PlanCount, Order.begin());
+    Order = order;
     Next = 0;
     PlanChanges = 0;
     ForgetAhead();

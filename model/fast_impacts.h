@@ -11,7 +11,7 @@
 // has changed its code, and the terms it was taken with still hold. Changes made to the
 // grid from outside (set-up, interventions, tests) are found by comparing codes: all
 // of them when a round is planned, the visited agent's neighbourhood at an unplanned
-// visit. Its memory: about 6 bytes an agent beyond the grid at 15 rings in large worlds.
+// visit. Its memory: about 2.3 bytes an agent at 15 rings in large worlds.
 #pragma once
 
 #include "model/world.h"
@@ -50,7 +50,8 @@ public:
     // The visiting order of the round about to be played (agent numbers, order[0]
     // visited first), so that upcoming agents are summed together. Brings the state up
     // to date with the grid. Optional: a visit that is not the one the plan expects
-    // drops the plan for the rest of the round.
+    // drops the plan for the rest of the round. The order is read where it lies, so it
+    // must stay as it is until the round's last visit.
     void PlanVisits(Model& m, const std::int32_t* order, int count);
 
     // The decision of the agent at (x, y) visited now: the strategy adopted, with one
@@ -114,7 +115,6 @@ private:
     int KeptWords = 0;                   // words of Kept a row
     std::vector<std::uint64_t> Kept;     // bit x - 1 of row y - 1: agent (x, y) has a kept decision
     std::vector<std::uint8_t> Tied;      // agent n - 1: bit s - 1 for each strategy s tied at the top
-    std::vector<std::uint64_t> RowMasks;  // worlds up to 64 wide: [x - 1][h] the columns x - h .. x + h
     std::vector<int> Changed;            // cells a sync found changed, while they are few
 
     // The terms and what they were built for.
@@ -125,7 +125,7 @@ private:
     SumFunction Sum;
 
     // The plan of the round under way.
-    std::vector<std::int32_t> Order;
+    const std::int32_t* Order = nullptr;
     int PlanCount = 0;  // visits planned; 0 when there is no plan
     int Next = 0;       // position in Order of the visit expected next
     int PlanChanges = 0;  // changes in the round so far

@@ -20,6 +20,12 @@ void SetWorld(Model& m, const World& world)
     m.Fast.Resize(world);
 }
 
+std::size_t Bytes(const Model& m)
+{
+    return sizeof m - sizeof m.Fast + m.StrategyGrid.Bytes() + m.FixedAgents().capacity() * sizeof(std::uint64_t) +
+           m.Fast.Bytes();
+}
+
 std::uint8_t SlotsStrategy(const Slots& cell, int dimSize)
 {
     int number = 1;

@@ -44,6 +44,7 @@ public:
     {
         return Cells.data() + static_cast<std::size_t>(x) * static_cast<std::size_t>(Rows);
     }
+    std::size_t Bytes() const { return Cells.capacity() * sizeof(Slots); }
 
 private:
     std::vector<Slots> Cells;
@@ -90,6 +91,9 @@ private:
     World Shape;
     std::vector<std::uint64_t> Fixed;
 };
+
+// The bytes m holds: the object, its grid, its fixed agents and its fast path's state.
+std::size_t Bytes(const Model& m);
 
 // Rebuilds m for another world: every agent cleared, no fixed agents, the fast state
 // empty. Choices, parameters and the generator stay.

@@ -30,7 +30,8 @@ std::uint8_t PickTied(unsigned tied, platform::RandomGenerator& random);
 // Tells the model the visiting order of the round about to be played (agent numbers,
 // order[0] visited first), so that UpdateAgent can weigh upcoming agents together.
 // Optional: without it every visit computes its own impacts. Results are the same
-// either way, bit for bit and draw for draw.
+// either way, bit for bit and draw for draw. The order must stay as it is until the
+// round's last visit.
 void PlanVisits(Model& m, const std::int32_t* order, int count);
 
 }  // namespace model
