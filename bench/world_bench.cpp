@@ -6,7 +6,7 @@
 // Then the ratios of 2000 x 2000 to 50 x 50, and a whole 1000 x 1000 run of 50 rounds
 // through the run driver. Times are the thread's processor time, so that other work on
 // the machine does not count; one core.
-// Arguments: the largest side (default 2000).
+// Arguments: the largest side (default 2000), the smallest (default 50).
 #include "model/setup.h"
 #include "model/update.h"
 #include "run/run_driver.h"
@@ -84,10 +84,10 @@ Figures Measure(int side, int radius)
     }
     f.FirstFast = seconds / static_cast<double>(visits);
 
-    // Rounds until the population settles (few changes), then settled rounds.
-    for (int round = 0; round < 40; ++round) {
+    // Rounds until the population settles (a round without changes), then settled rounds.
+    for (int round = 0; round < 60; ++round) {
         Shuffle(order, m->Random);
-        if (Round(*m, order, model::ImpactPath::Fast, agents).second * 1000 < static_cast<std::int64_t>(agents))
+        if (Round(*m, order, model::ImpactPath::Fast, agents).second == 0)
             break;
     }
     seconds = 0;
@@ -109,12 +109,13 @@ Figures Measure(int side, int radius)
 int main(int argc, char** argv)
 {
     const int largest = argc > 1 ? std::atoi(argv[1]) : 2000;
+    const int smallest = argc > 2 ? std::atoi(argv[2]) : 50;
     std::printf("%-6s %-6s %14s %14s %8s %14s %14s %8s %12s\n", "side", "radius", "first ns/visit", "reference",
                 "faster", "settled ns", "reference", "faster", "bytes/agent");
     std::map<std::pair<int, int>, Figures> all;
     for (int radius : {15, 5})
         for (int side : {50, 100, 200, 500, 1000, 2000}) {
-            if (side > largest)
+            if (side > largest || side < smallest)
                 continue;
             const Figures f = Measure(side, radius);
             all[{side, radius}] = f;

@@ -51,6 +51,8 @@ int Wrap(int v, int side)
 // How far past the visit under way the plan looks for agents to sum together: enough
 // to fill a batch in settled rounds, where most agents decide from a kept decision.
 constexpr int PlanReach = 256;
+constexpr int PrefetchAhead = 32;
+constexpr int PrefetchCodesAhead = 4;
 // How many of the visits ahead that need a sum a batch covers, those whose sums still
 // hold included. A sum taken j visits ahead survives while none of the j agents visited
 // before it changes within reach: about (1 - c q)^j for a share c of agents changing
@@ -412,6 +414,32 @@ void FastImpacts::DropPlannedNear(int x, int y)
     }
 }
 
+// In a large world a visit's agent lies anywhere in memory: what a visit reads is
+// fetched a few visits ahead, so that a settled round does not wait for memory.
+void FastImpacts::Prefetch(const Model& m, int agent) const
+{
+    const int x = (agent - 1) % Width + 1, y = (agent - 1) / Width + 1;
+    __builtin_prefetch(&Tied[static_cast<std::size_t>(agent - 1)]);
+    __builtin_prefetch(&Kept[static_cast<std::size_t>(y - 1) * KeptWords + static_cast<std::size_t>(x - 1) / 64]);
+    __builtin_prefetch(&m.StrategyGrid[x][y]);
+}
+
+// The codes an agent's sum will read, where it has no kept decision: a column of its
+// neighbourhood at a time.
+void FastImpacts::PrefetchCodes(int agent) const
+{
+    const int x = (agent - 1) % Width + 1, y = (agent - 1) / Width + 1;
+    if (Reuse && IsKept(x, y))
+        return;
+    const std::uint8_t* centre = Codes.data() + CodeIndex(x, y);
+    for (int dx = -Radius; dx <= Radius; ++dx) {
+        const int reach = Radius - std::abs(dx);
+        const std::uint8_t* column = centre + static_cast<std::ptrdiff_t>(dx) * CodeStride;
+        __builtin_prefetch(column - reach);
+        __builtin_prefetch(column + reach);
+    }
+}
+
 void FastImpacts::PassOver(const Model& m, int x, int y)
 {
     if (PlanCount > 0 && Next < PlanCount && Order[static_cast<std::size_t>(Next)] == AgentNumber(m.Torus(), x, y))
@@ -427,6 +455,12 @@ std::uint8_t FastImpacts::Decide(Model& m, int x, int y)
     const bool planned = PlanCount > 0 && Next < PlanCount && Order[static_cast<std::size_t>(Next)] == agent;
     if (!planned)
         PlanCount = 0;  // not the visit the plan expects: the rest of the round goes unplanned
+    else {
+        if (Next + PrefetchAhead < PlanCount)
+            Prefetch(m, Order[static_cast<std::size_t>(Next + PrefetchAhead)]);
+        if (Next + PrefetchCodesAhead < PlanCount)
+            PrefetchCodes(Order[static_cast<std::size_t>(Next + PrefetchCodesAhead)]);
+    }
     if (n > MaxCandidates) {
         ImpactList impacts{};
         for (int s = 1; s <= n; ++s)

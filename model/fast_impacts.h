@@ -106,6 +106,8 @@ private:
     const ImpactList& PlannedImpacts(Model& m, int pos);
     void DropPlannedNear(int x, int y);
     void ForgetAhead();
+    void Prefetch(const Model& m, int agent) const;
+    void PrefetchCodes(int agent) const;
 
     // The world.
     int Width = 0, Height = 0, Radius = 0;
