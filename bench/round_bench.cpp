@@ -28,9 +28,9 @@ std::vector<int> VisitOrder(platform::RandomGenerator& random)
 void Round(benchmark::State& state, model::ImpactPath path, bool planned = false, bool wide = true,
            bool reuse = true)
 {
-    model::UseWideSum(wide);
     model::Model m;
-    m.Memory.Reuse = reuse;
+    m.Fast.UseBaselineSum(!wide);
+    m.Fast.SetReuse(reuse);
     m.Random.SetFixedSeed(7);
     model::DefaultValues(m);  // the window's opening choices: five strategies
     std::vector<int> order = VisitOrder(m.Random);
@@ -100,19 +100,18 @@ std::vector<model::Choices> MixedPlan()
 
 void MixedRuns(benchmark::State& state, bool reuse)
 {
-    model::UseWideSum(true);
     const std::vector<model::Choices> plan = MixedPlan();
     std::int64_t visits = 0, reused = 0;
     for (auto _ : state)
         for (std::size_t k = 0; k < plan.size(); ++k) {
             auto m = std::make_unique<model::Model>();
             m->Choice = plan[k];
-            m->Memory.Reuse = reuse;
+            m->Fast.SetReuse(reuse);
             m->Random.SetFixedSeed(static_cast<std::uint32_t>(k + 1));
             run::SilentDisplay display;
             benchmark::DoNotOptimize(run::PlayRun(*m, display, '.'));
-            visits += m->Memory.Visits;
-            reused += m->Memory.Reused;
+            visits += m->Fast.Visits();
+            reused += m->Fast.Reused();
         }
     state.counters["runs/s"] = benchmark::Counter(static_cast<double>(state.iterations() * plan.size()),
                                                   benchmark::Counter::kIsRate);

@@ -1,15 +1,15 @@
 // The inner sum of the fast impact path, shared by the baseline build of it and a build
 // for wide vector units. Each lane of a vector is one candidate's running sum, so every
 // candidate is still summed term by term in walk order: a lane's result is the
-// reference's sum bit for bit, whatever the vector width. Up to PlanBatch agents are
+// reference's sum bit for bit, whatever the vector width. Up to MaxBatch agents are
 // summed together, each its own chain of additions, so that several chains are in
-// flight at once. Neighbours are read from the padded code torus (DecisionMemory), at
+// flight at once. Neighbours are read from the padded code torus of FastImpacts, at
 // offsets that are the same for every agent. Included only by the two translation units
 // that instantiate it; the templates have internal linkage and are always inlined into
 // the one function of each build, so each build's instruction set stays its own.
 #pragma once
 
-#include "model/model_state.h"
+#include "model/fast_impacts.h"
 
 #include <cstdint>
 #include <cstring>
@@ -19,25 +19,24 @@ namespace model {
 constexpr int KernelLanes = TermLanes;
 constexpr int MaxBatch = PlanBatch;
 
-using TermRows = double[MaxRing + 1][KernelLanes][KernelLanes];
-
 // codes: the padded code torus; bases[k]: the index of agent k in it; walk[n]: the
-// offset of neighbour n from any agent; sums[k][s - 1]: the sum for candidate s.
-using SumBatchFunction = void (*)(const std::uint8_t* codes, const int* bases, int count, const std::int16_t* walk,
-                                  const TermRows& terms, int candidates, double (*sums)[KernelLanes]);
+// offset of neighbour n from any agent; terms[i]: the term rows of ring i, for rings
+// 1 .. rings; sums[k][s - 1]: the sum for candidate s.
+using SumBatchFunction = void (*)(const std::uint8_t* codes, const int* bases, int count, const std::int32_t* walk,
+                                  const TermBlock* terms, int rings, int candidates, double (*sums)[KernelLanes]);
 
-void SumBatchBaseline(const std::uint8_t* codes, const int* bases, int count, const std::int16_t* walk,
-                      const TermRows& terms, int candidates, double (*sums)[KernelLanes]);
+void SumBatchBaseline(const std::uint8_t* codes, const int* bases, int count, const std::int32_t* walk,
+                      const TermBlock* terms, int rings, int candidates, double (*sums)[KernelLanes]);
 #if defined(__x86_64__)
-void SumBatchWide(const std::uint8_t* codes, const int* bases, int count, const std::int16_t* walk,
-                  const TermRows& terms, int candidates, double (*sums)[KernelLanes]);
+void SumBatchWide(const std::uint8_t* codes, const int* bases, int count, const std::int32_t* walk,
+                  const TermBlock* terms, int rings, int candidates, double (*sums)[KernelLanes]);
 #endif
 
 namespace {
 
 template <typename V, int R, int K>
-[[gnu::always_inline]] inline void SumBatch(const std::uint8_t* codes, const int* bases, const std::int16_t* walk,
-                                            const TermRows& terms, double (*sums)[KernelLanes])
+[[gnu::always_inline]] inline void SumBatch(const std::uint8_t* codes, const int* bases, const std::int32_t* walk,
+                                            const TermBlock* terms, int rings, double (*sums)[KernelLanes])
 {
     constexpr int W = sizeof(V) / sizeof(double);
     V acc[K][R];
@@ -46,8 +45,8 @@ template <typename V, int R, int K>
     for (int k = 0; k < K; ++k)
         agent[k] = codes + bases[k];
     int n = 0;
-    for (int i = 1; i <= MaxRing; ++i) {
-        const auto& ring = terms[i];
+    for (int i = 1; i <= rings; ++i) {
+        const auto& ring = terms[i].Rows;
         for (int end = n + 4 * i; n < end; ++n) {
             const int d = walk[n];
 #pragma GCC unroll 8
@@ -68,19 +67,19 @@ template <typename V, int R, int K>
 
 template <typename V, int R>
 [[gnu::always_inline]] inline void SumBatchOfCount(const std::uint8_t* codes, const int* bases, int count,
-                                                   const std::int16_t* walk, const TermRows& terms,
+                                                   const std::int32_t* walk, const TermBlock* terms, int rings,
                                                    double (*sums)[KernelLanes])
 {
     static_assert(MaxBatch == 8, "one case per batch size");
     switch (count) {
-    case 8: SumBatch<V, R, 8>(codes, bases, walk, terms, sums); break;
-    case 7: SumBatch<V, R, 7>(codes, bases, walk, terms, sums); break;
-    case 6: SumBatch<V, R, 6>(codes, bases, walk, terms, sums); break;
-    case 5: SumBatch<V, R, 5>(codes, bases, walk, terms, sums); break;
-    case 4: SumBatch<V, R, 4>(codes, bases, walk, terms, sums); break;
-    case 3: SumBatch<V, R, 3>(codes, bases, walk, terms, sums); break;
-    case 2: SumBatch<V, R, 2>(codes, bases, walk, terms, sums); break;
-    default: SumBatch<V, R, 1>(codes, bases, walk, terms, sums); break;
+    case 8: SumBatch<V, R, 8>(codes, bases, walk, terms, rings, sums); break;
+    case 7: SumBatch<V, R, 7>(codes, bases, walk, terms, rings, sums); break;
+    case 6: SumBatch<V, R, 6>(codes, bases, walk, terms, rings, sums); break;
+    case 5: SumBatch<V, R, 5>(codes, bases, walk, terms, rings, sums); break;
+    case 4: SumBatch<V, R, 4>(codes, bases, walk, terms, rings, sums); break;
+    case 3: SumBatch<V, R, 3>(codes, bases, walk, terms, rings, sums); break;
+    case 2: SumBatch<V, R, 2>(codes, bases, walk, terms, rings, sums); break;
+    default: SumBatch<V, R, 1>(codes, bases, walk, terms, rings, sums); break;
     }
 }
 

@@ -8,18 +8,18 @@
 namespace model {
 
 __attribute__((target("avx512f"))) void SumBatchWide(const std::uint8_t* codes, const int* bases, int count,
-                                                     const std::int16_t* walk, const TermRows& terms,
+                                                     const std::int32_t* walk, const TermBlock* terms, int rings,
                                                      int candidates, double (*sums)[KernelLanes])
 {
     typedef double V2 __attribute__((vector_size(16)));
     typedef double V4 __attribute__((vector_size(32)));
     typedef double V8 __attribute__((vector_size(64)));
     if (candidates <= 2)
-        SumBatchOfCount<V2, 1>(codes, bases, count, walk, terms, sums);
+        SumBatchOfCount<V2, 1>(codes, bases, count, walk, terms, rings, sums);
     else if (candidates <= 4)
-        SumBatchOfCount<V4, 1>(codes, bases, count, walk, terms, sums);
+        SumBatchOfCount<V4, 1>(codes, bases, count, walk, terms, rings, sums);
     else
-        SumBatchOfCount<V8, 1>(codes, bases, count, walk, terms, sums);
+        SumBatchOfCount<V8, 1>(codes, bases, count, walk, terms, rings, sums);
 }
 
 }  // namespace model

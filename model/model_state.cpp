@@ -1,6 +1,30 @@
 #include "model/model_state.h"
 
+#include <stdexcept>
+#include <string>
+
 namespace model {
+
+Model::Model(const World& world)
+{
+    SetWorld(*this, world);
+}
+
+void SetWorld(Model& m, const World& world)
+{
+    if (auto problem = WorldProblem(world))
+        throw std::invalid_argument(*problem);
+    m.Shape = world;
+    m.StrategyGrid.Resize(world.Width, world.Height);
+    m.Fixed.clear();
+    m.Fast.Resize(world);
+}
+
+std::size_t Bytes(const Model& m)
+{
+    return sizeof m - sizeof m.Fast + m.StrategyGrid.Bytes() + m.FixedAgents().capacity() * sizeof(std::uint64_t) +
+           m.Fast.Bytes();
+}
 
 std::uint8_t SlotsStrategy(const Slots& cell, int dimSize)
 {
@@ -33,6 +57,59 @@ void WriteStrategy(Model& m, int x, int y, std::uint8_t s)
         cell[1] = static_cast<std::uint8_t>((s - 1) / 2);
         cell[2] = static_cast<std::uint8_t>((s - 1) % 2);
     }
+}
+
+namespace {
+
+void CheckLength(const Model& m, std::span<const std::uint8_t> cells, const char* what)
+{
+    if (cells.size() != static_cast<std::size_t>(m.Agents()))
+        throw std::invalid_argument(std::string(what) + " has " + std::to_string(cells.size()) +
+                                    " agents: the world has " + std::to_string(m.Width()) + "x" +
+                                    std::to_string(m.Height()) + " = " + std::to_string(m.Agents()));
+}
+
+void CheckStrategy(const Model& m, int s, const char* what)
+{
+    if (s < 1 || s > m.StrategyCount)
+        throw std::invalid_argument(std::string(what) + " holds strategy " + std::to_string(s) +
+                                    ": strategies run 1 .. " + std::to_string(m.StrategyCount));
+}
+
+}  // namespace
+
+void SetFixed(Model& m, std::span<const std::uint8_t> mask)
+{
+    if (mask.empty()) {
+        m.Fixed.clear();
+        return;
+    }
+    CheckLength(m, mask, "the fixed mask");
+    std::vector<std::uint64_t> fixed((mask.size() + 63) / 64, 0);
+    for (std::size_t k = 0; k < mask.size(); ++k)
+        if (mask[k] != 0)
+            fixed[k / 64] |= std::uint64_t{1} << (k % 64);
+    m.Fixed = std::move(fixed);
+}
+
+void ReplaceGrid(Model& m, std::span<const std::uint8_t> strategies)
+{
+    CheckLength(m, strategies, "the given grid");
+    for (std::uint8_t s : strategies)
+        CheckStrategy(m, s, "the given grid");
+    const World& w = m.Torus();
+    for (int n = 1; n <= w.AgentCount(); ++n)
+        WriteStrategy(m, AgentColumn(w, n), AgentRow(w, n), strategies[static_cast<std::size_t>(n - 1)]);
+}
+
+void SetCells(Model& m, std::span<const std::uint8_t> mask, std::uint8_t s)
+{
+    CheckLength(m, mask, "the intervention's mask");
+    CheckStrategy(m, s, "the intervention");
+    const World& w = m.Torus();
+    for (int n = 1; n <= w.AgentCount(); ++n)
+        if (mask[static_cast<std::size_t>(n - 1)] != 0)
+            WriteStrategy(m, AgentColumn(w, n), AgentRow(w, n), s);
 }
 
 }  // namespace model

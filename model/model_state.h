@@ -1,77 +1,61 @@
 // The state of one population and its parameters. Arrays are indexed from 1 as the
-// domain numbers them (columns and rows 1 .. 50, slots 1 .. 10, strategies 1 ..
-// StrategyCount); index 0 is unused. The window owns one Model for its lifetime,
-// a sweep one per run; the model's functions take it by reference.
+// domain numbers them (columns 1 .. Width, rows 1 .. Height, slots 1 .. 2, strategies
+// 1 .. StrategyCount); index 0 is unused. The window owns one Model for its lifetime,
+// a sweep one per run; the model's functions take it by reference. A model is built for
+// one world (model/world.h), 50 x 50 with 15 rings unless told otherwise.
 //
 // In one dimension an agent's strategy is slot 1. In two dimensions slot 1 and slot 2
 // are the yes/no positions and the strategy is 1 + 2 x [slot 1 = 1] + [slot 2 = 1].
 #pragma once
 
 #include "model/choices.h"
+#include "model/fast_impacts.h"
+#include "model/world.h"
 #include "platform/random.h"
 
 #include <array>
 #include <cstdint>
+#include <span>
+#include <vector>
 
 namespace model {
 
+// The default world's figures, for code that only knows that world.
 constexpr int GridSize = 50;
 constexpr int AgentCount = GridSize * GridSize;
-constexpr int SlotCount = 10;
 constexpr int MaxRing = 15;
-constexpr int NeighbourCount = 480;  // cells at city-block distance 1 .. 15
+constexpr int NeighbourCount = NeighbourCountOf(MaxRing);  // 480
 
-using Slots = std::array<std::uint8_t, SlotCount + 1>;  // slots 1 .. 10
+constexpr int CellSlots = 2;  // slots an agent uses: one per dimension
 
-// Net impacts of strategies 1 .. StrategyCount (index 0 unused).
-using ImpactList = std::array<double, SlotCount + 1>;
+using Slots = std::array<std::uint8_t, CellSlots + 1>;  // slots 1 .. 2
 
-// The visiting order of the round under way, with the impacts of the next agents that
-// need them summed together ahead of their visits. An entry is dropped when an agent
-// within reach of it changes strategy first, so a planned visit decides on exactly what
-// an unplanned one would. Only UpdateAgent may change the grid while a plan runs.
-constexpr int PlanBatch = 8;
-struct VisitPlan {
-    std::array<std::int32_t, AgentCount> Order{};
-    int Count = 0;  // visits planned; 0 when there is no plan
-    int Next = 0;   // position in Order of the visit expected next
-    int BatchSize = 0;
-    int BatchLast = -1;                         // the last position the batch looked at
-    std::array<int, PlanBatch> BatchPos{};      // positions in Order, ascending
-    std::array<ImpactList, PlanBatch> Impacts{};
-    std::array<bool, PlanBatch> Valid{};
-};
+// The agents' slots, column by column: grid[x][y] for column x 1 .. Width and row y
+// 1 .. Height, as a two-dimensional array would read.
+class CellGrid {
+public:
+    void Resize(int width, int height)
+    {
+        Rows = height + 1;
+        Cells.assign(static_cast<std::size_t>(width + 1) * static_cast<std::size_t>(Rows), Slots{});
+    }
+    Slots* operator[](int x) { return Cells.data() + static_cast<std::size_t>(x) * static_cast<std::size_t>(Rows); }
+    const Slots* operator[](int x) const
+    {
+        return Cells.data() + static_cast<std::size_t>(x) * static_cast<std::size_t>(Rows);
+    }
+    std::size_t Bytes() const { return Cells.capacity() * sizeof(Slots); }
 
-// The terms of the fast sum: Terms[ring][t][s - 1] is what a neighbour holding t adds to
-// candidate s in ring, each computed by the reference's own expression. Rebuilt when
-// the choices, the strategy distances or the threshold it was built for change.
-constexpr int TermLanes = 8;  // candidates per term row (5 used at most)
-struct TermTable {
-    int Impact = -1, DistancePar = -1, DimSize = -1, StrategyCount = -1;
-    double Threshold = 0;
-    double Distances[6][6]{};
-    alignas(64) double Terms[MaxRing + 1][TermLanes][TermLanes]{};
-};
-
-// What the fast path keeps between visits. Codes is the torus of strategy codes padded
-// by MaxRing cells on every side (a cell near an edge appears up to four times), so
-// that every agent's neighbours lie at the same distances in memory. A kept decision
-// (the strategies ranked as the decision ranked them and how many tied at the top)
-// stays valid while none of the 481 cells of the agent's neighbourhood, itself
-// included, has changed its code; bit x - 1 of Kept[y - 1] says it is. About ten bytes
-// per agent.
-constexpr int CodeStride = GridSize + 2 * MaxRing;
-struct DecisionMemory {
-    bool Reuse = true;  // take kept decisions; off only to measure what reuse saves
-    std::array<std::uint8_t, CodeStride * CodeStride> Codes{};
-    std::array<std::uint64_t, GridSize> Kept{};  // one row of agents a word
-    std::array<std::array<std::uint8_t, 8>, AgentCount> Ranked{};  // ranked[0 .. 4], ranked[7] = tied
-    std::int64_t Visits = 0;  // planned visits, and of them those decided from a kept decision
-    std::int64_t Reused = 0;
+private:
+    std::vector<Slots> Cells;
+    int Rows = 0;
 };
 
 struct Model {
-    Slots StrategyGrid[GridSize + 1][GridSize + 1]{};  // [column x][row y], slot k
+    Model() : Model(World{}) {}
+    explicit Model(const World& world);
+
+    CellGrid StrategyGrid;  // [column x][row y], slot k
     std::uint8_t DimSize = 0;
     std::uint8_t StrategyCount = 0;
     double StrategyDistance[SlotCount + 1][SlotCount + 1]{};
@@ -86,17 +70,34 @@ struct Model {
 
     platform::RandomGenerator Random;
 
-    VisitPlan Plan;
-    TermTable Terms;
-    DecisionMemory Memory;
+    // The fast impact path's own state: visit plan, term table and kept decisions.
+    FastImpacts Fast;
 
     // One-dimension mode, as the "DimSize" choice shows it now.
     bool OneDimension() const { return Choice.DimSize == item::DimSizeOne; }
+
+    const World& Torus() const { return Shape; }
+    int Width() const { return Shape.Width; }
+    int Height() const { return Shape.Height; }
+    int Radius() const { return Shape.Radius; }
+    int Agents() const { return Shape.AgentCount(); }
+
+    // Agents that never decide, bit n - 1 for agent n; empty when every agent decides.
+    const std::vector<std::uint64_t>& FixedAgents() const { return Fixed; }
+
+private:
+    friend void SetWorld(Model& m, const World& world);
+    friend void SetFixed(Model& m, std::span<const std::uint8_t> mask);
+    World Shape;
+    std::vector<std::uint64_t> Fixed;
 };
 
-// Whether the agent at (x, y) has a kept decision that still holds, and keeping one.
-inline bool IsKept(const DecisionMemory& memory, int x, int y) { return (memory.Kept[y - 1] >> (x - 1)) & 1; }
-inline void Keep(DecisionMemory& memory, int x, int y) { memory.Kept[y - 1] |= std::uint64_t{1} << (x - 1); }
+// The bytes m holds: the object, its grid, its fixed agents and its fast path's state.
+std::size_t Bytes(const Model& m);
+
+// Rebuilds m for another world: every agent cleared, no fixed agents, the fast state
+// empty. Choices, parameters and the generator stay.
+void SetWorld(Model& m, const World& world);
 
 // The strategy coded in the agent's slots 1 .. DimSize (slot DimSize weighs 1, slot 1
 // weighs 2^(DimSize - 1)); only a value of exactly 1 counts.
@@ -113,8 +114,31 @@ void WriteStrategy(Model& m, int x, int y, std::uint8_t s);
 // The strategy an agent's slots code by the rule over slots 1 .. dimSize.
 std::uint8_t SlotsStrategy(const Slots& cell, int dimSize);
 
-// Agent numbers 1 .. 2500 run row by row from the top.
+// Agent numbers 1 .. Width x Height run row by row from the top.
+inline int AgentColumn(const World& w, int agentNo) { return (agentNo - 1) % w.Width + 1; }
+inline int AgentRow(const World& w, int agentNo) { return (agentNo - 1) / w.Width + 1; }
+inline int AgentNumber(const World& w, int x, int y) { return (y - 1) * w.Width + x; }
+// The same in the default world.
 inline int AgentColumn(int agentNo) { return agentNo % GridSize == 0 ? GridSize : agentNo % GridSize; }
 inline int AgentRow(int agentNo) { return (agentNo - 1) / GridSize + 1; }
+
+// Fixed agents: mask[n - 1] non-zero fixes agent n; an empty mask fixes none. A fixed
+// agent is passed over when visited (no decision, no draw) and still counts for its
+// neighbours. Throws std::invalid_argument for a mask of another length than the world's.
+void SetFixed(Model& m, std::span<const std::uint8_t> mask);
+inline bool IsFixed(const Model& m, int agentNo)
+{
+    const auto& fixed = m.FixedAgents();
+    return !fixed.empty() && ((fixed[static_cast<std::size_t>(agentNo - 1) / 64] >> ((agentNo - 1) % 64)) & 1);
+}
+
+// A given population in place of the one the agents hold: strategies[n - 1] for agent
+// n, each 1 .. StrategyCount. Throws std::invalid_argument, with nothing changed, for
+// a grid of another length or with a strategy outside 1 .. StrategyCount.
+void ReplaceGrid(Model& m, std::span<const std::uint8_t> strategies);
+
+// An intervention: strategy s (1 .. StrategyCount) into every agent n with mask[n - 1]
+// non-zero. Throws std::invalid_argument as ReplaceGrid does.
+void SetCells(Model& m, std::span<const std::uint8_t> mask, std::uint8_t s);
 
 }  // namespace model

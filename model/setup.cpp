@@ -64,7 +64,7 @@ SlotPair DrawTwoDimensions(Model& m, int distribution)
 void DefaultValues(Model& m)
 {
     m.Random.Randomize();
-    m.Plan.Count = 0;
+    m.Fast.DropPlan();
     m.Threshold = ThresholdOf(m.Choice);
 
     if (m.Choice.DimSize == item::DimSizeOne) {
@@ -75,12 +75,12 @@ void DefaultValues(Model& m)
             for (int b = 1; b <= m.StrategyCount; ++b)
                 m.StrategyDistance[a][b] = std::abs(a - b);
         // The uniform pass runs whatever the distribution; another one then overwrites it.
-        for (int x = 1; x <= GridSize; ++x)
-            for (int y = 1; y <= GridSize; ++y)
+        for (int x = 1; x <= m.Width(); ++x)
+            for (int y = 1; y <= m.Height(); ++y)
                 m.StrategyGrid[x][y][1] = DrawOneDimension(m, item::Uniform);
         if (distribution != item::Uniform)
-            for (int x = 1; x <= GridSize; ++x)
-                for (int y = 1; y <= GridSize; ++y)
+            for (int x = 1; x <= m.Width(); ++x)
+                for (int y = 1; y <= m.Height(); ++y)
                     m.StrategyGrid[x][y][1] = DrawOneDimension(m, distribution);
     } else {
         const int distribution = m.Choice.Dist2;
@@ -91,8 +91,8 @@ void DefaultValues(Model& m)
                 for (int k = 0; k <= 1; ++k)
                     for (int l = 0; l <= 1; ++l)
                         m.StrategyDistance[2 * i + j + 1][2 * k + l + 1] = 1.0 * std::abs(i - k) + 1.0 * std::abs(j - l);
-        for (int x = 1; x <= GridSize; ++x)
-            for (int y = 1; y <= GridSize; ++y) {
+        for (int x = 1; x <= m.Width(); ++x)
+            for (int y = 1; y <= m.Height(); ++y) {
                 SlotPair pair = DrawTwoDimensions(m, distribution);
                 m.StrategyGrid[x][y][1] = pair.First;
                 m.StrategyGrid[x][y][2] = pair.Second;

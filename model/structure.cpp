@@ -118,13 +118,13 @@ StructureFigures StructureCounter::Measure(int width, int height, std::span<cons
 
 StructureFigures StructureCounter::Measure(const Model& m)
 {
-    Strategies.resize(AgentCount);
+    Strategies.resize(static_cast<std::size_t>(m.Agents()));
     std::uint8_t* out = Strategies.data();
     const bool oneDimension = m.OneDimension();
-    for (int y = 1; y <= GridSize; ++y)
-        for (int x = 1; x <= GridSize; ++x)
+    for (int y = 1; y <= m.Height(); ++y)
+        for (int x = 1; x <= m.Width(); ++x)
             *out++ = oneDimension ? m.StrategyGrid[x][y][1] : StrategyIndex(m, x, y);
-    return Count(GridSize, GridSize, std::span<const std::uint8_t>(Strategies), m.StrategyCount);
+    return Count(m.Width(), m.Height(), std::span<const std::uint8_t>(Strategies), m.StrategyCount);
 }
 
 std::string InterfaceText(double interface, char decimalSeparator)

@@ -14,14 +14,15 @@ constexpr std::uint64_t FnvPrime = 0x100000001b3ull;
 std::uint64_t Fingerprint(const model::Model& m)
 {
     std::uint64_t h = FnvOffset;
-    for (int agent = 1; agent <= model::AgentCount; ++agent) {
-        h ^= model::StrategyOf(m, model::AgentColumn(agent), model::AgentRow(agent));
+    const model::World& w = m.Torus();
+    for (int agent = 1; agent <= w.AgentCount(); ++agent) {
+        h ^= model::StrategyOf(m, model::AgentColumn(w, agent), model::AgentRow(w, agent));
         h *= FnvPrime;
     }
     return h;
 }
 
-std::uint64_t Fingerprint(std::span<const std::uint8_t, model::AgentCount> strategies)
+std::uint64_t Fingerprint(std::span<const std::uint8_t> strategies)
 {
     std::uint64_t h = FnvOffset;
     for (std::uint8_t s : strategies) {

@@ -1,4 +1,4 @@
-// A fingerprint of a population: FNV-1a 64 over the strategies of agents 1 .. 2500 in
+// A fingerprint of a population: FNV-1a 64 over the strategies of agents 1 .. N in
 // agent order (row by row from the top), one byte each, as model::StrategyOf gives
 // them. Two grids with the same strategies everywhere have the same fingerprint,
 // whatever their slots above the ones in use hold. Shown as 16 lower-case hex digits.
@@ -16,7 +16,7 @@ namespace run {
 
 std::uint64_t Fingerprint(const model::Model& m);
 // The same over strategies already laid out in agent order (a recorded round's grid).
-std::uint64_t Fingerprint(std::span<const std::uint8_t, model::AgentCount> strategies);
+std::uint64_t Fingerprint(std::span<const std::uint8_t> strategies);
 std::string FingerprintText(std::uint64_t fingerprint);
 
 }  // namespace run

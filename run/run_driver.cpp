@@ -17,7 +17,7 @@ constexpr int ShufflePasses = 10;
 bool Consensus(const model::Model& m)
 {
     for (int s = 1; s <= m.StrategyCount; ++s)
-        if (m.StrategyFreq[1][s] == model::AgentCount)
+        if (m.StrategyFreq[1][s] == m.Agents())
             return true;
     return false;
 }
@@ -40,8 +40,8 @@ void CountPopulation(model::Model& m)
 {
     for (int s = 1; s <= m.StrategyCount; ++s)
         m.StrategyFreq[1][s] = 0;
-    for (int x = 1; x <= model::GridSize; ++x)
-        for (int y = 1; y <= model::GridSize; ++y)
+    for (int x = 1; x <= m.Width(); ++x)
+        for (int y = 1; y <= m.Height(); ++y)
             ++m.StrategyFreq[1][model::StrategyOf(m, x, y)];
 }
 
@@ -54,6 +54,8 @@ void SetRounds(RunState& state, model::Model& m)
 void InitRun(RunState& state, model::Model& m, RunDisplay& display, char decimalSeparator)
 {
     model::DefaultValues(m);
+    if (!state.GivenGrid.empty())
+        model::ReplaceGrid(m, state.GivenGrid);
     display.ShowSetUp(m);
     state.StopFlag = false;
     state.RoundNo = 0;
@@ -72,19 +74,22 @@ void StartRound(RunState& state, model::Model& m, RunDisplay& display)
     ++state.RoundNo;
     display.ShowRound(state.RoundNo);
     ShuffleOrder(state, m);
-    model::PlanVisits(m, &state.RunOrder[1], model::AgentCount);
+    model::PlanVisits(m, &state.RunOrder[1], m.Agents());
     state.Changes = 0;
 }
 
 void ShuffleOrder(RunState& state, model::Model& m)
 {
-    for (int k = 1; k <= model::AgentCount; ++k)
-        state.RunOrder[k] = k;
+    const int agents = m.Agents();
+    state.RunOrder.resize(static_cast<std::size_t>(agents) + 1);
+    for (int k = 1; k <= agents; ++k)
+        state.RunOrder[static_cast<std::size_t>(k)] = k;
     // Exchanges of two drawn positions, not a Fisher-Yates shuffle: the draws decide
     // the order, and a seed must give the same order in every front end.
-    for (int exchange = 0; exchange < ShufflePasses * model::AgentCount; ++exchange) {
-        const int a = static_cast<int>(m.Random.Random(model::AgentCount)) + 1;
-        const int b = static_cast<int>(m.Random.Random(model::AgentCount)) + 1;
+    const auto bound = static_cast<std::uint32_t>(agents);
+    for (std::int64_t exchange = 0; exchange < std::int64_t{ShufflePasses} * agents; ++exchange) {
+        const auto a = static_cast<std::size_t>(m.Random.Random(bound)) + 1;
+        const auto b = static_cast<std::size_t>(m.Random.Random(bound)) + 1;
         std::swap(state.RunOrder[a], state.RunOrder[b]);
     }
 }
@@ -92,8 +97,8 @@ void ShuffleOrder(RunState& state, model::Model& m)
 void LocateAgent(RunState& state, RunDisplay& display)
 {
     display.ShowPosition(state.Pos);
-    state.AgentX = static_cast<std::uint8_t>(model::AgentColumn(state.AgentNo));
-    state.AgentY = static_cast<std::uint8_t>(model::AgentRow(state.AgentNo));
+    state.AgentX = model::AgentColumn(state.World, state.AgentNo);
+    state.AgentY = model::AgentRow(state.World, state.AgentNo);
 }
 
 void CountStrategies(RunState& state, model::Model& m, RunDisplay& display)
@@ -135,6 +140,15 @@ void CheckStop(RunState& state, model::Model& m, RunDisplay& display, char decim
     }
 }
 
+void Intervene(RunState& state, model::Model& m, std::span<const std::uint8_t> mask, std::uint8_t s)
+{
+    model::SetCells(m, mask, s);
+    CountPopulation(m);
+    model::StrategyEntropy(m, state.Entropy);
+    if (state.History)
+        state.History->Amend(m, state.Entropy);
+}
+
 void ReportEnd(RunState&, model::Model& m, RunDisplay& display, char decimalSeparator)
 {
     for (const std::string& line : ClosingReport(m, decimalSeparator))
@@ -150,7 +164,7 @@ RoundStepper::RoundStepper(RunState& state, model::Model& m, RunDisplay& display
 
 bool RoundStepper::PlayRound()
 {
-    return PlayVisits(RoundUnderWay ? model::AgentCount - State.Pos : model::AgentCount);
+    return PlayVisits(RoundUnderWay ? M.Agents() - State.Pos : M.Agents());
 }
 
 bool RoundStepper::PlayVisits(std::int64_t n)
@@ -158,11 +172,12 @@ bool RoundStepper::PlayVisits(std::int64_t n)
     for (; n > 0 && !Done; --n) {
         if (!RoundUnderWay) {
             StartRound(State, M, Display);
+            State.World = M.Torus();
             State.Pos = 0;
             RoundUnderWay = true;
         }
         ++State.Pos;
-        State.AgentNo = State.RunOrder[State.Pos];
+        State.AgentNo = State.RunOrder[static_cast<std::size_t>(State.Pos)];
         LocateAgent(State, Display);
         model::UpdateAgent(M, State.AgentX, State.AgentY, State.Changes);
         Display.ShowCell(M, State.AgentX, State.AgentY);
@@ -170,7 +185,7 @@ bool RoundStepper::PlayVisits(std::int64_t n)
             Abandon();
             break;
         }
-        if (State.Pos == model::AgentCount)
+        if (State.Pos == M.Agents())
             EndRound();
     }
     return !Done;
@@ -221,10 +236,12 @@ RunOutcome PlayRounds(RunState& state, model::Model& m, RunDisplay& display, cha
     return stepper.Outcome();
 }
 
-RunOutcome PlayRun(model::Model& m, RunDisplay& display, char decimalSeparator, RunHistory* history)
+RunOutcome PlayRun(model::Model& m, RunDisplay& display, char decimalSeparator, RunHistory* history,
+                   std::span<const std::uint8_t> givenGrid)
 {
     RunState state{};
     state.History = history;
+    state.GivenGrid = givenGrid;
     SetRounds(state, m);
     InitRun(state, m, display, decimalSeparator);
     return PlayRounds(state, m, display, decimalSeparator);

@@ -2,22 +2,24 @@
 // model object and shown through a RunDisplay that the window and the runner each
 // implement. The driver does not know which one it talks to.
 //
-// A run: SetRounds, InitRun, then rounds of StartRound (with ShuffleOrder), 2,500 visits
+// A run: SetRounds, InitRun, then rounds of StartRound (with ShuffleOrder), N visits
 // (LocateAgent, UpdateAgent, the cell shown), CountStrategies (the round's band shown),
 // CheckStop; after the round at whose end a stop rule holds, ReportEnd. With a fixed
 // seed on the model's generator every reseed of the run starts from that seed, so the
-// seed and the seven choices determine the whole run.
+// seed, the seven choices and the model's world determine the whole run.
 //
-// Agent numbers run 1 .. 2500 row by row from the top; columns and rows 1 .. 50;
-// positions within a round 1 .. 2500. No Qt, no I/O: all a run shows goes through
-// the display.
+// N = Width x Height agents, 2,500 in the default world. Agent numbers run 1 .. N row
+// by row from the top; columns 1 .. Width, rows 1 .. Height; positions within a round
+// 1 .. N. No Qt, no I/O: all a run shows goes through the display.
 #pragma once
 
 #include "model/model_state.h"
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
+#include <vector>
 
 namespace run {
 
@@ -73,18 +75,22 @@ struct RunState {
     std::int32_t MaxRounds;
     bool StopFlag;
     std::int32_t RoundNo;
-    std::int32_t RunOrder[model::AgentCount + 1];  // positions 1 .. 2500
+    std::vector<std::int32_t> RunOrder;  // positions 1 .. N
     std::int32_t Changes;
     std::int32_t Pos;
     std::int32_t AgentNo;
-    std::uint8_t AgentX;
-    std::uint8_t AgentY;
+    std::int32_t AgentX;
+    std::int32_t AgentY;
+    model::World World;  // the world the rounds play in, as the model's
     // The rule that set StopFlag, the later one where several did: meaningful only
     // once StopFlag is true.
     EndRule Rule;
     // Where the rounds are recorded, if anywhere: round 0 at InitRun, then every round
     // at CheckStop, before the display is shown its figures.
     RunHistory* History;
+    // A given population (agent order) that replaces the set-up's draws at InitRun, after
+    // them, if not empty; it must fit the model's world and strategy count.
+    std::span<const std::uint8_t> GivenGrid;
 };
 
 struct RunOutcome {
@@ -102,7 +108,10 @@ struct RunOutcome {
 // closing report, as Aborted, and Rounds, TotalChanges and Entropy then tell the rounds
 // completed before it. With a history, every round of the run is recorded in it (the
 // run's earlier record is dropped at set-up) and the end rule with it.
-RunOutcome PlayRun(model::Model& m, RunDisplay& display, char decimalSeparator, RunHistory* history = nullptr);
+// With a given grid, the run starts from it in place of the set-up's draws (which are
+// still drawn, so the generator goes on as it would): see RunState::GivenGrid.
+RunOutcome PlayRun(model::Model& m, RunDisplay& display, char decimalSeparator, RunHistory* history = nullptr,
+                   std::span<const std::uint8_t> givenGrid = {});
 
 // The rounds of a run from the state InitRun left, to the end and its closing report:
 // the part of PlayRun after SetRounds and InitRun. Tests call it to play rounds on a
@@ -163,5 +172,12 @@ void LocateAgent(RunState& state, RunDisplay& display);
 void CountStrategies(RunState& state, model::Model& m, RunDisplay& display);
 void CheckStop(RunState& state, model::Model& m, RunDisplay& display, char decimalSeparator);
 void ReportEnd(RunState& state, model::Model& m, RunDisplay& display, char decimalSeparator);
+
+// An intervention between rounds (after a round, or after InitRun): strategy s into
+// every agent whose mask byte (agent order) is non-zero. The counts and entropy are
+// taken again, and the history's latest round shows the grid as it now stands; the next
+// round's changes count only the agents' own decisions. Throws std::invalid_argument
+// for a mask of another length or a strategy outside 1 .. StrategyCount.
+void Intervene(RunState& state, model::Model& m, std::span<const std::uint8_t> mask, std::uint8_t s);
 
 }  // namespace run

@@ -1,13 +1,14 @@
 // The record of one run, kept as it plays so that any front end can look back at it:
 // for round 0 (the population right after set-up) and every round played after it,
-// the strategy of each of the 2,500 agents, the round's changes (none for round 0),
+// the strategy of each of the world's agents, the round's changes (none for round 0),
 // the entropy and the count of each strategy. The run driver fills it when PlayRun is
 // given one; scrubbing, replay, movies and history files read it and never play the
 // model again. A sweep passes none and pays nothing.
 //
-// A round's grid is 2,500 bytes, strategies 1 .. StrategyCount of agents 1 .. 2500 in
-// agent order (row by row from the top, left to right in each row), so the agent in
-// column x, row y (both 1 .. 50) is byte (y - 1) * 50 + (x - 1). About 2.6 KB a round.
+// A round's grid is N = Width x Height bytes, strategies 1 .. StrategyCount of agents
+// 1 .. N in agent order (row by row from the top, left to right in each row), so the
+// agent in column x, row y is byte (y - 1) * Width + (x - 1). About 2.6 KB a round in
+// the default 50 x 50 world.
 #pragma once
 
 #include "model/model_state.h"
@@ -36,6 +37,9 @@ public:
     // Keeps round roundNo: m's strategies and StrategyFreq row 1, with the round's
     // changes and entropy. Rounds come in order 0, 1, 2, ...
     void Record(const model::Model& m, std::int32_t roundNo, std::optional<std::int32_t> changes, double entropy);
+    // The latest round shows m's grid and StrategyFreq row 1 as they stand now, with
+    // entropy; its changes stay (an intervention between rounds).
+    void Amend(const model::Model& m, double entropy);
     // The rule that ended the run, once it has ended.
     void Finish(EndRule rule) { Rule = rule; }
     void Clear();
@@ -44,13 +48,17 @@ public:
     // Rounds kept: 0 .. LastRound().
     int RoundCount() const { return static_cast<int>(Figures.size()); }
     int LastRound() const { return RoundCount() - 1; }
+    // A round's grid in the default world; std::logic_error in any other.
     GridView Grid(int roundNo) const;
+    // A round's grid in the run's world.
+    std::span<const std::uint8_t> Cells(int roundNo) const;
     std::uint8_t StrategyAt(int roundNo, int x, int y) const;
     const RoundFigures& Round(int roundNo) const { return Figures.at(static_cast<std::size_t>(roundNo)); }
 
     model::Choices Choice() const { return RunChoice; }
     int StrategyCount() const { return Strategies; }
     int DimSize() const { return Dims; }
+    const model::World& World() const { return RunWorld; }
     std::uint32_t Seed() const { return RunSeed; }
     std::optional<EndRule> EndedBy() const { return Rule; }
 
@@ -60,11 +68,17 @@ private:
     model::Choices RunChoice;
     int Strategies = 0;
     int Dims = 0;
+    model::World RunWorld;
     std::uint32_t RunSeed = 0;
     std::optional<EndRule> Rule;
 };
 
-// The agent order index of column x, row y (both 1 .. 50) in a grid.
+// The agent order index of column x, row y (both 1 .. 50) in a grid of the default world.
 inline int GridIndex(int x, int y) { return (y - 1) * model::GridSize + (x - 1); }
+// The same in a grid of world w.
+inline std::size_t GridIndex(const model::World& w, int x, int y)
+{
+    return static_cast<std::size_t>(y - 1) * static_cast<std::size_t>(w.Width) + static_cast<std::size_t>(x - 1);
+}
 
 }  // namespace run

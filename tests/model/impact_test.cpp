@@ -135,8 +135,8 @@ TEST_P(FastPath, EqualsReferenceBitForBit)
     choice.Dist2 = c.Dist;
     for (bool wide : {true, false})
     for (std::uint32_t seed : {3u, 1001u}) {
-        UseWideSum(wide);
         Model m = testsupport::SetUpModel(choice, seed);
+        m.Fast.UseBaselineSum(!wide);
         for (int agent = 1; agent <= AgentCount; agent += 37) {
             int x = AgentColumn(agent), y = AgentRow(agent);
             ImpactList fast{};
@@ -150,7 +150,6 @@ TEST_P(FastPath, EqualsReferenceBitForBit)
             ASSERT_EQ(fastCost, m.SwitchCost);
         }
     }
-    UseWideSum(true);
 }
 
 std::vector<PathCase> AllPathCases()

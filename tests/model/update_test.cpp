@@ -169,7 +169,7 @@ TEST_P(PlannedRounds, DecideExactlyAsUnplannedAndReference)
     for (Variant v : {Variant{ImpactPath::Reference, false, false}, Variant{ImpactPath::Fast, false, false},
                       Variant{ImpactPath::Fast, true, false}, Variant{ImpactPath::Fast, true, true}}) {
         Model m = testsupport::SetUpModel(GetParam().Choice, 31337);
-        m.Memory.Reuse = v.Reuse;
+        m.Fast.SetReuse(v.Reuse);
         std::int32_t changes = 0;
         for (int round = 1; round <= 5; ++round) {
             std::vector<std::int32_t> order(AgentCount);
@@ -185,7 +185,7 @@ TEST_P(PlannedRounds, DecideExactlyAsUnplannedAndReference)
                 UpdateAgent(m, AgentColumn(order[k]), AgentRow(order[k]), changes, v.Path);
             }
         }
-        Result r{{}, m.Random.Seed, changes, m.Memory.Reused};
+        Result r{{}, m.Random.Seed, changes, m.Fast.Reused()};
         for (int x = 1; x <= GridSize; ++x)
             for (int y = 1; y <= GridSize; ++y)
                 r.Grid.push_back(StrategyOf(m, x, y));
@@ -261,7 +261,7 @@ TEST(KeptDecisions, ATieTakenFromAKeptDecisionStillDraws)
             ASSERT_EQ(m.Random.Seed, expected.Seed) << "seed " << seed << " visit " << visit;
             ASSERT_EQ(m.StrategyGrid[25][25][1], r == 0 ? 2 : 4) << "seed " << seed << " visit " << visit;
         }
-        reused += m.Memory.Reused;
+        reused += m.Fast.Reused();
     }
     EXPECT_GT(reused, 0);
 }
@@ -282,7 +282,7 @@ TEST(KeptDecisions, AnAgentWhoseOwnStrategyChangedDecidesAfresh)
         VisitAlone(m, 25, 25, changes);
         EXPECT_EQ(m.StrategyGrid[25][25][1], taken);
         EXPECT_EQ(m.Random.Seed, expected.Seed) << "no tie, no draw";
-        EXPECT_EQ(m.Memory.Reused, 0);
+        EXPECT_EQ(m.Fast.Reused(), 0);
         EXPECT_EQ(changes, 1);
     }
 }
@@ -308,10 +308,10 @@ TEST_P(KeptDecisionReach, ChangesWithinReachDropTheDecision)
     testsupport::FillGrid(m, [](int, int) { return 3; });
     std::int32_t changes = 0;
     VisitAlone(m, c.AgentX, c.AgentY, changes);
-    ASSERT_EQ(m.Memory.Reused, 0);
+    ASSERT_EQ(m.Fast.Reused(), 0);
     WriteStrategy(m, c.CellX, c.CellY, 1);
     VisitAlone(m, c.AgentX, c.AgentY, changes);
-    EXPECT_EQ(m.Memory.Reused, c.Reused ? 1 : 0);
+    EXPECT_EQ(m.Fast.Reused(), c.Reused ? 1 : 0);
     EXPECT_EQ(m.StrategyGrid[c.AgentX][c.AgentY][1], 3);
 }
 

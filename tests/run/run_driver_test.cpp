@@ -529,13 +529,13 @@ TEST(ShuffleOrder, DrawsTheOrderAfreshFromTheGenerator)
         SCOPED_TRACE(seed);
         model::Model m;
         run::RunState state{};
-        std::fill(std::begin(state.RunOrder), std::end(state.RunOrder), 7);  // an earlier round's leftovers
+        state.RunOrder.assign(model::AgentCount + 1, 7);  // an earlier round's leftovers
         m.Random.Seed = seed;
         run::ShuffleOrder(state, m);
 
         std::vector<std::int32_t> expected = ExpectedOrder(seed);
-        EXPECT_TRUE(std::equal(expected.begin() + 1, expected.end(), state.RunOrder + 1));
-        std::vector<std::int32_t> sorted(state.RunOrder + 1, state.RunOrder + model::AgentCount + 1);
+        EXPECT_TRUE(std::equal(expected.begin() + 1, expected.end(), state.RunOrder.begin() + 1));
+        std::vector<std::int32_t> sorted(state.RunOrder.begin() + 1, state.RunOrder.end());
         std::sort(sorted.begin(), sorted.end());
         for (int k = 1; k <= model::AgentCount; ++k)
             ASSERT_EQ(sorted[k - 1], k) << "a permutation of 1 .. 2500";

@@ -9,10 +9,11 @@
 
 namespace testsupport {
 
-// A model set up with the given choices from a fixed seed.
-inline model::Model SetUpModel(const model::Choices& choices, std::uint32_t seed = 20201)
+// A model of the world set up with the given choices from a fixed seed.
+inline model::Model SetUpModel(const model::Choices& choices, std::uint32_t seed = 20201,
+                               const model::World& world = {})
 {
-    model::Model m;
+    model::Model m(world);
     m.Choice = choices;
     m.Random.SetFixedSeed(seed);
     model::DefaultValues(m);
@@ -22,8 +23,8 @@ inline model::Model SetUpModel(const model::Choices& choices, std::uint32_t seed
 // Writes strategy strategyAt(x, y) into every agent.
 inline void FillGrid(model::Model& m, const std::function<int(int, int)>& strategyAt)
 {
-    for (int x = 1; x <= model::GridSize; ++x)
-        for (int y = 1; y <= model::GridSize; ++y)
+    for (int x = 1; x <= m.Width(); ++x)
+        for (int y = 1; y <= m.Height(); ++y)
             model::WriteStrategy(m, x, y, static_cast<std::uint8_t>(strategyAt(x, y)));
 }
 

@@ -1,0 +1,148 @@
+// The cost of a visit as the world grows: for square worlds of 50 .. 2000 a side at
+// radius 15 and 5 (the window's opening choices otherwise: five strategies), the time
+// per agent visit in the first round of fresh populations and in settled rounds, with
+// the reference sum's time per visit beside each (timed on a sample of visits), and the
+// bytes per agent the model and the round's visiting order hold (the history aside).
+// Then the ratios of 2000 x 2000 to 50 x 50, and a whole 1000 x 1000 run of 50 rounds
+// through the run driver. Times are the thread's processor time, so that other work on
+// the machine does not count; one core.
+// Arguments: the largest side (default 2000), the smallest (default 50).
+#include "model/setup.h"
+#include "model/update.h"
+#include "run/run_driver.h"
+
+#include <ctime>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <numeric>
+#include <utility>
+#include <vector>
+
+namespace {
+
+double ThreadSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
+// The run driver's visiting order: 10 x N exchanges of two drawn positions.
+void Shuffle(std::vector<std::int32_t>& order, platform::RandomGenerator& random)
+{
+    std::iota(order.begin(), order.end(), 1);
+    const auto n = static_cast<std::uint32_t>(order.size());
+    for (std::size_t k = 0; k < 10 * order.size(); ++k)
+        std::swap(order[random.Random(n)], order[random.Random(n)]);
+}
+
+// Plays a round through the fast path (all of order) or the reference (its first
+// `visits`); the processor seconds it took and the changes.
+std::pair<double, std::int32_t> Round(model::Model& m, const std::vector<std::int32_t>& order, model::ImpactPath path,
+                                      std::size_t visits)
+{
+    const model::World& w = m.Torus();
+    std::int32_t changes = 0;
+    const double start = ThreadSeconds();
+    if (path == model::ImpactPath::Fast)
+        model::PlanVisits(m, order.data(), static_cast<int>(order.size()));
+    for (std::size_t k = 0; k < visits; ++k)
+        model::UpdateAgent(m, model::AgentColumn(w, order[k]), model::AgentRow(w, order[k]), changes, path);
+    return {ThreadSeconds() - start, changes};
+}
+
+struct Figures {
+    double FirstFast, FirstReference, SettledFast, SettledReference, Bytes;
+};
+
+Figures Measure(int side, int radius)
+{
+    const model::World world{side, side, radius, 0};
+    const auto agents = static_cast<std::size_t>(world.AgentCount());
+    const std::size_t sample = std::min<std::size_t>(agents, radius > 5 ? 4000 : 20000);
+    const std::size_t enough = 3000000;  // visits timed at least, where the world is smaller
+    auto m = std::make_unique<model::Model>(world);
+    m->Choice = model::OpeningChoices();
+    std::vector<std::int32_t> order(agents);
+    Figures f{};
+
+    // First rounds of fresh populations, and the reference on the first visits of one.
+    double seconds = 0;
+    std::size_t visits = 0;
+    for (std::uint32_t seed = 1; visits < enough || seed == 1; ++seed) {
+        m->Random.SetFixedSeed(seed);
+        model::DefaultValues(*m);
+        Shuffle(order, m->Random);
+        if (seed == 1) {
+            auto reference = std::make_unique<model::Model>(*m);
+            f.FirstReference = Round(*reference, order, model::ImpactPath::Reference, sample).first / sample;
+        }
+        seconds += Round(*m, order, model::ImpactPath::Fast, agents).first;
+        visits += agents;
+    }
+    f.FirstFast = seconds / static_cast<double>(visits);
+
+    // Rounds until the population settles (a round without changes), then settled rounds.
+    for (int round = 0; round < 60; ++round) {
+        Shuffle(order, m->Random);
+        if (Round(*m, order, model::ImpactPath::Fast, agents).second == 0)
+            break;
+    }
+    seconds = 0;
+    visits = 0;
+    while (visits < enough || visits == 0) {
+        Shuffle(order, m->Random);
+        seconds += Round(*m, order, model::ImpactPath::Fast, agents).first;
+        visits += agents;
+    }
+    f.SettledFast = seconds / static_cast<double>(visits);
+    Shuffle(order, m->Random);
+    f.SettledReference = Round(*m, order, model::ImpactPath::Reference, sample).first / sample;
+    f.Bytes = static_cast<double>(model::Bytes(*m) + (agents + 1) * sizeof(std::int32_t)) / agents;
+    return f;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    const int largest = argc > 1 ? std::atoi(argv[1]) : 2000;
+    const int smallest = argc > 2 ? std::atoi(argv[2]) : 50;
+    std::printf("%-6s %-6s %14s %14s %8s %14s %14s %8s %12s\n", "side", "radius", "first ns/visit", "reference",
+                "faster", "settled ns", "reference", "faster", "bytes/agent");
+    std::map<std::pair<int, int>, Figures> all;
+    for (int radius : {15, 5})
+        for (int side : {50, 100, 200, 500, 1000, 2000}) {
+            if (side > largest || side < smallest)
+                continue;
+            const Figures f = Measure(side, radius);
+            all[{side, radius}] = f;
+            std::printf("%-6d %-6d %14.1f %14.1f %7.0fx %14.2f %14.1f %7.0fx %12.2f\n", side, radius, 1e9 * f.FirstFast,
+                        1e9 * f.FirstReference, f.FirstReference / f.FirstFast, 1e9 * f.SettledFast,
+                        1e9 * f.SettledReference, f.SettledReference / f.SettledFast, f.Bytes);
+            std::fflush(stdout);
+        }
+    for (int radius : {15, 5}) {
+        const auto small = all.find({50, radius}), large = all.find({largest, radius});
+        if (small == all.end() || large == all.end() || largest == 50)
+            continue;
+        std::printf("radius %d: a visit at %d x %d costs %.2fx (first round) and %.2fx (settled) of one at 50 x 50\n",
+                    radius, largest, largest, large->second.FirstFast / small->second.FirstFast,
+                    large->second.SettledFast / small->second.SettledFast);
+    }
+
+    if (largest >= 1000) {
+        auto m = std::make_unique<model::Model>(model::World{1000, 1000, 15, 0});
+        m->Choice = model::OpeningChoices();
+        m->Choice.Rounds = 0;  // 50
+        m->Random.SetFixedSeed(2024);
+        run::SilentDisplay display;
+        const double start = ThreadSeconds();
+        const run::RunOutcome outcome = run::PlayRun(*m, display, '.');
+        std::printf("a 1000 x 1000 run at radius 15, limit 50 rounds: %d rounds (%s) in %.2f s on one core\n",
+                    outcome.Rounds, run::EndRuleName(outcome.Rule), ThreadSeconds() - start);
+    }
+    return 0;
+}

@@ -1,0 +1,496 @@
+#include "model/fast_impacts.h"
+
+#include "model/impact.h"
+#include "model/impact_kernel.h"
+#include "model/update.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <stdexcept>
+
+namespace model {
+
+namespace {
+
+bool WideSumAvailable()
+{
+#if defined(__x86_64__)
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx512f");
+#else
+    return false;
+#endif
+}
+
+SumBatchFunction SumFor(bool wide)
+{
+#if defined(__x86_64__)
+    if (wide && WideSumAvailable())
+        return SumBatchWide;
+#else
+    (void)wide;
+#endif
+    return SumBatchBaseline;
+}
+
+// The code the sum reads for an agent: its strategy number.
+std::uint8_t CodeOf(const Slots& cell, bool oneDimension)
+{
+    return oneDimension ? cell[1] : static_cast<std::uint8_t>(1 + 2 * (cell[1] == 1) + (cell[2] == 1));
+}
+
+int Wrap(int v, int side)
+{
+    if (v < 1)
+        return v + side;
+    if (v > side)
+        return v - side;
+    return v;
+}
+
+// How far past the visit under way the plan looks for agents to sum together: enough
+// to fill a batch in settled rounds, where most agents decide from a kept decision.
+constexpr int PlanReach = 256;
+constexpr int PrefetchAhead = 32;
+constexpr int PrefetchCodesAhead = 4;
+// How many of the visits ahead that need a sum a batch covers, those whose sums still
+// hold included. A sum taken j visits ahead survives while none of the j agents visited
+// before it changes within reach: about (1 - c q)^j for a share c of agents changing
+// and a share q of the world within reach. Where that is small (a fresh population in a
+// small world) a batch looks only a few visits ahead; a dropped sum costs a whole sum
+// again, while a batch of a few costs little more than one alone.
+int AheadHorizon(int radius, int agents, int changes, int visits)
+{
+    const double reach = static_cast<double>(NeighbourCountOf(radius) + 1) / agents;
+    const double changing = (changes + 1.0) / (visits + 2.0);
+    const double horizon = 0.35 / (reach * changing);
+    return horizon >= PlanBatch ? PlanBatch : horizon <= 3 ? 3 : static_cast<int>(horizon);
+}
+
+}  // namespace
+
+void SumBatchBaseline(const std::uint8_t* codes, const int* bases, int count, const std::int32_t* walk,
+                      const TermBlock* terms, int rings, int candidates, double (*sums)[KernelLanes])
+{
+    typedef double V2 __attribute__((vector_size(16)));
+    if (candidates <= 2) {
+        SumBatchOfCount<V2, 1>(codes, bases, count, walk, terms, rings, sums);
+        return;
+    }
+    // Two or three vectors an agent: four agents at a time keep the sums in registers.
+    for (int first = 0; first < count; first += 4) {
+        const int part = count - first < 4 ? count - first : 4;
+        if (candidates <= 4)
+            SumBatchOfCount<V2, 2>(codes, bases + first, part, walk, terms, rings, sums + first);
+        else
+            SumBatchOfCount<V2, 3>(codes, bases + first, part, walk, terms, rings, sums + first);
+    }
+}
+
+FastImpacts::FastImpacts() : Sum(SumFor(true)) {}
+
+void FastImpacts::UseBaselineSum(bool baseline)
+{
+    Sum = SumFor(!baseline);
+}
+
+void FastImpacts::Resize(const World& world)
+{
+    Width = world.Width;
+    Height = world.Height;
+    Radius = world.Radius;
+    CodeStride = Height + 2 * Radius;
+    Walk.clear();
+    Walk.reserve(static_cast<std::size_t>(NeighbourCountOf(Radius)));
+    WalkNeighbours(Radius, [this](int dx, int dy, int) { Walk.push_back(dx * CodeStride + dy); });
+    Codes.assign(static_cast<std::size_t>(Width + 2 * Radius) * static_cast<std::size_t>(CodeStride), 0);
+    KeptWords = (Width + 63) / 64;
+    Kept.assign(static_cast<std::size_t>(KeptWords) * static_cast<std::size_t>(Height), 0);
+    Tied.assign(static_cast<std::size_t>(world.AgentCount()), 0);
+    Order = nullptr;
+    Terms.clear();
+    TermImpact = -1;
+    PlanCount = 0;
+    ForgetAhead();
+    Changed.clear();
+    Changed.reserve(static_cast<std::size_t>(world.AgentCount() / 32 + 1));
+}
+
+std::size_t FastImpacts::Bytes() const
+{
+    return sizeof *this + Walk.capacity() * sizeof Walk[0] + Codes.capacity() + Kept.capacity() * sizeof Kept[0] +
+           Tied.capacity() + Changed.capacity() * sizeof Changed[0] +
+           Terms.capacity() * sizeof(TermBlock);
+}
+
+bool FastImpacts::TermsFit(const Model& m) const
+{
+    if (!TermsCurrent(m) || TermStrategyCount != m.StrategyCount)
+        return false;
+    for (int s = 1; s <= m.StrategyCount && s <= MaxCandidates; ++s)
+        for (int t = 1; t <= m.StrategyCount && t <= MaxCandidates; ++t)
+            if (TermDistances[s][t] != m.StrategyDistance[s][t])
+                return false;
+    return true;
+}
+
+bool FastImpacts::TermsCurrent(const Model& m) const
+{
+    return TermImpact == m.Choice.Impact && TermDistancePar == m.Choice.DistancePar &&
+           TermDimSize == m.Choice.DimSize && TermThreshold == m.Threshold;
+}
+
+// Each term computed by the reference's own expression, so it has the reference's value.
+void FastImpacts::BuildTerms(const Model& m)
+{
+    TermImpact = m.Choice.Impact;
+    TermDistancePar = m.Choice.DistancePar;
+    TermDimSize = m.Choice.DimSize;
+    TermStrategyCount = m.StrategyCount;
+    TermThreshold = m.Threshold;
+    const int n = std::min<int>(m.StrategyCount, MaxCandidates);
+    for (int s = 1; s <= n; ++s)
+        for (int t = 1; t <= n; ++t)
+            TermDistances[s][t] = m.StrategyDistance[s][t];
+    Terms.assign(static_cast<std::size_t>(Radius + 1), TermBlock{});
+    for (int i = 1; i <= Radius; ++i)
+        for (int t = 1; t <= n; ++t)
+            for (int s = 1; s <= n; ++s) {
+                double u = DistanceEffect(m, m.StrategyDistance[s][t]);
+                double a = SpatialWeight(i, m.Choice.DistancePar);
+                Terms[static_cast<std::size_t>(i)].Rows[t][s - 1] = (2 - u) / a;
+            }
+    // Kept decisions were taken with other terms or another switching cost.
+    std::fill(Kept.begin(), Kept.end(), 0);
+}
+
+// Every image of cell (x, y) in the padded torus takes code.
+void FastImpacts::WriteCode(int x, int y, std::uint8_t code)
+{
+    int columns[2] = {x - 1 + Radius, -1}, rows[2] = {y - 1 + Radius, -1};
+    if (x <= Radius)
+        columns[1] = columns[0] + Width;
+    else if (x > Width - Radius)
+        columns[1] = columns[0] - Width;
+    if (y <= Radius)
+        rows[1] = rows[0] + Height;
+    else if (y > Height - Radius)
+        rows[1] = rows[0] - Height;
+    for (int column : columns)
+        for (int row : rows)
+            if (column >= 0 && row >= 0)
+                Codes[static_cast<std::size_t>(column) * static_cast<std::size_t>(CodeStride) +
+                      static_cast<std::size_t>(row)] = code;
+}
+
+// Drops the kept decisions of every agent within reach of (x, y), itself included: in
+// each row of the diamond, the columns x - h .. x + h wrapped onto the torus.
+void FastImpacts::DropKeptAround(int x, int y)
+{
+    if (KeptWords == 1) {
+        // A row is one word: the run of 2h + 1 columns turned round the row's width.
+        const std::uint64_t row = Width == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << Width) - 1;
+        for (int dy = -Radius; dy <= Radius; ++dy) {
+            const int h = Radius - std::abs(dy);
+            const std::uint64_t run = (std::uint64_t{2} << (2 * h)) - 1;
+            const int start = (x - 1 - h + Width) % Width;
+            const std::uint64_t mask = start == 0 ? run : ((run << start) | (run >> (Width - start))) & row;
+            Kept[static_cast<std::size_t>(Wrap(y + dy, Height) - 1)] &= ~mask;
+        }
+        return;
+    }
+    const auto clear = [this](std::uint64_t* row, int from, int to) {  // columns 0-based, from <= to
+        for (int word = from / 64; word <= to / 64; ++word) {
+            const int lo = std::max(from, word * 64) - word * 64, hi = std::min(to, word * 64 + 63) - word * 64;
+            const std::uint64_t bits = (hi - lo == 63 ? ~std::uint64_t{0} : ((std::uint64_t{1} << (hi - lo + 1)) - 1))
+                                       << lo;
+            row[word] &= ~bits;
+        }
+    };
+    for (int dy = -Radius; dy <= Radius; ++dy) {
+        std::uint64_t* row = Kept.data() + static_cast<std::size_t>(Wrap(y + dy, Height) - 1) * KeptWords;
+        const int h = Radius - std::abs(dy);
+        const int from = x - 1 - h, to = x - 1 + h;
+        if (from < 0) {
+            clear(row, 0, to);
+            clear(row, from + Width, Width - 1);
+        } else if (to >= Width) {
+            clear(row, from, Width - 1);
+            clear(row, 0, to - Width);
+        } else {
+            clear(row, from, to);
+        }
+    }
+}
+
+void FastImpacts::Sync(const Model& m)
+{
+    if (!TermsFit(m))
+        BuildTerms(m);
+    // Where many cells changed (a fresh population), every kept decision goes at once.
+    const bool one = m.OneDimension();
+    Changed.clear();
+    bool many = false;
+    for (int x = 1; x <= Width; ++x) {
+        const Slots* cells = m.StrategyGrid[x];
+        const std::uint8_t* codes = Codes.data() + CodeIndex(x, 1);
+        for (int y = 1; y <= Height; ++y) {
+            const std::uint8_t code = CodeOf(cells[y], one);
+            if (codes[y - 1] != code) {
+                WriteCode(x, y, code);
+                if (many)
+                    continue;
+                if (Changed.size() == Changed.capacity())
+                    many = true;
+                else
+                    Changed.push_back(AgentNumber(World{Width, Height, Radius, 0}, x, y));
+            }
+        }
+    }
+    if (many) {
+        std::fill(Kept.begin(), Kept.end(), 0);
+        return;
+    }
+    for (int agent : Changed)
+        DropKeptAround((agent - 1) % Width + 1, (agent - 1) / Width + 1);
+}
+
+// Sync for the cells an agent's sum reads: what an unplanned visit needs.
+void FastImpacts::SyncAround(const Model& m, int x, int y)
+{
+    if (!TermsFit(m))
+        BuildTerms(m);
+    const bool one = m.OneDimension();
+    for (int dx = -Radius; dx <= Radius; ++dx) {
+        const int column = Wrap(x + dx, Width);
+        const int reach = Radius - std::abs(dx);
+        const Slots* cells = m.StrategyGrid[column];
+        const std::uint8_t* codes = Codes.data() + CodeIndex(column, 1);
+        for (int dy = -reach; dy <= reach; ++dy) {
+            const int row = Wrap(y + dy, Height);
+            const std::uint8_t code = CodeOf(cells[row], one);
+            if (codes[row - 1] != code) {
+                WriteCode(column, row, code);
+                DropKeptAround(column, row);
+            }
+        }
+    }
+}
+
+void FastImpacts::NoteStrategy(Model& m, int x, int y)
+{
+    WriteCode(x, y, CodeOf(m.StrategyGrid[x][y], m.OneDimension()));
+    DropKeptAround(x, y);
+    if (PlanCount > 0) {
+        ++PlanChanges;
+        DropPlannedNear(x, y);
+    }
+}
+
+// Several agents summed together on the grid as the synced code torus shows it.
+void FastImpacts::SumMany(Model& m, const int* agentNos, int count, ImpactList* impacts)
+{
+    const World& w = m.Torus();
+    const int n = m.StrategyCount;
+    for (int first = 0; first < count; first += MaxBatch) {
+        const int batch = std::min(count - first, MaxBatch);
+        int bases[MaxBatch];
+        for (int k = 0; k < batch; ++k)
+            bases[k] = CodeIndex(AgentColumn(w, agentNos[first + k]), AgentRow(w, agentNos[first + k]));
+        alignas(64) double sums[MaxBatch][KernelLanes];
+        Sum(Codes.data(), bases, batch, Walk.data(), Terms.data(), Radius, n, sums);
+        for (int k = 0; k < batch; ++k) {
+            const int agent = agentNos[first + k];
+            const int own = StrategyOf(m, AgentColumn(w, agent), AgentRow(w, agent));
+            ImpactList& out = impacts[first + k];
+            for (int s = 1; s <= n; ++s) {
+                m.SwitchCost = SwitchCostOf(m, s, own);
+                out[s] = sums[k][s - 1] - m.SwitchCost;
+            }
+        }
+    }
+}
+
+void FastImpacts::Impacts(Model& m, int x, int y, ImpactList& impacts)
+{
+    if (m.StrategyCount > MaxCandidates) {
+        for (int s = 1; s <= m.StrategyCount; ++s)
+            impacts[s] = ImpactOf(m, x, y, s);
+        return;
+    }
+    SyncAround(m, x, y);
+    const int agent = AgentNumber(m.Torus(), x, y);
+    SumMany(m, &agent, 1, &impacts);
+}
+
+void FastImpacts::PlanVisits(Model& m, const std::int32_t* order, int count)
+{
+    PlanCount = std::min(count, m.Agents());
+    Order = order;
+    Next = 0;
+    PlanChanges = 0;
+    ForgetAhead();
+    Sync(m);
+}
+
+void FastImpacts::ForgetAhead()
+{
+    for (PlannedSum& sum : Ahead)
+        sum.Valid = false;
+}
+
+// Sums, together, the impacts of the visit at position pos and of the next few planned
+// visits that have neither a kept decision to take nor a sum that still holds, and are
+// not fixed. A sum dropped by a change within reach is so taken again in a batch.
+void FastImpacts::SumAheadFrom(Model& m, int pos)
+{
+    const World& w = m.Torus();
+    const auto holds = [this](int p) {
+        for (const PlannedSum& sum : Ahead)
+            if (sum.Valid && sum.Pos == p)
+                return true;
+        return false;
+    };
+    int agents[PlanBatch], positions[PlanBatch];
+    const int horizon = AheadHorizon(Radius, w.AgentCount(), PlanChanges, pos);
+    int size = 0, looked = 0;
+    const int end = std::min(PlanCount, pos + PlanReach);
+    for (int p = pos; p < end && size < PlanBatch && looked < horizon; ++p) {
+        const int agent = Order[static_cast<std::size_t>(p)];
+        if (p != pos && ((Reuse && IsKept(AgentColumn(w, agent), AgentRow(w, agent))) || IsFixed(m, agent)))
+            continue;
+        ++looked;
+        if (p != pos && holds(p))
+            continue;
+        positions[size] = p;
+        agents[size++] = agent;
+    }
+    int free[PlanBatch];
+    int freeCount = 0;
+    for (int k = 0; k < static_cast<int>(Ahead.size()) && freeCount < size; ++k)
+        if (!Ahead[static_cast<std::size_t>(k)].Valid || Ahead[static_cast<std::size_t>(k)].Pos < pos)
+            free[freeCount++] = k;
+    if (freeCount < size) {
+        ForgetAhead();
+        for (freeCount = 0; freeCount < size; ++freeCount)
+            free[freeCount] = freeCount;
+    }
+    ImpactList sums[PlanBatch];
+    SumMany(m, agents, size, sums);
+    for (int k = 0; k < size; ++k) {
+        PlannedSum& slot = Ahead[static_cast<std::size_t>(free[k])];
+        slot.Pos = positions[k];
+        slot.X = AgentColumn(w, agents[k]);
+        slot.Y = AgentRow(w, agents[k]);
+        slot.Valid = true;
+        slot.Impacts = sums[k];
+    }
+}
+
+// The planned impacts of the visit at position pos, taken: summed now, with the next
+// few, where no sum taken ahead holds.
+const ImpactList& FastImpacts::PlannedImpacts(Model& m, int pos)
+{
+    for (int round = 0; round < 2; ++round) {
+        for (PlannedSum& sum : Ahead)
+            if (sum.Valid && sum.Pos == pos) {
+                sum.Valid = false;
+                return sum.Impacts;
+            }
+        SumAheadFrom(m, pos);
+    }
+    throw std::logic_error("fast impacts: a planned sum went missing");
+}
+
+// A change at (x, y) drops the sums taken ahead for agents within reach of it.
+void FastImpacts::DropPlannedNear(int x, int y)
+{
+    for (PlannedSum& sum : Ahead) {
+        if (!sum.Valid)
+            continue;
+        const int dx = std::abs(sum.X - x), dy = std::abs(sum.Y - y);
+        if (std::min(dx, Width - dx) + std::min(dy, Height - dy) <= Radius)
+            sum.Valid = false;
+    }
+}
+
+// In a large world a visit's agent lies anywhere in memory: what a visit reads is
+// fetched a few visits ahead, so that a settled round does not wait for memory.
+void FastImpacts::Prefetch(const Model& m, int agent) const
+{
+    const int x = (agent - 1) % Width + 1, y = (agent - 1) / Width + 1;
+    __builtin_prefetch(&Tied[static_cast<std::size_t>(agent - 1)]);
+    __builtin_prefetch(&Kept[static_cast<std::size_t>(y - 1) * KeptWords + static_cast<std::size_t>(x - 1) / 64]);
+    __builtin_prefetch(&m.StrategyGrid[x][y]);
+}
+
+// The codes an agent's sum will read, where it has no kept decision: a column of its
+// neighbourhood at a time.
+void FastImpacts::PrefetchCodes(int agent) const
+{
+    const int x = (agent - 1) % Width + 1, y = (agent - 1) / Width + 1;
+    if (Reuse && IsKept(x, y))
+        return;
+    const std::uint8_t* centre = Codes.data() + CodeIndex(x, y);
+    for (int dx = -Radius; dx <= Radius; ++dx) {
+        const int reach = Radius - std::abs(dx);
+        const std::uint8_t* column = centre + static_cast<std::ptrdiff_t>(dx) * CodeStride;
+        __builtin_prefetch(column - reach);
+        __builtin_prefetch(column + reach);
+    }
+}
+
+void FastImpacts::PassOver(const Model& m, int x, int y)
+{
+    if (PlanCount > 0 && Next < PlanCount && Order[static_cast<std::size_t>(Next)] == AgentNumber(m.Torus(), x, y))
+        ++Next;
+    else
+        PlanCount = 0;
+}
+
+std::uint8_t FastImpacts::Decide(Model& m, int x, int y)
+{
+    const int n = m.StrategyCount;
+    const int agent = AgentNumber(m.Torus(), x, y);
+    const bool planned = PlanCount > 0 && Next < PlanCount && Order[static_cast<std::size_t>(Next)] == agent;
+    if (!planned)
+        PlanCount = 0;  // not the visit the plan expects: the rest of the round goes unplanned
+    else {
+        if (Next + PrefetchAhead < PlanCount)
+            Prefetch(m, Order[static_cast<std::size_t>(Next + PrefetchAhead)]);
+        if (Next + PrefetchCodesAhead < PlanCount)
+            PrefetchCodes(Order[static_cast<std::size_t>(Next + PrefetchCodesAhead)]);
+    }
+    if (n > MaxCandidates) {
+        ImpactList impacts{};
+        for (int s = 1; s <= n; ++s)
+            impacts[s] = ImpactOf(m, x, y, s);
+        return ChooseStrategy(impacts, n, m.Random);
+    }
+    const int pos = planned ? Next++ : -1;
+    if (!planned) {
+        SyncAround(m, x, y);
+    } else if (!TermsCurrent(m)) {
+        // The window changed a choice mid-round: nothing summed or kept before still holds.
+        Sync(m);
+        ForgetAhead();
+    }
+    std::uint8_t& tied = Tied[static_cast<std::size_t>(agent - 1)];
+    ++VisitCount;
+    if (Reuse && IsKept(x, y)) {
+        ++ReusedCount;
+    } else {
+        if (planned) {
+            tied = static_cast<std::uint8_t>(TiedAtTop(PlannedImpacts(m, pos), n));
+        } else {
+            ImpactList impacts;
+            SumMany(m, &agent, 1, &impacts);
+            tied = static_cast<std::uint8_t>(TiedAtTop(impacts, n));
+        }
+        Keep(x, y);
+    }
+    m.SwitchCost = SwitchCostOf(m, n, StrategyOf(m, x, y));
+    return PickTied(tied, m.Random);
+}
+
+}  // namespace model

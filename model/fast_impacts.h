@@ -1,0 +1,149 @@
+// The fast impact path as one object, owned by the model: the visiting order of the
+// round under way (to sum upcoming agents together), the table of terms, a padded copy
+// of the grid's strategy codes and the decisions kept between visits. Every decision it
+// gives is the one the reference sum gives (model/impact.h), bit for bit and draw for
+// draw; UpdateAgent calls it, tests and benchmarks read its counters.
+//
+// Codes is the torus of strategy codes padded by Radius cells on every side (a cell
+// near an edge appears up to four times), so that every agent's neighbours lie at the
+// same distances in memory. A kept decision (the set of strategies tied at the top)
+// stays valid while none of the cells of the agent's neighbourhood, itself included,
+// has changed its code, and the terms it was taken with still hold. Changes made to the
+// grid from outside (set-up, interventions, tests) are found by comparing codes: all
+// of them when a round is planned, the visited agent's neighbourhood at an unplanned
+// visit. Its memory: about 2.3 bytes an agent at 15 rings in large worlds.
+#pragma once
+
+#include "model/world.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace model {
+
+struct Model;
+
+constexpr int SlotCount = 10;  // strategies a count or an impact list has room for
+
+// Net impacts of strategies 1 .. StrategyCount (index 0 unused).
+using ImpactList = std::array<double, SlotCount + 1>;
+
+constexpr int PlanBatch = 8;   // agents summed together
+constexpr int TermLanes = 8;   // candidates per term row (5 used at most)
+constexpr int MaxCandidates = 5;  // the most strategies the fast sum takes; more go to the reference
+
+// The terms of one ring: Rows[t][s - 1] is what a neighbour holding t adds to
+// candidate s, computed by the reference's own expression.
+struct alignas(64) TermBlock {
+    double Rows[TermLanes][TermLanes]{};
+};
+
+class FastImpacts {
+public:
+    FastImpacts();
+
+    // Empties every kept decision and plan and sizes the state for world.
+    void Resize(const World& world);
+
+    // The visiting order of the round about to be played (agent numbers, order[0]
+    // visited first), so that upcoming agents are summed together. Brings the state up
+    // to date with the grid. Optional: a visit that is not the one the plan expects
+    // drops the plan for the rest of the round. The order is read where it lies, so it
+    // must stay as it is until the round's last visit.
+    void PlanVisits(Model& m, const std::int32_t* order, int count);
+
+    // The decision of the agent at (x, y) visited now: the strategy adopted, with one
+    // draw from m's generator on an exact tie. Leaves m.SwitchCost as the reference's
+    // calls in order would.
+    std::uint8_t Decide(Model& m, int x, int y);
+    // The rest of the round goes unplanned.
+    void DropPlan() { PlanCount = 0; }
+    // The agent at (x, y) is visited and passed over (a fixed agent): the plan moves on.
+    void PassOver(const Model& m, int x, int y);
+    // The agent at (x, y) has just taken a new strategy through the model.
+    void NoteStrategy(Model& m, int x, int y);
+
+    // impacts[s] for s = 1 .. StrategyCount of the agent at (x, y), each equal to
+    // ImpactOf(m, x, y, s); m.SwitchCost as the last candidate's.
+    void Impacts(Model& m, int x, int y, ImpactList& impacts);
+
+    // Kept decisions taken (the default) or not: off only to measure what they save.
+    void SetReuse(bool reuse) { Reuse = reuse; }
+    // The baseline build of the sum in place of the one for wide vector units.
+    void UseBaselineSum(bool baseline);
+    // Decisions given, and of them those taken from a kept decision.
+    std::int64_t Visits() const { return VisitCount; }
+    std::int64_t Reused() const { return ReusedCount; }
+    // The bytes this object holds for its world.
+    std::size_t Bytes() const;
+
+private:
+    using SumFunction = void (*)(const std::uint8_t*, const int*, int, const std::int32_t*, const TermBlock*, int, int,
+                                 double (*)[TermLanes]);
+
+    bool TermsFit(const Model& m) const;
+    bool TermsCurrent(const Model& m) const;
+    void BuildTerms(const Model& m);
+    void Sync(const Model& m);
+    void SyncAround(const Model& m, int x, int y);
+    void WriteCode(int x, int y, std::uint8_t code);
+    void DropKeptAround(int x, int y);
+    bool IsKept(int x, int y) const
+    {
+        return (Kept[static_cast<std::size_t>(y - 1) * KeptWords + static_cast<std::size_t>(x - 1) / 64] >>
+                ((x - 1) % 64)) & 1;
+    }
+    void Keep(int x, int y)
+    {
+        Kept[static_cast<std::size_t>(y - 1) * KeptWords + static_cast<std::size_t>(x - 1) / 64] |=
+            std::uint64_t{1} << ((x - 1) % 64);
+    }
+    int CodeIndex(int x, int y) const { return (x - 1 + Radius) * CodeStride + (y - 1 + Radius); }
+    void SumMany(Model& m, const int* agentNos, int count, ImpactList* impacts);
+    void SumAheadFrom(Model& m, int pos);
+    const ImpactList& PlannedImpacts(Model& m, int pos);
+    void DropPlannedNear(int x, int y);
+    void ForgetAhead();
+    void Prefetch(const Model& m, int agent) const;
+    void PrefetchCodes(int agent) const;
+
+    // The world.
+    int Width = 0, Height = 0, Radius = 0;
+    int CodeStride = 0;                  // Height + 2 x Radius
+    std::vector<std::int32_t> Walk;      // neighbour offsets in Codes, in walk order
+    std::vector<std::uint8_t> Codes;     // (Width + 2R) x (Height + 2R), column by column
+    int KeptWords = 0;                   // words of Kept a row
+    std::vector<std::uint64_t> Kept;     // bit x - 1 of row y - 1: agent (x, y) has a kept decision
+    std::vector<std::uint8_t> Tied;      // agent n - 1: bit s - 1 for each strategy s tied at the top
+    std::vector<int> Changed;            // cells a sync found changed, while they are few
+
+    // The terms and what they were built for.
+    int TermImpact = -1, TermDistancePar = -1, TermDimSize = -1, TermStrategyCount = -1;
+    double TermThreshold = 0;
+    double TermDistances[MaxCandidates + 1][MaxCandidates + 1]{};
+    std::vector<TermBlock> Terms;        // rings 0 .. Radius (0 unused)
+    SumFunction Sum;
+
+    // The plan of the round under way.
+    const std::int32_t* Order = nullptr;
+    int PlanCount = 0;  // visits planned; 0 when there is no plan
+    int Next = 0;       // position in Order of the visit expected next
+    int PlanChanges = 0;  // changes in the round so far
+    // Sums taken ahead of their visits, a batch at a time: the position in Order each is
+    // for, the agent's cell, and whether it still holds (no change within reach since,
+    // and not yet taken).
+    struct PlannedSum {
+        int Pos = -1, X = 0, Y = 0;
+        bool Valid = false;
+        ImpactList Impacts{};
+    };
+    std::array<PlannedSum, 2 * PlanBatch> Ahead{};
+
+    bool Reuse = true;
+    std::int64_t VisitCount = 0;
+    std::int64_t ReusedCount = 0;
+};
+
+}  // namespace model
