@@ -12,7 +12,7 @@ namespace sweep {
 
 namespace {
 
-constexpr int BaseSeedField = 1 + model::ChoiceGroupCount + 1;
+constexpr int BaseSeedField = 1 + model::SettingCount + 1;
 
 std::string_view Field(std::string_view line, int index)
 {
@@ -74,7 +74,7 @@ std::string Quoted(std::string_view text)
 std::string CsvHeader()
 {
     std::string header = "run";
-    for (const model::ChoiceGroup& group : model::ChoiceGroups())
+    for (const model::SettingRow& group : model::SettingRows())
         header += "," + std::string(group.Option);
     header += ",replicate,base_seed,seed,rounds_played,end_rule,total_changes,entropy";
     for (int s = 1; s <= MaxStrategies; ++s)
@@ -85,12 +85,12 @@ std::string CsvHeader()
 
 std::string RowKey(const Plan& plan, std::uint32_t baseSeed, std::int64_t run)
 {
-    const model::Choices& choices = plan.CombinationOf(run);
+    const model::Settings& choices = plan.CombinationOf(run);
     const int replicate = plan.ReplicateOf(run);
     std::string key = std::to_string(run + 1) + ",";
-    for (const model::ChoiceGroup& group : model::ChoiceGroups()) {
+    for (const model::SettingRow& group : model::SettingRows()) {
         if (Applies(group.Id, choices))
-            key += model::ValueText(choices, group.Id);
+            key += model::SettingText(choices, group.Id);
         key += ",";
     }
     key += std::to_string(replicate) + "," + std::to_string(baseSeed) + "," +
@@ -122,8 +122,8 @@ std::optional<std::string> CheckRowResults(const Plan& plan, std::uint32_t baseS
     if (fields.size() != 4 + MaxStrategies + 1)
         return "the row has " + std::to_string(fields.size()) + " result fields, not " +
                std::to_string(4 + MaxStrategies + 1);
-    const model::Choices& choices = plan.CombinationOf(run);
-    const int limit = model::MaxRoundsOf(choices.Rounds);
+    const model::Settings& choices = plan.CombinationOf(run);
+    const int limit = model::MaxRoundsOf(choices);
 
     RunResult result;
     result.Run = run;
@@ -258,20 +258,20 @@ std::variant<ReplayRow, std::string> ParseReplayRow(std::string_view line)
     if (FieldCount(line) != ColumnCount || !RowRunNumber(line))
         return std::string("not a row of a sweep's results (") + std::to_string(ColumnCount) + " fields, run first)";
     ReplayRow row;
-    row.Choice = model::OpeningChoices();
+    row.Choice = model::OpeningSettings();
     int index = 1;
-    for (const model::ChoiceGroup& group : model::ChoiceGroups()) {
+    for (const model::SettingRow& group : model::SettingRows()) {
         const std::string_view value = Field(line, index++);
         if (value.empty())
             continue;
-        const std::optional<int> item = model::ItemOfValue(group, value);
-        if (!item)
-            return "field " + std::string(group.Option) + " \"" + std::string(value) + "\" is not one of " +
-                   platform::Joined(group.Values, ", ");
-        row.Choice[group.Id] = *item;
+        const std::variant<int, std::string> setting = model::ParseSetting(group, value);
+        if (const auto* reason = std::get_if<std::string>(&setting))
+            return "field " + std::string(group.Option) + ": " + *reason + "; a sweep writes " +
+                   model::AllowedSettingValues(group);
+        row.Choice[group.Id] = std::get<int>(setting);
     }
     index = 1;
-    for (const model::ChoiceGroup& group : model::ChoiceGroups()) {
+    for (const model::SettingRow& group : model::SettingRows()) {
         const bool empty = Field(line, index++).empty();
         if (empty && Applies(group.Id, row.Choice))
             return "field " + std::string(group.Option) + " is empty";

@@ -197,7 +197,7 @@ std::variant<ExistingPerRound, std::string> ReadPerRound(const std::string& path
 
     // Fields of the results row that the last round must repeat: rounds_played, then
     // entropy and the counts.
-    constexpr int RoundsPlayedField = 1 + model::ChoiceGroupCount + 3;
+    constexpr int RoundsPlayedField = 1 + model::SettingCount + 3;
     constexpr int EntropyField = RoundsPlayedField + 3;
     std::vector<std::int64_t> dropped;
     std::int64_t previous = -1;

@@ -51,7 +51,7 @@ private:
 std::optional<RunResult> PlayPlannedRun(const Plan& plan, std::uint32_t baseSeed, std::int64_t run,
                                         const std::atomic<bool>* abort, RoundRecord record)
 {
-    const model::Choices& choices = plan.CombinationOf(run);
+    const model::Settings& choices = plan.CombinationOf(run);
     RunResult result;
     result.Run = run;
     result.Seed = RunSeed(baseSeed, choices, plan.ReplicateOf(run));

@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     const cli::Command& command = std::get<cli::Command>(parsed);
-    for (const model::ChoiceGroup& group : model::ChoiceGroups()) {
+    for (const model::SettingRow& group : model::SettingRows()) {
         const int item = command.Run.Choice[group.Id];
         Require(item >= 0 && item < static_cast<int>(group.Values.size()));
     }

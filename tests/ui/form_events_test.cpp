@@ -234,7 +234,7 @@ TEST_F(RunOnForm, GroupsAndStartTakeNoInputWhileStopDoes)
         EXPECT_TRUE(Form.BitBtn2->isEnabled());
         EXPECT_TRUE(Form.PaceBar1->isEnabled());
         Form.RadioGroup1->Buttons()[0]->click();
-        EXPECT_EQ(Form.Model().Choice.Rounds, 3) << "a disabled group ignores the click";
+        EXPECT_EQ(Form.Model().Choice.Rounds, 500) << "a disabled group ignores the click";
         Form.BitBtn1->click();
     };
     Form.BitBtn1->click();
