@@ -170,7 +170,10 @@ TEST_P(RunMetadata, PicturesAndMovieCarryTheSettingsThatReplayTheRun)
     words.push_back("--fingerprint");
     const ProgramResult replayed = Tavrel(words);
     ASSERT_EQ(replayed.ExitCode, 0) << replayed.Err;
-    EXPECT_EQ(replayed.Err, played.Err) << "the comment's command plays another run";
+    // The comment names every setting, so the runner may note a distribution that does
+    // not apply; the fingerprint is the last line.
+    EXPECT_EQ(Lines(replayed.Err).back(), Lines(played.Err).back()) << "the comment's command plays another run";
+    EXPECT_EQ(Lines(played.Err).back().rfind("fingerprint: ", 0), 0u) << played.Err;
     EXPECT_EQ(replayed.Out, played.Out);
 }
 

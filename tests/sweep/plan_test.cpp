@@ -75,7 +75,8 @@ TEST(PlanOrder, CombinationsByTableItemsWhateverTheListOrder)
     struct Expected {
         int DimSize, Dist, Threshold;
     };
-    const std::vector<Expected> expected = {{0, 0, 0}, {0, 0, 2}, {0, 2, 0}, {0, 2, 2}, {1, 1, 0}, {1, 1, 2}};
+    const std::vector<Expected> expected = {{0, 0, 100000}, {0, 0, 500000}, {0, 2, 100000},
+                                            {0, 2, 500000}, {1, 1, 100000}, {1, 1, 500000}};
     ASSERT_EQ(plan.Combinations().size(), expected.size());
     for (std::size_t k = 0; k < expected.size(); ++k) {
         const model::Settings& c = plan.Combinations()[k];

@@ -125,7 +125,9 @@ TEST_P(RadioGroups, ItemsInOrderAndOpeningSelection)
         EXPECT_EQ(group->Buttons()[static_cast<qsizetype>(i)]->text(), QString::fromUtf8(row.Items[i])) << i;
     EXPECT_EQ(group->Columns(), row.Columns);
     EXPECT_EQ(group->ItemIndex(), row.Selected);
-    EXPECT_EQ(Form.Model().Choice[row.Choice], row.Selected);
+    // The model holds the value the selected item stands for, as the runner writes it.
+    EXPECT_EQ(model::SettingText(Form.Model().Choice, row.Choice),
+              model::RowOf(row.Choice).Values[static_cast<std::size_t>(row.Selected)]);
     EXPECT_EQ(Form.RadioGroupOf(row.Choice), group);
 }
 
@@ -177,7 +179,8 @@ TEST_P(RadioGroups, ModelFollowsTheSelection)
     for (int i = static_cast<int>(row.Items.size()) - 1; i >= 0; --i) {
         group->Buttons()[i]->click();
         EXPECT_EQ(group->ItemIndex(), i);
-        EXPECT_EQ(Form.Model().Choice[row.Choice], i);
+        EXPECT_EQ(model::SettingText(Form.Model().Choice, row.Choice),
+                  model::RowOf(row.Choice).Values[static_cast<std::size_t>(i)]);
     }
 }
 
