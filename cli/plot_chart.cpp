@@ -178,6 +178,7 @@ public:
             const double first = Table.LevelNumbers[0].front(), last = Table.LevelNumbers[0].back();
             const double pad = last > first ? (last - first) * 0.04 : std::max(std::abs(first) * 0.1, 0.5);
             axis->setRange(first - pad, last + pad);
+            axis->applyNiceNumbers();
             axis->setLabelFormat("%g");
             axis->setTitleText(Text(AxisTitle(Table.KeyNames[0])));
             xAxis = axis;
