@@ -1,6 +1,7 @@
 // What a picture or a movie of a run says about itself: the seed and the settings in
-// their canonical text (model::SettingText), which together replay the run. The runner and the window put them into every PNG (one
-// text chunk each) and GIF (one comment) they write.
+// their canonical text (model::SettingText), which together replay the run. The runner
+// and the window put them into every PNG (one text chunk each) and GIF (one comment)
+// they write.
 #pragma once
 
 #include "model/settings.h"
