@@ -35,6 +35,8 @@ enum class SettingId {
 };
 
 constexpr int SettingCount = 7;
+// The settings shown as the window's radio groups: the first rows of the table.
+constexpr int RadioGroupCount = 7;
 
 // Decimals are kept exactly, as millionths.
 constexpr int DecimalScale = 1000000;
@@ -75,7 +77,8 @@ struct SettingRow {
     int DefaultIndex = 0;
 };
 
-// The settings in the order of their options, RadioGroup1 .. RadioGroup7.
+// The settings in the order of their options: RadioGroup1 .. RadioGroup7 first, then
+// any setting without a radio group.
 const std::array<SettingRow, SettingCount>& SettingRows();
 const SettingRow& RowOf(SettingId id);
 // The row whose option is option, if any.

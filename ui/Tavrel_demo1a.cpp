@@ -83,7 +83,7 @@ struct GroupPlace {
 };
 
 // RadioGroup1 .. RadioGroup7.
-const GroupPlace GroupPlaces[model::SettingCount] = {
+const GroupPlace GroupPlaces[model::RadioGroupCount] = {
     {QRect(212, 480, 101, 60), false, Gothic},
     {QRect(16, 76, 101, 76), true, Gothic},
     {QRect(321, 480, 112, 56), false, PGothic},

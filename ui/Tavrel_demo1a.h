@@ -100,7 +100,7 @@ public:
     QPushButton* SaveChartBtn1;
 
     // RadioGroup1 .. RadioGroup7, in the order of model::SettingRows().
-    const std::array<TRadioGroup*, model::SettingCount>& RadioGroups() const { return Groups; }
+    const std::array<TRadioGroup*, model::RadioGroupCount>& RadioGroups() const { return Groups; }
     TRadioGroup* RadioGroupOf(model::SettingId id) const;
 
     model::Model& Model() { return ModelState; }
@@ -188,7 +188,7 @@ private:
     // Brings the counters up to date and lets Qt repaint and handle input.
     void ShowFrame();
 
-    std::array<TRadioGroup*, model::SettingCount> Groups{};
+    std::array<TRadioGroup*, model::RadioGroupCount> Groups{};
     model::Model ModelState;
     RunPlayer Player;
     RunPacer Pacer;

@@ -136,7 +136,8 @@ EMSCRIPTEN_KEEPALIVE const char* TavrelChoiceGroups()
 {
     std::string& json = web::ThePage().Text;
     json = "[";
-    for (const model::SettingRow& group : model::SettingRows()) {
+    for (int g = 0; g < model::RadioGroupCount; ++g) {
+        const model::SettingRow& group = model::SettingRows()[static_cast<std::size_t>(g)];
         if (json.size() > 1)
             json += ',';
         json += "{\"control\":";
@@ -176,7 +177,7 @@ EMSCRIPTEN_KEEPALIVE const char* TavrelReadOptions(const char* argumentLines)
     }
     web::ThePage().M.Choice = options.Choice;
     json = "{\"choices\":[";
-    for (int g = 0; g < model::SettingCount; ++g) {
+    for (int g = 0; g < model::RadioGroupCount; ++g) {
         const model::SettingRow& row = model::SettingRows()[g];
         json += (g > 0 ? "," : "") + std::to_string(model::ItemOfValue(row, options.Choice[row.Id]).value_or(-1));
     }

@@ -84,9 +84,10 @@ TEST_P(ReplayedRow, StartPlaysTheRowsRun)
     uitest::ShowActive(form);
     // A value that is one of the group's items selects it; any other selects none.
     for (const model::SettingRow& group : model::SettingRows())
-        EXPECT_EQ(form.RadioGroupOf(group.Id)->ItemIndex(),
-                  model::ItemOfValue(group, (*opening.Choice)[group.Id]).value_or(-1))
-            << group.Option;
+        if (!group.Control.empty())
+            EXPECT_EQ(form.RadioGroupOf(group.Id)->ItemIndex(),
+                      model::ItemOfValue(group, (*opening.Choice)[group.Id]).value_or(-1))
+                << group.Option;
     form.BitBtn1->click();
     ASSERT_FALSE(form.History().Empty());
 
