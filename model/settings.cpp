@@ -26,7 +26,8 @@ bool AllDigits(std::string_view text)
 // reads as too large rather than wrapping.
 std::int64_t DigitsValue(std::string_view digits)
 {
-    constexpr std::int64_t ceiling = std::int64_t{1} << 50;
+    // Millionths of the ceiling still fit in 64 bits.
+    constexpr std::int64_t ceiling = 1000000000000;
     std::int64_t value = 0;
     for (char c : digits)
         value = std::min(ceiling, value * 10 + (c - '0'));

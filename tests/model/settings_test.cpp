@@ -55,6 +55,8 @@ TEST(ParseSetting, TakesTheUsualFormsOfANumber)
     EXPECT_EQ(std::get<std::string>(model::ParseSetting(rounds, "70.0")), "\"70.0\" is not a whole number");
     EXPECT_EQ(std::get<std::string>(model::ParseSetting(rounds, "99999999999999999999")),
               "\"99999999999999999999\" is above 100000");
+    EXPECT_EQ(std::get<std::string>(model::ParseSetting(threshold, "33333333333333333333.25")),
+              "\"33333333333333333333.25\" is above 10.0");
 }
 
 TEST(ItemOfValue, MapsTheWindowsItemsToTheirValuesAndOthersToNone)
