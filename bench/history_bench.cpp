@@ -56,9 +56,9 @@ void RecordOneRound(benchmark::State& state)
 std::unique_ptr<run::RunHistory> FiftyRoundHistory()
 {
     auto m = std::make_unique<model::Model>();
-    m->Choice.Rounds = 0;  // 50
+    m->Choice.Rounds = 50;
     m->Choice.Impact = model::item::ImpactRU;
-    m->Choice.Threshold = 0;  // 0.1
+    m->Choice.Threshold = 100000;  // 0.1
     m->Random.SetFixedSeed(16);
     run::SilentDisplay display;
     auto history = std::make_unique<run::RunHistory>();

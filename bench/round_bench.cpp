@@ -79,18 +79,18 @@ void FastRoundNoReuse(benchmark::State& state) { Round(state, model::ImpactPath:
 
 // Every 20th of the 4,800 combinations a sweep of every choice plays (one dimension with
 // each first distribution, two with each second), seeded by its number.
-std::vector<model::Choices> MixedPlan()
+std::vector<model::Settings> MixedPlan()
 {
-    std::vector<model::Choices> plan;
+    std::vector<model::Settings> plan;
     for (int run = 0; run < 4800; run += 20) {
-        model::Choices c;
+        model::Settings c;
         int rest = run;
-        c.Threshold = rest % 6, rest /= 6;
+        c.Threshold = model::ValueOfItem(model::RowOf(model::SettingId::Threshold), rest % 6), rest /= 6;
         c.Impact = rest % 5, rest /= 5;
         c.DistancePar = rest % 5, rest /= 5;
         const int dist = rest % 8;
         rest /= 8;
-        c.Rounds = rest;
+        c.Rounds = model::ValueOfItem(model::RowOf(model::SettingId::Rounds), rest);
         c.DimSize = dist < 4 ? model::item::DimSizeOne : model::item::DimSizeTwo;
         (dist < 4 ? c.Dist1 : c.Dist2) = dist % 4;
         plan.push_back(c);
@@ -100,7 +100,7 @@ std::vector<model::Choices> MixedPlan()
 
 void MixedRuns(benchmark::State& state, bool reuse)
 {
-    const std::vector<model::Choices> plan = MixedPlan();
+    const std::vector<model::Settings> plan = MixedPlan();
     std::int64_t visits = 0, reused = 0;
     for (auto _ : state)
         for (std::size_t k = 0; k < plan.size(); ++k) {

@@ -5,7 +5,7 @@
 // A run that goes on for many rounds: two dimensions, "Low Corr", "d^2", "Distance Par" 2,
 // threshold 1.0 (tavrel --dims 2 --dist2 low --impact d2 --distance-par 2 --threshold 1.0).
 // Prints "rounds/s: R (N rounds in S s)".
-#include "model/choices.h"
+#include "model/settings.h"
 #include "model/model_state.h"
 #include "run/run_driver.h"
 
@@ -19,12 +19,12 @@ int main(int argc, char** argv)
     const std::uint32_t seed = argc > 1 ? static_cast<std::uint32_t>(std::strtoul(argv[1], nullptr, 10)) : 17;
     const int runs = argc > 2 ? std::atoi(argv[2]) : 3;
     auto m = std::make_unique<model::Model>();
-    m->Choice = model::OpeningChoices();
+    m->Choice = model::OpeningSettings();
     m->Choice.DimSize = model::item::DimSizeTwo;
     m->Choice.Dist2 = model::item::LowCorr;
     m->Choice.Impact = model::item::ImpactSquare;
     m->Choice.DistancePar = 3;
-    m->Choice.Threshold = 3;
+    m->Choice.Threshold = 1000000;
     m->Random.SetFixedSeed(seed);
     run::SilentDisplay display;
     long long rounds = 0;

@@ -64,7 +64,7 @@ Figures Measure(int side, int radius)
     const std::size_t sample = std::min<std::size_t>(agents, radius > 5 ? 4000 : 20000);
     const std::size_t enough = 3000000;  // visits timed at least, where the world is smaller
     auto m = std::make_unique<model::Model>(world);
-    m->Choice = model::OpeningChoices();
+    m->Choice = model::OpeningSettings();
     std::vector<std::int32_t> order(agents);
     Figures f{};
 
@@ -135,8 +135,8 @@ int main(int argc, char** argv)
 
     if (largest >= 1000) {
         auto m = std::make_unique<model::Model>(model::World{1000, 1000, 15, 0});
-        m->Choice = model::OpeningChoices();
-        m->Choice.Rounds = 0;  // 50
+        m->Choice = model::OpeningSettings();
+        m->Choice.Rounds = 50;
         m->Random.SetFixedSeed(2024);
         run::SilentDisplay display;
         const double start = ThreadSeconds();

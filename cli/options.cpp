@@ -25,8 +25,8 @@ const std::vector<OptionRule>& OptionTable()
         // The accessor is asked only when a choice option is given (a bad value ends
         // the parse), so it also marks that one was, and which.
         std::vector<OptionRule> options = run::ChoiceOptions<Command>(
-            [](Command& command, const model::ChoiceGroup& group) -> model::Choices& {
-                const auto& groups = model::ChoiceGroups();
+            [](Command& command, const model::SettingRow& group) -> model::Settings& {
+                const auto& groups = model::SettingRows();
                 for (std::size_t k = 0; k < groups.size(); ++k)
                     if (&groups[k] == &group)
                         command.ChoiceGiven[k] = true;
@@ -155,7 +155,7 @@ UsageError Error(const std::string& text)
 }  // namespace
 
 
-std::string AllowedValues(const model::ChoiceGroup& group, std::string_view separator)
+std::string AllowedValues(const model::SettingRow& group, std::string_view separator)
 {
     return run::ChoiceValues(group, separator);
 }
@@ -163,7 +163,7 @@ std::string AllowedValues(const model::ChoiceGroup& group, std::string_view sepa
 std::variant<Command, UsageError> ParseCommandLine(const std::vector<std::string>& args)
 {
     Command command;
-    command.Run.Choice = model::OpeningChoices();
+    command.Run.Choice = model::OpeningSettings();
     if (std::optional<std::string> error = platform::ParseOptions(args, OptionTable(), command, "--rounds 50"))
         return Error(*error);
     if (command.Run.ReplayPath && command.Run.ChoiceOrSeedGiven)
@@ -176,10 +176,10 @@ std::variant<Command, UsageError> ParseCommandLine(const std::vector<std::string
     if (toStandardOutput > 1)
         return Error("only one output file can be - (standard output); give the others file names");
     // A distribution applies only with its own number of dimensions.
-    const auto& groups = model::ChoiceGroups();
+    const auto& groups = model::SettingRows();
     for (std::size_t k = 0; k < groups.size(); ++k) {
-        const bool oneDimension = groups[k].Id == model::ChoiceId::Dist1;
-        if (!command.ChoiceGiven[k] || (!oneDimension && groups[k].Id != model::ChoiceId::Dist2))
+        const bool oneDimension = groups[k].Id == model::SettingId::Dist1;
+        if (!command.ChoiceGiven[k] || (!oneDimension && groups[k].Id != model::SettingId::Dist2))
             continue;
         const bool applies = (command.Run.Choice.DimSize == model::item::DimSizeOne) == oneDimension;
         if (!applies)
@@ -196,7 +196,7 @@ std::string HelpText()
                        "output, one line per line of the window's log. Every option is optional.\n"
                        "\n"
                        "Choices, as in the window's radio groups:\n";
-    text += platform::OptionsHelp(OptionTable(), model::ChoiceGroupCount, "Other options:");
+    text += platform::OptionsHelp(OptionTable(), model::SettingCount, "Other options:");
     text += "\n"
             "The log's decimal separator is that of the locale (LC_ALL, LC_NUMERIC, LANG).\n"
             "Without --seed the drawn seed is told on standard error as \"seed: N\", and after\n"

@@ -1,6 +1,6 @@
 // The command line of the headless runner tavrel: what it asks for (a run, the help
 // or the version) and the run's options. The seven choice options, their values and
-// their help lines come from the one choices table, model::ChoiceGroups(); an option
+// their help lines come from the one choices table, model::SettingRows(); an option
 // not given takes the window's opening selection.
 //
 // Options are "--name value" or "--name=value"; a later one overrides an earlier one.
@@ -10,7 +10,7 @@
 // argument before the run options are parsed.
 #pragma once
 
-#include "model/choices.h"
+#include "model/settings.h"
 #include "platform/command_line.h"
 
 #include <array>
@@ -26,7 +26,7 @@ namespace cli {
 constexpr std::string_view ProgramName = "tavrel";
 
 struct RunOptions {
-    model::Choices Choice;               // the window's opening selection unless given
+    model::Settings Choice;               // the window's opening selection unless given
     std::optional<std::uint32_t> Seed;   // none: one drawn from the clock
     std::optional<std::string> CsvPath;  // none: no CSV file
     std::optional<std::string> MapPngPath;    // the map at the end of the run, as PNG
@@ -53,7 +53,7 @@ struct Command {
     // Lines for standard error about options given that change nothing (--dist2 with
     // --dims 1, --dist1 with --dims 2), each starting "tavrel: note: ".
     std::vector<std::string> Notes;
-    std::array<bool, model::ChoiceGroupCount> ChoiceGiven{};  // by table position
+    std::array<bool, model::SettingCount> ChoiceGiven{};  // by table position
 };
 
 struct UsageError {
@@ -67,6 +67,6 @@ std::string HelpText();
 std::string VersionLine();  // "tavrel 1.0.0.0"
 
 // Parts for other commands that take the same values.
-std::string AllowedValues(const model::ChoiceGroup& group, std::string_view separator = ", ");
+std::string AllowedValues(const model::SettingRow& group, std::string_view separator = ", ");
 
 }  // namespace cli

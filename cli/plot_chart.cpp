@@ -172,12 +172,34 @@ public:
         const bool by = Table.KeyNames.size() > 1;
         const std::vector<std::string> groups = by ? Table.Levels[1] : std::vector<std::string>{""};
         Chart->setTitle(Text(Capital(Table.MetricTitle) + " by " + Table.KeyNames[0] + ", mean with 95% confidence interval"));
-        auto* xAxis = CategoryAxis(xs, AxisTitle(Table.KeyNames[0]));
+        // A number setting is spaced by value (0.1, 0.3, 0.5, 1.0 are not equally far
+        // apart); a named one keeps one place per name.
+        const bool numeric = !Table.NumericKeys.empty() && Table.NumericKeys[0];
+        const auto xOf = [&](const std::string& key) {
+            const int index = IndexOf(xs, key);
+            return numeric ? Table.LevelNumbers[0][static_cast<std::size_t>(index)] : static_cast<double>(index);
+        };
+        QAbstractAxis* xAxis = nullptr;
+        if (numeric) {
+            auto* axis = new QValueAxis;
+            const double first = Table.LevelNumbers[0].front(), last = Table.LevelNumbers[0].back();
+            const double pad = last > first ? (last - first) * 0.04 : std::max(std::abs(first) * 0.1, 0.5);
+            axis->setRange(first - pad, last + pad);
+            axis->applyNiceNumbers();
+            axis->setLabelFormat("%g");
+            axis->setTitleText(Text(AxisTitle(Table.KeyNames[0])));
+            xAxis = axis;
+        } else {
+            xAxis = CategoryAxis(xs, AxisTitle(Table.KeyNames[0]));
+        }
         auto* yAxis = new QValueAxis;
         yAxis->setTitleText(Text(Table.MetricTitle));
         Chart->addAxis(xAxis, Qt::AlignBottom);
         Chart->addAxis(yAxis, Qt::AlignLeft);
 
+        // Every metric is a count, a share or an entropy: none runs below 0, so neither
+        // may the axis nor a band.
+        bool clipped = false;
         double low = 1e300, high = -1e300;
         for (std::size_t g = 0; g < groups.size(); ++g) {
             const QColor colour = LineColours[g % std::size(LineColours)];
@@ -187,12 +209,14 @@ public:
             for (const PlotPoint& point : Table.Points) {
                 if (by && point.Keys[1] != groups[g])
                     continue;
-                const double x = IndexOf(xs, point.Keys[0]);
+                const double x = xOf(point.Keys[0]);
+                const double bandLow = std::max(0.0, point.Low.value_or(point.Mean));
+                clipped = clipped || point.Low.value_or(0.0) < 0;
                 line->append(x, point.Mean);
-                low = std::min(low, point.Low.value_or(point.Mean));
+                low = std::min(low, bandLow);
                 high = std::max(high, point.High.value_or(point.Mean));
                 upper->append(x, point.High.value_or(point.Mean));
-                lower->append(x, point.Low.value_or(point.Mean));
+                lower->append(x, bandLow);
                 Marks.push_back({line, QPointF(x, point.Mean), point.Runs});
             }
             auto* band = new QAreaSeries(upper, lower);
@@ -213,10 +237,14 @@ public:
             Chart->legend()->markers(band).front()->setVisible(false);
         }
         const double pad = high > low ? (high - low) * 0.08 : std::max(std::abs(high) * 0.05, 0.05);
-        yAxis->setRange(low - pad, high + pad);
+        yAxis->setRange(std::max(0.0, low - pad), high + pad);
         yAxis->applyNiceNumbers();
+        if (yAxis->min() < 0)
+            yAxis->setMin(0);
         Chart->legend()->setAlignment(Qt::AlignRight);
         Notes = "band: 95% confidence interval of the mean (Student's t, n - 1 degrees of freedom)";
+        if (clipped)
+            Notes += ", clipped at 0 where it reaches below";
     }
 
     void HeatMap()

@@ -1,6 +1,6 @@
 #include "cli/plot_data.h"
 
-#include "model/choices.h"
+#include "model/settings.h"
 #include "model/model_state.h"
 #include "platform/number_text.h"
 #include "sweep/results.h"
@@ -9,6 +9,7 @@
 #include <boost/math/distributions/students_t.hpp>
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <map>
@@ -45,17 +46,14 @@ std::string HeaderOf(std::string_view text, const std::string& plain, const std:
 std::string OptionNames()
 {
     std::vector<std::string_view> names;
-    for (const model::ChoiceGroup& group : model::ChoiceGroups())
-        names.push_back(group.Option);
+    for (const model::SettingRow& row : model::SettingRows())
+        names.push_back(row.Option);
     return platform::Joined(names, ", ");
 }
 
-const model::ChoiceGroup* GroupNamed(std::string_view option)
+const model::SettingRow* GroupNamed(std::string_view option)
 {
-    for (const model::ChoiceGroup& group : model::ChoiceGroups())
-        if (group.Option == option)
-            return &group;
-    return nullptr;
+    return model::RowNamed(option);
 }
 
 OptionRule AxisOption(const char* name, std::string help, std::optional<std::string> PlotOptions::*field)
@@ -96,16 +94,17 @@ const std::vector<OptionRule>& OptionTable()
                            "axis must hold one value in the file or be named here",
                            [](std::string_view value, PlotOptions& o) -> std::optional<std::string> {
                                const std::size_t equals = value.find('=');
-                               const model::ChoiceGroup* group =
+                               const model::SettingRow* group =
                                    equals == std::string_view::npos ? nullptr : GroupNamed(value.substr(0, equals));
                                if (!group)
                                    return platform::NotAllowed(value) + " (no option " + OptionNames() + " before =)";
-                               const std::string_view item = value.substr(equals + 1);
-                               if (!model::ItemOfValue(*group, item))
-                                   return "\"" + platform::Printable(item) + "\" is not a value of --" +
-                                          std::string(group->Option) + " (" + platform::Joined(group->Values, ", ") +
-                                          ")";
-                               o.Where.emplace_back(std::string(group->Option), std::string(item));
+                               const std::variant<int, std::string> setting =
+                                   model::ParseSetting(*group, value.substr(equals + 1));
+                               if (const auto* reason = std::get_if<std::string>(&setting))
+                                   return *reason + " for --" + std::string(group->Option) + " (" +
+                                          model::AllowedSettingValues(*group) + ")";
+                               o.Where.emplace_back(std::string(group->Option),
+                                                    model::SettingText(*group, std::get<int>(setting)));
                                return std::nullopt;
                            }});
         options.push_back({"per-round", "FILE", "a file name",
@@ -214,6 +213,9 @@ std::variant<std::vector<std::string_view>, std::string> CheckedLines(const std:
 struct Run {
     std::vector<std::string_view> Fields;
     double Value = 0;
+    // The run's settings as read from their fields; none where a field is empty (a
+    // distribution that does not apply).
+    std::array<std::optional<int>, model::SettingCount> Settings{};
 };
 
 }  // namespace
@@ -295,7 +297,7 @@ double StudentT975(std::int64_t degreesOfFreedom)
 
 std::string AxisTitle(const std::string& option)
 {
-    const model::ChoiceGroup* group = GroupNamed(option);
+    const model::SettingRow* group = GroupNamed(option);
     return group ? std::string(group->Caption) + " (--" + option + ")" : option;
 }
 
@@ -354,9 +356,20 @@ std::variant<PlotTable, std::string> BuildPlotTable(const PlotOptions& options)
                 return where + "the " + options.Metric + " field \"" + platform::Printable(field) + "\" is not a number";
             run.Value = *value;
         }
+        for (const model::SettingRow& row : model::SettingRows()) {
+            const std::string_view text = run.Fields[column(row.Option)];
+            if (text.empty())
+                continue;
+            const std::variant<int, std::string> setting = model::ParseSetting(row, text);
+            if (const auto* reason = std::get_if<std::string>(&setting))
+                return where + "the " + std::string(row.Option) + " field " + *reason;
+            run.Settings[static_cast<std::size_t>(row.Id)] = std::get<int>(setting);
+        }
         bool selected = true;
-        for (const auto& [option, value] : options.Where)
-            selected = selected && run.Fields[column(option)] == value;
+        for (const auto& [option, value] : options.Where) {
+            const model::SettingRow& row = *GroupNamed(option);
+            selected = selected && run.Settings[static_cast<std::size_t>(row.Id)] == model::SettingValue(row, value);
+        }
         if (selected)
             runs.push_back(std::move(run));
     }
@@ -372,19 +385,22 @@ std::variant<PlotTable, std::string> BuildPlotTable(const PlotOptions& options)
     PlotTable table;
     table.Kind = options.Kind();
     std::vector<std::string> ambiguous, fixed;
-    for (const model::ChoiceGroup& group : model::ChoiceGroups()) {
-        const std::string option(group.Option);
+    for (const model::SettingRow& row : model::SettingRows()) {
+        const std::string option(row.Option);
         if (std::find(axes.begin(), axes.end(), option) != axes.end())
             continue;
-        std::set<std::string_view> values;
+        std::set<int> values;
         for (const Run& run : runs)
-            if (!run.Fields[column(option)].empty())
-                values.insert(run.Fields[column(option)]);
+            if (const std::optional<int>& value = run.Settings[static_cast<std::size_t>(row.Id)])
+                values.insert(*value);
         if (values.size() > 1) {
-            std::vector<std::string_view> shown(values.begin(), values.end());
+            std::vector<std::string> texts;
+            for (int value : values)
+                texts.push_back(model::SettingText(row, value));
+            std::vector<std::string_view> shown(texts.begin(), texts.end());
             ambiguous.push_back("--" + option + " (" + platform::Joined(shown, ", ") + ")");
         } else if (values.size() == 1) {
-            fixed.push_back(option + " " + std::string(*values.begin()));
+            fixed.push_back(option + " " + model::SettingText(row, *values.begin()));
         }
     }
     if (!ambiguous.empty()) {
@@ -526,16 +542,20 @@ std::variant<PlotTable, std::string> BuildPlotTable(const PlotOptions& options)
                         : options.Metric == "consensus"     ? "share of runs ending in consensus"
                         : IsStructureMetric(options.Metric) ? "final " + StructureTitle(options.Metric)
                                                             : "final share of strategy " + options.Metric.substr(5);
-    // Groups by the axis values' item indices; runs where an axis does not apply are left out.
+    // Groups by the axis values, ascending (numbers by size, names in the table's
+    // order); runs where an axis does not apply are left out.
+    std::vector<const model::SettingRow*> axisRows;
+    for (const std::string& axis : axes)
+        axisRows.push_back(GroupNamed(axis));
     std::map<std::vector<int>, std::vector<double>> groups;
     std::vector<std::set<int>> used(axes.size());
     for (const Run& run : runs) {
         std::vector<int> key;
-        for (std::size_t a = 0; a < axes.size(); ++a) {
-            const std::optional<int> item = model::ItemOfValue(*GroupNamed(axes[a]), run.Fields[column(axes[a])]);
-            if (!item)
+        for (const model::SettingRow* row : axisRows) {
+            const std::optional<int>& value = run.Settings[static_cast<std::size_t>(row->Id)];
+            if (!value)
                 break;
-            key.push_back(*item);
+            key.push_back(*value);
         }
         if (key.size() != axes.size())
             continue;
@@ -547,13 +567,18 @@ std::variant<PlotTable, std::string> BuildPlotTable(const PlotOptions& options)
         return resultsShown + " holds no run where " + platform::Joined(std::vector<std::string_view>(axes.begin(), axes.end()), " and ") +
                " apply";
     table.Levels.resize(axes.size());
-    for (std::size_t a = 0; a < axes.size(); ++a)
-        for (int item : used[a])
-            table.Levels[a].emplace_back(GroupNamed(axes[a])->Values[static_cast<std::size_t>(item)]);
+    table.LevelNumbers.resize(axes.size());
+    for (std::size_t a = 0; a < axes.size(); ++a) {
+        table.NumericKeys.push_back(model::IsNumeric(*axisRows[a]));
+        for (int value : used[a]) {
+            table.Levels[a].push_back(model::SettingText(*axisRows[a], value));
+            table.LevelNumbers[a].push_back(model::SettingNumber(*axisRows[a], value));
+        }
+    }
     for (const auto& [key, values] : groups) {
         PlotPoint point;
         for (std::size_t a = 0; a < axes.size(); ++a)
-            point.Keys.emplace_back(GroupNamed(axes[a])->Values[static_cast<std::size_t>(key[a])]);
+            point.Keys.push_back(model::SettingText(*axisRows[a], key[a]));
         const Summary summary = Summarise(values);
         point.Runs = summary.Runs;
         point.Mean = summary.Mean;

@@ -5,8 +5,10 @@
 // Axis options are the seven choice options (rounds, dims, dist1, ...). Every other
 // choice option must hold one value among the selected runs (an empty field, a
 // distribution that does not apply, counts as none), or be fixed with --where, so
-// that a point is the mean over replicates of one combination. Groups are ordered by
-// the choices table's item order.
+// that a point is the mean over replicates of one combination. Values are read and
+// written as the settings table's canonical text (model::ParseSetting, SettingText), so
+// "--where threshold=.25" selects the rows holding 0.25; groups are ordered by value,
+// numbers by their size and names in the table's order.
 //
 // Intervals: for a mean over n runs, mean -/+ t * s / sqrt(n), with s the sample
 // standard deviation and t the 0.975 quantile of Student's t-distribution with n - 1
@@ -59,6 +61,10 @@ struct PlotTable {
     ChartKind Kind = ChartKind::Lines;
     std::vector<std::string> KeyNames;            // column names of the keys
     std::vector<std::vector<std::string>> Levels;  // every key's values in axis order
+    // Per key of a chart over settings: whether it is a number (drawn spaced by value)
+    // and every level's number, in the order of Levels. Empty for the per-round chart.
+    std::vector<bool> NumericKeys;
+    std::vector<std::vector<double>> LevelNumbers;
     std::vector<PlotPoint> Points;                 // ordered by the keys' levels
     std::string MetricTitle;                       // "final entropy", "share of strategy 2", ...
     std::vector<std::uint32_t> BaseSeeds;          // of the runs drawn, ascending

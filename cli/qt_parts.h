@@ -6,7 +6,7 @@
 // stale library beside a newer runner.
 #pragma once
 
-#include "model/choices.h"
+#include "model/settings.h"
 #include "model/model_state.h"
 
 #include <cstdio>
@@ -23,7 +23,7 @@ namespace cli {
 
 // What every picture and movie carries in its metadata: the run's seed and choices.
 struct RunStamp {
-    model::Choices Choice;
+    model::Settings Choice;
     std::uint32_t Seed = 0;
 };
 

@@ -8,7 +8,7 @@
 // are the yes/no positions and the strategy is 1 + 2 x [slot 1 = 1] + [slot 2 = 1].
 #pragma once
 
-#include "model/choices.h"
+#include "model/settings.h"
 #include "model/fast_impacts.h"
 #include "model/world.h"
 #include "platform/random.h"
@@ -66,7 +66,7 @@ struct Model {
 
     // The parameter choices: what the radio groups show (the window keeps them in
     // step) or what the runner was told. Read at each use.
-    Choices Choice;
+    Settings Choice;
 
     platform::RandomGenerator Random;
 

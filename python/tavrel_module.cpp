@@ -8,7 +8,7 @@
 // Arrays are indexed by round, round 0 being the set-up; grids[k, y - 1, x - 1] is the
 // strategy (1 .. K) of the agent at column x, row y after round k. The structure of the
 // rounds (model/structure.h) is measured only when asked for.
-#include "model/choices.h"
+#include "model/settings.h"
 #include "model/model_state.h"
 #include "model/structure.h"
 #include "platform/command_line.h"
@@ -48,7 +48,7 @@ namespace {
 
 // The choices and seed of one run, read as the runner reads its command line.
 struct RunArgs {
-    model::Choices Choice = model::OpeningChoices();
+    model::Settings Choice = model::OpeningSettings();
     std::optional<std::uint32_t> Seed;
 };
 
@@ -58,7 +58,7 @@ const std::vector<RunRule>& RunOptionTable()
 {
     static const std::vector<RunRule> table = [] {
         std::vector<RunRule> rules =
-            run::ChoiceOptions<RunArgs>([](RunArgs& args) -> model::Choices& { return args.Choice; });
+            run::ChoiceOptions<RunArgs>([](RunArgs& args) -> model::Settings& { return args.Choice; });
         rules.push_back(
             run::SeedOption<RunArgs>("", [](RunArgs& args) -> std::optional<std::uint32_t>& { return args.Seed; }));
         return rules;
@@ -216,8 +216,8 @@ public:
     py::dict ChoiceTexts() const
     {
         py::dict texts;
-        for (const model::ChoiceGroup& group : model::ChoiceGroups())
-            texts[py::str(std::string(group.Option))] = model::ValueText(M->Choice, group.Id);
+        for (const model::SettingRow& group : model::SettingRows())
+            texts[py::str(std::string(group.Option))] = model::SettingText(M->Choice, group.Id);
         return texts;
     }
 

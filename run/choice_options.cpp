@@ -16,42 +16,42 @@ std::string Lowered(std::string_view text)
 
 }  // namespace
 
-std::string ChoiceHelp(const model::ChoiceGroup& group)
+std::string ChoiceHelp(const model::SettingRow& row)
 {
     // Items are named where a value does not simply repeat its item, so that "group12"
     // can be read as "Group 1,2".
-    std::string help(group.Caption);
+    std::string help(row.Caption);
     bool valuesRepeatItems = true;
-    for (std::size_t i = 0; i < group.Items.size(); ++i)
-        valuesRepeatItems = valuesRepeatItems && Lowered(platform::Trimmed(group.Items[i])) == group.Values[i];
+    for (std::size_t i = 0; i < row.Items.size(); ++i)
+        valuesRepeatItems = valuesRepeatItems && Lowered(platform::Trimmed(row.Items[i])) == row.Values[i];
     if (!valuesRepeatItems) {
         std::vector<std::string_view> items;
-        for (std::string_view item : group.Items)
+        for (std::string_view item : row.Items)
             items.push_back(platform::Trimmed(item));
         help += ": " + platform::Joined(items, " | ");
     }
-    help += " (default ";
-    help += group.Values[static_cast<std::size_t>(group.DefaultIndex)];
-    help += ")";
-    if (group.Id == model::ChoiceId::Rounds)
-        help += "; or any round limit 1 .. 100000";
-    else if (group.Id == model::ChoiceId::Threshold)
-        help += "; or any decimal 0 .. 10";
+    help += " (default " + model::SettingText(row, model::Settings{}[row.Id]) + ")";
+    if (row.Kind == model::SettingKind::WholeNumber)
+        help += "; or any whole number " + model::SettingText(row, static_cast<int>(row.Low)) + " .. " +
+                model::SettingText(row, static_cast<int>(row.High));
+    else if (row.Kind == model::SettingKind::Decimal)
+        help += "; or any decimal " + std::to_string(row.Low / model::DecimalScale) + " .. " +
+                std::to_string(row.High / model::DecimalScale);
     return help;
 }
 
-std::string ChoiceValues(const model::ChoiceGroup& group, std::string_view separator)
+std::string ChoiceValues(const model::SettingRow& row, std::string_view separator)
 {
-    return platform::Joined(group.Values, separator);
+    return platform::Joined(row.Values, separator);
 }
 
-std::optional<std::string> TakeChoice(const model::ChoiceGroup& group, std::string_view value,
-                                      model::Choices& choices)
+std::optional<std::string> TakeChoice(const model::SettingRow& row, std::string_view value,
+                                      model::Settings& settings)
 {
-    std::optional<model::ChoiceValue> chosen = model::ParseChoiceValue(group, value);
-    if (!chosen)
-        return platform::NotAllowed(value);
-    model::SetValue(choices, group.Id, *chosen);
+    std::variant<int, std::string> parsed = model::ParseSetting(row, value);
+    if (auto* reason = std::get_if<std::string>(&parsed))
+        return std::move(*reason);
+    settings[row.Id] = std::get<int>(parsed);
     return std::nullopt;
 }
 

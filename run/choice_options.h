@@ -1,11 +1,12 @@
-// The options of the seven choices, as the runner takes them on its command line and
-// the browser page in its address ("?dims=2&impact=sqrt"): one rule per choice group,
-// named and valued from model::ChoiceGroups(), with the help line the runner shows.
-// A value that is none of the group's gives the parser's one-line message. Beside them the
-// run's seed, taken alike by the runner, the window, the page and the Python module.
+// The options of the run's settings, as the runner takes them on its command line and
+// the browser page in its address ("?dims=2&impact=sqrt&threshold=0.75"): one rule per
+// row of model::SettingRows(), read with model::ParseSetting, with the help line the
+// runner shows. A value that is not allowed gives the parser's one-line message, naming
+// what was wrong and what is allowed. Beside them the run's seed, taken alike by the
+// runner, the window, the page and the Python module.
 #pragma once
 
-#include "model/choices.h"
+#include "model/settings.h"
 #include "platform/command_line.h"
 
 #include <cstdint>
@@ -18,30 +19,30 @@
 
 namespace run {
 
-// The group's caption, its items where the values do not simply repeat them, and the
-// opening value: "Distance Par: nb | 0 | 1 | 2 | 4 (default 4)".
-std::string ChoiceHelp(const model::ChoiceGroup& group);
-// The group's option values, "1, 2".
-std::string ChoiceValues(const model::ChoiceGroup& group, std::string_view separator = ", ");
-// Selects the group's item whose value is value, or for rounds and threshold a free
-// number (model::ParseChoiceValue); the reason when there is none.
-std::optional<std::string> TakeChoice(const model::ChoiceGroup& group, std::string_view value,
-                                      model::Choices& choices);
+// The setting's caption, its items where the values do not simply repeat them, the
+// opening value and the numbers it takes besides: "Distance Par: nb | 0 | 1 | 2 | 4
+// (default 4)".
+std::string ChoiceHelp(const model::SettingRow& row);
+// The setting's named values, "1, 2".
+std::string ChoiceValues(const model::SettingRow& row, std::string_view separator = ", ");
+// Takes the value into settings (model::ParseSetting); the reason when it is not allowed.
+std::optional<std::string> TakeChoice(const model::SettingRow& row, std::string_view value,
+                                      model::Settings& settings);
 
-// One rule per group, in the groups' order, taking the item into choicesOf(target), or
-// choicesOf(target, group) where the caller wants to know which group was given.
-template <typename Target, typename ChoicesOf>
-std::vector<platform::OptionRule<Target>> ChoiceOptions(ChoicesOf choicesOf)
+// One rule per setting, in the table's order, taking the value into settingsOf(target),
+// or settingsOf(target, row) where the caller wants to know which setting was given.
+template <typename Target, typename SettingsOf>
+std::vector<platform::OptionRule<Target>> ChoiceOptions(SettingsOf settingsOf)
 {
     std::vector<platform::OptionRule<Target>> options;
-    for (const model::ChoiceGroup& group : model::ChoiceGroups())
-        options.push_back({std::string(group.Option), platform::Joined(group.Values, "|"),
-                           model::AllowedChoiceValues(group), ChoiceHelp(group),
-                           [&group, choicesOf](std::string_view value, Target& target) {
-                               if constexpr (std::is_invocable_v<ChoicesOf, Target&, const model::ChoiceGroup&>)
-                                   return TakeChoice(group, value, choicesOf(target, group));
+    for (const model::SettingRow& row : model::SettingRows())
+        options.push_back({std::string(row.Option), platform::Joined(row.Values, "|"),
+                           model::AllowedSettingValues(row), ChoiceHelp(row),
+                           [&row, settingsOf](std::string_view value, Target& target) {
+                               if constexpr (std::is_invocable_v<SettingsOf, Target&, const model::SettingRow&>)
+                                   return TakeChoice(row, value, settingsOf(target, row));
                                else
-                                   return TakeChoice(group, value, choicesOf(target));
+                                   return TakeChoice(row, value, settingsOf(target));
                            }});
     return options;
 }

@@ -55,7 +55,7 @@ public:
     std::uint8_t StrategyAt(int roundNo, int x, int y) const;
     const RoundFigures& Round(int roundNo) const { return Figures.at(static_cast<std::size_t>(roundNo)); }
 
-    model::Choices Choice() const { return RunChoice; }
+    model::Settings Choice() const { return RunChoice; }
     int StrategyCount() const { return Strategies; }
     int DimSize() const { return Dims; }
     const model::World& World() const { return RunWorld; }
@@ -65,7 +65,7 @@ public:
 private:
     std::vector<std::uint8_t> Grids;
     std::vector<RoundFigures> Figures;
-    model::Choices RunChoice;
+    model::Settings RunChoice;
     int Strategies = 0;
     int Dims = 0;
     model::World RunWorld;

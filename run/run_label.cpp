@@ -2,18 +2,18 @@
 
 namespace run {
 
-std::vector<std::pair<std::string, std::string>> RunMetadata(const model::Choices& choices, std::uint32_t seed)
+std::vector<std::pair<std::string, std::string>> RunMetadata(const model::Settings& settings, std::uint32_t seed)
 {
     std::vector<std::pair<std::string, std::string>> fields{{"seed", std::to_string(seed)}};
-    for (const model::ChoiceGroup& group : model::ChoiceGroups())
-        fields.emplace_back(std::string(group.Option), model::ValueText(choices, group.Id));
+    for (const model::SettingRow& row : model::SettingRows())
+        fields.emplace_back(std::string(row.Option), model::SettingText(settings, row.Id));
     return fields;
 }
 
-std::string RunLabel(const model::Choices& choices, std::uint32_t seed)
+std::string RunLabel(const model::Settings& settings, std::uint32_t seed)
 {
     std::string label = "tavrel";
-    for (const auto& [name, value] : RunMetadata(choices, seed))
+    for (const auto& [name, value] : RunMetadata(settings, seed))
         label += " --" + name + " " + value;
     return label;
 }

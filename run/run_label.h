@@ -1,9 +1,10 @@
-// What a picture or a movie of a run says about itself: the seed and the seven choices,
-// which together replay the run. The runner and the window put them into every PNG (one
-// text chunk each) and GIF (one comment) they write.
+// What a picture or a movie of a run says about itself: the seed and the settings in
+// their canonical text (model::SettingText), which together replay the run. The runner
+// and the window put them into every PNG (one text chunk each) and GIF (one comment)
+// they write.
 #pragma once
 
-#include "model/choices.h"
+#include "model/settings.h"
 
 #include <cstdint>
 #include <string>
@@ -12,13 +13,12 @@
 
 namespace run {
 
-// ("seed", "N") and then one (option, value) per choice in table order, each value the
-// runner option's value, a free round limit or threshold as its number: ("rounds",
-// "500"), ("dist1", "uniform"), ...
-std::vector<std::pair<std::string, std::string>> RunMetadata(const model::Choices& choices, std::uint32_t seed);
+// ("seed", "N") and then one (option, value) per setting in table order, each value the
+// runner option's value: ("rounds", "500"), ("dist1", "uniform"), ... ("threshold", "0.75").
+std::vector<std::pair<std::string, std::string>> RunMetadata(const model::Settings& settings, std::uint32_t seed);
 
 // The same as the runner's command line that replays the run:
 // "tavrel --seed N --rounds 500 --dist1 uniform ... --threshold 0.5".
-std::string RunLabel(const model::Choices& choices, std::uint32_t seed);
+std::string RunLabel(const model::Settings& settings, std::uint32_t seed);
 
 }  // namespace run

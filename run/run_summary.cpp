@@ -29,8 +29,8 @@ std::string SummaryJson(const RunSummary& summary)
 {
     // Ordered: the keys in the order a reader expects them, settings in table order.
     nlohmann::ordered_json settings = nlohmann::ordered_json::object();
-    for (const model::ChoiceGroup& group : model::ChoiceGroups())
-        settings[std::string(group.Option)] = model::ValueText(summary.Choice, group.Id);
+    for (const model::SettingRow& group : model::SettingRows())
+        settings[std::string(group.Option)] = model::SettingText(summary.Choice, group.Id);
 
     nlohmann::ordered_json json;
     json["program"] = "tavrel";

@@ -18,7 +18,7 @@
 // stopped.
 #pragma once
 
-#include "model/choices.h"
+#include "model/settings.h"
 #include "model/structure.h"
 #include "run/run_driver.h"
 
@@ -30,7 +30,7 @@
 namespace run {
 
 struct RunSummary {
-    model::Choices Choice;
+    model::Settings Choice;
     RunOutcome Outcome;                 // its Seed is the run's
     std::vector<std::int32_t> Counts;   // strategies 1 .. K at the end
     model::StructureFigures Structure;  // at the end

@@ -20,11 +20,10 @@ using platform::Trimmed;
 
 constexpr std::size_t MaxRangeValues = 100000;
 
-// "first:last:step" of rounds (whole numbers) or threshold (decimals): first, first +
-// step, ... up to last inclusive, computed on the numbers' decimal digits (whole rounds,
-// millionths), so a value is what its text says. The reason when it is not a range.
-std::variant<std::vector<model::ChoiceValue>, std::string> ParseRange(const model::ChoiceGroup& group,
-                                                                      std::string_view text)
+// "first:last:step" of a number setting: first, first + step, ... up to last inclusive,
+// computed on the numbers as the settings hold them (whole numbers, millionths), so a
+// value is what its text says. The reason when it is not a range.
+std::variant<std::vector<int>, std::string> ParseRange(const model::SettingRow& row, std::string_view text)
 {
     std::vector<std::string_view> parts;
     for (std::size_t start = 0;;) {
@@ -37,33 +36,28 @@ std::variant<std::vector<model::ChoiceValue>, std::string> ParseRange(const mode
     const std::string bad = "bad range \"" + platform::Printable(text) + "\"";
     if (parts.size() != 3)
         return bad + " (FIRST:LAST:STEP)";
-    std::optional<model::ChoiceValue> first = model::ParseChoiceValue(group, parts[0]);
-    std::optional<model::ChoiceValue> last = model::ParseChoiceValue(group, parts[1]);
-    std::optional<model::ChoiceValue> step = model::ParseChoiceValue(group, parts[2]);
+    std::optional<int> first = model::SettingValue(row, parts[0]);
+    std::optional<int> last = model::SettingValue(row, parts[1]);
+    std::optional<int> step = model::SettingValue(row, parts[2]);
     if (!first || !last || !step)
-        return bad + " (its ends and step are values of --" + std::string(group.Option) + ")";
-    const std::int64_t from = model::OrderKey(group.Id, *first), to = model::OrderKey(group.Id, *last),
-                       by = model::OrderKey(group.Id, *step);
+        return bad + " (its ends and step are values of --" + std::string(row.Option) + ")";
+    const std::int64_t from = *first, to = *last, by = *step;
     if (by <= 0 || to < from)
         return bad + " (the step must be above 0 and LAST not below FIRST)";
     if ((to - from) / by + 1 > static_cast<std::int64_t>(MaxRangeValues))
         return bad + " (more than " + std::to_string(MaxRangeValues) + " values)";
-    std::vector<model::ChoiceValue> values;
-    for (std::int64_t number = from; number <= to; number += by) {
-        const std::string numberText =
-            model::ValueText(group.Id, model::ChoiceValue{0, static_cast<std::int32_t>(number)});
-        values.push_back(*model::ParseChoiceValue(group, numberText));
-    }
+    std::vector<int> values;
+    for (std::int64_t number = from; number <= to; number += by)
+        values.push_back(static_cast<int>(number));
     return values;
 }
 
-// Parses "v1,v2,..." or "all" against the group's option values, and for rounds and
-// threshold free numbers and ranges. On success the values, sorted and without
-// repeats; otherwise the reason, for the message.
-std::variant<std::vector<model::ChoiceValue>, std::string> ParseItemList(const model::ChoiceGroup& group,
-                                                                         std::string_view text)
+// Parses "v1,v2,..." or "all" against the setting: its named values, and for a number
+// setting any number in its range and ranges. On success the values, ascending and
+// without repeats; otherwise the reason, for the message.
+std::variant<std::vector<int>, std::string> ParseItemList(const model::SettingRow& row, std::string_view text)
 {
-    std::vector<model::ChoiceValue> items;
+    std::vector<int> values;
     std::size_t start = 0;
     while (true) {
         const std::size_t comma = text.find(',', start);
@@ -71,30 +65,27 @@ std::variant<std::vector<model::ChoiceValue>, std::string> ParseItemList(const m
         if (item.empty())
             return std::string("empty item in \"" + platform::Printable(text) + "\"");
         if (item == "all") {
-            for (int k = 0; k < static_cast<int>(group.Values.size()); ++k)
-                items.push_back({k, std::nullopt});
-        } else if (model::TakesFreeValues(group.Id) && item.find(':') != std::string_view::npos) {
-            auto range = ParseRange(group, item);
+            for (int k = 0; k < static_cast<int>(row.Values.size()); ++k)
+                values.push_back(model::ValueOfItem(row, k));
+        } else if (model::IsNumeric(row) && item.find(':') != std::string_view::npos) {
+            auto range = ParseRange(row, item);
             if (auto* reason = std::get_if<std::string>(&range))
                 return *reason;
-            const auto& values = std::get<std::vector<model::ChoiceValue>>(range);
-            items.insert(items.end(), values.begin(), values.end());
+            const auto& numbers = std::get<std::vector<int>>(range);
+            values.insert(values.end(), numbers.begin(), numbers.end());
         } else {
-            std::optional<model::ChoiceValue> found = model::ParseChoiceValue(group, item);
-            if (!found)
-                return std::string("unknown item \"" + platform::Printable(item) + "\"");
-            items.push_back(*found);
+            std::variant<int, std::string> found = model::ParseSetting(row, item);
+            if (auto* reason = std::get_if<std::string>(&found))
+                return model::IsNumeric(row) ? *reason : "unknown item \"" + platform::Printable(item) + "\"";
+            values.push_back(std::get<int>(found));
         }
         if (comma == std::string_view::npos)
             break;
         start = comma + 1;
     }
-    const auto before = [&group](const model::ChoiceValue& a, const model::ChoiceValue& b) {
-        return model::OrderKey(group.Id, a) < model::OrderKey(group.Id, b);
-    };
-    std::sort(items.begin(), items.end(), before);
-    items.erase(std::unique(items.begin(), items.end()), items.end());
-    return items;
+    std::sort(values.begin(), values.end());
+    values.erase(std::unique(values.begin(), values.end()), values.end());
+    return values;
 }
 
 std::optional<int> ParseCount(std::string_view text, std::uint32_t low, std::uint32_t high)
@@ -130,25 +121,29 @@ const std::vector<OptionRule>& OptionTable()
 {
     static const std::vector<OptionRule> table = [] {
         std::vector<OptionRule> options;
-        const auto& groups = model::ChoiceGroups();
-        for (std::size_t k = 0; k < groups.size(); ++k) {
-            const model::ChoiceGroup& group = groups[k];
-            std::string help = std::string(group.Caption) + ": " + Joined(group.Values, ", ") + " (default " +
-                               std::string(group.Values[static_cast<std::size_t>(group.DefaultIndex)]) + ")";
-            std::string allowed = "a comma-separated list of " + Joined(group.Values, ", ") + ", or all";
-            if (group.Id == model::ChoiceId::Rounds) {
-                help += ";\nalso any limit 1 .. 100000 and ranges FIRST:LAST:STEP (100:1000:100)";
-                allowed += ", whole numbers 1 .. 100000 and ranges FIRST:LAST:STEP";
-            } else if (group.Id == model::ChoiceId::Threshold) {
-                help += ";\nalso any decimal 0 .. 10 and ranges FIRST:LAST:STEP (0:2.5:0.1)";
-                allowed += ", decimals 0 .. 10 and ranges FIRST:LAST:STEP";
+        const auto& rows = model::SettingRows();
+        for (std::size_t k = 0; k < rows.size(); ++k) {
+            const model::SettingRow& row = rows[k];
+            std::string help = std::string(row.Caption) + ": " + Joined(row.Values, ", ") + " (default " +
+                               model::SettingText(row, model::Settings{}[row.Id]) + ")";
+            std::string allowed = "a comma-separated list of " + Joined(row.Values, ", ") + ", or all";
+            const std::string low = model::SettingText(row, static_cast<int>(row.Low));
+            const std::string high = model::SettingText(row, static_cast<int>(row.High));
+            if (row.Kind == model::SettingKind::WholeNumber) {
+                help += ";\nalso any whole number " + low + " .. " + high + " and ranges FIRST:LAST:STEP (100:1000:100)";
+                allowed += ", whole numbers " + low + " .. " + high + " and ranges FIRST:LAST:STEP";
+            } else if (row.Kind == model::SettingKind::Decimal) {
+                const std::string lowWhole = std::to_string(row.Low / model::DecimalScale);
+                const std::string highWhole = std::to_string(row.High / model::DecimalScale);
+                help += ";\nalso any decimal " + lowWhole + " .. " + highWhole + " and ranges FIRST:LAST:STEP (0:2.5:0.1)";
+                allowed += ", decimals " + lowWhole + " .. " + highWhole + " and ranges FIRST:LAST:STEP";
             }
-            options.push_back({std::string(group.Option), "LIST", allowed, help,
-                               [&group, k](std::string_view value, SweepOptions& o) -> std::optional<std::string> {
-                                   auto parsed = ParseItemList(group, value);
+            options.push_back({std::string(row.Option), "LIST", allowed, help,
+                               [&row, k](std::string_view value, SweepOptions& o) -> std::optional<std::string> {
+                                   auto parsed = ParseItemList(row, value);
                                    if (auto* reason = std::get_if<std::string>(&parsed))
                                        return *reason;
-                                   o.Items[k] = std::get<std::vector<model::ChoiceValue>>(parsed);
+                                   o.Items[k] = std::get<std::vector<int>>(parsed);
                                    o.ItemsGiven[k] = true;
                                    return std::nullopt;
                                }});
@@ -223,9 +218,9 @@ std::variant<SweepOptions, UsageError> ParseSweepOptions(const std::vector<std::
 {
     auto error = [&program](const std::string& text) { return UsageError{program + ": " + text}; };
     SweepOptions options;
-    const model::Choices opening = model::OpeningChoices();
-    for (std::size_t k = 0; k < model::ChoiceGroups().size(); ++k)
-        options.Items[k] = {model::ValueOf(opening, model::ChoiceGroups()[k].Id)};
+    const model::Settings opening = model::OpeningSettings();
+    for (std::size_t k = 0; k < model::SettingRows().size(); ++k)
+        options.Items[k] = {opening[model::SettingRows()[k].Id]};
 
     if (std::optional<std::string> message = platform::ParseOptions(args, OptionTable(), options, "--dims 1,2"))
         return error(*message);
@@ -245,14 +240,14 @@ std::variant<SweepOptions, UsageError> ParseSweepOptions(const std::vector<std::
                      "cannot be joined");
 
     // A distribution applies only to runs with its own number of dimensions.
-    const auto& groups = model::ChoiceGroups();
-    const std::vector<model::ChoiceValue>& dims = options.Items[static_cast<std::size_t>(model::ChoiceId::DimSize)];
+    const auto& groups = model::SettingRows();
+    const std::vector<int>& dims = options.Items[static_cast<std::size_t>(model::SettingId::DimSize)];
     for (std::size_t k = 0; k < groups.size(); ++k) {
-        const model::ChoiceId id = groups[k].Id;
-        if (!options.ItemsGiven[k] || (id != model::ChoiceId::Dist1 && id != model::ChoiceId::Dist2))
+        const model::SettingId id = groups[k].Id;
+        if (!options.ItemsGiven[k] || (id != model::SettingId::Dist1 && id != model::SettingId::Dist2))
             continue;
-        const int ownDims = id == model::ChoiceId::Dist1 ? model::item::DimSizeOne : model::item::DimSizeTwo;
-        if (std::none_of(dims.begin(), dims.end(), [ownDims](const model::ChoiceValue& v) { return v.Item == ownDims; }))
+        const int ownDims = id == model::SettingId::Dist1 ? model::item::DimSizeOne : model::item::DimSizeTwo;
+        if (std::find(dims.begin(), dims.end(), ownDims) == dims.end())
             options.Notes.push_back(program + ": note: --" + std::string(groups[k].Option) +
                                     " has no effect: no run of this sweep has --dims " +
                                     (ownDims == model::item::DimSizeOne ? "1" : "2"));
@@ -280,15 +275,15 @@ std::string DryRunText(const SweepOptions& options)
         text += " (share " + std::to_string(options.TaskIndex) + " of " + std::to_string(options.TaskCount) +
                 ": " + std::to_string(share) + " runs)";
     text += "\n";
-    const auto& groups = model::ChoiceGroups();
+    const auto& groups = model::SettingRows();
     for (std::size_t k = 0; k < groups.size(); ++k) {
         const auto& values = options.Items[k];
         text += "  --" + std::string(groups[k].Option) + ": " + std::to_string(values.size()) +
                 (values.size() == 1 ? " value: " : " values: ");
         for (std::size_t v = 0; v < values.size(); ++v)
-            text += (v ? ", " : "") + model::ValueText(groups[k].Id, values[v]);
-        if (groups[k].Id == model::ChoiceId::Dist1 || groups[k].Id == model::ChoiceId::Dist2)
-            text += groups[k].Id == model::ChoiceId::Dist1 ? " (with dims 1 only)" : " (with dims 2 only)";
+            text += (v ? ", " : "") + model::SettingText(groups[k], values[v]);
+        if (groups[k].Id == model::SettingId::Dist1 || groups[k].Id == model::SettingId::Dist2)
+            text += groups[k].Id == model::SettingId::Dist1 ? " (with dims 1 only)" : " (with dims 2 only)";
         text += "\n";
     }
     return text;
@@ -308,7 +303,7 @@ std::string SweepHelpText(const std::string& program, const std::string& jobsDef
         "use is not an axis (its column stays empty).\n"
         "\n"
         "Choices: a comma-separated list of option values, or all:\n";
-    text += platform::OptionsHelp(table, model::ChoiceGroupCount, "Sweep options:");
+    text += platform::OptionsHelp(table, model::SettingCount, "Sweep options:");
     text += "\n"
             "Columns: run, the seven choices, replicate, base_seed, seed, rounds_played,\n"
             "end_rule (limit, stable, consensus), total_changes, entropy (four decimals),\n"

@@ -7,11 +7,11 @@ namespace sweep {
 
 namespace {
 
-using model::ChoiceId;
+using model::SettingId;
 
-std::size_t GroupIndex(ChoiceId id)
+std::size_t GroupIndex(SettingId id)
 {
-    const auto& groups = model::ChoiceGroups();
+    const auto& groups = model::SettingRows();
     for (std::size_t k = 0; k < groups.size(); ++k)
         if (groups[k].Id == id)
             return k;
@@ -40,38 +40,37 @@ std::uint64_t TextHash(std::string_view text)
 
 }  // namespace
 
-bool Applies(ChoiceId id, const model::Choices& choices)
+bool Applies(SettingId id, const model::Settings& settings)
 {
     switch (id) {
-    case ChoiceId::Dist1: return choices.DimSize == model::item::DimSizeOne;
-    case ChoiceId::Dist2: return choices.DimSize == model::item::DimSizeTwo;
+    case SettingId::Dist1: return settings.DimSize == model::item::DimSizeOne;
+    case SettingId::Dist2: return settings.DimSize == model::item::DimSizeTwo;
     default: return true;
     }
 }
 
-std::vector<model::Choices> EnumerateCombinations(const ItemLists& items)
+std::vector<model::Settings> EnumerateCombinations(const ItemLists& items)
 {
-    auto list = [&items](ChoiceId id) -> const std::vector<model::ChoiceValue>& { return items[GroupIndex(id)]; };
-    const model::Choices opening = model::OpeningChoices();
-    std::vector<model::Choices> combinations;
-    model::Choices c = opening;
-    for (const model::ChoiceValue& rounds : list(ChoiceId::Rounds)) {
-        model::SetValue(c, ChoiceId::Rounds, rounds);
-        for (const model::ChoiceValue& dims : list(ChoiceId::DimSize)) {
-            c.DimSize = dims.Item;
-            const bool one = dims.Item == model::item::DimSizeOne;
-            const ChoiceId distribution = one ? ChoiceId::Dist1 : ChoiceId::Dist2;
-            // The distribution that does not apply keeps its opening item.
+    auto list = [&items](SettingId id) -> const std::vector<int>& { return items[GroupIndex(id)]; };
+    const model::Settings opening = model::OpeningSettings();
+    std::vector<model::Settings> combinations;
+    model::Settings c = opening;
+    for (int rounds : list(SettingId::Rounds)) {
+        c.Rounds = rounds;
+        for (int dims : list(SettingId::DimSize)) {
+            c.DimSize = dims;
+            const SettingId distribution = dims == model::item::DimSizeOne ? SettingId::Dist1 : SettingId::Dist2;
+            // The distribution that does not apply keeps its opening value.
             c.Dist1 = opening.Dist1;
             c.Dist2 = opening.Dist2;
-            for (const model::ChoiceValue& dist : list(distribution)) {
-                c[distribution] = dist.Item;
-                for (const model::ChoiceValue& distancePar : list(ChoiceId::DistancePar)) {
-                    c.DistancePar = distancePar.Item;
-                    for (const model::ChoiceValue& impact : list(ChoiceId::Impact)) {
-                        c.Impact = impact.Item;
-                        for (const model::ChoiceValue& threshold : list(ChoiceId::Threshold)) {
-                            model::SetValue(c, ChoiceId::Threshold, threshold);
+            for (int dist : list(distribution)) {
+                c[distribution] = dist;
+                for (int distancePar : list(SettingId::DistancePar)) {
+                    c.DistancePar = distancePar;
+                    for (int impact : list(SettingId::Impact)) {
+                        c.Impact = impact;
+                        for (int threshold : list(SettingId::Threshold)) {
+                            c.Threshold = threshold;
                             combinations.push_back(c);
                         }
                     }
@@ -95,12 +94,12 @@ std::int64_t SaturatedProduct(std::int64_t a, std::int64_t b)
 
 std::int64_t CountCombinations(const ItemLists& items)
 {
-    auto size = [&items](ChoiceId id) { return static_cast<std::int64_t>(items[GroupIndex(id)].size()); };
+    auto size = [&items](SettingId id) { return static_cast<std::int64_t>(items[GroupIndex(id)].size()); };
     std::int64_t distributions = 0;
-    for (const model::ChoiceValue& dims : items[GroupIndex(ChoiceId::DimSize)])
-        distributions += size(dims.Item == model::item::DimSizeOne ? ChoiceId::Dist1 : ChoiceId::Dist2);
+    for (int dims : items[GroupIndex(SettingId::DimSize)])
+        distributions += size(dims == model::item::DimSizeOne ? SettingId::Dist1 : SettingId::Dist2);
     std::int64_t count = distributions;
-    for (ChoiceId id : {ChoiceId::Rounds, ChoiceId::DistancePar, ChoiceId::Impact, ChoiceId::Threshold})
+    for (SettingId id : {SettingId::Rounds, SettingId::DistancePar, SettingId::Impact, SettingId::Threshold})
         count = SaturatedProduct(count, size(id));
     return count;
 }
@@ -110,11 +109,11 @@ std::int64_t CountRuns(const ItemLists& items, int replicates)
     return SaturatedProduct(CountCombinations(items), replicates);
 }
 
-std::uint32_t RunSeed(std::uint32_t baseSeed, const model::Choices& combination, int replicate)
+std::uint32_t RunSeed(std::uint32_t baseSeed, const model::Settings& combination, int replicate)
 {
     std::uint64_t h = SplitMix(baseSeed);
-    for (const model::ChoiceGroup& group : model::ChoiceGroups()) {
-        const std::uint64_t value = Applies(group.Id, combination) ? TextHash(model::ValueText(combination, group.Id))
+    for (const model::SettingRow& group : model::SettingRows()) {
+        const std::uint64_t value = Applies(group.Id, combination) ? TextHash(model::SettingText(combination, group.Id))
                                                                    : 0;
         h = SplitMix(h ^ value);
     }
@@ -129,7 +128,7 @@ Plan::Plan(const ItemLists& items, int replicates)
         throw std::invalid_argument("a plan needs at least one replicate");
 }
 
-const model::Choices& Plan::CombinationOf(std::int64_t run) const
+const model::Settings& Plan::CombinationOf(std::int64_t run) const
 {
     return AllCombinations[static_cast<std::size_t>(run / ReplicateCount)];
 }

@@ -1,11 +1,11 @@
-// The plan of a sweep: which runs it holds and in what order. Each of the seven choice
-// options takes a comma-separated list of option values (from the one choices table,
-// model::ChoiceGroups()) or "all"; the plan is every combination of the listed items,
-// each played Replicates times.
+// The plan of a sweep: which runs it holds and in what order. Each setting option takes
+// a comma-separated list of values (read with model::ParseSetting) or "all"; the plan is
+// every combination of the listed values, each played Replicates times.
 //
-// Order: combinations by the value (model::OrderKey) of rounds, dims, the distribution of that
-// number of dimensions (dist1 with dims 1, dist2 with dims 2), distance-par, impact,
-// threshold, each in the table's item order whatever the order of the list; within a
+// Order: combinations by the value of rounds, dims, the distribution of that number of
+// dimensions (dist1 with dims 1, dist2 with dims 2), distance-par, impact, threshold,
+// each ascending (numbers by their size, names in the table's order) whatever the order
+// of the list; within a
 // combination, replicates 1 .. Replicates. The distribution of the other number of
 // dimensions does not apply and is not an axis: a combination with dims 1 holds the
 // opening dist2 item in its model choices, and the reverse, so that such runs are not
@@ -16,7 +16,7 @@
 // order runs are played in, threads, machines or task shares.
 #pragma once
 
-#include "model/choices.h"
+#include "model/settings.h"
 
 #include <array>
 #include <cstdint>
@@ -25,23 +25,22 @@
 
 namespace sweep {
 
-// Values per choice group, in table order (RadioGroup1 .. RadioGroup7): items, and for
-// rounds and threshold free numbers too; each list sorted by model::OrderKey (item
-// order for items alone) and without repeats.
-using ItemLists = std::array<std::vector<model::ChoiceValue>, model::ChoiceGroupCount>;
+// Values per setting, in table order (RadioGroup1 .. RadioGroup7), as model::Settings
+// holds them; each list ascending and without repeats.
+using ItemLists = std::array<std::vector<int>, model::SettingCount>;
 
 // Whether the choice can change a run with these choices: a distribution applies only
 // with its own number of dimensions; every other choice always applies.
-bool Applies(model::ChoiceId id, const model::Choices& choices);
+bool Applies(model::SettingId id, const model::Settings& settings);
 
 // Every combination of the listed items, in the plan's order, skipping the
 // distribution that does not apply.
-std::vector<model::Choices> EnumerateCombinations(const ItemLists& items);
+std::vector<model::Settings> EnumerateCombinations(const ItemLists& items);
 
-// The seed of one run, folded to 32 bits: splitmix64 over the base seed, the option
-// value of every choice that applies (a fixed marker for one that does not) and the
+// The seed of one run, folded to 32 bits: splitmix64 over the base seed, the canonical
+// text of every setting that applies (a fixed marker for one that does not) and the
 // replicate number.
-std::uint32_t RunSeed(std::uint32_t baseSeed, const model::Choices& combination, int replicate);
+std::uint32_t RunSeed(std::uint32_t baseSeed, const model::Settings& combination, int replicate);
 
 // The combinations and runs a plan of these lists would hold, counted without building
 // it (a count too large for 64 bits gives the largest number), so that a plan beyond
@@ -56,12 +55,12 @@ class Plan {
 public:
     Plan(const ItemLists& items, int replicates);
 
-    const std::vector<model::Choices>& Combinations() const { return AllCombinations; }
+    const std::vector<model::Settings>& Combinations() const { return AllCombinations; }
     int Replicates() const { return ReplicateCount; }
     std::int64_t RunCount() const { return static_cast<std::int64_t>(AllCombinations.size()) * ReplicateCount; }
 
     // Run index 0 .. RunCount() - 1: its combination and its replicate 1 .. Replicates.
-    const model::Choices& CombinationOf(std::int64_t run) const;
+    const model::Settings& CombinationOf(std::int64_t run) const;
     int ReplicateOf(std::int64_t run) const { return static_cast<int>(run % ReplicateCount) + 1; }
 
     // The runs of task share taskIndex (0 .. taskCount - 1): every taskCount-th run
@@ -69,7 +68,7 @@ public:
     std::vector<std::int64_t> ShareRuns(int taskIndex, int taskCount) const;
 
 private:
-    std::vector<model::Choices> AllCombinations;
+    std::vector<model::Settings> AllCombinations;
     int ReplicateCount;
 };
 

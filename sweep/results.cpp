@@ -13,7 +13,7 @@ namespace sweep {
 
 namespace {
 
-constexpr int BaseSeedField = 1 + model::ChoiceGroupCount + 1;
+constexpr int BaseSeedField = 1 + model::SettingCount + 1;
 
 std::string_view Field(std::string_view line, int index)
 {
@@ -94,7 +94,7 @@ constexpr const char* StructureHeader = ",clusters,largest,interface";
 std::string CsvHeader(bool structure)
 {
     std::string header = "run";
-    for (const model::ChoiceGroup& group : model::ChoiceGroups())
+    for (const model::SettingRow& group : model::SettingRows())
         header += "," + std::string(group.Option);
     header += ",replicate,base_seed,seed,rounds_played,end_rule,total_changes,entropy";
     for (int s = 1; s <= MaxStrategies; ++s)
@@ -107,12 +107,12 @@ std::string CsvHeader(bool structure)
 
 std::string RowKey(const Plan& plan, std::uint32_t baseSeed, std::int64_t run)
 {
-    const model::Choices& choices = plan.CombinationOf(run);
+    const model::Settings& choices = plan.CombinationOf(run);
     const int replicate = plan.ReplicateOf(run);
     std::string key = std::to_string(run + 1) + ",";
-    for (const model::ChoiceGroup& group : model::ChoiceGroups()) {
+    for (const model::SettingRow& group : model::SettingRows()) {
         if (Applies(group.Id, choices))
-            key += model::ValueText(choices, group.Id);
+            key += model::SettingText(choices, group.Id);
         key += ",";
     }
     key += std::to_string(replicate) + "," + std::to_string(baseSeed) + "," +
@@ -279,7 +279,7 @@ std::optional<std::string> CheckRowResults(const Plan& plan, std::uint32_t baseS
     const std::string key = RowKey(plan, baseSeed, run);
     if (line.compare(0, key.size(), key) != 0)
         return "the row does not begin with its key " + Quoted(key);
-    const model::Choices& choices = plan.CombinationOf(run);
+    const model::Settings& choices = plan.CombinationOf(run);
     RunResult result;
     result.Run = run;
     result.StrategyCount = model::StrategyCountOf(choices);
@@ -301,16 +301,16 @@ std::optional<std::string> CheckRowFields(std::string_view line)
     const bool structure = fieldCount != ColumnCount;
     // The choices that set the round limit and the strategies; an empty field (a
     // distribution that does not apply) keeps the opening item.
-    model::Choices choices = model::OpeningChoices();
+    model::Settings choices = model::OpeningSettings();
     int index = 1;
-    for (const model::ChoiceGroup& group : model::ChoiceGroups()) {
+    for (const model::SettingRow& group : model::SettingRows()) {
         const std::string_view text = Field(line, index++);
         if (text.empty())
             continue;
-        const std::optional<model::ChoiceValue> value = model::ParseChoiceValue(group, text);
+        const std::optional<int> value = model::SettingValue(group, text);
         if (!value)
-            return std::string(group.Option) + " " + Quoted(text) + " is not " + model::AllowedChoiceValues(group);
-        model::SetValue(choices, group.Id, *value);
+            return std::string(group.Option) + " " + Quoted(text) + " is not " + model::AllowedSettingValues(group);
+        choices[group.Id] = *value;
     }
     std::string_view fields = line;
     for (int k = 0; k < BaseSeedField + 2; ++k)
@@ -436,20 +436,20 @@ std::variant<ReplayRow, std::string> ParseReplayRow(std::string_view line)
         return std::string("not a row of a sweep's results (") + std::to_string(ColumnCount) + " or " +
                std::to_string(ColumnCount + StructureColumnCount) + " fields, run first)";
     ReplayRow row;
-    row.Choice = model::OpeningChoices();
+    row.Choice = model::OpeningSettings();
     int index = 1;
-    for (const model::ChoiceGroup& group : model::ChoiceGroups()) {
+    for (const model::SettingRow& group : model::SettingRows()) {
         const std::string_view value = Field(line, index++);
         if (value.empty())
             continue;
-        const std::optional<int> item = model::ItemOfValue(group, value);
-        if (!item)
-            return "field " + std::string(group.Option) + " " + Quoted(value) + " is not one of " +
-                   platform::Joined(group.Values, ", ");
-        row.Choice[group.Id] = *item;
+        const std::variant<int, std::string> setting = model::ParseSetting(group, value);
+        if (const auto* reason = std::get_if<std::string>(&setting))
+            return "field " + std::string(group.Option) + ": " + *reason + "; a sweep writes " +
+                   model::AllowedSettingValues(group);
+        row.Choice[group.Id] = std::get<int>(setting);
     }
     index = 1;
-    for (const model::ChoiceGroup& group : model::ChoiceGroups()) {
+    for (const model::SettingRow& group : model::SettingRows()) {
         const bool empty = Field(line, index++).empty();
         if (empty && Applies(group.Id, row.Choice))
             return "field " + std::string(group.Option) + " is empty";

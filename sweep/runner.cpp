@@ -56,7 +56,7 @@ std::optional<RunResult> PlayPlannedRun(const Plan& plan, std::uint32_t baseSeed
                                         const std::atomic<bool>* abort, RoundRecord record,
                                         StructureRecord structure)
 {
-    const model::Choices& choices = plan.CombinationOf(run);
+    const model::Settings& choices = plan.CombinationOf(run);
     RunResult result;
     result.Run = run;
     result.Seed = RunSeed(baseSeed, choices, plan.ReplicateOf(run));

@@ -82,7 +82,7 @@ struct GroupPlace {
 };
 
 // RadioGroup1 .. RadioGroup7.
-const GroupPlace GroupPlaces[model::ChoiceGroupCount] = {
+const GroupPlace GroupPlaces[model::RadioGroupCount] = {
     {QRect(212, 480, 101, 60), false, Gothic},
     {QRect(16, 76, 101, 76), true, Gothic},
     {QRect(321, 480, 112, 56), false, PGothic},
@@ -129,7 +129,7 @@ void TForm1::BuildControls()
     SetBackgroundRole(this, QPalette::Window);
 
     const auto makeGroup = [this](int index, QWidget* parent) {
-        const model::ChoiceGroup& choice = model::ChoiceGroups()[index];
+        const model::SettingRow& choice = model::SettingRows()[index];
         QStringList items;
         for (std::string_view item : choice.Items)
             items.append(Text(item));
@@ -140,9 +140,10 @@ void TForm1::BuildControls()
         SetBackgroundColour(group, ColourOf(platform::clCream));
         SetTextColour(group, ColourOf(platform::clNavy));
         group->SetItemIndex(choice.DefaultIndex);
-        ModelState.Choice[choice.Id] = group->ItemIndex();
-        connect(group, &TRadioGroup::ItemIndexChanged, this,
-                [this, id = choice.Id](int itemIndex) { ModelState.Choice[id] = itemIndex; });
+        ModelState.Choice[choice.Id] = model::ValueOfItem(choice, group->ItemIndex());
+        connect(group, &TRadioGroup::ItemIndexChanged, this, [this, &choice](int itemIndex) {
+            ModelState.Choice[choice.Id] = model::ValueOfItem(choice, itemIndex);
+        });
         Groups[static_cast<std::size_t>(index)] = group;
         return group;
     };
@@ -348,21 +349,23 @@ void TForm1::SetTabOrder()
     BitBtn1->setFocus();
 }
 
-TRadioGroup* TForm1::RadioGroupOf(model::ChoiceId id) const
+TRadioGroup* TForm1::RadioGroupOf(model::SettingId id) const
 {
     for (std::size_t i = 0; i < Groups.size(); ++i)
-        if (model::ChoiceGroups()[i].Id == id)
+        if (model::SettingRows()[i].Id == id)
             return Groups[i];
     return nullptr;
 }
 
-void TForm1::SelectChoices(const model::Choices& choices)
+void TForm1::SelectChoices(const model::Settings& settings)
 {
+    // A value that is none of a group's items (a free round limit or threshold of a
+    // sweep's row) leaves that group with no item selected; the run plays the value.
     for (std::size_t i = 0; i < Groups.size(); ++i) {
-        const model::ChoiceId id = model::ChoiceGroups()[i].Id;
-        Groups[i]->SetItemIndex(choices[id]);
-        ModelState.Choice[id] = Groups[i]->ItemIndex();
+        const model::SettingRow& row = model::SettingRows()[i];
+        Groups[i]->SetItemIndex(model::ItemOfValue(row, settings[row.Id]).value_or(-1));
     }
+    ModelState.Choice = settings;
 }
 
 void TForm1::DefaultValues(QObject*)

@@ -95,9 +95,9 @@ public:
     QPushButton* SaveMovieBtn1;
     QPushButton* SaveChartBtn1;
 
-    // RadioGroup1 .. RadioGroup7, in the order of model::ChoiceGroups().
-    const std::array<TRadioGroup*, model::ChoiceGroupCount>& RadioGroups() const { return Groups; }
-    TRadioGroup* RadioGroupOf(model::ChoiceId id) const;
+    // RadioGroup1 .. RadioGroup7, in the order of model::SettingRows().
+    const std::array<TRadioGroup*, model::RadioGroupCount>& RadioGroups() const { return Groups; }
+    TRadioGroup* RadioGroupOf(model::SettingId id) const;
 
     model::Model& Model() { return ModelState; }
     const model::Model& Model() const { return ModelState; }
@@ -115,8 +115,9 @@ public:
     bool Replaying() const { return Replay->Active(); }
     // The file dialog of the saves.
     void SetFileAsker(FileAsker asker) { Saver.SetFileAsker(std::move(asker)); }
-    // Selects the given item of every radio group.
-    void SelectChoices(const model::Choices& choices);
+    // Takes the settings for the next runs and selects the item of every radio group
+    // that shows its value; a group whose value is none of its items has none selected.
+    void SelectChoices(const model::Settings& settings);
 
     // The form's methods. Sender is the object whose event led here; it is only passed on.
     // Set-up of a fresh population from the current choices.
@@ -183,7 +184,7 @@ private:
     // Brings the counters up to date and has Qt repaint what the views changed.
     void ShowFrame();
 
-    std::array<TRadioGroup*, model::ChoiceGroupCount> Groups{};
+    std::array<TRadioGroup*, model::RadioGroupCount> Groups{};
     model::Model ModelState;
     LiveRun Live;
     QTimer RunTimer;

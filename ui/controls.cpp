@@ -145,8 +145,18 @@ int TRadioGroup::ItemIndex() const
 
 void TRadioGroup::SetItemIndex(int index)
 {
-    if (index >= 0 && index < Items.size())
+    if (index >= 0 && index < Items.size()) {
         Items[index]->setChecked(true);
+        return;
+    }
+    // No item: auto-exclusive buttons refuse to clear the checked one, so they are
+    // cleared with exclusion off for the moment.
+    for (QRadioButton* button : Items) {
+        button->setAutoExclusive(false);
+        button->setChecked(false);
+        button->setAutoExclusive(true);
+    }
+    UpdateTabStop();
 }
 
 int TRadioGroup::ItemsPerColumn() const

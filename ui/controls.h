@@ -79,7 +79,8 @@ public:
     // Places the group and its items at once; a hidden widget's resize event would only
     // come when it is shown.
     void SetBounds(const QRect& geometry);
-    int ItemIndex() const;
+    int ItemIndex() const;  // -1 while none is selected
+    // Selects item index; an index outside the items clears the selection.
     void SetItemIndex(int index);
     int Columns() const { return ColumnCount; }
     const QList<QRadioButton*>& Buttons() const { return Items; }

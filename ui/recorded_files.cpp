@@ -85,7 +85,7 @@ QImage WholeRunChart(const run::RunHistory& history)
         rounds, colours, QString::fromStdString(run::RunLabel(history.Choice(), history.Seed())));
 }
 
-QByteArray RunPng(QImage image, const model::Choices& choices, std::uint32_t seed)
+QByteArray RunPng(QImage image, const model::Settings& choices, std::uint32_t seed)
 {
     for (const auto& [key, value] : run::RunMetadata(choices, seed))
         image.setText(QString::fromStdString(key), QString::fromStdString(value));

@@ -8,7 +8,7 @@
 // compare them byte for byte).
 #pragma once
 
-#include "model/choices.h"
+#include "model/settings.h"
 #include "run/run_history.h"
 
 #include <QByteArray>
@@ -27,6 +27,6 @@ QImage WholeRunChart(const run::RunHistory& history);
 
 // A PNG of image with one text chunk per field of the run's metadata; empty when the
 // image cannot be encoded.
-QByteArray RunPng(QImage image, const model::Choices& choices, std::uint32_t seed);
+QByteArray RunPng(QImage image, const model::Settings& choices, std::uint32_t seed);
 
 }  // namespace ui

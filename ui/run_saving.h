@@ -5,7 +5,7 @@
 // naming the file and the reason. The files themselves are made by recorded_files.h.
 #pragma once
 
-#include "model/choices.h"
+#include "model/settings.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -27,7 +27,7 @@ FileAsker DialogFileAsker();
 
 // The run a saved file shows.
 struct SavedRun {
-    model::Choices Choice;
+    model::Settings Choice;
     std::uint32_t Seed = 0;
 };
 

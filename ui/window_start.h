@@ -4,7 +4,7 @@
 // application object exists, so that a bad file is reported where no display opens.
 #pragma once
 
-#include "model/choices.h"
+#include "model/settings.h"
 #include "ui/start_options.h"
 
 #include <cstdint>
@@ -16,7 +16,7 @@ namespace ui {
 
 struct WindowStart {
     std::optional<std::uint32_t> Seed;
-    std::optional<model::Choices> Choice;  // the groups' items to select; none: the opening ones
+    std::optional<model::Settings> Choice;  // the groups' items to select; none: the opening ones
 };
 
 // The start, or one line saying what is wrong with the --replay file or row.

@@ -6,7 +6,7 @@
 // stepper); looking back, replay and the saved files read that record, drawn by the
 // same view code as the window's strip and written by the runner's CSV writers. Text
 // handed out (JSON, log lines, files) stays valid until the next call.
-#include "model/choices.h"
+#include "model/settings.h"
 #include "model/model_state.h"
 #include "model/setup.h"
 #include "platform/command_line.h"
@@ -90,7 +90,7 @@ Page& ThePage()
 
 // The page's address options: the runner's choice options and its seed.
 struct AddressOptions {
-    model::Choices Choice = model::OpeningChoices();
+    model::Settings Choice = model::OpeningSettings();
     std::optional<std::uint32_t> Seed;
 };
 
@@ -98,7 +98,7 @@ const std::vector<platform::OptionRule<AddressOptions>>& AddressTable()
 {
     static const std::vector<platform::OptionRule<AddressOptions>> table = [] {
         auto options = run::ChoiceOptions<AddressOptions>(
-            [](AddressOptions& target) -> model::Choices& { return target.Choice; });
+            [](AddressOptions& target) -> model::Settings& { return target.Choice; });
         options.push_back(run::SeedOption<AddressOptions>(
             "seed of the run's random generator",
             [](AddressOptions& target) -> std::optional<std::uint32_t>& { return target.Seed; }));
@@ -152,7 +152,8 @@ EMSCRIPTEN_KEEPALIVE const char* TavrelChoiceGroups()
 {
     std::string& json = web::ThePage().Text;
     json = "[";
-    for (const model::ChoiceGroup& group : model::ChoiceGroups()) {
+    for (int g = 0; g < model::RadioGroupCount; ++g) {
+        const model::SettingRow& group = model::SettingRows()[static_cast<std::size_t>(g)];
         if (json.size() > 1)
             json += ',';
         json += "{\"control\":";
@@ -176,8 +177,9 @@ EMSCRIPTEN_KEEPALIVE const char* TavrelChoiceGroups()
 }
 
 // Reads the address's options, one argument a line ("--dims\n2\n--seed\n7"), as the
-// runner reads its command line. JSON: {"choices": [7 item indices], "seed": N or
-// null} or {"error": "the runner's one-line message"}.
+// runner reads its command line, and takes the settings for the next runs. JSON:
+// {"choices": [7 item indices, -1 where the value is none of the group's items], "seed":
+// N or null} or {"error": "the runner's one-line message"}.
 EMSCRIPTEN_KEEPALIVE const char* TavrelReadOptions(const char* argumentLines)
 {
     web::AddressOptions options;
@@ -189,9 +191,12 @@ EMSCRIPTEN_KEEPALIVE const char* TavrelReadOptions(const char* argumentLines)
         json += "}";
         return json.c_str();
     }
+    web::ThePage().M.Choice = options.Choice;
     json = "{\"choices\":[";
-    for (int g = 0; g < model::ChoiceGroupCount; ++g)
-        json += (g > 0 ? "," : "") + std::to_string(options.Choice[model::ChoiceGroups()[g].Id]);
+    for (int g = 0; g < model::RadioGroupCount; ++g) {
+        const model::SettingRow& row = model::SettingRows()[g];
+        json += (g > 0 ? "," : "") + std::to_string(model::ItemOfValue(row, options.Choice[row.Id]).value_or(-1));
+    }
     json += "],\"seed\":" + (options.Seed ? std::to_string(*options.Seed) : std::string("null")) + "}";
     return json.c_str();
 }
@@ -199,7 +204,8 @@ EMSCRIPTEN_KEEPALIVE const char* TavrelReadOptions(const char* argumentLines)
 // Selects item of the group at position group (0 .. 6, RadioGroup1 .. RadioGroup7).
 EMSCRIPTEN_KEEPALIVE void TavrelSetChoice(int group, int item)
 {
-    web::ThePage().M.Choice[model::ChoiceGroups()[group].Id] = item;
+    const model::SettingRow& row = model::SettingRows()[group];
+    web::ThePage().M.Choice[row.Id] = model::ValueOfItem(row, item);
 }
 
 // Every later population from seed (fixed != 0), or from the clock.

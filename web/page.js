@@ -418,7 +418,9 @@ TavrelModule().then((module) => {
         box.append(label);
       });
       panel.append(box);
-      api.setChoice(g, selected[g]);
+      // A group whose value from the address is none of its items shows none selected;
+      // the page plays the value that readOptions took.
+      if (selected[g] >= 0) api.setChoice(g, selected[g]);
     });
   }
 

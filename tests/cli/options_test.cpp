@@ -4,7 +4,7 @@
 
 namespace {
 
-using model::ChoiceId;
+using model::SettingId;
 
 cli::Command Parsed(const std::vector<std::string>& args)
 {
@@ -20,15 +20,15 @@ TEST(ParseCommandLine, WithoutOptionsPlaysTheWindowsOpeningSelection)
 {
     const cli::Command command = Parsed({});
     EXPECT_EQ(command.What, cli::Action::Run);
-    const model::Choices& c = command.Run.Choice;
-    EXPECT_EQ(c.Rounds, 3);       // "500"
+    const model::Settings& c = command.Run.Choice;
+    EXPECT_EQ(c.Rounds, 500);
     EXPECT_EQ(c.DimSize, 0);      // " 1"
     EXPECT_EQ(c.Dist1, 0);        // "Uniform"
     EXPECT_EQ(c.Dist2, 1);        // "Low Corr"
     EXPECT_EQ(c.DistancePar, 4);  // " 4"
     EXPECT_EQ(c.Impact, 1);       // "d"
-    EXPECT_EQ(c.Threshold, 2);    // "0.5"
-    EXPECT_EQ(c, model::Choices{});
+    EXPECT_EQ(c.Threshold, 500000);  // millionths
+    EXPECT_EQ(c, model::Settings{});
     EXPECT_FALSE(command.Run.Seed);
     EXPECT_FALSE(command.Run.CsvPath);
 }
@@ -36,49 +36,60 @@ TEST(ParseCommandLine, WithoutOptionsPlaysTheWindowsOpeningSelection)
 struct ValueCase {
     const char* Name;
     std::vector<std::string> Args;
-    ChoiceId Id;
-    int Item;
+    SettingId Id;
+    int Value;  // as model::Settings holds it
 };
 
 void PrintTo(const ValueCase& c, std::ostream* os) { *os << c.Name; }
 
 class ChoiceValues : public testing::TestWithParam<ValueCase> {};
 
-TEST_P(ChoiceValues, SelectTheirItem)
+TEST_P(ChoiceValues, SetTheirValue)
 {
     const ValueCase& c = GetParam();
     const cli::Command command = Parsed(c.Args);
-    EXPECT_EQ(command.Run.Choice[c.Id], c.Item);
-    model::Choices others = command.Run.Choice;
-    others[c.Id] = model::Choices{}[c.Id];
-    EXPECT_EQ(others, model::Choices{}) << "no other choice moves";
+    EXPECT_EQ(command.Run.Choice[c.Id], c.Value);
+    model::Settings others = command.Run.Choice;
+    others[c.Id] = model::Settings{}[c.Id];
+    EXPECT_EQ(others, model::Settings{}) << "no other choice moves";
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Options, ChoiceValues,
-    testing::Values(ValueCase{"Rounds50", {"--rounds", "50"}, ChoiceId::Rounds, 0},
-                    ValueCase{"Rounds150WithEquals", {"--rounds=150"}, ChoiceId::Rounds, 2},
-                    ValueCase{"TwoDimensions", {"--dims", "2"}, ChoiceId::DimSize, 1},
-                    ValueCase{"Group12", {"--dist1", "group12"}, ChoiceId::Dist1, 3},
-                    ValueCase{"Minority", {"--dist2", "minority"}, ChoiceId::Dist2, 0},
-                    ValueCase{"SkewedCorr", {"--dist2", "skewed"}, ChoiceId::Dist2, 3},
-                    ValueCase{"DistanceParNb", {"--distance-par", "nb"}, ChoiceId::DistancePar, 0},
-                    ValueCase{"DistanceParTwo", {"--distance-par", "2"}, ChoiceId::DistancePar, 3},
-                    ValueCase{"ImpactSquare", {"--impact", "d2"}, ChoiceId::Impact, 0},
-                    ValueCase{"ImpactRootFour", {"--impact", "root4"}, ChoiceId::Impact, 3},
-                    ValueCase{"ImpactRU", {"--impact", "ru"}, ChoiceId::Impact, 4},
-                    ValueCase{"ThresholdOne", {"--threshold", "1.0"}, ChoiceId::Threshold, 3},
-                    ValueCase{"ThresholdHighest", {"--threshold", "2.5"}, ChoiceId::Threshold, 5},
-                    ValueCase{"LaterOptionWins", {"--impact", "d2", "--impact", "sqrt"}, ChoiceId::Impact, 2}),
+    testing::Values(ValueCase{"Rounds50", {"--rounds", "50"}, SettingId::Rounds, 50},
+                    ValueCase{"Rounds150WithEquals", {"--rounds=150"}, SettingId::Rounds, 150},
+                    ValueCase{"RoundsNoItem", {"--rounds", "70"}, SettingId::Rounds, 70},
+                    ValueCase{"RoundsLeadingZeros", {"--rounds", "0070"}, SettingId::Rounds, 70},
+                    ValueCase{"RoundsHighest", {"--rounds", "100000"}, SettingId::Rounds, 100000},
+                    ValueCase{"TwoDimensions", {"--dims", "2"}, SettingId::DimSize, 1},
+                    ValueCase{"Group12", {"--dist1", "group12"}, SettingId::Dist1, 3},
+                    ValueCase{"Minority", {"--dist2", "minority"}, SettingId::Dist2, 0},
+                    ValueCase{"SkewedCorr", {"--dist2", "skewed"}, SettingId::Dist2, 3},
+                    ValueCase{"DistanceParNb", {"--distance-par", "nb"}, SettingId::DistancePar, 0},
+                    ValueCase{"DistanceParTwo", {"--distance-par", "2"}, SettingId::DistancePar, 3},
+                    ValueCase{"ImpactSquare", {"--impact", "d2"}, SettingId::Impact, 0},
+                    ValueCase{"ImpactRootFour", {"--impact", "root4"}, SettingId::Impact, 3},
+                    ValueCase{"ImpactRU", {"--impact", "ru"}, SettingId::Impact, 4},
+                    ValueCase{"ThresholdOne", {"--threshold", "1.0"}, SettingId::Threshold, 1000000},
+                    ValueCase{"ThresholdOneWhole", {"--threshold", "1"}, SettingId::Threshold, 1000000},
+                    ValueCase{"ThresholdHighestItem", {"--threshold", "2.5"}, SettingId::Threshold, 2500000},
+                    ValueCase{"ThresholdNoItem", {"--threshold", "0.75"}, SettingId::Threshold, 750000},
+                    ValueCase{"ThresholdWithoutLeadingZero", {"--threshold", ".5"}, SettingId::Threshold, 500000},
+                    ValueCase{"ThresholdTrailingZeros", {"--threshold", "0.50"}, SettingId::Threshold, 500000},
+                    ValueCase{"ThresholdSixDecimals", {"--threshold", "0.000001"}, SettingId::Threshold, 1},
+                    ValueCase{"ThresholdZerosPastSix", {"--threshold", "0.2500000"}, SettingId::Threshold, 250000},
+                    ValueCase{"ThresholdTen", {"--threshold", "10"}, SettingId::Threshold, 10000000},
+                    ValueCase{"LaterOptionWins", {"--impact", "d2", "--impact", "sqrt"}, SettingId::Impact, 2}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(ParseCommandLine, TakesEveryValueOfTheChoicesTable)
 {
-    for (const model::ChoiceGroup& group : model::ChoiceGroups())
+    for (const model::SettingRow& group : model::SettingRows())
         for (std::size_t item = 0; item < group.Values.size(); ++item) {
             const std::string option = "--" + std::string(group.Option);
             const std::string value(group.Values[item]);
-            EXPECT_EQ(Parsed({option, value}).Run.Choice[group.Id], static_cast<int>(item)) << option << " " << value;
+            EXPECT_EQ(Parsed({option, value}).Run.Choice[group.Id], model::ValueOfItem(group, static_cast<int>(item)))
+                << option << " " << value;
         }
 }
 
@@ -125,17 +136,28 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, BadCommandLines,
     testing::Values(
         BadCase{"RoundsZero", {"--rounds", "0"},
-                "tavrel: --rounds: \"0\" is not allowed; use one of 50, 100, 150, 500, or a whole number 1 .. 100000"},
+                "tavrel: --rounds: \"0\" is below 1; use one of 50, 100, 150, 500, or a whole number 1 .. 100000"},
         BadCase{"RoundsAboveLimit", {"--rounds", "100001"},
-                "tavrel: --rounds: \"100001\" is not allowed; use one of 50, 100, 150, 500, or a whole number 1 .. "
+                "tavrel: --rounds: \"100001\" is above 100000; use one of 50, 100, 150, 500, or a whole number 1 .. "
                 "100000"},
+        BadCase{"RoundsWrittenAsDecimal", {"--rounds", "70.0"},
+                "tavrel: --rounds: \"70.0\" is not a whole number; use one of 50, 100, 150, 500, or a whole number "
+                "1 .. 100000"},
+        BadCase{"RoundsNegative", {"--rounds=-5"},
+                "tavrel: --rounds: \"-5\" is below 1; use one of 50, 100, 150, 500, or a whole number 1 .. 100000"},
+        BadCase{"ThresholdNotANumber", {"--threshold", "0.5.1"},
+                "tavrel: --threshold: \"0.5.1\" is not a number; use one of 0.1, 0.3, 0.5, 1.0, 1.5, 2.5, or a "
+                "decimal 0 .. 10 with up to six decimals"},
+        BadCase{"ThresholdAlone", {"--threshold", "."},
+                "tavrel: --threshold: \".\" is not a number; use one of 0.1, 0.3, 0.5, 1.0, 1.5, 2.5, or a "
+                "decimal 0 .. 10 with up to six decimals"},
         BadCase{"ItemCaptionInsteadOfValue", {"--impact", "d^2"},
                 "tavrel: --impact: \"d^2\" is not allowed; use one of d2, d, sqrt, root4, ru"},
         BadCase{"ThresholdAboveTen", {"--threshold=10.5"},
-                "tavrel: --threshold: \"10.5\" is not allowed; use one of 0.1, 0.3, 0.5, 1.0, 1.5, 2.5, or a decimal "
+                "tavrel: --threshold: \"10.5\" is above 10.0; use one of 0.1, 0.3, 0.5, 1.0, 1.5, 2.5, or a decimal "
                 "0 .. 10 with up to six decimals"},
         BadCase{"ThresholdSevenDecimals", {"--threshold=0.1000001"},
-                "tavrel: --threshold: \"0.1000001\" is not allowed; use one of 0.1, 0.3, 0.5, 1.0, 1.5, 2.5, or a "
+                "tavrel: --threshold: \"0.1000001\" has more than six decimals; use one of 0.1, 0.3, 0.5, 1.0, 1.5, 2.5, or a "
                 "decimal 0 .. 10 with up to six decimals"},
         BadCase{"CaseMatters", {"--dist1", "Uniform"},
                 "tavrel: --dist1: \"Uniform\" is not allowed; use one of uniform, bimodal, skewed, group12"},
@@ -187,7 +209,7 @@ TEST(ParseCommandLine, NotesADistributionWithoutEffect)
 TEST(HelpText, ListsEveryOptionWithItsValuesAndDefault)
 {
     const std::string help = cli::HelpText();
-    for (const model::ChoiceGroup& group : model::ChoiceGroups()) {
+    for (const model::SettingRow& group : model::SettingRows()) {
         std::string line = "  --" + std::string(group.Option) + " ";
         for (std::size_t i = 0; i < group.Values.size(); ++i)
             line += (i ? "|" : "") + std::string(group.Values[i]);

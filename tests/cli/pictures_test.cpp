@@ -30,7 +30,7 @@ platform::TColor ColourAt(const QImage& image, int x, int y)
 struct PictureCase {
     const char* Name;
     std::vector<std::string> Args;
-    model::Choices Choice;
+    model::Settings Choice;
     std::uint32_t Seed;
 };
 
@@ -104,24 +104,24 @@ TEST_P(RunPictures, MapShowsTheFinalPopulationAndItsCounts)
     EXPECT_EQ(ColourAt(chart, xMid, 328), view::StrategyColorOf(static_cast<std::uint8_t>(firstHeld)));
 }
 
-model::Choices TwoDimensions()
+model::Settings TwoDimensions()
 {
-    model::Choices c;
+    model::Settings c;
     c.DimSize = 1;
     c.Dist2 = 0;
     return c;
 }
 
-model::Choices GroupOneTwo()
+model::Settings GroupOneTwo()
 {
-    model::Choices c;
+    model::Settings c;
     c.Dist1 = 3;
     c.DistancePar = 2;
     return c;
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, RunPictures,
-                         testing::Values(PictureCase{"Defaults", {}, model::Choices{}, 2024},
+                         testing::Values(PictureCase{"Defaults", {}, model::Settings{}, 2024},
                                          PictureCase{"TwoDimensions", {"--dims", "2", "--dist2", "minority"},
                                                      TwoDimensions(), 77},
                                          PictureCase{"GroupOneTwo", {"--dist1", "group12", "--distance-par", "1"},

@@ -22,7 +22,9 @@ const std::string Header =
 
 // Entropies by threshold and impact, replicates 1 .. n, at 50 rounds:
 //   0.1 d: 1.0 1.2 1.4    0.1 ru: 0.5 0.5 0.8    0.5 d: 1.0 1.4    0.5 ru: 1.5
-// and one run at 100 rounds that --where rounds=50 leaves out.
+// and one run at 100 rounds that --where rounds=50 leaves out; at 70 rounds, values that
+// are none of the window's items, d only: 0.1: 0.6   0.25: 1.0 1.4   0.75: 1.6
+//   0.25 d: s 0.282843, half 2.541241
 // 95% intervals, mean -/+ t(0.975, n - 1) s / sqrt(n), t(.,2) = 4.302653, t(.,1) = 12.706205:
 //   0.1 d: s 0.2, half 0.496828;  0.1 ru: s 0.173205, half 0.430265;  0.5 d: s 0.282843, half 2.541241
 const std::string Results = Header + "\n" +
@@ -35,7 +37,11 @@ const std::string Results = Header + "\n" +
                             "7,50,uniform,1,,4,d,0.5,1,42,17,9,stable,10,1.0000,500,500,1500,0,0,00000000000000a7\n"
                             "8,50,uniform,1,,4,d,0.5,2,42,18,9,stable,10,1.4000,500,500,1500,0,0,00000000000000a8\n"
                             "9,50,uniform,1,,4,ru,0.5,1,42,19,9,stable,10,1.5000,500,500,1500,0,0,00000000000000a9\n"
-                            "10,100,uniform,1,,4,d,0.1,1,42,20,9,stable,10,1.6000,500,500,1500,0,0,00000000000000b0\n";
+                            "10,100,uniform,1,,4,d,0.1,1,42,20,9,stable,10,1.6000,500,500,1500,0,0,00000000000000b0\n"
+                            "11,70,uniform,1,,4,d,0.1,1,42,21,9,stable,10,0.6000,500,500,1500,0,0,00000000000000b1\n"
+                            "12,70,uniform,1,,4,d,0.25,1,42,22,9,stable,10,1.0000,500,500,1500,0,0,00000000000000b2\n"
+                            "13,70,uniform,1,,4,d,0.25,2,42,23,9,stable,10,1.4000,500,500,1500,0,0,00000000000000b3\n"
+                            "14,70,uniform,1,,4,d,0.75,1,42,24,9,stable,10,1.6000,500,500,1500,0,0,00000000000000b4\n";
 
 // The rounds of runs 1 .. 3 (0.1 d); run 2 ends after round 1 and keeps its counts.
 // Shares of strategy 1 by round: 0: .2 .2 .2   1: .4 .5 .3   2: .6 (.5) 0
@@ -112,6 +118,22 @@ INSTANTIATE_TEST_SUITE_P(
                               "threshold,runs,mean,low,high\n"
                               "0.1,3,0.200000,-0.048414,0.448414\n"
                               "0.5,2,0.200000,0.200000,0.200000\n"},
+                    TableCase{"FreeThresholdsInOrderOfValue",
+                              {"--x", "threshold", "--where", "rounds=70"},
+                              "threshold,runs,mean,low,high\n"
+                              "0.1,1,0.600000,,\n"
+                              "0.25,2,1.200000,-1.341241,3.741241\n"
+                              "0.75,1,1.600000,,\n"},
+                    TableCase{"FreeRoundLimitsInOrderOfValue",
+                              {"--x", "rounds", "--where", "impact=d", "--where", "threshold=0.1"},
+                              "rounds,runs,mean,low,high\n"
+                              "50,3,1.200000,0.703172,1.696828\n"
+                              "70,1,0.600000,,\n"
+                              "100,1,1.600000,,\n"},
+                    TableCase{"WhereAFreeValueWrittenAnotherWay",
+                              {"--x", "impact", "--where", "threshold=.250", "--where", "rounds=0070"},
+                              "impact,runs,mean,low,high\n"
+                              "d,2,1.200000,-1.341241,3.741241\n"},
                     TableCase{"StrategySharesOverTheRounds",
                               {"--per-round", "ROUNDS", "--where", "rounds=50", "--where", "impact=d", "--where",
                                "threshold=0.1"},
@@ -140,7 +162,8 @@ protected:
         const std::vector<std::string> figures = {"10,1500,0.1000", "20,1200,0.2000", "30,1700,0.3000",
                                                   "5,1400,0.1000",  "5,1400,0.1000",  "5,1400,0.1000",
                                                   "40,1400,0.4000", "60,1400,0.5000", "7,1400,0.1000",
-                                                  "99,1400,0.9000"};
+                                                  "99,1400,0.9000", "5,1400,0.1000",  "5,1400,0.1000",
+                                                  "5,1400,0.1000",  "5,1400,0.1000"};
         std::vector<std::string> lines = testsupport::Lines(Results);
         std::ofstream results(Folder / "structure.csv");
         results << lines[0] << ",clusters,largest,interface\n";
@@ -255,6 +278,8 @@ TEST_F(Plot, SvgByTheFileNamesEnding)
     // Points of 3, 2 and 1 runs: each tells its own.
     for (const char* runs : {">n=3<", ">n=2<", ">n=1<"})
         EXPECT_NE(svg.find(runs), std::string::npos) << runs << ": the runs behind the points are on the picture";
+    // The interval of 0.5 d reaches below 0, where no entropy is: the band stops at 0.
+    EXPECT_NE(svg.find("clipped at 0"), std::string::npos) << "the caption tells of the clipped band";
 }
 
 struct BadCase {
@@ -320,9 +345,11 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"UnknownMetric", {"RESULTS", "--x", "threshold", "--metric", "speed"}, "",
                 "--metric: \"speed\" is not allowed"},
         BadCase{"UnknownValue", {"RESULTS", "--x", "threshold", "--where", "impact=d7"}, "",
-                "\"d7\" is not a value of --impact"},
+                "\"d7\" is not allowed for --impact (one of d2, d, sqrt, root4, ru)"},
+        BadCase{"ValueOutOfRange", {"RESULTS", "--x", "impact", "--where", "threshold=12"}, "",
+                "\"12\" is above 10.0 for --threshold"},
         BadCase{"OptionsLeftAmbiguous", {"RESULTS", "--x", "threshold"}, "",
-                "several values of --rounds (100, 50) and --impact (d, ru)"},
+                "several values of --rounds (50, 70, 100) and --impact (d, ru)"},
         BadCase{"NoAxis", {"RESULTS", "--metric", "entropy"}, "", "--x missing"},
         BadCase{"OtherPictureFormat", {"RESULTS", "--x", "threshold", "--out", "chart.gif"}, "",
                 "--out: \"chart.gif\" is not allowed"},
@@ -350,7 +377,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"EscapesInAField", {"FILE", "--x", "threshold"}, ResultsWith(2, 1, "\x1b[2J\r"),
                 "line 2: rounds \"\\x1b[2J\\r\" is not"},
         BadCase{"EscapesInWhere", {"RESULTS", "--x", "threshold", "--where", "impact=\x1b[2J\r"}, "",
-                "\"\\x1b[2J\\r\" is not a value of --impact"},
+                "\"\\x1b[2J\\r\" is not allowed for --impact"},
         // The picture would take the place of the results it is drawn from.
         BadCase{"PictureOverItsResults", {"FILE", "--x", "threshold", "--where", "rounds=50", "--out", "FILE"},
                 Results, "is the results file it is drawn from", "file.svg"}),

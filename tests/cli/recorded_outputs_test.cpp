@@ -3,7 +3,7 @@
 // --csv rows and the fingerprint, both files made afterwards from a record of the same
 // run (as the browser page makes them) are the runner's bytes, pictures carry the run's
 // seed and choices, and a sweep's row plays again (and a row edited by hand is caught).
-#include "model/choices.h"
+#include "model/settings.h"
 #include "platform/qt/image_canvas.h"
 #include "run/fingerprint.h"
 #include "run/run_csv.h"
@@ -22,6 +22,7 @@
 #include <array>
 #include <regex>
 #include <span>
+#include <sstream>
 #include <string>
 #include <utility>
 
@@ -91,8 +92,8 @@ TEST_F(RecordedRun, HistoryRowsAreTheCsvRowsWithTheGridAndEndOnTheFingerprint)
 TEST_F(RecordedRun, FilesMadeFromTheRecordAreTheRunnersBytes)
 {
     model::Model m;
-    for (const auto& [id, value] : {std::pair{model::ChoiceId::Rounds, "50"}, std::pair{model::ChoiceId::DimSize, "2"}})
-        m.Choice[id] = model::ItemOfValue(model::GroupOf(id), value).value();
+    for (const auto& [id, value] : {std::pair{model::SettingId::Rounds, "50"}, std::pair{model::SettingId::DimSize, "2"}})
+        m.Choice[id] = model::SettingValue(model::RowOf(id), value).value();
     m.Random.SetFixedSeed(static_cast<std::uint32_t>(std::stoul(Seed)));
     run::SilentDisplay display;
     run::RunHistory record;
@@ -128,18 +129,85 @@ TEST_F(RecordedRun, EveryMovieFrameShowsThePopulationOfItsRound)
         << "the comment names the seed and the choices";
 }
 
-TEST_F(RecordedRun, PicturesCarryTheSeedAndTheChoices)
+// The text of a GIF's first comment extension (0x21 0xFE, then sub-blocks).
+std::string GifComment(const std::string& gif)
 {
-    for (const char* name : {"series.png", "map.png"}) {
-        SCOPED_TRACE(name);
-        const QImage image(QString::fromStdString(*Folder / name));
-        ASSERT_FALSE(image.isNull());
-        EXPECT_EQ(image.text("seed").toStdString(), Seed);
-        EXPECT_EQ(image.text("dims").toStdString(), "2");
-        EXPECT_EQ(image.text("threshold").toStdString(), "0.5");
-        EXPECT_EQ(image.text("rounds").toStdString(), "50");
-    }
+    const std::size_t start = gif.find("\x21\xFE");
+    if (start == std::string::npos)
+        return {};
+    std::string comment;
+    for (std::size_t at = start + 2; at < gif.size() && gif[at] != '\0'; at += 1 + static_cast<unsigned char>(gif[at]))
+        comment += gif.substr(at + 1, static_cast<unsigned char>(gif[at]));
+    return comment;
 }
+
+std::vector<std::string> Words(const std::string& text)
+{
+    std::istringstream in(text);
+    std::vector<std::string> words;
+    for (std::string word; in >> word;)
+        words.push_back(word);
+    return words;
+}
+
+struct MetadataCase {
+    const char* Name;
+    std::vector<std::string> Args;
+    std::vector<std::pair<std::string, std::string>> Written;  // option, canonical text
+};
+
+void PrintTo(const MetadataCase& c, std::ostream* os) { *os << c.Name; }
+
+class RunMetadata : public testing::TestWithParam<MetadataCase> {};
+
+// Every picture's text chunks and the movie's comment carry the settings as the runner
+// writes them, and the comment, run as a command, plays the same run again.
+TEST_P(RunMetadata, PicturesAndMovieCarryTheSettingsThatReplayTheRun)
+{
+    const MetadataCase& c = GetParam();
+    TemporaryFolder folder;
+    std::vector<std::string> args = {"--seed", "4711", "--fingerprint"};
+    args.insert(args.end(), c.Args.begin(), c.Args.end());
+    for (const char* option : {"map-png", "chart-png", "series-png"})
+        args.insert(args.end(), {std::string("--") + option, folder / (std::string(option) + ".png")});
+    args.insert(args.end(), {"--movie", folder / "run.gif"});
+    const ProgramResult played = Tavrel(args);
+    ASSERT_EQ(played.ExitCode, 0) << played.Err;
+
+    for (const char* option : {"map-png", "chart-png", "series-png"}) {
+        SCOPED_TRACE(option);
+        const QImage image(QString::fromStdString(folder / (std::string(option) + ".png")));
+        ASSERT_FALSE(image.isNull());
+        EXPECT_EQ(image.text("seed").toStdString(), "4711");
+        for (const auto& [name, value] : c.Written)
+            EXPECT_EQ(image.text(QString::fromStdString(name)).toStdString(), value) << name;
+    }
+    const std::string comment = GifComment(ReadFile(folder / "run.gif"));
+    for (const auto& [name, value] : c.Written)
+        EXPECT_NE((comment + " ").find("--" + name + " " + value + " "), std::string::npos) << comment;
+    std::vector<std::string> words = Words(comment);
+    ASSERT_GT(words.size(), 2u) << comment;
+    EXPECT_EQ(words.front(), "tavrel");
+    words.erase(words.begin());
+    words.push_back("--fingerprint");
+    const ProgramResult replayed = Tavrel(words);
+    ASSERT_EQ(replayed.ExitCode, 0) << replayed.Err;
+    // The comment names every setting, so the runner may note a distribution that does
+    // not apply; the fingerprint is the last line.
+    EXPECT_EQ(Lines(replayed.Err).back(), Lines(played.Err).back()) << "the comment's command plays another run";
+    EXPECT_EQ(Lines(played.Err).back().rfind("fingerprint: ", 0), 0u) << played.Err;
+    EXPECT_EQ(replayed.Out, played.Out);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RunMetadata,
+    testing::Values(MetadataCase{"WindowItems",
+                                 {"--rounds", "50", "--dims", "2"},
+                                 {{"rounds", "50"}, {"dims", "2"}, {"threshold", "0.5"}}},
+                    MetadataCase{"FreeThresholdAndRoundLimit",
+                                 {"--threshold", ".75", "--rounds", "70", "--impact", "sqrt"},
+                                 {{"rounds", "70"}, {"impact", "sqrt"}, {"threshold", "0.75"}}}),
+    [](const auto& info) { return std::string(info.param.Name); });
 
 // A small sweep's results file, played again row by row.
 class Replay : public testing::Test {
@@ -158,18 +226,48 @@ protected:
     }
 };
 
-TEST_F(Replay, ARowPlaysAgainToItsFingerprintWithEveryOutput)
+struct SweepCase {
+    const char* Name;
+    std::vector<std::string> Args;  // the sweep's lists, of two runs
+};
+
+void PrintTo(const SweepCase& c, std::ostream* os) { *os << c.Name; }
+
+class ReplayedRows : public testing::TestWithParam<SweepCase> {};
+
+// Each row plays again to its fingerprint, and the replayed run's pictures carry the
+// row's settings as the row writes them.
+TEST_P(ReplayedRows, PlayAgainToTheirFingerprintWithEveryOutput)
 {
+    TemporaryFolder folder;
+    const std::string results = folder / "results.csv";
+    std::vector<std::string> sweep = {"sweep", "--replicates", "1", "--base-seed", "77", "--jobs", "1", "--out", results};
+    sweep.insert(sweep.end(), GetParam().Args.begin(), GetParam().Args.end());
+    const ProgramResult swept = Tavrel(sweep);
+    ASSERT_EQ(swept.ExitCode, 0) << swept.Err;
+    const std::vector<std::string> rows = Lines(ReadFile(results));
+    ASSERT_EQ(rows.size(), 3u);
+    const std::vector<std::string> header = Fields(rows[0]);
     for (int run = 1; run <= 2; ++run) {
         SCOPED_TRACE(run);
-        const ProgramResult replayed =
-            Tavrel({"--replay", results + ":" + std::to_string(run), "--fingerprint", "--history", folder / "h.csv"});
+        const ProgramResult replayed = Tavrel({"--replay", results + ":" + std::to_string(run), "--fingerprint",
+                                               "--history", folder / "h.csv", "--map-png", folder / "map.png"});
         ASSERT_EQ(replayed.ExitCode, 0) << replayed.Err;
         const std::vector<std::string> row = Fields(rows[static_cast<std::size_t>(run)]);
         EXPECT_EQ(replayed.Err, "fingerprint: " + row.back() + "\n");
         EXPECT_EQ(Lines(ReadFile(folder / "h.csv")).size(), std::stoul(row[11]) + 2) << "rounds_played + header + round 0";
+        const QImage map(QString::fromStdString(folder / "map.png"));
+        for (std::size_t field = 1; field <= 7; ++field)
+            if (!row[field].empty())
+                EXPECT_EQ(map.text(QString::fromStdString(header[field])).toStdString(), row[field]) << header[field];
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, ReplayedRows,
+                         testing::Values(SweepCase{"WindowItems", {"--rounds", "50", "--dims", "1,2"}},
+                                         SweepCase{"FreeRoundLimitAndThresholds",
+                                                   {"--rounds", "70", "--threshold", "0.25,0.75"}}),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_F(Replay, ARowEditedByHandIsCaught)
 {

@@ -38,7 +38,7 @@ using testsupport::TemporaryFolder;
 struct SeededCase {
     const char* Name;
     std::vector<std::string> Args;
-    model::Choices Choice;
+    model::Settings Choice;
     std::uint32_t Seed;
 };
 
@@ -66,32 +66,33 @@ TEST_P(SeededRuns, WriteTheDriversLogLineByLine)
     EXPECT_EQ(result.Out, expected);
 }
 
-model::Choices With(std::initializer_list<std::pair<model::ChoiceId, int>> items)
+// Settings with the given window items selected.
+model::Settings With(std::initializer_list<std::pair<model::SettingId, int>> items)
 {
-    model::Choices c;
+    model::Settings c;
     for (auto [id, item] : items)
-        c[id] = item;
+        c[id] = model::ValueOfItem(model::RowOf(id), item);
     return c;
 }
 
-using model::ChoiceId;
+using model::SettingId;
 INSTANTIATE_TEST_SUITE_P(
     Choices, SeededRuns,
-    testing::Values(SeededCase{"Defaults", {}, model::Choices{}, 1},
+    testing::Values(SeededCase{"Defaults", {}, model::Settings{}, 1},
                     SeededCase{"TwoDimensionsLongRun",
                                {"--dims", "2", "--impact", "d2", "--distance-par", "2", "--threshold", "1.0"},
-                               With({{ChoiceId::DimSize, 1}, {ChoiceId::Impact, 0}, {ChoiceId::DistancePar, 3},
-                                     {ChoiceId::Threshold, 3}}),
+                               With({{SettingId::DimSize, 1}, {SettingId::Impact, 0}, {SettingId::DistancePar, 3},
+                                     {SettingId::Threshold, 3}}),
                                17},
                     SeededCase{"TwoStrategiesFiftyRounds",
                                {"--rounds", "50", "--dist1", "group12", "--impact", "ru", "--threshold", "0.1"},
-                               With({{ChoiceId::Rounds, 0}, {ChoiceId::Dist1, 3}, {ChoiceId::Impact, 4},
-                                     {ChoiceId::Threshold, 0}}),
+                               With({{SettingId::Rounds, 0}, {SettingId::Dist1, 3}, {SettingId::Impact, 4},
+                                     {SettingId::Threshold, 0}}),
                                4294967295u},
                     SeededCase{"NeighboursOnlyMinority",
                                {"--dims", "2", "--dist2", "minority", "--distance-par", "nb", "--impact", "root4"},
-                               With({{ChoiceId::DimSize, 1}, {ChoiceId::Dist2, 0}, {ChoiceId::DistancePar, 0},
-                                     {ChoiceId::Impact, 3}}),
+                               With({{SettingId::DimSize, 1}, {SettingId::Dist2, 0}, {SettingId::DistancePar, 0},
+                                     {SettingId::Impact, 3}}),
                                0}),
     [](const auto& info) { return std::string(info.param.Name); });
 

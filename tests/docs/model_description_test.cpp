@@ -3,7 +3,7 @@
 // cannot fall behind the program without a test failing. The options are read from
 // the runner's own help, which its option table writes.
 #include "cli/options.h"
-#include "model/choices.h"
+#include "model/settings.h"
 #include "tests/support/files.h"
 
 #include <gtest/gtest.h>
@@ -13,7 +13,7 @@
 #include <vector>
 
 namespace model {
-void PrintTo(const ChoiceGroup& group, std::ostream* os) { *os << "--" << group.Option; }
+void PrintTo(const SettingRow& group, std::ostream* os) { *os << "--" << group.Option; }
 }  // namespace model
 
 namespace {
@@ -60,7 +60,7 @@ TEST(ModelDescription, NamesEveryOptionOfTheRunner)
     ASSERT_FALSE(Description().empty()) << "cannot read " << TAVREL_MODEL_DESCRIPTION;
     const std::vector<std::string> options = HelpOptions();
     // The help's layout is what this reads: every choice must be found in it.
-    for (const model::ChoiceGroup& group : model::ChoiceGroups())
+    for (const model::SettingRow& group : model::SettingRows())
         ASSERT_NE(std::find(options.begin(), options.end(), group.Option), options.end())
             << "--" << group.Option << " not found in the runner's help; has its layout changed?";
 
@@ -80,11 +80,11 @@ TEST(ModelDescription, OptionMatchIsWholeWord)
     EXPECT_FALSE(NamesOption("`x--movie`", "movie"));
 }
 
-class ChoiceValuesDescribed : public testing::TestWithParam<model::ChoiceGroup> {};
+class ChoiceValuesDescribed : public testing::TestWithParam<model::SettingRow> {};
 
 TEST_P(ChoiceValuesDescribed, EveryValueInBackQuotes)
 {
-    const model::ChoiceGroup& group = GetParam();
+    const model::SettingRow& group = GetParam();
     std::string missing;
     for (std::string_view value : group.Values)
         if (Description().find("`" + std::string(value) + "`") == std::string::npos)
@@ -92,8 +92,8 @@ TEST_P(ChoiceValuesDescribed, EveryValueInBackQuotes)
     EXPECT_EQ(missing, "") << "values of --" << group.Option << " that docs/model.md does not name";
 }
 
-INSTANTIATE_TEST_SUITE_P(Choices, ChoiceValuesDescribed, testing::ValuesIn(model::ChoiceGroups()),
-                         [](const testing::TestParamInfo<model::ChoiceGroup>& info) {
+INSTANTIATE_TEST_SUITE_P(Choices, ChoiceValuesDescribed, testing::ValuesIn(model::SettingRows()),
+                         [](const testing::TestParamInfo<model::SettingRow>& info) {
                              std::string name(info.param.Option);
                              std::replace(name.begin(), name.end(), '-', '_');
                              return name;

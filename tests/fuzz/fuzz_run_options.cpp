@@ -1,5 +1,6 @@
-// The runner's command line: any arguments give either a command whose choices are
-// items of their groups, or one line of message that starts with the program's name.
+// The runner's command line: any arguments give either a command whose settings are in
+// range and read back from their canonical text, or one line of message that starts
+// with the program's name.
 #include "cli/options.h"
 #include "tests/fuzz/fuzz_args.h"
 
@@ -14,9 +15,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     const cli::Command& command = std::get<cli::Command>(parsed);
-    for (const model::ChoiceGroup& group : model::ChoiceGroups()) {
-        const int item = command.Run.Choice[group.Id];
-        Require(item >= 0 && item < static_cast<int>(group.Values.size()));
+    for (const model::SettingRow& row : model::SettingRows()) {
+        const int value = command.Run.Choice[row.Id];
+        Require(model::IsNumeric(row) ? value >= row.Low && value <= row.High
+                                      : value >= 0 && value < static_cast<int>(row.Values.size()));
+        Require(model::SettingValue(row, model::SettingText(row, value)) == value);
     }
     for (const auto* path : {&command.Run.CsvPath, &command.Run.MapPngPath, &command.Run.ChartPngPath,
                              &command.Run.StructurePath, &command.Run.SummaryPath})

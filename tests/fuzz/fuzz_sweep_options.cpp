@@ -21,18 +21,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const sweep::SweepOptions& options = std::get<sweep::SweepOptions>(parsed);
     if (options.Help)
         return 0;
-    const auto& groups = model::ChoiceGroups();
+    const auto& groups = model::SettingRows();
     for (std::size_t k = 0; k < groups.size(); ++k) {
-        const std::vector<model::ChoiceValue>& items = options.Items[k];
-        const model::ChoiceId id = groups[k].Id;
+        const std::vector<int>& items = options.Items[k];
+        const model::SettingRow& row = groups[k];
         Require(!items.empty());
-        Require(std::is_sorted(items.begin(), items.end(), [id](const auto& a, const auto& b) {
-            return model::OrderKey(id, a) < model::OrderKey(id, b);
-        }));
+        Require(std::is_sorted(items.begin(), items.end()));
         Require(std::adjacent_find(items.begin(), items.end()) == items.end());
-        for (const model::ChoiceValue& value : items)
-            Require(value.Free ? model::TakesFreeValues(id)
-                               : value.Item >= 0 && value.Item < static_cast<int>(groups[k].Values.size()));
+        // Every value reads back from its canonical text.
+        for (int value : items)
+            Require(model::IsNumeric(row) ? value >= row.Low && value <= row.High
+                                          : value >= 0 && value < static_cast<int>(row.Values.size()));
+        for (int value : items)
+            Require(model::SettingValue(row, model::SettingText(row, value)) == value);
     }
     Require(options.Replicates >= 1);
     Require(options.TaskIndex >= 0 && options.TaskIndex < options.TaskCount);

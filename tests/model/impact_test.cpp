@@ -88,9 +88,9 @@ class UnanimousNeighbours : public testing::TestWithParam<UnanimousCase> {};
 TEST_P(UnanimousNeighbours, SumLessTheSwitchingCost)
 {
     const UnanimousCase& c = GetParam();
-    Choices choice = testsupport::OneDimensionChoices();
+    Settings choice = testsupport::OneDimensionChoices();
     choice.DistancePar = c.DistancePar;
-    choice.Threshold = 3;  // 1.0
+    choice.Threshold = 1000000;  // 1.0
     Model m = testsupport::SetUpModel(choice);
     testsupport::FillGrid(m, [](int x, int y) { return x == 10 && y == 20 ? 1 : 3; });
     // Candidate 3, held by all 480 neighbours; the agent itself holds 1.
@@ -108,7 +108,7 @@ INSTANTIATE_TEST_SUITE_P(AllItems, UnanimousNeighbours,
 
 TEST(ImpactOf, NeighbourAtDistanceTwoAddsExactlyNothingUnderTheSquareRoot)
 {
-    Choices choice = testsupport::OneDimensionChoices();
+    Settings choice = testsupport::OneDimensionChoices();
     choice.Impact = item::ImpactRoot2;
     choice.DistancePar = 1;
     Model m = testsupport::SetUpModel(choice);
@@ -127,7 +127,7 @@ class FastPath : public testing::TestWithParam<PathCase> {};
 TEST_P(FastPath, EqualsReferenceBitForBit)
 {
     const PathCase& c = GetParam();
-    Choices choice;
+    Settings choice;
     choice.Impact = c.Impact;
     choice.DistancePar = c.DistancePar;
     choice.DimSize = c.DimSize;

@@ -12,7 +12,7 @@ using namespace model;
 
 struct DistributionCase {
     const char* Name;
-    Choices Choice;
+    Settings Choice;
     int StrategyCount;
     std::vector<double> Shares;  // of strategies 1 .. StrategyCount
 };
@@ -45,7 +45,7 @@ TEST_P(Distributions, SharesOverFixedSeeds)
     }
 }
 
-Choices With(Choices c, int dims, int dist1, int dist2)
+Settings With(Settings c, int dims, int dist1, int dist2)
 {
     c.DimSize = dims;
     c.Dist1 = dist1;
@@ -81,11 +81,14 @@ TEST(DefaultValues, DistancesOfBothSpaces)
 
 TEST(DefaultValues, ThresholdsAreTheNearestReals)
 {
-    const double expected[] = {0.1, 0.3, 0.5, 1.0, 1.5, 2.5};
-    for (int i = 0; i < 6; ++i) {
-        Choices c;
-        c.Threshold = i;
-        EXPECT_EQ(testsupport::SetUpModel(c).Threshold, expected[i]);
+    // The window's items, and numbers that are none of them.
+    const std::pair<int, double> thresholds[] = {{100000, 0.1}, {300000, 0.3}, {500000, 0.5}, {1000000, 1.0},
+                                                 {1500000, 1.5}, {2500000, 2.5}, {250000, 0.25}, {1, 0.000001},
+                                                 {10000000, 10.0}};
+    for (const auto& [millionths, expected] : thresholds) {
+        Settings c;
+        c.Threshold = millionths;
+        EXPECT_EQ(testsupport::SetUpModel(c).Threshold, expected) << millionths;
     }
 }
 

@@ -143,7 +143,7 @@ TEST(Structure, AgreesWithAFloodFillOnBlockGrids)
 
 TEST(Structure, OfTheModelIsThatOfItsGridInAgentOrder)
 {
-    for (const Choices& choices : {testsupport::OneDimensionChoices(), testsupport::TwoDimensionChoices()}) {
+    for (const Settings& choices : {testsupport::OneDimensionChoices(), testsupport::TwoDimensionChoices()}) {
         const Model m = testsupport::SetUpModel(choices);
         std::vector<std::uint8_t> cells;
         for (int y = 1; y <= GridSize; ++y)

@@ -72,8 +72,8 @@ TEST(UpdateAgent, KeepsAUniqueBestOwnStrategyWithoutDrawOrChange)
 
 TEST(UpdateAgent, TwoDimensionSwitchRewritesBothSlotsAsOneChange)
 {
-    Choices choice = testsupport::TwoDimensionChoices();
-    choice.Threshold = 0;
+    Settings choice = testsupport::TwoDimensionChoices();
+    choice.Threshold = 100000;
     Model m = testsupport::SetUpModel(choice);
     testsupport::FillGrid(m, [](int x, int y) { return x == 9 && y == 9 ? 2 : 3; });
     std::int32_t changes = 0;
@@ -87,7 +87,7 @@ TEST(UpdateAgent, TwoDimensionSwitchRewritesBothSlotsAsOneChange)
 // equal weights: candidates 2 and 4 tie exactly at the top.
 TEST(UpdateAgent, ExactTieOnTheGridDrawsBetweenTheTiedStrategies)
 {
-    Choices choice = testsupport::OneDimensionChoices();
+    Settings choice = testsupport::OneDimensionChoices();
     choice.Impact = item::ImpactRU;
     choice.DistancePar = 0;
     for (ImpactPath path : {ImpactPath::Fast, ImpactPath::Reference}) {
@@ -117,10 +117,10 @@ TEST(UpdateAgent, ExactTieOnTheGridDrawsBetweenTheTiedStrategies)
 // planned before A's switch must not decide B.
 TEST(UpdateAgent, PlannedImpactsOfANeighbourAreRedoneAfterAChange)
 {
-    Choices choice = testsupport::OneDimensionChoices(item::Group12);
+    Settings choice = testsupport::OneDimensionChoices(item::Group12);
     choice.DistancePar = 4;
     choice.Impact = item::ImpactLinear;
-    choice.Threshold = 0;  // 0.1
+    choice.Threshold = 100000;  // 0.1
     for (bool planned : {false, true}) {
         Model m = testsupport::SetUpModel(choice);
         testsupport::FillGrid(m, [](int x, int y) {
@@ -146,7 +146,7 @@ TEST(UpdateAgent, PlannedImpactsOfANeighbourAreRedoneAfterAChange)
 // change it at any visit: nothing summed or kept before may decide after it.
 struct RoundsCase {
     const char* Name;
-    Choices Choice;
+    Settings Choice;
 };
 
 void PrintTo(const RoundsCase& c, std::ostream* os) { *os << c.Name; }
@@ -201,7 +201,7 @@ TEST_P(PlannedRounds, DecideExactlyAsUnplannedAndReference)
     }
 }
 
-Choices RoundsChoice(Choices choice, int impact, int distancePar)
+Settings RoundsChoice(Settings choice, int impact, int distancePar)
 {
     choice.Impact = impact;
     choice.DistancePar = distancePar;
@@ -225,7 +225,7 @@ INSTANTIATE_TEST_SUITE_P(Choices, PlannedRounds,
 // switch to either.
 Model TieModel(std::uint32_t seed, int own)
 {
-    Choices choice = testsupport::OneDimensionChoices();
+    Settings choice = testsupport::OneDimensionChoices();
     choice.Impact = item::ImpactRU;
     choice.DistancePar = 0;
     Model m = testsupport::SetUpModel(choice, seed);
@@ -303,7 +303,7 @@ class KeptDecisionReach : public testing::TestWithParam<ReachCase> {};
 TEST_P(KeptDecisionReach, ChangesWithinReachDropTheDecision)
 {
     const ReachCase& c = GetParam();
-    Choices choice = testsupport::OneDimensionChoices();
+    Settings choice = testsupport::OneDimensionChoices();
     Model m = testsupport::SetUpModel(choice, 99);
     testsupport::FillGrid(m, [](int, int) { return 3; });
     std::int32_t changes = 0;

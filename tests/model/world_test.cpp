@@ -58,7 +58,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, WorldChecks,
 struct OddWorldCase {
     const char* Name;
     World Shape;
-    Choices Choice;
+    Settings Choice;
 };
 
 void PrintTo(const OddWorldCase& c, std::ostream* os) { *os << c.Name; }
@@ -125,7 +125,7 @@ TEST_P(OddWorlds, FastPathEqualsTheReference)
     EXPECT_EQ(results[1].Grid, results[0].Grid);
 }
 
-Choices EqualWeights(Choices c)
+Settings EqualWeights(Settings c)
 {
     c.DistancePar = 0;  // exact ties are common, so draws must line up too
     return c;

@@ -6,7 +6,7 @@ import pandas as pd
 import pytest
 
 import tavrel
-from conftest import runner
+from conftest import option_words, runner
 
 
 def dry_run(*words):
@@ -39,14 +39,38 @@ def test_range_values(words, values):
     assert line.split(": ", 2)[2] == values
 
 
-@pytest.mark.parametrize("args", [["--rounds", "0"], ["--rounds", "100001"], ["--threshold", "10.000001"],
-                                  ["--threshold", "0.0000001"], ["--threshold", "-1"], ["--threshold", "1e-1"],
-                                  ["--threshold", ".5"], ["--rounds", "2.0"]])
-def test_out_of_bounds_values_are_refused(args):
+@pytest.mark.parametrize("args, reason", [
+    (["--rounds", "0"], "is below 1"),
+    (["--rounds", "100001"], "is above 100000"),
+    (["--threshold", "10.000001"], "is above 10.0"),
+    (["--threshold", "0.0000001"], "has more than six decimals"),
+    (["--threshold", "-1"], "is below 0.0"),
+    (["--threshold", "1e-1"], "is not a number"),
+    (["--rounds", "2.0"], "is not a whole number"),
+])
+def test_out_of_bounds_values_are_refused(args, reason):
     code, out, err = runner(*args, check=False)
-    assert code == 2 and out == "" and err.startswith(f"tavrel: {args[0]}: \"{args[1]}\" is not allowed")
+    assert code == 2 and out == "" and err.startswith(f"tavrel: {args[0]}: \"{args[1]}\" {reason}; use one of ")
     with pytest.raises(ValueError):
         tavrel.run(**{args[0][2:]: args[1]})
+
+
+# Values as people write them, as keywords: what the run says it played, what its
+# sweep row holds, and the runner given the canonical text plays the same run.
+@pytest.mark.parametrize("keywords, written", [
+    (dict(threshold=0.75, rounds=70), dict(threshold="0.75", rounds="70")),
+    (dict(threshold=".25", rounds="0070"), dict(threshold="0.25", rounds="70")),
+    (dict(threshold="0.50"), dict(threshold="0.5", rounds="500")),
+    (dict(threshold=2, rounds=40), dict(threshold="2.0", rounds="40")),
+], ids=["numbers", "texts_with_zeros", "item_with_trailing_zero", "whole_threshold"])
+def test_free_values_read_back_in_their_canonical_text(keywords, written):
+    played = tavrel.run(seed=5, **keywords)
+    assert {name: played.choices[name] for name in written} == written
+    _, _, err = runner("--seed", 5, *option_words(written), "--fingerprint")
+    assert f"fingerprint: {played.fingerprint}" in err.splitlines()
+    _, out, _ = runner("sweep", *option_words(written), "--replicates", 1, "--base-seed", 3)
+    row = dict(zip(out.splitlines()[0].split(","), out.splitlines()[1].split(",")))
+    assert {name: row[name] for name in written} == written
 
 
 def test_bounds_are_taken():

@@ -23,7 +23,7 @@ int Pattern(int x, int y, int count) { return 1 + (3 * x + y) % count; }
 
 TEST(Fingerprint, HashesTheStrategiesRowByRowFromTheTop)
 {
-    for (const model::Choices& choices : {testsupport::OneDimensionChoices(), testsupport::TwoDimensionChoices()}) {
+    for (const model::Settings& choices : {testsupport::OneDimensionChoices(), testsupport::TwoDimensionChoices()}) {
         model::Model m = testsupport::SetUpModel(choices);
         testsupport::FillGrid(m, [&m](int x, int y) { return Pattern(x, y, m.StrategyCount); });
         std::vector<std::uint8_t> rowByRow;

@@ -23,7 +23,7 @@ using testsupport::RecordingDisplay;
 // Choices with two strategies at distance 1 ("Group 1,2") under the window's other
 // opening choices: an agent changes only where the other strategy outweighs its own
 // by more than the threshold.
-model::Choices TwoStrategies()
+model::Settings TwoStrategies()
 {
     return testsupport::OneDimensionChoices(model::item::Group12);
 }
@@ -60,7 +60,7 @@ struct FixtureRun {
     RecordingDisplay Display;
 };
 
-std::unique_ptr<FixtureRun> SetUpWithPopulation(const model::Choices& choices,
+std::unique_ptr<FixtureRun> SetUpWithPopulation(const model::Settings& choices,
                                                  const std::function<int(int, int)>& strategyAt)
 {
     auto fixture = std::make_unique<FixtureRun>();
@@ -211,18 +211,18 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Two dimensions, "d^2", "Distance Par" 2, threshold 1.0, seed 17: a population that is
 // still changing after round 50.
-model::Choices LongRunChoices(int roundsItem)
+model::Settings LongRunChoices(int rounds)
 {
-    model::Choices c = testsupport::TwoDimensionChoices(model::item::LowCorr);
+    model::Settings c = testsupport::TwoDimensionChoices(model::item::LowCorr);
     c.Impact = model::item::ImpactSquare;
     c.DistancePar = 3;
-    c.Threshold = 3;
-    c.Rounds = roundsItem;
+    c.Threshold = 1000000;
+    c.Rounds = rounds;
     return c;
 }
 constexpr std::uint32_t LongRunSeed = 17;
 
-RecordingDisplay PlayWithSeed(const model::Choices& choices, std::uint32_t seed, run::RunOutcome* outcome = nullptr)
+RecordingDisplay PlayWithSeed(const model::Settings& choices, std::uint32_t seed, run::RunOutcome* outcome = nullptr)
 {
     auto m = std::make_unique<model::Model>();
     m->Choice = choices;
@@ -237,10 +237,10 @@ RecordingDisplay PlayWithSeed(const model::Choices& choices, std::uint32_t seed,
 TEST(RoundLimit, FiftyPlaysExactlyFiftyRoundsOfTheSameRun)
 {
     run::RunOutcome longOutcome, limited;
-    RecordingDisplay longRun = PlayWithSeed(LongRunChoices(3), LongRunSeed, &longOutcome);
+    RecordingDisplay longRun = PlayWithSeed(LongRunChoices(500), LongRunSeed, &longOutcome);
     ASSERT_GT(longOutcome.Rounds, 50) << "the fixture must still change after round 50";
 
-    RecordingDisplay fifty = PlayWithSeed(LongRunChoices(0), LongRunSeed, &limited);
+    RecordingDisplay fifty = PlayWithSeed(LongRunChoices(50), LongRunSeed, &limited);
     EXPECT_EQ(limited.Rounds, 50);
     EXPECT_EQ(limited.Rule, run::EndRule::Limit);
     ASSERT_EQ(fifty.Lines.size(), 1u + 50u + 5u);
@@ -251,7 +251,7 @@ TEST(RoundLimit, FiftyPlaysExactlyFiftyRoundsOfTheSameRun)
 
 TEST(PlayRun, EveryRoundVisitsEachAgentOnceAndReportsWhatChanged)
 {
-    RecordingDisplay display = PlayWithSeed(LongRunChoices(1), LongRunSeed);
+    RecordingDisplay display = PlayWithSeed(LongRunChoices(100), LongRunSeed);
     ASSERT_GT(display.Rounds.size(), 2u);
     const int rounds = static_cast<int>(display.Rounds.size());
 
@@ -293,7 +293,7 @@ TEST(PlayRun, EveryRoundVisitsEachAgentOnceAndReportsWhatChanged)
 TEST(PlayRun, ASecondRunOnTheSameModelStartsAfresh)
 {
     model::Model m;
-    m.Choice = LongRunChoices(0);
+    m.Choice = LongRunChoices(50);
     m.Random.SetFixedSeed(LongRunSeed);
     RecordingDisplay first, second;
     run::RunOutcome a = run::PlayRun(m, first, '.');
@@ -306,23 +306,23 @@ TEST(PlayRun, ASecondRunOnTheSameModelStartsAfresh)
 TEST(PlayRun, TheReportedSeedOfAClockSeededRunReplaysIt)
 {
     model::Model m;
-    m.Choice = LongRunChoices(0);
+    m.Choice = LongRunChoices(50);
     RecordingDisplay clockSeeded;
     run::RunOutcome outcome = run::PlayRun(m, clockSeeded, '.');
 
-    RecordingDisplay replay = PlayWithSeed(LongRunChoices(0), outcome.Seed);
+    RecordingDisplay replay = PlayWithSeed(LongRunChoices(50), outcome.Seed);
     EXPECT_EQ(replay.Lines, clockSeeded.Lines);
 }
 
 TEST(PlayRun, DifferentSeedsGiveDifferentRuns)
 {
-    EXPECT_NE(PlayWithSeed(model::Choices{}, 1).Lines, PlayWithSeed(model::Choices{}, 2).Lines);
+    EXPECT_NE(PlayWithSeed(model::Settings{}, 1).Lines, PlayWithSeed(model::Settings{}, 2).Lines);
 }
 
 TEST(PlayRun, AStopRequestEndsTheRunAfterThatRoundWithTheClosingReport)
 {
     auto m = std::make_unique<model::Model>();
-    m->Choice = LongRunChoices(3);
+    m->Choice = LongRunChoices(500);
     m->Random.SetFixedSeed(LongRunSeed);
     RecordingDisplay display;
     display.StopAfterRound = 2;
@@ -337,7 +337,7 @@ TEST(PlayRun, AStopRequestEndsTheRunAfterThatRoundWithTheClosingReport)
 TEST(PlayRun, AnAbortEndsTheRunAtOnceWithoutClosingReport)
 {
     auto m = std::make_unique<model::Model>();
-    m->Choice = LongRunChoices(3);
+    m->Choice = LongRunChoices(500);
     m->Random.SetFixedSeed(LongRunSeed);
     RecordingDisplay display;
     display.AbortAtVisit = model::AgentCount + 500;
@@ -358,7 +358,7 @@ struct SteppedRun {
     RecordingDisplay Display;
     int Calls = 0;
 
-    SteppedRun(const model::Choices& choices, std::uint32_t seed)
+    SteppedRun(const model::Settings& choices, std::uint32_t seed)
     {
         M->Choice = choices;
         M->Random.SetFixedSeed(seed);
@@ -370,9 +370,9 @@ struct SteppedRun {
 TEST(RoundStepper, OneRoundPerCallPlaysPlayRunsRun)
 {
     run::RunOutcome whole;
-    RecordingDisplay played = PlayWithSeed(LongRunChoices(0), LongRunSeed, &whole);
+    RecordingDisplay played = PlayWithSeed(LongRunChoices(50), LongRunSeed, &whole);
 
-    SteppedRun stepped(LongRunChoices(0), LongRunSeed);
+    SteppedRun stepped(LongRunChoices(50), LongRunSeed);
     run::RoundStepper stepper(stepped.State, *stepped.M, stepped.Display, '.');
     while (stepper.PlayRound()) {
         ++stepped.Calls;
@@ -393,7 +393,7 @@ TEST(RoundStepper, OneRoundPerCallPlaysPlayRunsRun)
 
 TEST(RoundStepper, AStopAskedBetweenCallsEndsTheRunAfterTheNextRound)
 {
-    SteppedRun stepped(LongRunChoices(3), LongRunSeed);
+    SteppedRun stepped(LongRunChoices(500), LongRunSeed);
     run::RoundStepper stepper(stepped.State, *stepped.M, stepped.Display, '.');
     ASSERT_TRUE(stepper.PlayRound());
     ASSERT_TRUE(stepper.PlayRound());
@@ -420,9 +420,9 @@ class VisitPieces : public testing::TestWithParam<PiecesRow> {};
 TEST_P(VisitPieces, PlayPlayRunsRun)
 {
     run::RunOutcome whole;
-    RecordingDisplay played = PlayWithSeed(LongRunChoices(0), LongRunSeed, &whole);
+    RecordingDisplay played = PlayWithSeed(LongRunChoices(50), LongRunSeed, &whole);
 
-    SteppedRun stepped(LongRunChoices(0), LongRunSeed);
+    SteppedRun stepped(LongRunChoices(50), LongRunSeed);
     run::RoundStepper stepper(stepped.State, *stepped.M, stepped.Display, '.');
     std::int64_t visits = 0;
     for (std::size_t k = 0; !stepper.Ended(); k = (k + 1) % GetParam().Pieces.size()) {
@@ -469,7 +469,7 @@ INSTANTIATE_TEST_SUITE_P(RoundStepper, VisitPieces,
 // ends it where it stands: the rounds completed, no closing report, recorded as aborted.
 TEST(RoundStepper, AbandonedBetweenVisitsEndsWithoutClosingReport)
 {
-    SteppedRun stepped(LongRunChoices(0), LongRunSeed);
+    SteppedRun stepped(LongRunChoices(50), LongRunSeed);
     run::RoundStepper stepper(stepped.State, *stepped.M, stepped.Display, '.');
     ASSERT_TRUE(stepper.PlayVisits(2 * model::AgentCount + 700));
     stepper.Abandon();
@@ -483,26 +483,16 @@ TEST(RoundStepper, AbandonedBetweenVisitsEndsWithoutClosingReport)
     EXPECT_EQ(stepped.Display.Lines.size(), 3u);
 }
 
-TEST(SetRounds, TakesTheLimitOfTheRoundsChoice)
+TEST(SetRounds, TakesTheRoundLimitOfTheSettings)
 {
-    const int limits[] = {50, 100, 150, 500};
-    for (int item = 0; item < 4; ++item) {
+    // The window's items and numbers that are none of them alike.
+    for (int limit : {50, 500, 7, 100000}) {
         model::Model m;
-        m.Choice.Rounds = item;
+        m.Choice.Rounds = limit;
         run::RunState state{};
         run::SetRounds(state, m);
-        EXPECT_EQ(state.MaxRounds, limits[item]);
+        EXPECT_EQ(state.MaxRounds, limit);
     }
-}
-
-TEST(SetRounds, TakesAFreeLimitOverTheItem)
-{
-    model::Model m;
-    m.Choice.Rounds = 3;
-    m.Choice.FreeRounds = 7;
-    run::RunState state{};
-    run::SetRounds(state, m);
-    EXPECT_EQ(state.MaxRounds, 7);
 }
 
 // The visiting order, drawn with the generator's arithmetic written out: from 1 .. 2500

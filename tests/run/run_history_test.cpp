@@ -12,7 +12,7 @@ namespace {
 
 struct HistoryCase {
     const char* Name;
-    model::Choices Choice;
+    model::Settings Choice;
     std::uint32_t Seed;
     std::optional<int> StopAfterRound;
 };

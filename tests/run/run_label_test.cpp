@@ -1,12 +1,11 @@
 // What a run's files say about the run: the seed and every choice as the runner's option
 // value, so that the label read back as a command line plays the same run.
-#include "model/choices.h"
+#include "model/settings.h"
 #include "run/run_label.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <optional>
 #include <ostream>
 #include <string>
 
@@ -14,8 +13,8 @@ namespace {
 
 struct LabelCase {
     std::string Name;
-    std::optional<std::int32_t> FreeRounds;
-    std::optional<std::int32_t> FreeThreshold;
+    int Rounds;
+    int Threshold;  // millionths
     std::string Label;
 };
 
@@ -25,16 +24,16 @@ class RunLabelTest : public testing::TestWithParam<LabelCase> {};
 
 TEST_P(RunLabelTest, NamesTheSeedAndEveryChoiceAsTheRunnerTakesIt)
 {
-    model::Choices choices = model::OpeningChoices();
+    model::Settings choices = model::OpeningSettings();
     choices.DimSize = model::item::DimSizeTwo;
-    choices.FreeRounds = GetParam().FreeRounds;
-    choices.FreeThreshold = GetParam().FreeThreshold;
+    choices.Rounds = GetParam().Rounds;
+    choices.Threshold = GetParam().Threshold;
     EXPECT_EQ(run::RunLabel(choices, 4294967295u), GetParam().Label);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Choices, RunLabelTest,
-    testing::Values(LabelCase{"Items", std::nullopt, std::nullopt,
+    testing::Values(LabelCase{"Items", 500, 500000,
                               "tavrel --seed 4294967295 --rounds 500 --dist1 uniform --dims 2 --dist2 low "
                               "--distance-par 4 --impact d --threshold 0.5"},
                     LabelCase{"FreeRoundsAndThresholdByTheirNumbers", 70, 250000,

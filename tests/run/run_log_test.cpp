@@ -54,7 +54,7 @@ TEST(LogLines, AreCutAfterFiftyCharacters)
 
 struct ReportCase {
     const char* Name;
-    model::Choices Choice;
+    model::Settings Choice;
     std::vector<std::string> Lines;
 };
 

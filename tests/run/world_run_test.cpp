@@ -34,16 +34,16 @@ std::string Joined(const std::vector<std::string>& lines)
     return text;
 }
 
-model::Choices WithRounds(model::Choices c, int roundsItem)
+model::Settings WithRounds(model::Settings c, int rounds)
 {
-    c.Rounds = roundsItem;
+    c.Rounds = rounds;
     return c;
 }
 
 struct KnownWorldRun {
     const char* Name;
     model::World Shape;
-    model::Choices Choice;
+    model::Settings Choice;
     std::uint32_t Seed;
     const char* Log;  // lines joined by '|'
     const char* Fingerprint;
@@ -97,26 +97,26 @@ TEST_P(KnownWorldRuns, LogAndFingerprint)
 
 INSTANTIATE_TEST_SUITE_P(Runs, KnownWorldRuns,
     testing::Values(
-        KnownWorldRun{"ThreeBySevenOneRing", {3, 7, 1, 0}, WithRounds(testsupport::OneDimensionChoices(), 0), 11,
+        KnownWorldRun{"ThreeBySevenOneRing", {3, 7, 1, 0}, WithRounds(testsupport::OneDimensionChoices(), 50), 11,
                       "0 : 1.5931|1 : 13  0.9303|2 : 2  0.9557|3 : 0  0.9557|4 : 0  0.9557"
                       "|5 : 0  0.9557|6 : 0  0.9557|7 : 0  0.9557|Normal End of Job"
                       "| 0.0 1.0 2.0 3.0 4.0| 1.0 0.0 1.0 2.0 3.0| 2.0 1.0 0.0 1.0 2.0"
                       "| 3.0 2.0 1.0 0.0 1.0| 4.0 3.0 2.0 1.0 0.0",
                       "a3015469e3923854"},
-        KnownWorldRun{"EightyByFortyFiveRings", {80, 40, 5, 0}, WithRounds(testsupport::OneDimensionChoices(), 0), 3,
+        KnownWorldRun{"EightyByFortyFiveRings", {80, 40, 5, 0}, WithRounds(testsupport::OneDimensionChoices(), 50), 3,
                       "0 : 1.6090|1 : 1823  1.2452|2 : 292  1.1301|3 : 76  1.0997|4 : 17  1.0953"
                       "|5 : 5  1.0940|6 : 0  1.0940|7 : 0  1.0940|8 : 0  1.0940|9 : 0  1.0940"
                       "|10 : 0  1.0940|Normal End of Job| 0.0 1.0 2.0 3.0 4.0| 1.0 0.0 1.0 2.0 3.0"
                       "| 2.0 1.0 0.0 1.0 2.0| 3.0 2.0 1.0 0.0 1.0| 4.0 3.0 2.0 1.0 0.0",
                       "9752070dcd6943c3"},
         KnownWorldRun{"ThirtyOneByFiftyGroups", {31, 50, 15, 0},
-                      WithRounds(testsupport::OneDimensionChoices(model::item::Group12), 0), 9,
+                      WithRounds(testsupport::OneDimensionChoices(model::item::Group12), 50), 9,
                       "0 : 0.6767|1 : 359  0.6103|2 : 79  0.5634|3 : 26  0.5443|4 : 14  0.5334"
                       "|5 : 3  0.5310|6 : 0  0.5310|7 : 0  0.5310|8 : 0  0.5310|9 : 0  0.5310"
                       "|10 : 0  0.5310|Normal End of Job| 0.0 1.0| 1.0 0.0",
                       "06555942ee9c9865"},
         KnownWorldRun{"FortySquareNoisyTwoDimensions", {40, 40, 10, 50000},
-                      WithRounds(testsupport::TwoDimensionChoices(), 0), 21,
+                      WithRounds(testsupport::TwoDimensionChoices(), 50), 21,
                       "0 : 1.3646|1 : 657  1.3740|2 : 222  1.3767|3 : 169  1.3762|4 : 153  1.3764"
                       "|5 : 148  1.3762|6 : 142  1.3767|7 : 135  1.3760|8 : 147  1.3770|9 : 136  1.3795"
                       "|10 : 119  1.3783|11 : 110  1.3786|12 : 125  1.3812|13 : 119  1.3801"
@@ -205,7 +205,7 @@ TEST(FixedAgents, NeverChangeOverALongRun)
 {
     const model::World world{20, 15, 3, 250000};
     model::Model m(world);
-    m.Choice = WithRounds(testsupport::OneDimensionChoices(), 1);  // 100 rounds
+    m.Choice = WithRounds(testsupport::OneDimensionChoices(), 100);
     std::vector<std::uint8_t> fixed(300, 0);
     for (int n = 1; n <= 300; n += 11)
         fixed[static_cast<std::size_t>(n - 1)] = 1;

@@ -5,7 +5,7 @@
 // known answer names its choices exactly as a user would.
 #pragma once
 
-#include "model/choices.h"
+#include "model/settings.h"
 
 #include <cstdint>
 #include <fstream>
@@ -19,7 +19,7 @@
 namespace testsupport {
 
 struct KnownOptions {
-    model::Choices Choice = model::OpeningChoices();
+    model::Settings Choice = model::OpeningSettings();
     std::optional<std::uint32_t> Seed;
     std::vector<std::string> Args;  // as written, for a program run
 };
@@ -71,12 +71,12 @@ inline KnownOptions ParseKnownOptions(const std::string& text)
             continue;
         }
         bool known = false;
-        for (const model::ChoiceGroup& group : model::ChoiceGroups())
+        for (const model::SettingRow& group : model::SettingRows())
             if (group.Option == option) {
-                const std::optional<int> item = model::ItemOfValue(group, value);
-                if (!item)
+                const std::optional<int> setting = model::SettingValue(group, value);
+                if (!setting)
                     throw std::runtime_error("known answers: no value \"" + value + "\" for " + name);
-                options.Choice[group.Id] = *item;
+                options.Choice[group.Id] = *setting;
                 known = true;
             }
         if (!known)

@@ -10,7 +10,7 @@
 namespace testsupport {
 
 // A model of the world set up with the given choices from a fixed seed.
-inline model::Model SetUpModel(const model::Choices& choices, std::uint32_t seed = 20201,
+inline model::Model SetUpModel(const model::Settings& choices, std::uint32_t seed = 20201,
                                const model::World& world = {})
 {
     model::Model m(world);
@@ -28,17 +28,17 @@ inline void FillGrid(model::Model& m, const std::function<int(int, int)>& strate
             model::WriteStrategy(m, x, y, static_cast<std::uint8_t>(strategyAt(x, y)));
 }
 
-inline model::Choices OneDimensionChoices(int dist1 = model::item::Uniform)
+inline model::Settings OneDimensionChoices(int dist1 = model::item::Uniform)
 {
-    model::Choices c;
+    model::Settings c;
     c.DimSize = model::item::DimSizeOne;
     c.Dist1 = dist1;
     return c;
 }
 
-inline model::Choices TwoDimensionChoices(int dist2 = model::item::LowCorr)
+inline model::Settings TwoDimensionChoices(int dist2 = model::item::LowCorr)
 {
-    model::Choices c;
+    model::Settings c;
     c.DimSize = model::item::DimSizeTwo;
     c.Dist2 = dist2;
     return c;

@@ -79,10 +79,11 @@ TEST(PlanOrder, CombinationsByTableItemsWhateverTheListOrder)
     struct Expected {
         int DimSize, Dist, Threshold;
     };
-    const std::vector<Expected> expected = {{0, 0, 0}, {0, 0, 2}, {0, 2, 0}, {0, 2, 2}, {1, 1, 0}, {1, 1, 2}};
+    const std::vector<Expected> expected = {{0, 0, 100000}, {0, 0, 500000}, {0, 2, 100000},
+                                            {0, 2, 500000}, {1, 1, 100000}, {1, 1, 500000}};
     ASSERT_EQ(plan.Combinations().size(), expected.size());
     for (std::size_t k = 0; k < expected.size(); ++k) {
-        const model::Choices& c = plan.Combinations()[k];
+        const model::Settings& c = plan.Combinations()[k];
         SCOPED_TRACE(k);
         EXPECT_EQ(c.DimSize, expected[k].DimSize);
         EXPECT_EQ(c.DimSize == 0 ? c.Dist1 : c.Dist2, expected[k].Dist);
@@ -115,14 +116,14 @@ TEST(RunSeeds, DependOnTheRunAloneNotOnTheRestOfThePlan)
     // The same combination in a small and a large plan: same seed for each replicate.
     const Plan small = PlanOf("--dims 2 --dist2 high --impact ru --replicates 4");
     const Plan large = PlanOf("--dims all --dist1 all --dist2 all --impact all --replicates 4");
-    const model::Choices& c = small.Combinations()[0];
+    const model::Settings& c = small.Combinations()[0];
     auto found = std::find(large.Combinations().begin(), large.Combinations().end(), c);
     ASSERT_NE(found, large.Combinations().end());
     for (int replicate = 1; replicate <= 4; ++replicate)
         EXPECT_EQ(sweep::RunSeed(99, c, replicate), sweep::RunSeed(99, *found, replicate));
 
     // What does not apply to the run does not change its seed.
-    model::Choices other = c;
+    model::Settings other = c;
     other.Dist1 = model::item::Group12;
     EXPECT_EQ(sweep::RunSeed(99, other, 1), sweep::RunSeed(99, c, 1));
 }
@@ -138,7 +139,7 @@ TEST(RunSeeds, DifferBetweenRunsAndBaseSeeds)
         // 48,000 draws of 32 bits: a collision or two may happen by chance, no more.
         EXPECT_GE(seeds.size(), static_cast<std::size_t>(plan.RunCount()) - 2) << "base seed " << base;
     }
-    const model::Choices& c = plan.Combinations()[0];
+    const model::Settings& c = plan.Combinations()[0];
     EXPECT_NE(sweep::RunSeed(1, c, 1), sweep::RunSeed(2, c, 1));
     EXPECT_NE(sweep::RunSeed(1, c, 1), sweep::RunSeed(1, c, 2));
 }
@@ -197,6 +198,12 @@ INSTANTIATE_TEST_SUITE_P(
                 "tavrel sweep: --rounds: bad range \"50:200000:50\" (its ends and step are values of --rounds); use "
                 "a comma-separated list of 50, 100, 150, 500, or all, whole numbers 1 .. 100000 and ranges "
                 "FIRST:LAST:STEP"},
+        BadCase{"RoundsWrittenAsDecimal", "--rounds 50,70.0",
+                "tavrel sweep: --rounds: \"70.0\" is not a whole number; use a comma-separated list of 50, 100, 150, "
+                "500, or all, whole numbers 1 .. 100000 and ranges FIRST:LAST:STEP"},
+        BadCase{"ThresholdOutOfRange", "--threshold 0.5,12",
+                "tavrel sweep: --threshold: \"12\" is above 10.0; use a comma-separated list of 0.1, 0.3, 0.5, 1.0, "
+                "1.5, 2.5, or all, decimals 0 .. 10 and ranges FIRST:LAST:STEP"},
         BadCase{"FlagWithValue", "--resume=yes --out x.csv", "tavrel sweep: --resume: takes no value, \"yes\" given"},
         BadCase{"RunnerOnlyOption", "--seed 5",
                 "tavrel sweep: unknown option \"--seed\"; use one of --rounds, --dist1, --dims, --dist2, "
@@ -258,40 +265,34 @@ TEST(GoodCommandLine, TakesBothFormsAndTheLastOfAnOption)
     EXPECT_TRUE(o.Resume);
     EXPECT_EQ(o.TaskIndex, 1);
     EXPECT_EQ(o.TaskCount, 3);
-    EXPECT_EQ(o.Items[6], (std::vector<model::ChoiceValue>{{0, std::nullopt}, {3, std::nullopt}}));
+    EXPECT_EQ(o.Items[6], (std::vector<int>{100000, 1000000}));
     EXPECT_EQ(Parsed("").Replicates, 10);
     EXPECT_EQ(Parsed("").Jobs, 0);
 }
 
-// Free round limits and thresholds: kept as items where they equal one, ordered by their
-// numbers among the items, with the seeds and row keys of their decimal text.
-TEST(FreeValues, ItemsStayItemsAndFreeValuesSortByNumber)
+// Round limits and thresholds are numbers: an item written as a number is the item,
+// lists sort by value whatever their form, and rows and seeds carry the canonical text.
+TEST(FreeValues, NumbersSortByValueWithTheirCanonicalText)
 {
-    const sweep::SweepOptions o = Parsed("--threshold 1,0.25,0.1:0.3:0.1,2.5 --rounds 0500,75");
-    const model::ChoiceValue item1{3, std::nullopt};
+    const sweep::SweepOptions o = Parsed("--threshold 1,.25,0.1:0.3:0.1,2.50 --rounds 0500,75");
     std::vector<std::string> texts;
-    for (const model::ChoiceValue& v : o.Items[6])
-        texts.push_back(model::ValueText(model::ChoiceId::Threshold, v));
+    for (int v : o.Items[6])
+        texts.push_back(model::SettingText(model::RowOf(model::SettingId::Threshold), v));
     EXPECT_EQ(texts, (std::vector<std::string>{"0.1", "0.2", "0.25", "0.3", "1.0", "2.5"}));
-    EXPECT_EQ(o.Items[6][4], item1);
-    EXPECT_FALSE(o.Items[6][3].Free) << "0.3 from a range is the item";
-    EXPECT_EQ(o.Items[6][1].Free, 200000);
-    ASSERT_EQ(o.Items[0].size(), 2u);
-    EXPECT_EQ(o.Items[0][0].Free, 75);
-    EXPECT_EQ(o.Items[0][1], (model::ChoiceValue{3, std::nullopt}));
+    EXPECT_EQ(o.Items[0], (std::vector<int>{75, 500}));
 
     const Plan plan(o.Items, 1);
-    const model::Choices& free = plan.CombinationOf(2);  // rounds 75, threshold 0.25
+    const model::Settings& free = plan.CombinationOf(2);  // rounds 75, threshold 0.25
     EXPECT_EQ(model::MaxRoundsOf(free), 75);
     EXPECT_EQ(model::ThresholdOf(free), 0.25);
     EXPECT_EQ(sweep::RowKey(plan, 9, 2).substr(0, 27), "3,75,uniform,1,,4,d,0.25,1,");
     // An item's seed does not change when the item is written as a number.
-    model::Choices item = model::OpeningChoices();
-    model::Choices number = item;
-    model::SetValue(number, model::ChoiceId::Threshold, *model::ParseChoiceValue(model::GroupOf(model::ChoiceId::Threshold), "0.50"));
+    const model::Settings item = model::OpeningSettings();
+    model::Settings number = item;
+    number.Threshold = *model::SettingValue(model::RowOf(model::SettingId::Threshold), "0.50");
     EXPECT_EQ(number, item);
-    model::Choices quarter = item;
-    model::SetValue(quarter, model::ChoiceId::Threshold, {0, 250000});
+    model::Settings quarter = item;
+    quarter.Threshold = 250000;
     EXPECT_NE(sweep::RunSeed(9, quarter, 1), sweep::RunSeed(9, item, 1));
 }
 

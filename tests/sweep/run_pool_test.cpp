@@ -18,12 +18,11 @@ namespace {
 sweep::Plan SmallPlan()
 {
     sweep::ItemLists items;
-    const model::Choices opening = model::OpeningChoices();
-    for (std::size_t k = 0; k < model::ChoiceGroups().size(); ++k)
-        items[k] = {model::ChoiceValue{opening[model::ChoiceGroups()[k].Id], std::nullopt}};
-    items[static_cast<std::size_t>(model::ChoiceId::Rounds)] = {model::ChoiceValue{0, std::nullopt}};  // 50
-    items[static_cast<std::size_t>(model::ChoiceId::DimSize)] = {model::ChoiceValue{0, std::nullopt},
-                                                                  model::ChoiceValue{1, std::nullopt}};
+    const model::Settings opening = model::OpeningSettings();
+    for (std::size_t k = 0; k < model::SettingRows().size(); ++k)
+        items[k] = {opening[model::SettingRows()[k].Id]};
+    items[static_cast<std::size_t>(model::SettingId::Rounds)] = {50};
+    items[static_cast<std::size_t>(model::SettingId::DimSize)] = {model::item::DimSizeOne, model::item::DimSizeTwo};
     return sweep::Plan(items, 4);
 }
 

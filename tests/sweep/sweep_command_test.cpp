@@ -124,6 +124,7 @@ struct ResumeCase {
     bool PartialHeader = false;
     int PartialRow = 0;     // run number of a row cut in half at the end; 0 for none
     bool NoFile = false;
+    const char* Args = nullptr;  // the sweep, of 12 runs; none: the tiny one
 };
 
 void PrintTo(const ResumeCase& c, std::ostream* os) { *os << c.Name; }
@@ -133,7 +134,8 @@ class Resume : public SweepCommand, public testing::WithParamInterface<ResumeCas
 TEST_P(Resume, KeepsTheRowsItHasAndCompletesTheFileToTheWholeSweep)
 {
     const ResumeCase& c = GetParam();
-    const std::vector<std::string> whole = Lines(Whole());
+    const std::string args = c.Args ? c.Args : Tiny;
+    const std::vector<std::string> whole = Lines(Whole(args));
     const auto path = Dir / "resumed.csv";
     if (!c.NoFile) {
         std::string text = c.PartialHeader ? whole[0].substr(0, 10) : whole[0] + "\n";
@@ -149,7 +151,7 @@ TEST_P(Resume, KeepsTheRowsItHasAndCompletesTheFileToTheWholeSweep)
         WriteFile(path, text);
     }
 
-    const sweeptest::Outcome outcome = Sweep(Tiny + " --jobs 2 --resume", path);
+    const sweeptest::Outcome outcome = Sweep(args + " --jobs 2 --resume", path);
     EXPECT_EQ(outcome.ExitCode, 0) << outcome.Err;
     std::vector<std::string> expected = whole;
     if (!c.Rows.empty()) {
@@ -165,7 +167,10 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(ResumeCase{"NoFileYet", {}, false, 0, true}, ResumeCase{"HeaderOnly", {}},
                     ResumeCase{"CutInTheHeader", {}, true}, ResumeCase{"FirstRowsThenACutRow", {1, 2, 3, 4}, false, 5},
                     ResumeCase{"RowsOutOfOrder", {7, 2, 12, 9}}, ResumeCase{"CutRowAfterRowsOutOfOrder", {8, 3}, false, 4},
-                    ResumeCase{"Complete", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}}),
+                    ResumeCase{"Complete", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}},
+                    // Runs that end at a round limit that is none of the window's items.
+                    ResumeCase{"FreeRoundLimitAndThresholds", {1, 2, 3, 4, 5, 6}, false, 7, false,
+                               "--rounds 3 --threshold 0.25,0.75 --dims 1,2 --replicates 3 --base-seed 12345"}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 // Input that must be refused with exit code 2 before anything is written.

@@ -18,7 +18,7 @@
 
 namespace {
 
-using model::ChoiceId;
+using model::SettingId;
 using ui::TForm1;
 
 // The strategies of every agent, row by row.
@@ -221,7 +221,7 @@ protected:
     void SetUp() override
     {
         uitest::ShowActive(Form);
-        Form.RadioGroupOf(ChoiceId::Rounds)->Buttons()[0]->click();
+        Form.RadioGroupOf(SettingId::Rounds)->Buttons()[0]->click();
     }
     // The rest of the run at the fastest pace.
     void Finish()
@@ -246,7 +246,7 @@ TEST_F(RunOnForm, GroupsAndStartTakeNoInputWhileStopDoes)
     EXPECT_TRUE(Form.BitBtn2->isEnabled());
     EXPECT_TRUE(Form.PaceBar1->isEnabled());
     Form.RadioGroup1->Buttons()[2]->click();
-    EXPECT_EQ(Form.Model().Choice.Rounds, 0) << "a disabled group ignores the click";
+    EXPECT_EQ(Form.Model().Choice.Rounds, 50) << "a disabled group ignores the click";
     Form.BitBtn1->click();
     Form.BitBtn1Click(Form.BitBtn1);
     EXPECT_EQ(Form.Edit1->text(), QStringLiteral("2")) << "Start during a run starts nothing";
@@ -411,7 +411,7 @@ TEST(SeedLabel, ShowsTheSeedOfTheRunsSetUp)
 {
     TForm1 form;
     uitest::ShowActive(form);
-    form.RadioGroupOf(ChoiceId::Rounds)->Buttons()[0]->click();
+    form.RadioGroupOf(SettingId::Rounds)->Buttons()[0]->click();
     form.PaceBar1->setValue(ui::PaceStepCount - 1);
     uitest::PlayWhole(form);
     const std::uint32_t seed = form.History().Seed();

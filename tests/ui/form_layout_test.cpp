@@ -105,7 +105,7 @@ struct GroupRow {
     int Columns;
     int Selected;
     std::vector<const char*> FirstColumn;
-    model::ChoiceId Choice;
+    model::SettingId Choice;
 };
 
 void PrintTo(const GroupRow& row, std::ostream* os) { *os << row.Name; }
@@ -125,7 +125,9 @@ TEST_P(RadioGroups, ItemsInOrderAndOpeningSelection)
         EXPECT_EQ(group->Buttons()[static_cast<qsizetype>(i)]->text(), QString::fromUtf8(row.Items[i])) << i;
     EXPECT_EQ(group->Columns(), row.Columns);
     EXPECT_EQ(group->ItemIndex(), row.Selected);
-    EXPECT_EQ(Form.Model().Choice[row.Choice], row.Selected);
+    // The model holds the value the selected item stands for, as the runner writes it.
+    EXPECT_EQ(model::SettingText(Form.Model().Choice, row.Choice),
+              model::RowOf(row.Choice).Values[static_cast<std::size_t>(row.Selected)]);
     EXPECT_EQ(Form.RadioGroupOf(row.Choice), group);
 }
 
@@ -177,25 +179,26 @@ TEST_P(RadioGroups, ModelFollowsTheSelection)
     for (int i = static_cast<int>(row.Items.size()) - 1; i >= 0; --i) {
         group->Buttons()[i]->click();
         EXPECT_EQ(group->ItemIndex(), i);
-        EXPECT_EQ(Form.Model().Choice[row.Choice], i);
+        EXPECT_EQ(model::SettingText(Form.Model().Choice, row.Choice),
+                  model::RowOf(row.Choice).Values[static_cast<std::size_t>(i)]);
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Form, RadioGroups,
     testing::Values(
-        GroupRow{"RadioGroup1", {"50", "100", "150", "500"}, 2, 3, {"50", "100"}, model::ChoiceId::Rounds},
+        GroupRow{"RadioGroup1", {"50", "100", "150", "500"}, 2, 3, {"50", "100"}, model::SettingId::Rounds},
         GroupRow{"RadioGroup2", {"Uniform", "Bimodal", "Skewed", "Group 1,2"}, 1, 0,
-                 {"Uniform", "Bimodal", "Skewed", "Group 1,2"}, model::ChoiceId::Dist1},
-        GroupRow{"RadioGroup3", {" 1", " 2"}, 2, 0, {" 1"}, model::ChoiceId::DimSize},
+                 {"Uniform", "Bimodal", "Skewed", "Group 1,2"}, model::SettingId::Dist1},
+        GroupRow{"RadioGroup3", {" 1", " 2"}, 2, 0, {" 1"}, model::SettingId::DimSize},
         GroupRow{"RadioGroup4", {"Minority 0.4", "Low Corr", "High Corr", "Skewed Corr"}, 1, 1,
-                 {"Minority 0.4", "Low Corr", "High Corr", "Skewed Corr"}, model::ChoiceId::Dist2},
+                 {"Minority 0.4", "Low Corr", "High Corr", "Skewed Corr"}, model::SettingId::Dist2},
         GroupRow{"RadioGroup5", {"nb", " 0", " 1", " 2", " 4"}, 2, 4, {"nb", " 0", " 1"},
-                 model::ChoiceId::DistancePar},
+                 model::SettingId::DistancePar},
         GroupRow{"RadioGroup6", {"d^2", "d", "d^1/2", "d^1/4", "R U"}, 2, 1, {"d^2", "d", "d^1/2"},
-                 model::ChoiceId::Impact},
+                 model::SettingId::Impact},
         GroupRow{"RadioGroup7", {"0.1", "0.3", "0.5", "1.0", "1.5", "2.5"}, 2, 2, {"0.1", "0.3", "0.5"},
-                 model::ChoiceId::Threshold}),
+                 model::SettingId::Threshold}),
     [](const testing::TestParamInfo<GroupRow>& info) { return std::string(info.param.Name); });
 
 struct FontRow {

@@ -49,10 +49,10 @@ private:
 };
 
 // The opening choices with a limit of 50 rounds.
-model::Choices FiftyRounds()
+model::Settings FiftyRounds()
 {
-    model::Choices choices;
-    choices.Rounds = 0;
+    model::Settings choices;
+    choices.Rounds = 50;
     return choices;
 }
 

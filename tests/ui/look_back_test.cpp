@@ -23,10 +23,10 @@
 
 namespace {
 
-using model::ChoiceId;
+using model::SettingId;
 using ui::TForm1;
 
-using Items = std::vector<std::pair<ChoiceId, int>>;
+using Items = std::vector<std::pair<SettingId, int>>;
 
 void Select(TForm1& form, const Items& items)
 {
@@ -131,14 +131,14 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(ScrubRow{"FirstPage", {}, 7, 4},
                     // Round 27 is drawn over the page of rounds 1 .. 25; scrubbing from
                     // the end must bring that page back with the new page's columns.
-                    ScrubRow{"SecondPageTwoDimensions", {{ChoiceId::DimSize, 1}, {ChoiceId::Threshold, 0}}, 2, 27}),
+                    ScrubRow{"SecondPageTwoDimensions", {{SettingId::DimSize, 1}, {SettingId::Threshold, 0}}, 2, 27}),
     [](const testing::TestParamInfo<ScrubRow>& info) { return std::string(info.param.Name); });
 
 class PlayedForm : public testing::Test {
 protected:
     void SetUp() override
     {
-        Prepare(Form, {{ChoiceId::Threshold, 0}});
+        Prepare(Form, {{SettingId::Threshold, 0}});
         uitest::PlayWhole(Form);
         ASSERT_GE(Form.History().LastRound(), 12);
         Last = Form.History().LastRound();

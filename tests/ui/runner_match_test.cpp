@@ -39,6 +39,11 @@ protected:
             TAVREL_PROGRAM, {"sweep", "--dims", "1,2", "--threshold", "0.1", "--replicates", "2", "--base-seed", "11",
                              "--jobs", "1", "--out", Path("sweep.csv")});
         ASSERT_EQ(sweep.ExitCode, 0) << sweep.Err;
+        // Values that are none of the window's items.
+        const testsupport::ProgramResult free = testsupport::RunProgram(
+            TAVREL_PROGRAM, {"sweep", "--rounds", "70", "--threshold", "0.25,0.75", "--replicates", "1",
+                             "--base-seed", "11", "--jobs", "1", "--out", Path("free.csv")});
+        ASSERT_EQ(free.ExitCode, 0) << free.Err;
         const testsupport::ProgramResult log =
             testsupport::RunProgram(TAVREL_PROGRAM, {"--seed", "3", "--csv", Path("counts.csv")});
         ASSERT_EQ(log.ExitCode, 0) << log.Err;
@@ -56,7 +61,8 @@ QTemporaryDir* SweepFile::Dir = nullptr;
 
 struct RowCase {
     const char* Name;
-    int Run;  // 1 .. 4: dims 1 replicates 1, 2, then dims 2
+    const char* File;
+    int Run;  // sweep.csv 1 .. 4: dims 1 replicates 1, 2, then dims 2; free.csv 1, 2: 0.25, 0.75
 };
 
 void PrintTo(const RowCase& row, std::ostream* os) { *os << row.Name; }
@@ -66,7 +72,7 @@ class ReplayedRow : public SweepFile, public testing::WithParamInterface<RowCase
 TEST_P(ReplayedRow, StartPlaysTheRowsRun)
 {
     ui::StartOptions options;
-    options.Replay = ui::ReplaySource{Path("sweep.csv"), GetParam().Run};
+    options.Replay = ui::ReplaySource{Path(GetParam().File), GetParam().Run};
     const auto start = ui::WindowStartOf(options);
     ASSERT_TRUE(std::holds_alternative<ui::WindowStart>(start)) << std::get<std::string>(start);
     const ui::WindowStart& opening = std::get<ui::WindowStart>(start);
@@ -76,20 +82,32 @@ TEST_P(ReplayedRow, StartPlaysTheRowsRun)
     form.SelectChoices(*opening.Choice);
     form.PaceBar1->setValue(ui::PaceStepCount - 1);
     uitest::ShowActive(form);
-    for (const model::ChoiceGroup& group : model::ChoiceGroups())
-        EXPECT_EQ(form.RadioGroupOf(group.Id)->ItemIndex(), (*opening.Choice)[group.Id]) << group.Option;
+    // A value that is one of the group's items selects it; any other selects none.
+    for (const model::SettingRow& group : model::SettingRows())
+        if (!group.Control.empty())
+            EXPECT_EQ(form.RadioGroupOf(group.Id)->ItemIndex(),
+                      model::ItemOfValue(group, (*opening.Choice)[group.Id]).value_or(-1))
+                << group.Option;
     uitest::PlayWhole(form);
     ASSERT_FALSE(form.History().Empty());
 
     // The row's own fields: seed (the eleventh) and fingerprint (the last).
-    const std::vector<std::string> rows = testsupport::Lines(testsupport::ReadFile(Path("sweep.csv")));
+    const std::vector<std::string> rows = testsupport::Lines(testsupport::ReadFile(Path(GetParam().File)));
     const std::vector<std::string> fields = testsupport::Fields(rows.at(static_cast<std::size_t>(GetParam().Run)));
+    // The settings the run played, written back, are the row's: rounds .. threshold.
+    for (const model::SettingRow& group : model::SettingRows()) {
+        const std::string field = fields.at(1 + static_cast<std::size_t>(&group - model::SettingRows().data()));
+        if (!field.empty())
+            EXPECT_EQ(model::SettingText(form.History().Choice(), group.Id), field) << group.Option;
+    }
     EXPECT_EQ(std::to_string(form.History().Seed()), fields.at(10));
     EXPECT_EQ(run::FingerprintText(run::Fingerprint(form.History().Grid(form.History().LastRound()))), fields.back());
 }
 
 INSTANTIATE_TEST_SUITE_P(Window, ReplayedRow,
-                         testing::Values(RowCase{"OneDimension", 2}, RowCase{"TwoDimensions", 3}),
+                         testing::Values(RowCase{"OneDimension", "sweep.csv", 2},
+                                         RowCase{"TwoDimensions", "sweep.csv", 3},
+                                         RowCase{"FreeRoundLimitAndThreshold", "free.csv", 2}),
                          [](const testing::TestParamInfo<RowCase>& info) { return std::string(info.param.Name); });
 
 struct RefusedCase {

@@ -28,7 +28,7 @@
 
 namespace {
 
-using model::ChoiceId;
+using model::SettingId;
 using ui::TForm1;
 
 // The log of `tavrel args --seed seed`, line by line, in the test's own locale as the
@@ -46,7 +46,7 @@ QStringList TavrelLog(const QStringList& args, std::uint32_t seed)
 }
 
 // The same run played on a model of its own, for the final population.
-std::unique_ptr<model::Model> PlayedApart(const model::Choices& choices, std::uint32_t seed)
+std::unique_ptr<model::Model> PlayedApart(const model::Settings& choices, std::uint32_t seed)
 {
     auto m = std::make_unique<model::Model>();
     m->Choice = choices;
@@ -60,7 +60,7 @@ enum class Press { Click, Enter };
 
 struct SeededRow {
     const char* Name;
-    std::vector<std::pair<ChoiceId, int>> Items;  // radio group items selected before Start
+    std::vector<std::pair<SettingId, int>> Items;  // radio group items selected before Start
     QStringList TavrelArgs;                       // the same choices as runner options
     std::uint32_t Seed;
     Press Start;
@@ -140,22 +140,22 @@ TEST_P(SeededStart, MemoCountersMapAndChartShowTheRunnersRun)
 
 INSTANTIATE_TEST_SUITE_P(
     Window, SeededStart,
-    testing::Values(SeededRow{"OpeningChoices", {}, {}, 7, Press::Click},
+    testing::Values(SeededRow{"OpeningSettings", {}, {}, 7, Press::Click},
                     SeededRow{"TwoDimensionsByEnter",
-                              {{ChoiceId::DimSize, 1}, {ChoiceId::Impact, 0}, {ChoiceId::DistancePar, 3},
-                               {ChoiceId::Threshold, 3}},
+                              {{SettingId::DimSize, 1}, {SettingId::Impact, 0}, {SettingId::DistancePar, 3},
+                               {SettingId::Threshold, 3}},
                               {"--dims", "2", "--impact", "d2", "--distance-par", "2", "--threshold", "1.0"},
                               17,
                               Press::Enter},
                     SeededRow{"TwoDimensionsMinorityNeighbours",
-                              {{ChoiceId::DimSize, 1}, {ChoiceId::Dist2, 0}, {ChoiceId::DistancePar, 0},
-                               {ChoiceId::Impact, 3}},
+                              {{SettingId::DimSize, 1}, {SettingId::Dist2, 0}, {SettingId::DistancePar, 0},
+                               {SettingId::Impact, 3}},
                               {"--dims", "2", "--dist2", "minority", "--distance-par", "nb", "--impact", "root4"},
                               0,
                               Press::Click},
                     SeededRow{"TwoStrategiesFiftyRounds",
-                              {{ChoiceId::Rounds, 0}, {ChoiceId::Dist1, 3}, {ChoiceId::Impact, 4},
-                               {ChoiceId::Threshold, 0}},
+                              {{SettingId::Rounds, 0}, {SettingId::Dist1, 3}, {SettingId::Impact, 4},
+                               {SettingId::Threshold, 0}},
                               {"--rounds", "50", "--dist1", "group12", "--impact", "ru", "--threshold", "0.1"},
                               4294967295u,
                               Press::Click}),

@@ -1,7 +1,7 @@
 // A recorded round drawn from the run's history equals, pixel for pixel, what the live
 // view code showed when the run stood at that round: the map and the chart box, for
 // every round of seeded runs stopped at a chosen round, across the chart's page break.
-#include "model/choices.h"
+#include "model/settings.h"
 #include "platform/qt/image_canvas.h"
 #include "run/run_driver.h"
 #include "run/run_history.h"
@@ -63,20 +63,20 @@ std::string FirstDifference(const QImage& a, const QImage& b)
 
 struct RecordedCase {
     std::string Name;
-    model::Choices Choice;
+    model::Settings Choice;
     std::uint32_t Seed;
     int StopAt;  // the round the run is stopped after (it must last that long)
 };
 
 void PrintTo(const RecordedCase& c, std::ostream* os) { *os << c.Name; }
 
-model::Choices With(int dims, int dist1, int threshold)
+model::Settings With(int dims, int dist1, int threshold)
 {
-    model::Choices c;
+    model::Settings c;
     c.DimSize = dims;
     c.Dist1 = dist1;
     c.Threshold = threshold;
-    c.Rounds = 0;  // 50 rounds
+    c.Rounds = 50;
     return c;
 }
 
@@ -127,9 +127,9 @@ TEST_P(RecordedRoundTest, EveryRoundDrawsAsTheLiveRunShowedIt)
 // Seed 5 with these choices lasts 26 rounds, one past the chart's first page.
 INSTANTIATE_TEST_SUITE_P(
     Runs, RecordedRoundTest,
-    testing::Values(RecordedCase{"OneDimensionStoppedAfterRound3", With(model::item::DimSizeOne, model::item::Uniform, 2), 1, 3},
-                    RecordedCase{"TwoDimensionsStoppedAfterRound4", With(model::item::DimSizeTwo, model::item::Uniform, 2), 2, 4},
-                    RecordedCase{"PastThePageBreakRound26", With(model::item::DimSizeOne, model::item::Bimodal, 0), 5, 26}),
+    testing::Values(RecordedCase{"OneDimensionStoppedAfterRound3", With(model::item::DimSizeOne, model::item::Uniform, 500000), 1, 3},
+                    RecordedCase{"TwoDimensionsStoppedAfterRound4", With(model::item::DimSizeTwo, model::item::Uniform, 500000), 2, 4},
+                    RecordedCase{"PastThePageBreakRound26", With(model::item::DimSizeOne, model::item::Bimodal, 100000), 5, 26}),
     [](const testing::TestParamInfo<RecordedCase>& info) { return info.param.Name; });
 
 }  // namespace

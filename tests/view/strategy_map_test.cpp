@@ -111,7 +111,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct UniformCase {
     std::string Name;
-    model::Choices Choice;
+    model::Settings Choice;
     int Strategy;
     TColor Expected;
 };
@@ -146,7 +146,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct SetUpCase {
     const char* Name;
-    model::Choices Choice;
+    model::Settings Choice;
 };
 
 void PrintTo(const SetUpCase& c, std::ostream* os) { *os << c.Name; }

@@ -41,6 +41,8 @@ const Cases = [
   { name: 'TwoDimensionsHighCorr', query: 'seed=7&dims=2&dist2=high&distance-par=1&impact=sqrt&threshold=0.3&rounds=50' },
   { name: 'LongRunSquareImpact', query: 'seed=17&dims=2&dist2=low&impact=d2&distance-par=2&threshold=1.0' },
   { name: 'Group12NoDistance', query: 'seed=3&dist1=group12&distance-par=nb&impact=ru&threshold=2.5&rounds=100' },
+  // Values that are none of the groups' items: those groups show no item selected.
+  { name: 'FreeThresholdAndRoundLimit', query: 'seed=7&threshold=0.75&rounds=70', unselected: ['RadioGroup1', 'RadioGroup7'] },
 ];
 const Fastest = 4;
 const Watching = 0;
@@ -198,7 +200,7 @@ for (const known of knownRuns()) {
 }
 
 let fastestFigure = '';
-for (const { name, query } of Cases) {
+for (const { name, query, unselected = [] } of Cases) {
   await check(`SeededRunAsTheRunner/${name}`, async () => {
     const expected = runner(query);
     const page = await openPage(query, Fastest);
@@ -214,6 +216,8 @@ for (const { name, query } of Cases) {
     assert.equal(log.split('\n').filter((line) => / : \d+ /.test(line)).length, rounds, 'round counter');
     assert.deepEqual(await pixelDifferences(page, 'map', expected.map, [0, 400]), [], 'map pixels differ');
     assert.deepEqual(await pixelDifferences(page, 'chart', expected.chart, ChartRows), [], 'chart pixels differ');
+    for (const group of unselected)
+      assert.equal(await page.$$eval(`input[name="${group}"]:checked`, (checked) => checked.length), 0, `${group} selects an item`);
     if (name === 'LongRunSquareImpact')
       fastestFigure = `${rounds} rounds in ${seconds.toFixed(2)} s: ${(rounds / seconds).toFixed(1)} rounds/s`;
     await page.close();
@@ -242,13 +246,20 @@ await check('StopEndsTheRunAfterThatRoundWithTheClosingReport', async () => {
   await page.close();
 });
 
-await check('ABadAddressOptionIsNamedAndTheOpeningChoicesKept', async () => {
-  const page = await openPage('impact=cube', Fastest);
-  const message = await page.$eval('#message', (element) => element.textContent);
-  assert.match(message, /--impact.*"cube".*d2, d, sqrt, root4, ru/);
-  assert.equal(await page.$eval('input[name="RadioGroup6"]:checked', (element) => element.value), 'd');
-  await page.close();
-});
+const BadAddresses = [
+  { name: 'UnknownName', query: 'impact=cube', message: /--impact.*"cube".*d2, d, sqrt, root4, ru/, group: 'RadioGroup6', opening: 'd' },
+  { name: 'ThresholdOutOfRange', query: 'seed=7&threshold=12', message: /--threshold: "12" is above 10\.0/, group: 'RadioGroup7', opening: '0.5' },
+  { name: 'RoundsNotWhole', query: 'rounds=70.0', message: /--rounds: "70\.0" is not a whole number/, group: 'RadioGroup1', opening: '500' },
+];
+for (const bad of BadAddresses) {
+  await check(`ABadAddressOptionIsNamedAndTheOpeningChoicesKept/${bad.name}`, async () => {
+    const page = await openPage(bad.query, Fastest);
+    const message = await page.$eval('#message', (element) => element.textContent);
+    assert.match(message, bad.message);
+    assert.equal(await page.$eval(`input[name="${bad.group}"]:checked`, (element) => element.value), bad.opening);
+    await page.close();
+  });
+}
 
 // The strategies' colours as the runner draws them: a short run of two dimensions whose
 // last round holds all four strategies, its final map and grid.

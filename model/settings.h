@@ -1,0 +1,133 @@
+// The settings of a run as one value, and the one table that names, reads and writes
+// them. Every setting is a whole number in Settings: a round limit, a threshold in
+// millionths, or for a named setting (dims, the distributions, distance-par, impact)
+// the index of its name in the table. Each has one canonical text, the runner's option
+// value ("70", "0.75", "nb"), written by SettingText and read by ParseSetting; every
+// front end (options, sweep lists, results rows, the page's address, Python keywords,
+// metadata, labels, plots) goes through these two, so that a value reads back as it
+// was written wherever it travels.
+//
+// Settings shown in the window as a radio group carry the group's control name,
+// caption, item texts and columns in their row; a group's item stands for the value
+// whose text is the item's entry in Values. The item of a value is derived
+// (ItemOfValue) where the window needs it: a number that is none of the items selects
+// no item. A new setting is a row of the table and a field of Settings.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace model {
+
+enum class SettingId {
+    Rounds,       // RadioGroup1
+    Dist1,        // RadioGroup2, "DimSize 1"
+    DimSize,      // RadioGroup3
+    Dist2,        // RadioGroup4, "DimSize 2a"
+    DistancePar,  // RadioGroup5
+    Impact,       // RadioGroup6, "impact(dist)"
+    Threshold,    // RadioGroup7
+};
+
+constexpr int SettingCount = 7;
+// The settings shown as the window's radio groups: the first rows of the table.
+constexpr int RadioGroupCount = 7;
+
+// Decimals are kept exactly, as millionths.
+constexpr int DecimalScale = 1000000;
+
+struct Settings {
+    int Rounds = 500;          // round limit 1 .. 100000
+    int Dist1 = 0;             // "uniform"
+    int DimSize = 0;           // "1"
+    int Dist2 = 1;             // "low"
+    int DistancePar = 4;       // "4"
+    int Impact = 1;            // "d"
+    int Threshold = 500000;    // millionths: 0.5
+
+    int& operator[](SettingId id);
+    int operator[](SettingId id) const;
+    bool operator==(const Settings&) const = default;
+};
+
+enum class SettingKind {
+    Named,        // one of Values; the value is its index
+    WholeNumber,  // Low .. High
+    Decimal,      // Low .. High millionths, up to six decimals
+};
+
+struct SettingRow {
+    SettingId Id;
+    std::string_view Option;              // runner option without "--"
+    SettingKind Kind;
+    int Settings::*Field;
+    std::vector<std::string_view> Values;  // named: its names; numbers: the items' values
+    std::int64_t Low = 0, High = 0;        // numbers: the range (decimals in millionths)
+    // The window's radio group: control name ("" for none), caption, item texts in
+    // the order of Values, columns, and the item selected when the window opens.
+    std::string_view Control;
+    std::string_view Caption;
+    std::vector<std::string_view> Items;
+    int Columns = 1;
+    int DefaultIndex = 0;
+};
+
+// The settings in the order of their options: RadioGroup1 .. RadioGroup7 first, then
+// any setting without a radio group.
+const std::array<SettingRow, SettingCount>& SettingRows();
+const SettingRow& RowOf(SettingId id);
+// The row whose option is option, if any.
+const SettingRow* RowNamed(std::string_view option);
+
+// Indices of the named values the model branches on.
+namespace item {
+constexpr int DimSizeOne = 0, DimSizeTwo = 1;
+constexpr int Uniform = 0, Bimodal = 1, Skewed = 2, Group12 = 3;
+constexpr int Minority04 = 0, LowCorr = 1, HighCorr = 2, SkewedCorr = 3;
+constexpr int ImpactSquare = 0, ImpactLinear = 1, ImpactRoot2 = 2, ImpactRoot4 = 3, ImpactRU = 4;
+}  // namespace item
+
+// The window's opening selection (equal to Settings{}).
+Settings OpeningSettings();
+
+// Whether the setting is a number (drawn on a value axis) rather than a name.
+bool IsNumeric(const SettingRow& row);
+
+// The canonical text of a value: the name, the whole number ("70"), the decimal with
+// at least one decimal and no trailing zeros beyond it ("0.75", "1.0").
+std::string SettingText(const SettingRow& row, int value);
+std::string SettingText(const Settings& settings, SettingId id);
+
+// Reads a value as people write it: a name exactly; a whole number in decimal digits;
+// a decimal as ".5", "0.50", "1" or "1.0" (up to six decimals that are not zero).
+// The reason, naming the text and what was wrong with it, when it is none of the
+// allowed ("\"70.0\" is not a whole number", "\"20\" is above 10").
+std::variant<int, std::string> ParseSetting(const SettingRow& row, std::string_view text);
+// The same without the reason.
+std::optional<int> SettingValue(const SettingRow& row, std::string_view text);
+
+// What ParseSetting takes, for messages: "one of 50, 100, 150, 500, or a whole number
+// 1 .. 100000".
+std::string AllowedSettingValues(const SettingRow& row);
+
+// A value as a real number, for axes: the number, or for a name its index.
+double SettingNumber(const SettingRow& row, int value);
+
+// The window's item for a value, if the value is one of the items; the value of an item.
+std::optional<int> ItemOfValue(const SettingRow& row, int value);
+int ValueOfItem(const SettingRow& row, int item);
+
+// The number of strategies a population of these settings holds: 2 for "Group 1,2",
+// 5 for the other distributions of one dimension, 4 with two dimensions.
+int StrategyCountOf(const Settings& settings);
+
+// The round limit, and the threshold as the 64-bit real nearest to its decimal.
+int MaxRoundsOf(const Settings& settings);
+double ThresholdOf(const Settings& settings);
+
+}  // namespace model
