@@ -39,15 +39,6 @@ std::uint8_t CodeOf(const Slots& cell, bool oneDimension)
     return oneDimension ? cell[1] : static_cast<std::uint8_t>(1 + 2 * (cell[1] == 1) + (cell[2] == 1));
 }
 
-int Wrap(int v, int side)
-{
-    if (v < 1)
-        return v + side;
-    if (v > side)
-        return v - side;
-    return v;
-}
-
 // How far past the visit under way the plan looks for agents to sum together: enough
 // to fill a batch in settled rounds, where most agents decide from a kept decision.
 constexpr int PlanReach = 256;

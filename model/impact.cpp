@@ -41,20 +41,6 @@ double DistanceEffect(const Model& m, double d)
     return DistanceEffect(d, m.Choice.Impact, m.OneDimension());
 }
 
-namespace {
-
-// A coordinate moved at most one side's length off 1 .. side, back onto it.
-int Wrap(int v, int side)
-{
-    if (v < 1)
-        return v + side;
-    if (v > side)
-        return v - side;
-    return v;
-}
-
-}  // namespace
-
 NeighbourCell NeighbourOf(const World& w, int x, int y, int n)
 {
     NeighbourCell cell{};

@@ -36,6 +36,17 @@ int MaxRadiusOf(int width, int height);
 // What is wrong with the world, as "size 2x50: each side must be 3 .. 4096", or nothing.
 std::optional<std::string> WorldProblem(const World& world);
 
+// A coordinate moved at most one side's length off 1 .. side, back onto it: the torus's
+// wrap for columns (side Width) and rows (side Height).
+inline int Wrap(int v, int side)
+{
+    if (v < 1)
+        return v + side;
+    if (v > side)
+        return v - side;
+    return v;
+}
+
 // The noise as a probability: the real nearest to the decimal it is written as.
 double NoiseOf(const World& world);
 
