@@ -280,9 +280,9 @@ def _field_text(value):
 
 
 def _row_line(row):
-    """A DataFrame row (pandas Series, or a dict) as a results file's line. Columns are
-    matched with "_" and "-" alike (distance_par, distance-par)."""
-    items = dict(row.items()) if hasattr(row, "items") else None
+    """A DataFrame row (pandas Series, or a dict; not a whole DataFrame) as a results
+    file's line. Columns are matched with "_" and "-" alike (distance_par, distance-par)."""
+    items = dict(row.items()) if hasattr(row, "items") and not hasattr(row, "columns") else None
     if items is None:
         raise ValueError(f"tavrel.replay: {type(row).__name__} is not a results row; give a DataFrame row "
                          "(pandas Series) or \"FILE:RUN\" as \"results.csv:12\"")
