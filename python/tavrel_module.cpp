@@ -3,7 +3,8 @@
 // keyword arguments, pandas tables and progress bar. Options come in as the runner's
 // and the sweep's command-line words, so that values, defaults and messages are the
 // programs' own; runs go through the one run driver (run::RoundStepper), sweeps through
-// the sweep's plan, seeds, pool and CSV rows. The GIL is released while the core plays.
+// the sweep's plan, seeds, pool and CSV rows; a results row replays through the
+// sweep's own row reader. The GIL is released while the core plays.
 //
 // Arrays are indexed by round, round 0 being the set-up; grids[k, y - 1, x - 1] is the
 // strategy (1 .. K) of the agent at column x, row y after round k. The structure of the
@@ -22,6 +23,7 @@
 #include "sweep/options.h"
 #include "sweep/plan.h"
 #include "sweep/results.h"
+#include "sweep/results_file.h"
 #include "sweep/runner.h"
 
 #include <pybind11/numpy.h>
@@ -36,6 +38,8 @@
 #include <mutex>
 #include <optional>
 #include <span>
+#include <string>
+#include <variant>
 #include <vector>
 
 #ifndef TAVREL_VERSION
@@ -88,9 +92,22 @@ public:
         : M(std::make_unique<model::Model>()), State(std::make_unique<run::RunState>())
     {
         const RunArgs args = ParseRunArgs(words);
-        M->Choice = args.Choice;
         // A seed drawn once and then fixed, so that the seed told replays the run.
-        M->Random.SetFixedSeed(args.Seed ? *args.Seed : platform::ClockSeed());
+        Start(args.Choice, args.Seed ? *args.Seed : platform::ClockSeed());
+    }
+
+    // The run of a results row: its choices as the row gives them, its seed.
+    SteppedRun(const model::Settings& choice, std::uint32_t seed)
+        : M(std::make_unique<model::Model>()), State(std::make_unique<run::RunState>())
+    {
+        Start(choice, seed);
+    }
+
+private:
+    void Start(const model::Settings& choice, std::uint32_t seed)
+    {
+        M->Choice = choice;
+        M->Random.SetFixedSeed(seed);
         State->History = &History;
         // PlayRun's set-up, then its rounds one call at a time.
         run::SetRounds(*State, *M);
@@ -98,6 +115,7 @@ public:
         Stepper.emplace(*State, *M, Display, '.');
     }
 
+public:
     // One round; its changes.
     std::int32_t Step()
     {
@@ -370,6 +388,31 @@ py::tuple Sweep(const std::vector<std::string>& words, py::object progress, bool
     return py::make_tuple(py::bytes(csv), baseSeed, plan.RunCount(), py::bytes(table));
 }
 
+// Plays a results row's run to its end: (the run's result, the fingerprint its row
+// says). A row that cannot be read gives ValueError with the reader's reason.
+py::tuple ReplayRun(const std::variant<sweep::ReplayRow, std::string>& row)
+{
+    if (const auto* error = std::get_if<std::string>(&row))
+        throw py::value_error("tavrel.replay: " + *error);
+    const sweep::ReplayRow& replay = std::get<sweep::ReplayRow>(row);
+    py::dict result = SteppedRun(replay.Choice, replay.Seed).Run();
+    return py::make_tuple(result, run::FingerprintText(replay.Fingerprint));
+}
+
+std::vector<std::string> ResultsColumns()
+{
+    std::vector<std::string> columns;
+    const std::string header = sweep::CsvHeader(false);
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t comma = header.find(',', start);
+        columns.push_back(header.substr(start, comma - start));
+        if (comma == std::string::npos)
+            return columns;
+        start = comma + 1;
+    }
+}
+
 }  // namespace
 
 PYBIND11_MODULE(_tavrel, module)
@@ -402,4 +445,11 @@ PYBIND11_MODULE(_tavrel, module)
     module.def("fixed_text", [](double value, int decimals) { return platform::FixedText(value, decimals, '.'); },
                "A number with a fixed number of decimals, as the CSV files write it.");
     module.def("default_jobs", &sweep::DefaultJobs);
+    module.def("replay_line", [](const std::string& line) { return ReplayRun(sweep::ParseReplayRow(line)); },
+               py::arg("line"), "Plays the run of a results row (one CSV line): (result, the row's fingerprint).");
+    module.def("replay_file",
+               [](const std::string& path, std::int64_t run) { return ReplayRun(sweep::ReadReplayRow(path, run)); },
+               py::arg("path"), py::arg("run"),
+               "Plays run number run (1 ..) of a results file: (result, the row's fingerprint).");
+    module.def("results_columns", &ResultsColumns, "The columns of a sweep's results file, without structure.");
 }

@@ -6,13 +6,15 @@
     m = tavrel.Model(seed=42, impact="d2"); m.step(); m.grid
     df = tavrel.sweep(impact="all", threshold="0:2.5:0.1", replicates=3, base_seed=1)
     r.clusters, r.largest, r.interface, r.summary(), tavrel.structure(grid)
+    r = tavrel.replay(df.iloc[11]) or tavrel.replay("results.csv:12")
 
 Choices are named as the runner's options with "_" for "-" (rounds, dims, dist1, dist2,
 distance_par, impact, threshold) and take the runner's values, as text or as numbers;
 one left out takes the window's opening choice. The same seed and choices give the
 same run as the window, `tavrel --seed N` and a sweep's row. This package only turns
 arguments into the programs' option words and results into NumPy arrays and pandas
-tables: every run is played by the C++ core (tavrel._tavrel).
+tables: every run is played by the C++ core (tavrel._tavrel). A missing value in any
+table (round 0's changes, a distribution the dims do not use) is pandas' <NA>.
 """
 
 import functools
@@ -21,7 +23,7 @@ import json
 
 from . import _tavrel
 
-__all__ = ["run", "Model", "RunResult", "sweep", "structure", "CHOICES"]
+__all__ = ["run", "Model", "RunResult", "sweep", "structure", "replay", "read_sweep_csv", "CHOICES"]
 
 # Keyword names of the choices, in the order of the window's radio groups.
 CHOICES = ("rounds", "dist1", "dims", "dist2", "distance_par", "impact", "threshold")
@@ -223,13 +225,108 @@ def sweep(replicates=10, base_seed=None, jobs=None, progress=False, task_index=N
     if per_round:
         import pandas as pd
 
-        return results, pd.read_csv(io.BytesIO(rounds))
+        return results, read_sweep_csv(io.BytesIO(rounds))
     return results
 
 
 def read_sweep_csv(source):
-    """A sweep's CSV file (a path or a file object) as tavrel.sweep returns it: empty
-    fields missing, fingerprints as text."""
+    """A sweep's results or per-round CSV file (a path or a file object) as tavrel.sweep
+    returns it: fingerprints as text, empty fields <NA> in a column of whole numbers
+    (Int64), of numbers (Float64) or of text (string)."""
     import pandas as pd
 
-    return pd.read_csv(source, dtype={"fingerprint": str})
+    if hasattr(source, "read"):
+        data = source.read()
+    else:
+        with open(source, "rb") as file:
+            data = file.read()
+    if isinstance(data, str):
+        data = data.encode()
+    table = pd.read_csv(io.BytesIO(data), dtype={"fingerprint": str})
+    gappy = [name for name in table.columns if table[name].isna().any()]
+    if not gappy:
+        return table
+    # The kind of a column with gaps is told by its text: pandas' own reading turns
+    # whole numbers with a gap into floats, and text with a gap into NaN.
+    texts = pd.read_csv(io.BytesIO(data), dtype=str, keep_default_na=False, usecols=gappy)
+    for name in gappy:
+        present = texts[name][texts[name] != ""]
+        if present.str.fullmatch(r"[+-]?\d+").all():
+            table[name] = pd.array([None if t == "" else int(t) for t in texts[name]], dtype="Int64")
+        elif pd.to_numeric(present, errors="coerce").notna().all():
+            table[name] = pd.array(table[name], dtype="Float64")
+        else:
+            table[name] = pd.array([None if t == "" else t for t in texts[name]], dtype="string")
+    return table
+
+
+def _field_text(value):
+    """A row's value as the results file writes it; "" for a missing one."""
+    import numpy as np
+    import pandas as pd
+
+    if value is None or (np.ndim(value) == 0 and pd.isna(value)):
+        return ""
+    if isinstance(value, (bool, np.bool_)):
+        return str(value)
+    if isinstance(value, (int, np.integer)):
+        return str(int(value))
+    if isinstance(value, (float, np.floating)):
+        # A column with a gap holds its whole numbers as floats (50.0); the file says 50.
+        if float(value).is_integer():
+            return str(int(value))
+        return np.format_float_positional(float(value), trim="-")
+    return str(value)
+
+
+def _row_line(row):
+    """A DataFrame row (pandas Series, or a dict; not a whole DataFrame) as a results
+    file's line. Columns are matched with "_" and "-" alike (distance_par, distance-par)."""
+    items = dict(row.items()) if hasattr(row, "items") and not hasattr(row, "columns") else None
+    if items is None:
+        raise ValueError(f"tavrel.replay: {type(row).__name__} is not a results row; give a DataFrame row "
+                         "(pandas Series) or \"FILE:RUN\" as \"results.csv:12\"")
+    by_name = {str(name).replace("-", "_"): value for name, value in items.items()}
+    fields = []
+    for column in _tavrel.results_columns():
+        key = column.replace("-", "_")
+        if key not in by_name:
+            raise ValueError(f"tavrel.replay: the row has no column {column!r}; a results row has "
+                             f"{', '.join(_tavrel.results_columns())}")
+        fields.append(_field_text(by_name[key]))
+    fingerprint = fields[-1]
+    if fingerprint.isdigit() and len(fingerprint) < 16:
+        # Read without dtype={"fingerprint": str}, all-digit fingerprints lose their leading zeros.
+        fields[-1] = fingerprint.zfill(16)
+    for field in fields:
+        if any(c in field for c in ',"\r\n'):
+            raise ValueError(f"tavrel.replay: the row's value {field!r} cannot be a results field")
+    return ",".join(fields)
+
+
+def replay(row):
+    """Plays a sweep row's run again (its choices and seed) and returns it as tavrel.run
+    does, checking its fingerprint as `tavrel --replay` does. row is a results DataFrame
+    row (tavrel.sweep's or pandas.read_csv's of a results file) or "FILE:RUN" (run
+    number RUN of that results file, as "results.csv:12"). A row that cannot be read
+    raises ValueError; a run that ends with another fingerprint than its row's raises
+    RuntimeError naming both."""
+    if isinstance(row, (str, bytes)) or hasattr(row, "__fspath__"):
+        import os
+
+        text = os.fsdecode(row)
+        path, colon, number = text.rpartition(":")
+        if not colon or not path or not number.isdigit() or int(number) < 1:
+            raise ValueError(f"tavrel.replay: {text!r} is not FILE:RUN; give a results file and a run "
+                             "number 1 or more, as \"results.csv:12\"")
+        fields, expected = _tavrel.replay_file(path, int(number))
+        where = f"run {int(number)} of {path}"
+    else:
+        line = _row_line(row)
+        fields, expected = _tavrel.replay_line(line)
+        where = f"run {line.split(',', 1)[0]} of the row"
+    result = RunResult(fields)
+    if result.fingerprint != expected:
+        raise RuntimeError(f"tavrel.replay: {where} ends with fingerprint {result.fingerprint}, "
+                           f"its row says {expected}")
+    return result

@@ -47,7 +47,7 @@ def test_per_round_table_equals_the_runners(tmp_path, structure):
            "--jobs", 1, "--out", out, "--per-round", per_round, *(["--structure"] if structure else []))
     assert ("clusters" in table.columns) == structure and ("interface" in rounds.columns) == structure
     pd.testing.assert_frame_equal(table, tavrel.read_sweep_csv(out))
-    pd.testing.assert_frame_equal(rounds, pd.read_csv(per_round))
+    pd.testing.assert_frame_equal(rounds, tavrel.read_sweep_csv(per_round))
     last = rounds.groupby("run").tail(1).reset_index(drop=True)
     assert list(last["round"]) == list(table["rounds_played"])
     assert rounds[rounds["round"] == 0]["changes"].isna().all()

@@ -1,0 +1,87 @@
+"""Replaying a sweep's row from Python, as a DataFrame row in the forms people hold it
+or as "FILE:RUN", checked by fingerprint; rows that cannot be played; and missing
+values in the module's tables."""
+
+import pandas as pd
+import pytest
+
+import tavrel
+from conftest import runner
+
+# One row per dims: dims 1 leaves dist2 empty, dims 2 leaves dist1 empty.
+SWEEP = dict(rounds=100, dims=[1, 2], threshold=0.25, impact="sqrt", replicates=1, base_seed=11)
+
+
+@pytest.fixture(scope="module")
+def results(tmp_path_factory):
+    path = tmp_path_factory.mktemp("replay") / "results.csv"
+    runner("sweep", "--rounds", 100, "--dims", "1,2", "--threshold", 0.25, "--impact", "sqrt", "--replicates", 1,
+           "--base-seed", 11, "--out", path)
+    return path
+
+
+ROW_FORMS = {
+    "sweep": lambda path: tavrel.sweep(jobs=1, **SWEEP),
+    "read_csv": lambda path: pd.read_csv(path),
+    "underscores": lambda path: pd.read_csv(path).rename(columns=lambda c: c.replace("-", "_")),
+}
+
+
+@pytest.mark.parametrize("run", [1, 2], ids=["dims1", "dims2"])
+@pytest.mark.parametrize("form", [*ROW_FORMS, "file"])
+def test_replay_plays_the_rows_run(results, form, run):
+    table = pd.read_csv(results, dtype={"fingerprint": str})
+    row = table.iloc[run - 1]
+    replayed = tavrel.replay(f"{results}:{run}" if form == "file" else ROW_FORMS[form](results).iloc[run - 1])
+    assert replayed.fingerprint == row["fingerprint"] and replayed.seed == row["seed"]
+    assert replayed.rounds_played == row["rounds_played"] and replayed.choices["threshold"] == "0.25"
+    assert replayed.choices["dims"] == str(run)
+    # The same run as the runner's replay of that row, round by round.
+    _, csv, _ = runner("--replay", f"{results}:{run}", "--csv", "-")
+    assert replayed.to_frame().to_csv(index=False, na_rep="", float_format="%.4f") == csv
+
+
+def _with(column, value):
+    def change(row):
+        row = row.copy()
+        row[column] = value
+        return row
+    return change
+
+
+@pytest.mark.parametrize("change, error, words", [
+    (_with("threshold", 0.0000001), ValueError, ["field threshold", "has more than six decimals"]),
+    (_with("dims", 3), ValueError, ["field dims"]),
+    (_with("dist2", float("nan")), ValueError, ["field dist2 is empty"]),
+    (lambda row: row.drop("seed"), ValueError, ["no column 'seed'"]),
+    (_with("fingerprint", "0123456789abcdef"), RuntimeError, ["0123456789abcdef", "its row says"]),
+    ("{results}:3", ValueError, ["has no row of run 3"]),
+    ("{results}:0", ValueError, ["FILE:RUN"]),
+    ("{results}.missing:1", ValueError, ["results.csv.missing"]),
+], ids=["threshold", "dims", "gap", "column", "fingerprint", "no-run", "run-0", "no-file"])
+def test_bad_rows_are_refused(results, change, error, words):
+    row = pd.read_csv(results, dtype={"fingerprint": str}).iloc[1]
+    with pytest.raises(error) as raised:
+        tavrel.replay(change.format(results=results) if isinstance(change, str) else change(row))
+    message = str(raised.value)
+    assert message.startswith("tavrel.replay: ") and "\n" not in message
+    for word in words:
+        assert word in message
+    if error is RuntimeError:
+        assert row["fingerprint"] in message
+
+
+def test_tables_give_na_for_every_gap():
+    results, rounds = tavrel.sweep(jobs=1, per_round=True, **SWEEP)
+    frame = tavrel.run(seed=4, rounds=50).to_frame()
+    counts = ["count3", "count4", "count5"]  # empty where fewer strategies play
+    gaps = {"results": (results, ["dist1", "dist2"]), "rounds": (rounds, ["changes"]), "run": (frame, ["changes"])}
+    for name, (table, always) in gaps.items():
+        gappy = {c for c in table.columns if table[c].isna().any()}
+        assert set(always) <= gappy <= set(always + counts), name
+        for column in gappy:
+            missing = table[column][table[column].isna()]
+            assert all(value is pd.NA for value in missing), (name, column)
+    for table in (results, rounds, frame):
+        assert all(table[c].dtype == "Int64" for c in ["changes", *counts] if c in table and table[c].isna().any())
+    assert rounds.loc[rounds["round"] > 0, "changes"].notna().all()
