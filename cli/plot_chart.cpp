@@ -309,16 +309,23 @@ public:
         Notes = "each cell: mean and number of runs";
     }
 
+    // The axis of rounds 0 .. count - 1, whole numbers.
+    static QValueAxis* RoundAxis(std::size_t count)
+    {
+        auto* axis = new QValueAxis;
+        axis->setRange(0, std::max<double>(1, static_cast<double>(count) - 1));
+        axis->setLabelFormat("%d");
+        axis->setTitleText("round");
+        axis->applyNiceNumbers();
+        return axis;
+    }
+
     void Rounds()
     {
         const std::vector<std::string>& rounds = Table.Levels[0];
         const std::vector<std::string>& strategies = Table.Levels[1];
         Chart->setTitle("Share of the agents holding each strategy, mean over the runs");
-        auto* xAxis = new QValueAxis;
-        xAxis->setRange(0, std::max<double>(1, static_cast<double>(rounds.size()) - 1));
-        xAxis->setLabelFormat("%d");
-        xAxis->setTitleText("round");
-        xAxis->applyNiceNumbers();
+        auto* xAxis = RoundAxis(rounds.size());
         auto* yAxis = new QValueAxis;
         yAxis->setRange(0, 1);
         yAxis->setTitleText(Text(Table.MetricTitle));
@@ -367,11 +374,7 @@ public:
     {
         const std::vector<std::string>& rounds = Table.Levels[0];
         Chart->setTitle(Text(Capital(Table.MetricTitle) + " over the rounds, mean over the runs"));
-        auto* xAxis = new QValueAxis;
-        xAxis->setRange(0, std::max<double>(1, static_cast<double>(rounds.size()) - 1));
-        xAxis->setLabelFormat("%d");
-        xAxis->setTitleText("round");
-        xAxis->applyNiceNumbers();
+        auto* xAxis = RoundAxis(rounds.size());
         auto* yAxis = new QValueAxis;
         yAxis->setTitleText(Text(Table.MetricTitle));
         Chart->addAxis(xAxis, Qt::AlignBottom);
