@@ -51,7 +51,10 @@ public:
     void SetPenColor(platform::TColor color) override { Pen = color; }
     void SetBrushColor(platform::TColor color) override { Brush = color; }
     void SetFont(const platform::TFont&) override {}
-    void Rectangle(int x1, int y1, int x2, int y2) override { platform::raster::Rectangle(Block(), x1, y1, x2, y2, Pen, Brush); }
+    void Rectangle(int x1, int y1, int x2, int y2) override
+    {
+        platform::raster::Rectangle(Block(), x1, y1, x2, y2, Pen, Brush);
+    }
     void MoveTo(int x, int y) override { At = {x, y}; }
     void LineTo(int x, int y) override
     {
