@@ -23,12 +23,12 @@ bool RunSaver::Save(const QString& caption, const QString& suggested, const QStr
     Encoded encoded = encode();
     std::optional<QString> failure;
     if (const QString* reason = std::get_if<QString>(&encoded))
-        failure = *reason;
-    else
-        failure = WriteFileWhole(path, std::get<QByteArray>(encoded));
+        failure = QStringLiteral("Could not write %1: %2").arg(path, *reason);
+    else if (const std::optional<QString> written = WriteFileWhole(path, std::get<QByteArray>(encoded)))
+        failure = QStringLiteral("Could not write the file: %1").arg(*written);  // the line names the file
     if (!failure)
         return true;
-    QMessageBox::warning(Window, caption, QStringLiteral("Could not write %1: %2").arg(path, *failure));
+    QMessageBox::warning(Window, caption, *failure);
     return false;
 }
 
