@@ -54,7 +54,8 @@ std::string UniqueSuffix()
 std::string FolderOf(const std::string& path)
 {
     // Paths are UTF-8 text, which a plain std::string would not say on Windows.
-    const std::u8string folder = std::filesystem::path(std::u8string(path.begin(), path.end())).parent_path().u8string();
+    const std::u8string folder =
+        std::filesystem::path(std::u8string(path.begin(), path.end())).parent_path().u8string();
     return folder.empty() ? "." : std::string(folder.begin(), folder.end());
 }
 
