@@ -16,7 +16,7 @@
 int main(int argc, char** argv)
 {
     platform::UseUnixLineEnds();
-    const std::vector<std::string> args(argv + 1, argv + argc);
+    const std::vector<std::string> args = platform::ProgramArguments(argc, argv);
     if (!args.empty() && args[0] == "sweep")
         return sweep::Main(std::vector<std::string>(args.begin() + 1, args.end()), stdout, stderr);
     if (!args.empty() && args[0] == "plot") {

@@ -1,25 +1,26 @@
 #include "cli/qt_parts.h"
 
 #include "platform/dynamic_library.h"
+#include "platform/files.h"
 
-#include <filesystem>
+#include <string>
 #include <vector>
 
 namespace cli {
 
 namespace {
 
-std::vector<std::filesystem::path> Candidates()
+std::vector<std::string> Candidates()
 {
     const std::string file = platform::SharedLibraryFileName("tavrel_qt");
-    std::vector<std::filesystem::path> candidates;
+    std::vector<std::string> candidates;
     if (std::optional<std::string> program = platform::ExecutablePath()) {
-        const std::filesystem::path folder = std::filesystem::path(*program).parent_path();
-        candidates.push_back(folder / file);
-        candidates.push_back(folder.parent_path() / TAVREL_INSTALL_LIBDIR / "tavrel" / file);
+        const std::string folder = platform::FolderOf(*program);
+        candidates.push_back(folder + "/" + file);
+        candidates.push_back(platform::FolderOf(folder) + "/" TAVREL_INSTALL_LIBDIR "/tavrel/" + file);
     }
     // The build tree's copy, for programs and tests that run from it.
-    candidates.push_back(std::filesystem::path(TAVREL_QT_PARTS_BUILD_DIR) / file);
+    candidates.push_back(TAVREL_QT_PARTS_BUILD_DIR "/" + file);
     return candidates;
 }
 
@@ -32,11 +33,11 @@ const QtParts* LoadQtParts(std::string& error)
     if (parts)
         return parts;
     std::string firstError;
-    for (const std::filesystem::path& candidate : Candidates()) {
-        if (!std::filesystem::exists(candidate))
+    for (const std::string& candidate : Candidates()) {
+        if (platform::KindOf(candidate) == platform::PathKind::Missing)
             continue;
         std::string reason;
-        auto loaded = platform::DynamicLibrary::Open(candidate.string(), reason);
+        auto loaded = platform::DynamicLibrary::Open(candidate, reason);
         if (!loaded) {
             if (firstError.empty())
                 firstError = reason;
@@ -46,7 +47,7 @@ const QtParts* LoadQtParts(std::string& error)
         const QtParts* table = entry ? entry() : nullptr;
         if (!table || table->Version != QtPartsVersion) {
             if (firstError.empty())
-                firstError = candidate.string() + " is not this runner's picture library";
+                firstError = candidate + " is not this runner's picture library";
             continue;
         }
         library = std::move(loaded);

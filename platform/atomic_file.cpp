@@ -53,8 +53,10 @@ std::string UniqueSuffix()
 
 std::string FolderOf(const std::string& path)
 {
-    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
-    return folder.empty() ? "." : folder.string();
+    // Paths are UTF-8 text, which a plain std::string would not say on Windows.
+    const std::u8string folder =
+        std::filesystem::path(std::u8string(path.begin(), path.end())).parent_path().u8string();
+    return folder.empty() ? "." : std::string(folder.begin(), folder.end());
 }
 
 AtomicFile::~AtomicFile()

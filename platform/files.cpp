@@ -105,4 +105,40 @@ WriteHandle::~WriteHandle()
     Close();
 }
 
+ReadHandle::ReadHandle(ReadHandle&& other) noexcept : Handle(std::exchange(other.Handle, -1)) {}
+
+ReadHandle& ReadHandle::operator=(ReadHandle&& other) noexcept
+{
+    if (this != &other) {
+        Close();
+        Handle = std::exchange(other.Handle, -1);
+    }
+    return *this;
+}
+
+ReadHandle::~ReadHandle()
+{
+    Close();
+}
+
+std::variant<std::string, FileError> ReadWholeFile(const std::string& path)
+{
+    auto opened = ReadHandle::Open(path);
+    if (auto* error = std::get_if<FileError>(&opened))
+        return std::move(*error);
+    ReadHandle& file = std::get<ReadHandle>(opened);
+    std::string text;
+    constexpr std::size_t Piece = 1 << 16;
+    for (;;) {
+        const std::size_t had = text.size();
+        text.resize(had + Piece);
+        auto read = file.Read(text.data() + had, Piece);
+        if (auto* reason = std::get_if<std::string>(&read))
+            return FileError{std::move(*reason), true};
+        text.resize(had + std::get<std::size_t>(read));
+        if (std::get<std::size_t>(read) == 0)
+            return text;
+    }
+}
+
 }  // namespace platform

@@ -1,7 +1,8 @@
 // File operations that differ between operating systems, for the atomic writer
-// (platform/atomic_file.h) and the sweep's results files: what a path names, opening a
-// file for writing (new or to append to), writing, syncing, and putting a file in place
-// of another by a rename. Paths are UTF-8 text. Errors come back as the system's own
+// (platform/atomic_file.h) and the sweep's results files: what a path names, reading a
+// file, opening a file for writing (new or to append to), writing, syncing, putting a
+// file in place of another by a rename, and removing one. Every read and removal of a
+// file the user names goes through here. Paths are UTF-8 text. Errors come back as the system's own
 // words, without the path: the caller names the file. One implementation per system
 // (files_posix.cpp, files_windows.cpp), chosen by the build.
 #pragma once
@@ -74,6 +75,30 @@ private:
     explicit WriteHandle(std::intptr_t handle) : Handle(handle) {}
     std::intptr_t Handle = -1;  // a file descriptor or a Windows HANDLE
 };
+
+// A file open for reading. Move-only; closed when destroyed.
+class ReadHandle {
+public:
+    static std::variant<ReadHandle, FileError> Open(const std::string& path);
+
+    ReadHandle(ReadHandle&& other) noexcept;
+    ReadHandle& operator=(ReadHandle&& other) noexcept;
+    ReadHandle(const ReadHandle&) = delete;
+    ReadHandle& operator=(const ReadHandle&) = delete;
+    ~ReadHandle();
+
+    // Up to size bytes into data: how many were read, 0 at the end of the file.
+    std::variant<std::size_t, std::string> Read(char* data, std::size_t size);
+
+private:
+    explicit ReadHandle(std::intptr_t handle) : Handle(handle) {}
+    void Close();
+    std::intptr_t Handle = -1;  // a file descriptor or a Windows HANDLE
+};
+
+// The whole of a file, or why it could not be opened or read. Reads until the end,
+// so the caller makes sure first that the path is a regular file (KindOf).
+std::variant<std::string, FileError> ReadWholeFile(const std::string& path);
 
 // Puts the file `from` in place of `to` in one step: readers see the old file or the
 // new one, never a mix; the replacement is made durable (the folder is synced on POSIX,

@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -118,6 +119,31 @@ std::optional<std::string> WriteHandle::Close()
     if (::close(fd) != 0)
         return Reason(errno);
     return std::nullopt;
+}
+
+std::variant<ReadHandle, FileError> ReadHandle::Open(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return OpenFailure(errno);
+    return ReadHandle(fd);
+}
+
+std::variant<std::size_t, std::string> ReadHandle::Read(char* data, std::size_t size)
+{
+    for (;;) {
+        const ssize_t read = ::read(static_cast<int>(Handle), data, size);
+        if (read >= 0)
+            return static_cast<std::size_t>(read);
+        if (errno != EINTR)
+            return Reason(errno);
+    }
+}
+
+void ReadHandle::Close()
+{
+    if (Handle >= 0)
+        ::close(static_cast<int>(std::exchange(Handle, -1)));
 }
 
 std::optional<std::string> ReplaceByRename(const std::string& from, const std::string& to)

@@ -3,6 +3,8 @@
 
 #include <windows.h>
 
+#include <utility>
+
 namespace platform {
 
 namespace {
@@ -117,6 +119,36 @@ std::optional<std::string> WriteHandle::Close()
     if (!::CloseHandle(file))
         return SystemMessage(::GetLastError());
     return std::nullopt;
+}
+
+std::variant<ReadHandle, FileError> ReadHandle::Open(const std::string& path)
+{
+    // Others may go on writing, renaming or removing the file while it is read.
+    const HANDLE file = ::CreateFileW(Wide(path).c_str(), GENERIC_READ,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return OpenFailure(::GetLastError());
+    return ReadHandle(reinterpret_cast<std::intptr_t>(file));
+}
+
+std::variant<std::size_t, std::string> ReadHandle::Read(char* data, std::size_t size)
+{
+    const DWORD piece = size > 0x40000000 ? 0x40000000 : static_cast<DWORD>(size);
+    DWORD read = 0;
+    if (!::ReadFile(AsHandle(Handle), data, piece, &read, nullptr)) {
+        const DWORD error = ::GetLastError();
+        if (error == ERROR_BROKEN_PIPE || error == ERROR_HANDLE_EOF)
+            return std::size_t{0};
+        return SystemMessage(error);
+    }
+    return static_cast<std::size_t>(read);
+}
+
+void ReadHandle::Close()
+{
+    if (Handle != -1)
+        ::CloseHandle(AsHandle(std::exchange(Handle, -1)));
 }
 
 std::optional<std::string> ReplaceByRename(const std::string& from, const std::string& to)

@@ -7,6 +7,8 @@
 
 #include <cstdio>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace platform {
 
@@ -21,6 +23,11 @@ bool IsTerminal(std::FILE* stream);
 // SIGPIPE of such a write ends the process quietly before it learns of it; the callers
 // end just as quietly where the write fails instead (Windows).
 bool ReaderGone(std::FILE* stream, int error);
+
+// The program's arguments after its name, as UTF-8 text: main's argv as it is on POSIX;
+// on Windows, where argv is in the ANSI code page and loses what it cannot spell, the
+// process's wide command line split by the system's rules.
+std::vector<std::string> ProgramArguments(int argc, char** argv);
 
 // Standard output and standard error write "\n" as it is on every system: the log, the
 // CSV rows and the sweep's rows are the same bytes on Linux and Windows. Called once at

@@ -22,6 +22,11 @@ extern "C" void OnInterrupt(int signal)
 
 }  // namespace
 
+std::vector<std::string> ProgramArguments(int argc, char** argv)
+{
+    return std::vector<std::string>(argv + 1, argv + argc);
+}
+
 int ProcessorCount()
 {
     // The processors of this process's affinity mask: taskset and container limits count.

@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
+#include <shellapi.h>
 
 namespace platform {
 
@@ -31,6 +32,19 @@ BOOL WINAPI OnConsoleEvent(DWORD event)
 }
 
 }  // namespace
+
+std::vector<std::string> ProgramArguments(int argc, char** argv)
+{
+    int count = 0;
+    wchar_t** wide = ::CommandLineToArgvW(::GetCommandLineW(), &count);
+    if (!wide)
+        return std::vector<std::string>(argv + 1, argv + argc);
+    std::vector<std::string> args;
+    for (int k = 1; k < count; ++k)
+        args.push_back(Narrow(wide[k]));
+    ::LocalFree(wide);
+    return args;
+}
 
 int ProcessorCount()
 {

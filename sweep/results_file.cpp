@@ -2,14 +2,14 @@
 
 #include "platform/atomic_file.h"
 #include "platform/command_line.h"
+#include "platform/files.h"
 #include "sweep/results.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <sstream>
+#include <utility>
 
 namespace sweep {
 
@@ -18,6 +18,11 @@ namespace {
 std::string SystemError(const std::string& what, const std::string& path, int error)
 {
     return what + " " + platform::Printable(path) + ": " + std::strerror(error);
+}
+
+std::string CannotRead(const std::string& path, const platform::FileError& error)
+{
+    return "cannot read " + platform::Printable(path) + ": " + error.Reason;
 }
 
 // A line as a message shows it: at most 60 characters.
@@ -43,14 +48,10 @@ std::variant<std::string, std::string> ReadWholeFile(const std::string& path)
         return Result(std::in_place_index<1>, SystemError("cannot read", path, ENOENT));
     if (kind != platform::PathKind::RegularFile)
         return Result(std::in_place_index<1>, platform::Printable(path) + " is not a regular file");
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return Result(std::in_place_index<1>, SystemError("cannot read", path, errno));
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    if (in.bad())
-        return Result(std::in_place_index<1>, SystemError("cannot read", path, errno));
-    return Result(std::in_place_index<0>, buffer.str());
+    auto read = platform::ReadWholeFile(path);
+    if (auto* error = std::get_if<platform::FileError>(&read))
+        return Result(std::in_place_index<1>, CannotRead(path, *error));
+    return Result(std::in_place_index<0>, std::move(std::get<std::string>(read)));
 }
 
 std::variant<ExistingResults, std::string> ReadResults(const std::string& path, const Plan& plan, Share share,
@@ -350,14 +351,28 @@ std::variant<ReplayRow, std::string> ReadReplayRow(const std::string& path, std:
         return SystemError("cannot read", path, ENOENT);
     if (kind != platform::PathKind::RegularFile)
         return shown + " is not a regular file; give a sweep's results file";
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return SystemError("cannot read", path, errno);
+    auto opened = platform::ReadHandle::Open(path);
+    if (auto* error = std::get_if<platform::FileError>(&opened))
+        return CannotRead(path, *error);
+    platform::ReadHandle& in = std::get<platform::ReadHandle>(opened);
+    // The file is read in pieces and stops at the row; a failed read ends it as its end does.
+    char piece[4096];
+    std::size_t pieceSize = 0, at = 0;
+    const auto get = [&]() -> int {
+        if (at == pieceSize) {
+            const auto read = in.Read(piece, sizeof piece);
+            pieceSize = read.index() == 0 ? std::get<std::size_t>(read) : 0;
+            at = 0;
+            if (pieceSize == 0)
+                return std::char_traits<char>::eof();
+        }
+        return static_cast<unsigned char>(piece[at++]);
+    };
     // No row of a sweep comes near this; a longer line is not read whole.
     constexpr std::size_t MaxLine = 4096;
-    const auto readLine = [&in](std::string& line) {
+    const auto readLine = [&get](std::string& line) {
         line.clear();
-        for (int c; (c = in.get()) != std::char_traits<char>::eof();) {
+        for (int c; (c = get()) != std::char_traits<char>::eof();) {
             if (c == '\n')
                 return true;
             if (line.size() == MaxLine)

@@ -4,6 +4,7 @@
 // A bad command line, or a --replay row that cannot be read, is reported on stderr with
 // exit code 2, before any window opens; where no display can be opened, one line says
 // so and the exit code is 1.
+#include "platform/system.h"
 #include "ui/Tavrel_demo1a.h"
 #include "ui/start_options.h"
 #include "ui/window_start.h"
@@ -28,7 +29,7 @@ int Refuse(const std::string& error)
 
 int main(int argc, char* argv[])
 {
-    const std::vector<std::string> rawArgs(argv + 1, argv + argc);
+    const std::vector<std::string> rawArgs = platform::ProgramArguments(argc, argv);
     const ui::StartParse early = ui::ParseStartOptions(rawArgs, ui::UnknownArguments::Ignore);
     if (!early.Error.empty())
         return Refuse(early.Error);

@@ -1,24 +1,20 @@
 #include "ui/file_output.h"
 
-#include <QSaveFile>
+#include "platform/atomic_file.h"
+
+#include <string_view>
 
 namespace ui {
 
 std::optional<QString> WriteFileWhole(const QString& path, const QByteArray& bytes)
 {
-    // QSaveFile writes to a temporary file in the target's folder and renames it on
-    // commit; without a commit (or when the commit fails) it removes the temporary file.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return file.errorString();
-    if (file.write(bytes) != bytes.size()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        return reason;
-    }
-    if (!file.commit())
-        return file.errorString();
-    return std::nullopt;
+    // "-" would be standard output to the writer; from a file dialog it is a file name.
+    const std::string target = path == QStringLiteral("-") ? "./-" : path.toStdString();
+    const std::optional<std::string> failure =
+        platform::WriteWholeFile(target, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    if (!failure)
+        return std::nullopt;
+    return QString::fromStdString(*failure);
 }
 
 }  // namespace ui

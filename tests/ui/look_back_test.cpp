@@ -5,6 +5,8 @@
 // moved while it plays; afterwards the keys and the wheel move it. Replay plays the
 // record again to its last round and Stop ends it early. A save that cannot be written
 // shows a message box naming the file and leaves nothing behind.
+#include "run/run_label.h"
+#include "tests/support/files.h"
 #include "tests/ui/form_fixture.h"
 
 #include <QDir>
@@ -335,6 +337,30 @@ TEST_F(PlayedForm, PictureHoldsMapChartSeedAndChoices)
     EXPECT_EQ(picture.text(QStringLiteral("threshold")), QStringLiteral("0.1"));
     EXPECT_EQ(picture.text(QStringLiteral("rounds")), QStringLiteral("500"));
     EXPECT_EQ(picture.text(QStringLiteral("dims")), QStringLiteral("1"));
+}
+
+// The movie's comment is the command that replays the run, and the whole-run chart
+// carries the run's seed and choices, as the runner's --movie and --series-png do.
+TEST_F(PlayedForm, MovieAndWholeRunChartCarryTheRunsSettings)
+{
+    QTemporaryDir dir;
+    const auto saveTo = [this, &dir](const char* name) {
+        const QString path = dir.filePath(QLatin1String(name));
+        Form.SetFileAsker([path](QWidget*, const QString&, const QString&, const QString&) { return path; });
+        return path.toStdString();
+    };
+    const std::string moviePath = saveTo("run.gif");
+    ASSERT_TRUE(Form.SaveMovie());
+    const std::string chartPath = saveTo("chart.png");
+    ASSERT_TRUE(Form.SaveChart());
+
+    const model::Settings& choice = Form.History().Choice();
+    const std::uint32_t seed = Form.History().Seed();
+    EXPECT_NE(testsupport::ReadFile(moviePath).find(run::RunLabel(choice, seed)), std::string::npos) << "no comment";
+    const QImage chart(QString::fromStdString(chartPath));
+    ASSERT_FALSE(chart.isNull());
+    for (const auto& [name, value] : run::RunMetadata(choice, seed))
+        EXPECT_EQ(chart.text(QString::fromStdString(name)).toStdString(), value) << name;
 }
 
 }  // namespace

@@ -1,52 +1,10 @@
 #include "platform/dynamic_library.h"
 
-#ifdef _WIN32
-#include <windows.h>
-#else
 #include <dlfcn.h>
 #include <limits.h>
 #include <unistd.h>
-#endif
 
 namespace platform {
-
-#ifdef _WIN32
-
-DynamicLibrary::~DynamicLibrary()
-{
-    ::FreeLibrary(static_cast<HMODULE>(Handle));
-}
-
-std::unique_ptr<DynamicLibrary> DynamicLibrary::Open(const std::string& path, std::string& error)
-{
-    HMODULE handle = ::LoadLibraryA(path.c_str());
-    if (!handle) {
-        error = "cannot load " + path + " (error " + std::to_string(::GetLastError()) + ")";
-        return nullptr;
-    }
-    return std::unique_ptr<DynamicLibrary>(new DynamicLibrary(handle));
-}
-
-void* DynamicLibrary::Symbol(const char* name) const
-{
-    return reinterpret_cast<void*>(::GetProcAddress(static_cast<HMODULE>(Handle), name));
-}
-
-std::optional<std::string> ExecutablePath()
-{
-    char path[MAX_PATH];
-    const DWORD length = ::GetModuleFileNameA(nullptr, path, MAX_PATH);
-    if (length == 0 || length == MAX_PATH)
-        return std::nullopt;
-    return std::string(path, length);
-}
-
-std::string SharedLibraryFileName(const std::string& name)
-{
-    return "lib" + name + ".dll";
-}
-
-#else
 
 DynamicLibrary::~DynamicLibrary()
 {
@@ -84,7 +42,5 @@ std::string SharedLibraryFileName(const std::string& name)
 {
     return "lib" + name + ".so";
 }
-
-#endif
 
 }  // namespace platform
