@@ -106,7 +106,7 @@ public:
 private:
     void Start(const model::Settings& choice, std::uint32_t seed)
     {
-        M->Choice = choice;
+        model::SetSettings(*M, choice);
         M->Random.SetFixedSeed(seed);
         State->History = &History;
         // PlayRun's set-up, then its rounds one call at a time.
@@ -234,7 +234,7 @@ public:
     py::dict ChoiceTexts() const
     {
         py::dict texts;
-        for (const model::SettingRow& group : model::SettingRows())
+        for (const model::SettingRow& group : model::ClassicSettingRows())
             texts[py::str(std::string(group.Option))] = model::SettingText(M->Choice, group.Id);
         return texts;
     }
