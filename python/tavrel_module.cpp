@@ -164,7 +164,7 @@ public:
 private:
     void Start(const model::Settings& choice, std::uint32_t seed)
     {
-        M->Choice = choice;
+        model::SetSettings(*M, choice);
         M->Random.SetFixedSeed(seed);
         State->History = &History;
         State->GivenGrid = Given;
@@ -336,7 +336,7 @@ public:
     py::dict ChoiceTexts() const
     {
         py::dict texts;
-        for (const model::SettingRow& group : model::SettingRows())
+        for (const model::SettingRow& group : model::ClassicSettingRows())
             texts[py::str(std::string(group.Option))] = model::SettingText(M->Choice, group.Id);
         return texts;
     }

@@ -121,7 +121,7 @@ const std::vector<OptionRule>& OptionTable()
 {
     static const std::vector<OptionRule> table = [] {
         std::vector<OptionRule> options;
-        const auto& rows = model::SettingRows();
+        const auto& rows = model::ClassicSettingRows();
         for (std::size_t k = 0; k < rows.size(); ++k) {
             const model::SettingRow& row = rows[k];
             std::string help = std::string(row.Caption) + ": " + Joined(row.Values, ", ") + " (default " +
@@ -219,8 +219,8 @@ std::variant<SweepOptions, UsageError> ParseSweepOptions(const std::vector<std::
     auto error = [&program](const std::string& text) { return UsageError{program + ": " + text}; };
     SweepOptions options;
     const model::Settings opening = model::OpeningSettings();
-    for (std::size_t k = 0; k < model::SettingRows().size(); ++k)
-        options.Items[k] = {opening[model::SettingRows()[k].Id]};
+    for (std::size_t k = 0; k < model::ClassicSettingRows().size(); ++k)
+        options.Items[k] = {opening[model::ClassicSettingRows()[k].Id]};
 
     if (std::optional<std::string> message = platform::ParseOptions(args, OptionTable(), options, "--dims 1,2"))
         return error(*message);
@@ -240,7 +240,7 @@ std::variant<SweepOptions, UsageError> ParseSweepOptions(const std::vector<std::
                      "cannot be joined");
 
     // A distribution applies only to runs with its own number of dimensions.
-    const auto& groups = model::SettingRows();
+    const auto& groups = model::ClassicSettingRows();
     const std::vector<int>& dims = options.Items[static_cast<std::size_t>(model::SettingId::DimSize)];
     for (std::size_t k = 0; k < groups.size(); ++k) {
         const model::SettingId id = groups[k].Id;
@@ -275,7 +275,7 @@ std::string DryRunText(const SweepOptions& options)
         text += " (share " + std::to_string(options.TaskIndex) + " of " + std::to_string(options.TaskCount) +
                 ": " + std::to_string(share) + " runs)";
     text += "\n";
-    const auto& groups = model::SettingRows();
+    const auto& groups = model::ClassicSettingRows();
     for (std::size_t k = 0; k < groups.size(); ++k) {
         const auto& values = options.Items[k];
         text += "  --" + std::string(groups[k].Option) + ": " + std::to_string(values.size()) +
@@ -303,7 +303,7 @@ std::string SweepHelpText(const std::string& program, const std::string& jobsDef
         "use is not an axis (its column stays empty).\n"
         "\n"
         "Choices: a comma-separated list of option values, or all:\n";
-    text += platform::OptionsHelp(table, model::SettingCount, "Sweep options:");
+    text += platform::OptionsHelp(table, model::ClassicSettingCount, "Sweep options:");
     text += "\n"
             "Columns: run, the seven choices, replicate, base_seed, seed, rounds_played,\n"
             "end_rule (limit, stable, consensus), total_changes, entropy (four decimals),\n"

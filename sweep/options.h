@@ -34,7 +34,7 @@ struct SweepOptions {
     // Lines for standard error about options given that change no run (a distribution
     // whose number of dimensions is not swept), each starting with the program's name.
     std::vector<std::string> Notes;
-    std::array<bool, model::SettingCount> ItemsGiven{};  // by table position
+    std::array<bool, model::ClassicSettingCount> ItemsGiven{};  // by table position
 };
 
 struct UsageError {

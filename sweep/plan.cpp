@@ -11,7 +11,7 @@ using model::SettingId;
 
 std::size_t GroupIndex(SettingId id)
 {
-    const auto& groups = model::SettingRows();
+    const auto& groups = model::ClassicSettingRows();
     for (std::size_t k = 0; k < groups.size(); ++k)
         if (groups[k].Id == id)
             return k;
@@ -112,7 +112,7 @@ std::int64_t CountRuns(const ItemLists& items, int replicates)
 std::uint32_t RunSeed(std::uint32_t baseSeed, const model::Settings& combination, int replicate)
 {
     std::uint64_t h = SplitMix(baseSeed);
-    for (const model::SettingRow& group : model::SettingRows()) {
+    for (const model::SettingRow& group : model::ClassicSettingRows()) {
         const std::uint64_t value = Applies(group.Id, combination) ? TextHash(model::SettingText(combination, group.Id))
                                                                    : 0;
         h = SplitMix(h ^ value);

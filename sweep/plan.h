@@ -27,7 +27,7 @@ namespace sweep {
 
 // Values per setting, in table order (RadioGroup1 .. RadioGroup7), as model::Settings
 // holds them; each list ascending and without repeats.
-using ItemLists = std::array<std::vector<int>, model::SettingCount>;
+using ItemLists = std::array<std::vector<int>, model::ClassicSettingCount>;
 
 // Whether the choice can change a run with these choices: a distribution applies only
 // with its own number of dimensions; every other choice always applies.

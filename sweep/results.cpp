@@ -13,7 +13,7 @@ namespace sweep {
 
 namespace {
 
-constexpr int BaseSeedField = 1 + model::SettingCount + 1;
+constexpr int BaseSeedField = 1 + model::ClassicSettingCount + 1;
 
 std::string_view Field(std::string_view line, int index)
 {
@@ -94,7 +94,7 @@ constexpr const char* StructureHeader = ",clusters,largest,interface";
 std::string CsvHeader(bool structure)
 {
     std::string header = "run";
-    for (const model::SettingRow& group : model::SettingRows())
+    for (const model::SettingRow& group : model::ClassicSettingRows())
         header += "," + std::string(group.Option);
     header += ",replicate,base_seed,seed,rounds_played,end_rule,total_changes,entropy";
     for (int s = 1; s <= MaxStrategies; ++s)
@@ -110,7 +110,7 @@ std::string RowKey(const Plan& plan, std::uint32_t baseSeed, std::int64_t run)
     const model::Settings& choices = plan.CombinationOf(run);
     const int replicate = plan.ReplicateOf(run);
     std::string key = std::to_string(run + 1) + ",";
-    for (const model::SettingRow& group : model::SettingRows()) {
+    for (const model::SettingRow& group : model::ClassicSettingRows()) {
         if (Applies(group.Id, choices))
             key += model::SettingText(choices, group.Id);
         key += ",";
@@ -303,7 +303,7 @@ std::optional<std::string> CheckRowFields(std::string_view line)
     // distribution that does not apply) keeps the opening item.
     model::Settings choices = model::OpeningSettings();
     int index = 1;
-    for (const model::SettingRow& group : model::SettingRows()) {
+    for (const model::SettingRow& group : model::ClassicSettingRows()) {
         const std::string_view text = Field(line, index++);
         if (text.empty())
             continue;
@@ -438,7 +438,7 @@ std::variant<ReplayRow, std::string> ParseReplayRow(std::string_view line)
     ReplayRow row;
     row.Choice = model::OpeningSettings();
     int index = 1;
-    for (const model::SettingRow& group : model::SettingRows()) {
+    for (const model::SettingRow& group : model::ClassicSettingRows()) {
         const std::string_view value = Field(line, index++);
         if (value.empty())
             continue;
@@ -449,7 +449,7 @@ std::variant<ReplayRow, std::string> ParseReplayRow(std::string_view line)
         row.Choice[group.Id] = std::get<int>(setting);
     }
     index = 1;
-    for (const model::SettingRow& group : model::SettingRows()) {
+    for (const model::SettingRow& group : model::ClassicSettingRows()) {
         const bool empty = Field(line, index++).empty();
         if (empty && Applies(group.Id, row.Choice))
             return "field " + std::string(group.Option) + " is empty";

@@ -103,7 +103,7 @@ std::vector<std::string_view> SplitFields(std::string_view line);
 
 // The number of fields of a line (commas + 1).
 int FieldCount(std::string_view line);
-constexpr int ColumnCount = 1 + model::SettingCount + 3 + 4 + MaxStrategies + 1;
+constexpr int ColumnCount = 1 + model::ClassicSettingCount + 3 + 4 + MaxStrategies + 1;
 
 // Whether line, which begins with run's key (RowKey), holds after it the results of a
 // run of that combination exactly as CsvRow writes them: rounds_played 1 .. the round

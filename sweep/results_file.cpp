@@ -219,7 +219,7 @@ std::variant<ExistingPerRound, std::string> ParsePerRound(std::string_view text,
 
     // Fields of the results row that the last round must repeat: rounds_played, then
     // entropy and the counts, and the structure columns at the end of both.
-    constexpr int RoundsPlayedField = 1 + model::SettingCount + 3;
+    constexpr int RoundsPlayedField = 1 + model::ClassicSettingCount + 3;
     constexpr int TotalChangesField = RoundsPlayedField + 2;
     constexpr int EntropyField = RoundsPlayedField + 3;
     std::vector<std::int64_t> dropped;

@@ -61,8 +61,7 @@ std::optional<RunResult> PlayPlannedRun(const Plan& plan, std::uint32_t baseSeed
     result.Run = run;
     result.Seed = RunSeed(baseSeed, choices, plan.ReplicateOf(run));
 
-    auto m = std::make_unique<model::Model>();  // large: kept off the worker's stack
-    m->Choice = choices;
+    auto m = std::make_unique<model::Model>(choices);  // large: kept off the worker's stack
     m->Random.SetFixedSeed(result.Seed);
     QuietDisplay quiet(abort);
     std::optional<model::StructureCounter> counter;

@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const sweep::SweepOptions& options = std::get<sweep::SweepOptions>(parsed);
     if (options.Help)
         return 0;
-    const auto& groups = model::SettingRows();
+    const auto& groups = model::ClassicSettingRows();
     for (std::size_t k = 0; k < groups.size(); ++k) {
         const std::vector<int>& items = options.Items[k];
         const model::SettingRow& row = groups[k];
