@@ -81,6 +81,8 @@ std::optional<RunResult> PlayPlannedRun(const Plan& plan, std::uint32_t baseSeed
     for (int s = 1; s <= m->StrategyCount && s <= MaxStrategies; ++s)
         result.Counts[static_cast<std::size_t>(s)] = m->StrategyFreq[1][s];
     result.Fingerprint = run::Fingerprint(*m);
+    if (plan.WorldColumns())
+        result.World = WorldFieldsText(choices);
     if (counter)
         result.Structure = result.PerRound.empty() ? FieldsOf(counter->Measure(*m)) : result.PerRound.back().Structure;
     return result;

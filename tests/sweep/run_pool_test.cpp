@@ -19,8 +19,8 @@ sweep::Plan SmallPlan()
 {
     sweep::ItemLists items;
     const model::Settings opening = model::OpeningSettings();
-    for (std::size_t k = 0; k < model::ClassicSettingRows().size(); ++k)
-        items[k] = {opening[model::ClassicSettingRows()[k].Id]};
+    for (std::size_t k = 0; k < model::SettingRows().size(); ++k)
+        items[k] = {opening[model::SettingRows()[k].Id]};
     items[static_cast<std::size_t>(model::SettingId::Rounds)] = {50};
     items[static_cast<std::size_t>(model::SettingId::DimSize)] = {model::item::DimSizeOne, model::item::DimSizeTwo};
     return sweep::Plan(items, 4);
