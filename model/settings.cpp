@@ -239,7 +239,9 @@ std::string AllowedSettingValues(const SettingRow& row)
     if (row.Kind == SettingKind::Size)
         return "WxH or N (N x N), each side a whole number " + RangeEnd(row, row.Low) + " .. " +
                RangeEnd(row, row.High);
-    std::string allowed = row.Values.empty() ? "" : "one of " + platform::Joined(row.Values, ", ") + ", or ";
+    std::string allowed = row.Values.empty() ? "" : "one of " + platform::Joined(row.Values, ", ");
+    if (!row.Values.empty() && row.Kind != SettingKind::Named)
+        allowed += ", or ";
     if (row.Kind == SettingKind::WholeNumber)
         allowed += "a whole number " + RangeEnd(row, row.Low) + " .. " + RangeEnd(row, row.High);
     else if (row.Kind == SettingKind::Decimal)
