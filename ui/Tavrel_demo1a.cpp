@@ -366,6 +366,13 @@ void TForm1::SelectChoices(const model::Settings& settings)
         Groups[i]->SetItemIndex(model::ItemOfValue(row, settings[row.Id]).value_or(-1));
     }
     model::SetSettings(ModelState, settings);
+    // The radio groups cannot show the world, so a world other than 50 x 50 is named in
+    // the title.
+    const model::World world = model::WorldOf(settings);
+    QString title = QStringLiteral("Tavrel 2020");
+    if (world.Width != model::GridSize || world.Height != model::GridSize)
+        title += QStringLiteral(" - %1x%2").arg(world.Width).arg(world.Height);
+    setWindowTitle(title);
 }
 
 void TForm1::DefaultValues(QObject*)
@@ -410,7 +417,8 @@ void TForm1::DrawMap(QObject*)
 void TForm1::DrawMapCell(int x, int y)
 {
     view::DrawMapCell(MapBox->Canvas(), ModelState, x, y);
-    MapBox->Changed(QRect(view::CellSize * (x - 1), view::CellSize * (y - 1), view::CellSize, view::CellSize));
+    const view::MapLayout layout = view::MapLayoutOf(ModelState.Torus());
+    MapBox->Changed(QRect(view::CellLeft(layout, x), view::CellTop(layout, y), layout.Cell, layout.Cell));
 }
 
 void TForm1::ProcessFrame(QObject*)
@@ -468,11 +476,11 @@ void TForm1::ShowRecordedRound(int roundNo)
     if (roundNo < 0 || roundNo > Record.LastRound())
         return;
     const QSize outer = OuterSize();
-    view::DrawRecordedMap(MapBox->Canvas(), Record.Grid(roundNo), outer.width(), outer.height());
+    view::DrawRecordedMap(MapBox->Canvas(), Record.Cells(roundNo), outer.width(), outer.height(), Record.World());
     MapBox->Changed();
     const auto counts = [this](int r) { return view::RecordedCounts(Record.Round(r).Counts); };
     view::DrawRecordedChart(ProcessBox->Canvas(), Record.StrategyCount(), counts, roundNo, outer.width(),
-                            outer.height());
+                            outer.height(), Record.World().AgentCount());
     ProcessBox->Changed();
     RoundShown = roundNo;
     Edit1->setText(QString::number(roundNo));
