@@ -6,6 +6,7 @@
 #include "platform/qt/fonts.h"
 #include "ui/recorded_files.h"
 #include "view/process_chart.h"
+#include "view/qt/pictures.h"
 #include "view/recorded_round.h"
 #include "view/strategy_map.h"
 
@@ -514,8 +515,9 @@ bool TForm1::SavePicture()
     const SavedRun shown = SavedRunShown();
     return Saver.Save(QStringLiteral("Save picture"), QStringLiteral("tavrel-seed%1.png").arg(shown.Seed),
                       QStringLiteral("PNG pictures (*.png)"), [this, &shown]() -> Encoded {
-                          const QByteArray png =
-                              RunPng(WindowPicture(MapBox->Picture(), ProcessBox->Picture()), shown.Choice, shown.Seed);
+                          const QByteArray png = RunPng(
+                              view::qt::WindowPicture(MapBox->Picture(), ProcessBox->Picture()), shown.Choice,
+                              shown.Seed);
                           if (png.isEmpty())
                               return QStringLiteral("the picture could not be encoded as PNG");
                           return png;

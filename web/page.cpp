@@ -19,6 +19,7 @@
 #include "view/process_chart.h"
 #include "view/recorded_round.h"
 #include "view/strategy_map.h"
+#include "view/window_size.h"
 #include "web/page_canvas.h"
 
 #include <emscripten.h>
@@ -33,11 +34,6 @@
 namespace web {
 
 namespace {
-
-// The window's outer size, to which the views' background rectangles reach (the
-// boxes clip them), as in the window and the runner's pictures.
-constexpr int OuterWidth = 780;
-constexpr int OuterHeight = 698;
 
 // The page shows numbers with "." whatever the browser's language, as the runner does
 // under the C locale.
@@ -54,9 +50,9 @@ public:
 
     void ShowSetUp(const model::Model& m) override
     {
-        view::StrategyMap(Map, OuterWidth, OuterHeight);
+        view::StrategyMap(Map, view::WindowOuterWidth, view::WindowOuterHeight);
         view::DrawMap(Map, m);
-        view::ProcessFrame(Chart, OuterWidth, OuterHeight);
+        view::ProcessFrame(Chart, view::WindowOuterWidth, view::WindowOuterHeight);
     }
     void ShowRound(int roundNo) override { Round = roundNo; }
     void ShowPosition(int pos) override { Position = pos; }
@@ -336,10 +332,10 @@ EMSCRIPTEN_KEEPALIVE int TavrelShowRecordedRound(int roundNo)
         view::DrawNextRecordedRound(page.Display.Map, page.Display.Chart, record.StrategyCount(), roundNo,
                                     [&record](int r) { return record.Cells(r); }, counts, record.World());
     } else if (!page.RecordedShown || roundNo != *page.RecordedShown) {
-        view::DrawRecordedMap(page.Display.Map, record.Cells(roundNo), web::OuterWidth, web::OuterHeight,
-                              record.World());
-        view::DrawRecordedChart(page.Display.Chart, record.StrategyCount(), counts, roundNo, web::OuterWidth,
-                                web::OuterHeight, record.World().AgentCount());
+        view::DrawRecordedMap(page.Display.Map, record.Cells(roundNo), view::WindowOuterWidth,
+                              view::WindowOuterHeight, record.World());
+        view::DrawRecordedChart(page.Display.Chart, record.StrategyCount(), counts, roundNo, view::WindowOuterWidth,
+                                view::WindowOuterHeight, record.World().AgentCount());
     }
     page.RecordedShown = roundNo;
     return 1;
