@@ -64,7 +64,14 @@ void FormPresenter::SelectChoices(const model::Settings& settings)
         const model::SettingRow& row = model::SettingRows()[static_cast<std::size_t>(i)];
         View.SetChecked(RadioGroupControl(i), model::ItemOfValue(row, settings[row.Id]).value_or(-1));
     }
-    ModelState.Choice = settings;
+    model::SetSettings(ModelState, settings);
+    // The radio groups cannot show the world, so a world other than 50 x 50 is named in
+    // the title.
+    const model::World world = model::WorldOf(settings);
+    std::string title(WindowTitle);
+    if (world.Width != model::World{}.Width || world.Height != model::World{}.Height)
+        title += " - " + std::to_string(world.Width) + "x" + std::to_string(world.Height);
+    View.SetText(FormControl::Form1, title);
 }
 
 void FormPresenter::PaceChosen(int step)
@@ -114,8 +121,8 @@ void FormPresenter::DrawMap()
 void FormPresenter::DrawMapCell(int x, int y)
 {
     view::DrawMapCell(View.CanvasOf(FormBox::Map), ModelState, x, y);
-    View.MarkChanged(FormBox::Map,
-                     FormRect{view::CellSize * (x - 1), view::CellSize * (y - 1), view::CellSize, view::CellSize});
+    const view::MapLayout layout = view::MapLayoutOf(ModelState.Torus());
+    View.MarkChanged(FormBox::Map, FormRect{view::CellLeft(layout, x), view::CellTop(layout, y), layout.Cell, layout.Cell});
 }
 
 void FormPresenter::ProcessFrame()
@@ -205,11 +212,11 @@ void FormPresenter::ShowRecordedRound(int roundNo)
         return;
     const int outerWidth = View.OuterWidth();
     const int outerHeight = View.OuterHeight();
-    view::DrawRecordedMap(View.CanvasOf(FormBox::Map), Record.Grid(roundNo), outerWidth, outerHeight);
+    view::DrawRecordedMap(View.CanvasOf(FormBox::Map), Record.Cells(roundNo), outerWidth, outerHeight, Record.World());
     Changed(FormBox::Map);
     const auto counts = [this](int r) { return view::RecordedCounts(Record.Round(r).Counts); };
     view::DrawRecordedChart(View.CanvasOf(FormBox::Chart), Record.StrategyCount(), counts, roundNo, outerWidth,
-                            outerHeight);
+                            outerHeight, Record.World().AgentCount());
     Changed(FormBox::Chart);
     RoundShown = roundNo;
     View.SetText(FormControl::Edit1, std::to_string(roundNo));

@@ -4,13 +4,15 @@
     r = tavrel.run(dims=2, dist2="high", threshold=0.5, seed=42)
     r.entropy, r.counts, r.grids, r.to_frame()
     m = tavrel.Model(seed=42, impact="d2"); m.step(); m.grid
+    m = tavrel.Model(size=(80, 40), radius=5, noise=0.01, fixed=mask); m.set_cells(block, 1)
     df = tavrel.sweep(impact="all", threshold="0:2.5:0.1", replicates=3, base_seed=1)
     r.clusters, r.largest, r.interface, r.summary(), tavrel.structure(grid)
     r = tavrel.replay(df.iloc[11]) or tavrel.replay("results.csv:12")
 
 Choices are named as the runner's options with "_" for "-" (rounds, dims, dist1, dist2,
-distance_par, impact, threshold) and take the runner's values, as text or as numbers;
-one left out takes the window's opening choice. The same seed and choices give the
+distance_par, impact, threshold, and the world's size, radius and noise) and take the
+runner's values, as text or as numbers, size also as (W, H); one left out takes the
+window's opening choice. The same seed and choices give the
 same run as the window, `tavrel --seed N` and a sweep's row. This package only turns
 arguments into the programs' option words and results into NumPy arrays and pandas
 tables: every run is played by the C++ core (tavrel._tavrel). A missing value in any
@@ -26,10 +28,14 @@ from . import _tavrel
 __all__ = ["run", "Model", "RunResult", "sweep", "structure", "replay", "read_sweep_csv", "CHOICES"]
 
 # Keyword names of the choices, in the order of the window's radio groups.
-CHOICES = ("rounds", "dist1", "dims", "dist2", "distance_par", "impact", "threshold")
+CHOICES = ("rounds", "dist1", "dims", "dist2", "distance_par", "impact", "threshold", "size", "radius", "noise")
 
 
 def _value_text(name, value):
+    if name == "size" and isinstance(value, tuple):
+        if len(value) != 2:
+            raise ValueError(f"tavrel: --size: {value!r} is not allowed; give (W, H) or N")
+        return "x".join(_value_text(name, side) for side in value)
     if isinstance(value, bool) or not isinstance(value, (str, int, float)):
         raise ValueError(f"tavrel: --{name.replace('_', '-')}: {value!r} is not allowed; "
                          "give the value as text or as a number")
@@ -54,7 +60,8 @@ def _words(choices, seed=None):
 
 class RunResult:
     """One run: seed, rounds_played, end_rule, log, fingerprint, and per round (0 is
-    the set-up) entropy, changes, counts and grids as NumPy arrays; clusters, largest,
+    the set-up) entropy, changes, counts and grids (rounds x height x width) as NumPy
+    arrays; clusters, largest,
     interface and clusters_per_strategy, counted from the grids when first asked for
     (see structure()); summary() once the run has ended."""
 
@@ -112,25 +119,29 @@ class RunResult:
 
 
 def run(rounds=None, dims=None, dist1=None, dist2=None, distance_par=None, impact=None, threshold=None,
-        seed=None):
+        seed=None, size=None, radius=None, noise=None, grid=None, fixed=None):
     """Plays one run to its end; seed=None draws one from the clock (result.seed tells it).
-    A bad value raises ValueError with the runner's message."""
+    size is N (N x N) or (W, H); grid, an H x W array of strategies, replaces the set-up's
+    population (the set-up still draws it); fixed, an H x W array of 0 and 1 (or
+    booleans), marks the agents that never decide. A bad value raises ValueError with
+    the runner's message or naming the keyword."""
     choices = dict(rounds=rounds, dims=dims, dist1=dist1, dist2=dist2, distance_par=distance_par,
-                   impact=impact, threshold=threshold)
-    return RunResult(_tavrel.play(_words(choices, seed)))
+                   impact=impact, threshold=threshold, size=size, radius=radius, noise=noise)
+    return RunResult(_tavrel.play(_words(choices, seed), grid, fixed))
 
 
 class Model:
     """A run played round by round. Round 0 (the set-up) is in place after construction;
     step() plays one round and returns its changes; run() plays to the end and returns
-    what tavrel.run returns for the same seed and choices."""
+    what tavrel.run returns for the same seed and choices. grid and fixed as for
+    tavrel.run; set_cells() changes agents between rounds."""
 
-    def __init__(self, seed=None, **choices):
-        self._run = _tavrel.SteppedRun(_words(choices, seed))
+    def __init__(self, seed=None, grid=None, fixed=None, **choices):
+        self._run = _tavrel.SteppedRun(_words(choices, seed), grid, fixed)
 
     seed = property(lambda self: self._run.seed)
     round = property(lambda self: self._run.round)
-    grid = property(lambda self: self._run.grid, doc="50 x 50 uint8 copy, grid[y - 1, x - 1]")
+    grid = property(lambda self: self._run.grid, doc="H x W uint8 copy, grid[y - 1, x - 1]")
     counts = property(lambda self: self._run.counts)
     entropy = property(lambda self: self._run.entropy)
     finished = property(lambda self: self._run.finished)
@@ -139,6 +150,14 @@ class Model:
 
     def step(self):
         return self._run.step()
+
+    def set_cells(self, cells, strategy=None):
+        """An intervention before the next round: set_cells(mask, s) gives strategy s to
+        every agent where the H x W mask (0 and 1, or booleans) is 1; set_cells(array)
+        gives each agent the strategy its entry names, 0 keeping its own. The current
+        round's grid, counts and entropy show the agents as set; the next round's
+        changes count only the agents' own decisions."""
+        self._run.set_cells(cells, strategy)
 
     def run(self):
         return RunResult(self._run.run())
@@ -171,7 +190,8 @@ def structure(grid, strategies=None):
 
 
 def _list_text(name, value):
-    if isinstance(value, (list, tuple, range)):
+    # A size's tuple is one size (W, H); a list of sizes is a list.
+    if isinstance(value, (list, tuple, range)) and not (name == "size" and isinstance(value, tuple)):
         return ",".join(_value_text(name, v) for v in value)
     return _value_text(name, value)
 
@@ -196,7 +216,9 @@ def sweep(replicates=10, base_seed=None, jobs=None, progress=False, task_index=N
     """Plays every combination of the choices, each `replicates` times, on `jobs` threads
     (default: one per core) and returns the rows of `tavrel sweep`'s CSV for the same
     arguments as a pandas DataFrame. Each choice takes one value, a list of values, "all",
-    or for rounds and threshold a range "FIRST:LAST:STEP". base_seed=None draws one from
+    or for rounds, threshold, size, radius and noise a range "FIRST:LAST:STEP"; a size is
+    N, "WxH" or (W, H), and a list of sizes a list. With any of size, radius and noise
+    every row ends in the columns size, radius and noise. base_seed=None draws one from
     the clock (the base_seed column tells it). task_index and task_count play one share
     of the runs, as the runner's options do. Ctrl-C stops the sweep (KeyboardInterrupt).
     per_round=True returns two DataFrames: the rows, and every round of every run as
@@ -287,17 +309,19 @@ def _row_line(row):
         raise ValueError(f"tavrel.replay: {type(row).__name__} is not a results row; give a DataFrame row "
                          "(pandas Series) or \"FILE:RUN\" as \"results.csv:12\"")
     by_name = {str(name).replace("-", "_"): value for name, value in items.items()}
+    # A row of a sweep over worlds ends in the world's columns.
+    columns = _tavrel.results_columns(world="size" in by_name)
     fields = []
-    for column in _tavrel.results_columns():
+    for column in columns:
         key = column.replace("-", "_")
         if key not in by_name:
             raise ValueError(f"tavrel.replay: the row has no column {column!r}; a results row has "
-                             f"{', '.join(_tavrel.results_columns())}")
+                             f"{', '.join(columns)}")
         fields.append(_field_text(by_name[key]))
-    fingerprint = fields[-1]
-    if fingerprint.isdigit() and len(fingerprint) < 16:
+    last = columns.index("fingerprint")
+    if fields[last].isdigit() and len(fields[last]) < 16:
         # Read without dtype={"fingerprint": str}, all-digit fingerprints lose their leading zeros.
-        fields[-1] = fingerprint.zfill(16)
+        fields[last] = fields[last].zfill(16)
     for field in fields:
         if any(c in field for c in ',"\r\n'):
             raise ValueError(f"tavrel.replay: the row's value {field!r} cannot be a results field")

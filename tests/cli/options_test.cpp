@@ -84,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ParseCommandLine, TakesEveryValueOfTheChoicesTable)
 {
-    for (const model::SettingRow& group : model::SettingRows())
+    for (const model::SettingRow& group : model::ClassicSettingRows())
         for (std::size_t item = 0; item < group.Values.size(); ++item) {
             const std::string option = "--" + std::string(group.Option);
             const std::string value(group.Values[item]);
@@ -129,8 +129,9 @@ TEST_P(BadCommandLines, NameTheOptionWhatWasGivenAndWhatIsAllowed)
 }
 
 const std::string AllOptions =
-    "--rounds, --dist1, --dims, --dist2, --distance-par, --impact, --threshold, --seed, --csv, --map-png, "
-    "--chart-png, --history, --movie, --movie-delay, --series-png, --structure, --summary, --replay, --fingerprint, --help, --version";
+    "--rounds, --dist1, --dims, --dist2, --distance-par, --impact, --threshold, --size, --radius, --noise, --seed, "
+    "--csv, --map-png, --chart-png, --history, --movie, --movie-delay, --series-png, --structure, --summary, "
+    "--replay, --initial, --fixed, --fingerprint, --help, --version";
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BadCommandLines,
@@ -209,7 +210,7 @@ TEST(ParseCommandLine, NotesADistributionWithoutEffect)
 TEST(HelpText, ListsEveryOptionWithItsValuesAndDefault)
 {
     const std::string help = cli::HelpText();
-    for (const model::SettingRow& group : model::SettingRows()) {
+    for (const model::SettingRow& group : model::ClassicSettingRows()) {
         std::string line = "  --" + std::string(group.Option) + " ";
         for (std::size_t i = 0; i < group.Values.size(); ++i)
             line += (i ? "|" : "") + std::string(group.Values[i]);
