@@ -24,6 +24,7 @@ void LiveRun::Begin(model::Model& m, run::RunDisplay& display, char decimalSepar
     run::SetRounds(State, m);
     run::InitRun(State, m, Display, decimalSeparator);
     Stepper.emplace(State, m, Display, decimalSeparator);
+    Pacer.SetAgents(m.Agents());
     Pacer.StartAt(Now(), 0);
 }
 

@@ -31,7 +31,7 @@ std::int64_t RunPacer::VisitsDue(PaceClock::time_point now) const
     const std::int64_t round = std::chrono::duration_cast<Nanos>(Round).count();
     // Whole rounds apart from the rest, so that no product leaves 64 bits however long
     // the run has been on the screen.
-    return PlayedAtStart + elapsed / round * model::AgentCount + elapsed % round * model::AgentCount / round;
+    return PlayedAtStart + elapsed / round * Agents + elapsed % round * Agents / round;
 }
 
 }  // namespace ui

@@ -1,5 +1,6 @@
 // Pacing of a run on the screen. The window plays a run in ticks of a timer; the pacer
-// tells how far the run should be by a given time: one visit every round time / 2,500,
+// tells how far the run should be by a given time: one visit every round time / N (N the
+// world's agents, 2,500 in the default world),
 // so that a round takes about the chosen round time with its visits spread evenly over
 // it. The schedule runs on across round ends (a round does not wait for the timer's
 // next tick), and is started afresh where the pace changes or the run fell behind, so
@@ -7,7 +8,7 @@
 // nothing is scheduled: the window plays for about one frame interval per tick.
 //
 // Times come from the caller, so the pacer is plain arithmetic over time points; visits
-// are counted over the whole run (round r, position p is visit 2500 (r - 1) + p).
+// are counted over the whole run (round r, position p is visit N (r - 1) + p).
 #pragma once
 
 #include <array>
@@ -35,6 +36,8 @@ public:
     static constexpr Millis FrameInterval{20};
 
     void SetRoundTime(Millis roundTime) { Round = roundTime; }
+    // The visits of one round: the world's agents.
+    void SetAgents(int agents) { Agents = agents; }
     Millis RoundTime() const { return Round; }
     bool Fastest() const { return Round.count() == 0; }
 
@@ -47,6 +50,7 @@ public:
 
 private:
     Millis Round = Millis(250);
+    std::int64_t Agents = 2500;
     PaceClock::time_point Start{};
     std::int64_t PlayedAtStart = 0;
 };

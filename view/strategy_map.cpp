@@ -49,6 +49,8 @@ void DrawMapCaption(platform::Canvas& canvas, const model::World& world)
     const std::string caption = MapCaption(world);
     if (caption.empty())
         return;
+    // Text is drawn over the brush's colour: black, as the box around it.
+    canvas.SetBrushColor(platform::clBlack);
     canvas.SetFont(platform::TFont{"Arial", platform::FontStyle::Regular, platform::clWhite, 8});
     canvas.TextOut(2, CaptionTop, caption);
 }

@@ -19,6 +19,7 @@ struct DueRow {
     std::int64_t PlayedAtStart;
     PaceClock::duration Elapsed;  // since the schedule started
     std::int64_t Due;
+    int Agents = 2500;  // the world's
 };
 
 void PrintTo(const DueRow& row, std::ostream* os) { *os << row.Name; }
@@ -30,6 +31,7 @@ TEST_P(PacerDue, VisitsDueByNow)
     const DueRow& row = GetParam();
     ui::RunPacer pacer;
     pacer.SetRoundTime(row.RoundTime);
+    pacer.SetAgents(row.Agents);
     const PaceClock::time_point start{std::chrono::seconds(100)};
     pacer.StartAt(start, row.PlayedAtStart);
     EXPECT_EQ(pacer.VisitsDue(start + row.Elapsed), row.Due);
@@ -46,7 +48,10 @@ INSTANTIATE_TEST_SUITE_P(
                     DueRow{"FromWhereTheScheduleStarted", Millis(100), 3000, Millis(10), 3250},
                     DueRow{"NeverFewerThanAtTheStart", Millis(250), 500, -Millis(5), 500},
                     DueRow{"AYearOnTheScreenStaysExact", Millis(10), 0, Year, 365LL * 86400 * 100 * 2500},
-                    DueRow{"FastestSchedulesNothing", Millis(0), 700, std::chrono::seconds(1), 700}),
+                    DueRow{"FastestSchedulesNothing", Millis(0), 700, std::chrono::seconds(1), 700},
+                    // A round of a 7 x 3 world takes as long with its 21 visits.
+                    DueRow{"SmallWorldSpreadsItsRound", Millis(210), 0, Millis(105), 10, 21},
+                    DueRow{"LargeWorldAcrossRoundEnds", Millis(100), 0, Millis(250), 2500000, 1000000}),
     [](const testing::TestParamInfo<DueRow>& info) { return std::string(info.param.Name); });
 
 TEST(Pacer, StepsRunFromTheWatchingPaceToTheFastest)

@@ -277,6 +277,10 @@ TEST(WorldMap, ThousandSquareShowsEveryThirdCellAndSaysSo)
     EXPECT_EQ(viewtest::CountColour(canvas, 334, 0, 400, 385, platform::clBlack), 66 * 385);
     EXPECT_EQ(viewtest::CountColour(canvas, 0, 334, 400, 385, platform::clBlack), 400 * 51);
     EXPECT_GT(viewtest::CountColour(canvas, 0, 385, 400, 400, platform::clWhite), 20) << "the caption";
+    EXPECT_EQ(viewtest::CountColour(canvas, 0, 385, 400, 400, platform::clWhite) +
+                  viewtest::CountColour(canvas, 0, 385, 400, 400, platform::clBlack),
+              400 * 15)
+        << "white text on the box's black";
 
     const QImage before = canvas.Image();
     model::WriteStrategy(*m, 2, 1, 5);

@@ -250,6 +250,7 @@ const BadAddresses = [
   { name: 'UnknownName', query: 'impact=cube', message: /--impact.*"cube".*d2, d, sqrt, root4, ru/, group: 'RadioGroup6', opening: 'd' },
   { name: 'ThresholdOutOfRange', query: 'seed=7&threshold=12', message: /--threshold: "12" is above 10\.0/, group: 'RadioGroup7', opening: '0.5' },
   { name: 'RoundsNotWhole', query: 'rounds=70.0', message: /--rounds: "70\.0" is not a whole number/, group: 'RadioGroup1', opening: '500' },
+  { name: 'RadiusTooLargeForTheSize', query: 'size=20', message: /--radius 15: must be 1 \.\. 9 for a 20x20 world/, group: 'RadioGroup1', opening: '500' },
 ];
 for (const bad of BadAddresses) {
   await check(`ABadAddressOptionIsNamedAndTheOpeningChoicesKept/${bad.name}`, async () => {
@@ -260,6 +261,17 @@ for (const bad of BadAddresses) {
     await page.close();
   });
 }
+
+// The radio groups cannot show the world: the title names one other than the default.
+await check('TheTitleNamesAWorldOtherThanTheDefault', async () => {
+  const title = (page) => page.$eval('#title', (element) => element.textContent);
+  const plain = await openPage('seed=3', Fastest);
+  assert.equal(await title(plain), 'Distance Model of Tavrel');
+  await plain.close();
+  const page = await openPage('size=60&radius=5&noise=0.1', Fastest);
+  assert.equal(await title(page), 'Distance Model of Tavrel (size 60x60, radius 5, noise 0.1)');
+  await page.close();
+});
 
 // The strategies' colours as the runner draws them: a short run of two dimensions whose
 // last round holds all four strategies, its final map and grid.
