@@ -7,8 +7,11 @@
 // sweep's own row reader. The GIL is released while the core plays.
 //
 // Arrays are indexed by round, round 0 being the set-up; grids[k, y - 1, x - 1] is the
-// strategy (1 .. K) of the agent at column x, row y after round k. The structure of the
-// rounds (model/structure.h) is measured only when asked for.
+// strategy (1 .. K) of the agent at column x, row y after round k, in a world of any
+// size (H x W). A given population, a mask of fixed agents and an intervention come in
+// as H x W arrays in the same layout, which flattened row by row is the agent order
+// the model takes. The structure of the rounds (model/structure.h) is measured only
+// when asked for.
 #include "model/settings.h"
 #include "model/model_state.h"
 #include "model/structure.h"
@@ -78,6 +81,51 @@ RunArgs ParseRunArgs(const std::vector<std::string>& words)
     return args;
 }
 
+model::World WorldOfArgs(const RunArgs&)
+{
+    return model::World{};
+}
+
+// An H x W array of whole numbers low .. high (or of booleans, as 0 and 1) from Python,
+// in agent order; ValueError naming the keyword otherwise. what names the values in
+// the message ("strategies", "mask values"), and note follows the allowed range.
+std::vector<std::uint8_t> AgentArray(const py::handle& value, const char* keyword, const model::World& world,
+                                     int low, int high, const char* what, const char* note = "")
+{
+    const std::string name = std::string("tavrel: ") + keyword + ": ";
+    const std::string wanted = std::to_string(world.Height) + " x " + std::to_string(world.Width) +
+                               " (height x width, as the run's grids)";
+    py::array array;
+    try {
+        array = py::array::ensure(value);
+    } catch (const py::error_already_set&) {
+    }
+    if (!array)
+        throw py::value_error(name + "an array of " + wanted + " is needed");
+    const char kind = array.dtype().kind();
+    if (kind != 'i' && kind != 'u' && kind != 'b')
+        throw py::value_error(name + "an array of whole numbers is needed, not of " + std::string(py::str(array.dtype())));
+    if (array.ndim() != 2 || array.shape(0) != world.Height || array.shape(1) != world.Width) {
+        std::string shape;
+        for (py::ssize_t d = 0; d < array.ndim(); ++d)
+            shape += (d ? " x " : "") + std::to_string(array.shape(d));
+        throw py::value_error(name + "an array of " + wanted + " is needed, not " +
+                              (array.ndim() == 0 ? std::string("a single value") : shape));
+    }
+    const auto cells = py::array_t<std::int64_t, py::array::c_style | py::array::forcecast>::ensure(array);
+    std::vector<std::uint8_t> agents(static_cast<std::size_t>(world.AgentCount()));
+    const std::int64_t* data = cells.data();
+    for (std::size_t n = 0; n < agents.size(); ++n) {
+        if (data[n] < low || data[n] > high)
+            throw py::value_error(name + "row " + std::to_string(n / static_cast<std::size_t>(world.Width) + 1) +
+                                  ", column " + std::to_string(n % static_cast<std::size_t>(world.Width) + 1) +
+                                  " holds " + std::to_string(data[n]) + ": " + what + " run " + std::to_string(low) +
+                                  " .. " + std::to_string(high) + note);
+        agents[n] = static_cast<std::uint8_t>(data[n]);
+    }
+    return agents;
+}
+
 // Keeps the log lines; the history keeps the rest.
 class LogDisplay : public run::SilentDisplay {
 public:
@@ -88,17 +136,27 @@ public:
 // One run held between rounds: the model, the driver's state, the record of every round.
 class SteppedRun {
 public:
-    explicit SteppedRun(const std::vector<std::string>& words)
-        : M(std::make_unique<model::Model>()), State(std::make_unique<run::RunState>())
+    // A run of the runner's option words; grid (a population in place of the set-up's
+    // draws) and fixed (agents that never decide) are None or H x W arrays.
+    SteppedRun(const std::vector<std::string>& words, const py::object& grid, const py::object& fixed)
+        : State(std::make_unique<run::RunState>())
     {
         const RunArgs args = ParseRunArgs(words);
+        const model::World world = WorldOfArgs(args);
+        if (std::optional<std::string> problem = model::WorldProblem(world))
+            throw py::value_error("tavrel: " + *problem);
+        M = std::make_unique<model::Model>(world);
+        if (!grid.is_none())
+            Given = AgentArray(grid, "grid", world, 1, model::StrategyCountOf(args.Choice), "strategies");
+        if (!fixed.is_none())
+            model::SetFixed(*M, AgentArray(fixed, "fixed", world, 0, 1, "mask values"));
         // A seed drawn once and then fixed, so that the seed told replays the run.
         Start(args.Choice, args.Seed ? *args.Seed : platform::ClockSeed());
     }
 
-    // The run of a results row: its choices as the row gives them, its seed.
-    SteppedRun(const model::Settings& choice, std::uint32_t seed)
-        : M(std::make_unique<model::Model>()), State(std::make_unique<run::RunState>())
+    // The run of a results row: its choices and world as the row gives them, its seed.
+    SteppedRun(const model::Settings& choice, const model::World& world, std::uint32_t seed)
+        : M(std::make_unique<model::Model>(world)), State(std::make_unique<run::RunState>())
     {
         Start(choice, seed);
     }
@@ -109,6 +167,7 @@ private:
         M->Choice = choice;
         M->Random.SetFixedSeed(seed);
         State->History = &History;
+        State->GivenGrid = Given;
         // PlayRun's set-up, then its rounds one call at a time.
         run::SetRounds(*State, *M);
         run::InitRun(*State, *M, Display, '.');
@@ -141,6 +200,46 @@ public:
         return Result();
     }
 
+    // An intervention between rounds: strategy into every agent of a 0/1 mask, or with
+    // no strategy, every agent whose entry in cells is a strategy 1 .. K takes it (0
+    // keeps the agent's own). The latest round of the record shows the grid as it then
+    // stands; the next round's changes count only the agents' decisions.
+    void SetCells(const py::object& cells, const py::object& strategy)
+    {
+        const std::unique_lock<std::mutex> guard = Lock();
+        if (Stepper->Ended())
+            throw py::value_error("tavrel: set_cells: the run has ended (" +
+                                  std::string(run::EndRuleName(Stepper->Outcome().Rule)) + " after round " +
+                                  std::to_string(State->RoundNo) + ")");
+        const int k = M->StrategyCount;
+        if (strategy.is_none()) {
+            const std::vector<std::uint8_t> given =
+                AgentArray(cells, "set_cells: cells", M->Torus(), 0, k, "values", " (0 keeps the agent's strategy)");
+            for (int s = 1; s <= k; ++s) {
+                std::vector<std::uint8_t> mask(given.size());
+                bool any = false;
+                for (std::size_t n = 0; n < given.size(); ++n)
+                    any |= (mask[n] = given[n] == s) != 0;
+                if (any)
+                    run::Intervene(*State, *M, mask, static_cast<std::uint8_t>(s));
+            }
+            return;
+        }
+        const std::vector<std::uint8_t> mask =
+            AgentArray(cells, "set_cells: cells", M->Torus(), 0, 1, "mask values");
+        const py::object number = py::module_::import("operator").attr("index");
+        std::int64_t s = 0;
+        try {
+            s = number(strategy).cast<std::int64_t>();
+        } catch (const py::error_already_set&) {
+            s = -1;
+        }
+        if (s < 1 || s > k || py::isinstance<py::bool_>(strategy))
+            throw py::value_error("tavrel: set_cells: strategy " + std::string(py::repr(strategy)) +
+                                  " is not a strategy; strategies run 1 .. " + std::to_string(k));
+        run::Intervene(*State, *M, mask, static_cast<std::uint8_t>(s));
+    }
+
     int Round() const { return History.LastRound(); }
     bool Finished() const { return Stepper->Ended(); }
     py::object EndRule() const
@@ -154,8 +253,9 @@ public:
 
     py::array_t<std::uint8_t> Grid() const
     {
-        py::array_t<std::uint8_t> grid({model::GridSize, model::GridSize});
-        const run::GridView view = History.Grid(History.LastRound());
+        const model::World& world = History.World();
+        py::array_t<std::uint8_t> grid({world.Height, world.Width});
+        const std::span<const std::uint8_t> view = History.Cells(History.LastRound());
         std::memcpy(grid.mutable_data(), view.data(), view.size());
         return grid;
     }
@@ -178,7 +278,8 @@ public:
         py::array_t<double> entropy(rounds);
         py::array_t<std::int64_t> changes(rounds);
         py::array_t<std::int64_t> counts({rounds, k});
-        py::array_t<std::uint8_t> grids({rounds, model::GridSize, model::GridSize});
+        const model::World& world = History.World();
+        py::array_t<std::uint8_t> grids({rounds, world.Height, world.Width});
         auto e = entropy.mutable_unchecked<1>();
         auto c = changes.mutable_unchecked<1>();
         auto n = counts.mutable_unchecked<2>();
@@ -189,8 +290,8 @@ public:
             c(r) = figures.Changes.value_or(0);
             for (int s = 1; s <= k; ++s)
                 n(r, s - 1) = figures.Counts[static_cast<std::size_t>(s)];
-            const run::GridView view = History.Grid(r);
-            std::memcpy(g + static_cast<std::size_t>(r) * model::AgentCount, view.data(), view.size());
+            const std::span<const std::uint8_t> view = History.Cells(r);
+            std::memcpy(g + static_cast<std::size_t>(r) * view.size(), view.data(), view.size());
         }
         py::dict result;
         result["seed"] = History.Seed();
@@ -220,12 +321,13 @@ public:
             summary.Counts.push_back(M->StrategyFreq[1][s]);
         summary.Fingerprint = run::Fingerprint(*M);
         summary.Version = TAVREL_VERSION;
-        const run::GridView view = History.Grid(History.LastRound());
+        const std::span<const std::uint8_t> view = History.Cells(History.LastRound());
         std::vector<std::uint8_t> grid(view.begin(), view.end());
         const int strategies = M->StrategyCount;
-        return py::cpp_function([summary, grid, strategies]() mutable {
+        const model::World world = M->Torus();
+        return py::cpp_function([summary, grid, strategies, world]() mutable {
             model::StructureCounter counter;
-            summary.Structure = counter.Measure(model::GridSize, model::GridSize, grid, strategies);
+            summary.Structure = counter.Measure(world.Width, world.Height, grid, strategies);
             return run::SummaryJson(summary);
         });
     }
@@ -250,6 +352,7 @@ private:
 
     std::unique_ptr<model::Model> M;  // large: kept off the stack
     std::unique_ptr<run::RunState> State;
+    std::vector<std::uint8_t> Given;  // the population given in place of the set-up's, if any
     LogDisplay Display;
     run::RunHistory History;
     std::optional<run::RoundStepper> Stepper;
@@ -395,7 +498,7 @@ py::tuple ReplayRun(const std::variant<sweep::ReplayRow, std::string>& row)
     if (const auto* error = std::get_if<std::string>(&row))
         throw py::value_error("tavrel.replay: " + *error);
     const sweep::ReplayRow& replay = std::get<sweep::ReplayRow>(row);
-    py::dict result = SteppedRun(replay.Choice, replay.Seed).Run();
+    py::dict result = SteppedRun(replay.Choice, model::World{}, replay.Seed).Run();
     return py::make_tuple(result, run::FingerprintText(replay.Fingerprint));
 }
 
@@ -420,8 +523,10 @@ PYBIND11_MODULE(_tavrel, module)
     module.doc() = "The C++ core of tavrel: runs, stepped runs and sweeps";
 
     py::class_<SteppedRun>(module, "SteppedRun")
-        .def(py::init<const std::vector<std::string>&>(), py::arg("words"))
+        .def(py::init<const std::vector<std::string>&, const py::object&, const py::object&>(), py::arg("words"),
+             py::arg("grid") = py::none(), py::arg("fixed") = py::none())
         .def("step", &SteppedRun::Step)
+        .def("set_cells", &SteppedRun::SetCells, py::arg("cells"), py::arg("strategy") = py::none())
         .def("run", &SteppedRun::Run)
         .def("result", &SteppedRun::Result)
         .def_property_readonly("round", &SteppedRun::Round)
@@ -433,8 +538,14 @@ PYBIND11_MODULE(_tavrel, module)
         .def_property_readonly("counts", &SteppedRun::Counts)
         .def_property_readonly("choices", &SteppedRun::ChoiceTexts);
 
-    module.def("play", [](const std::vector<std::string>& words) { return SteppedRun(words).Run(); },
-               py::arg("words"), "One whole run with the runner's option words; its result as a dict.");
+    module.def(
+        "play",
+        [](const std::vector<std::string>& words, const py::object& grid, const py::object& fixed) {
+            return SteppedRun(words, grid, fixed).Run();
+        },
+        py::arg("words"), py::arg("grid") = py::none(), py::arg("fixed") = py::none(),
+        "One whole run with the runner's option words (and a given population and fixed agents,\n"
+        "H x W arrays or None); its result as a dict.");
     module.def("sweep", &Sweep, py::arg("words"), py::arg("progress") = py::none(), py::arg("per_round") = false,
                "A sweep with `tavrel sweep`'s option words: (CSV bytes, base seed, runs in the plan,\n"
                "per-round table bytes, empty unless per_round).");

@@ -6,13 +6,15 @@
     r                          # in a notebook: the map and chart with a round slider
     r.show(5), r.animate()     # a matplotlib Figure of round 5, a FuncAnimation
     m = tavrel.Model(seed=42, impact="d2"); m.step(); m.grid
+    m = tavrel.Model(size=(80, 40), radius=5, noise=0.01, fixed=mask); m.set_cells(block, 1)
     df = tavrel.sweep(impact="all", threshold="0:2.5:0.1", replicates=3, base_seed=1)
     r.clusters, r.largest, r.interface, r.summary(), tavrel.structure(grid)
     r = tavrel.replay(df.iloc[11]) or tavrel.replay("results.csv:12")
 
 Choices are named as the runner's options with "_" for "-" (rounds, dims, dist1, dist2,
-distance_par, impact, threshold) and take the runner's values, as text or as numbers;
-one left out takes the window's opening choice. The same seed and choices give the
+distance_par, impact, threshold, and the world's size, radius and noise) and take the
+runner's values, as text or as numbers, size also as (W, H); one left out takes the
+window's opening choice. The same seed and choices give the
 same run as the window, `tavrel --seed N` and a sweep's row. This package only turns
 arguments into the programs' option words and results into NumPy arrays and pandas
 tables: every run is played by the C++ core (tavrel._tavrel). A missing value in any
@@ -29,10 +31,14 @@ __all__ = ["run", "Model", "RunResult", "sweep", "structure", "replay", "read_sw
            "map_picture", "STRATEGY_COLOURS"]
 
 # Keyword names of the choices, in the order of the window's radio groups.
-CHOICES = ("rounds", "dist1", "dims", "dist2", "distance_par", "impact", "threshold")
+CHOICES = ("rounds", "dist1", "dims", "dist2", "distance_par", "impact", "threshold", "size", "radius", "noise")
 
 
 def _value_text(name, value):
+    if name == "size" and isinstance(value, tuple):
+        if len(value) != 2:
+            raise ValueError(f"tavrel: --size: {value!r} is not allowed; give (W, H) or N")
+        return "x".join(_value_text(name, side) for side in value)
     if isinstance(value, bool) or not isinstance(value, (str, int, float)):
         raise ValueError(f"tavrel: --{name.replace('_', '-')}: {value!r} is not allowed; "
                          "give the value as text or as a number")
@@ -384,25 +390,29 @@ def _check_round(result, k):
     return k % (last + 1)
 
 def run(rounds=None, dims=None, dist1=None, dist2=None, distance_par=None, impact=None, threshold=None,
-        seed=None):
+        seed=None, size=None, radius=None, noise=None, grid=None, fixed=None):
     """Plays one run to its end; seed=None draws one from the clock (result.seed tells it).
-    A bad value raises ValueError with the runner's message."""
+    size is N (N x N) or (W, H); grid, an H x W array of strategies, replaces the set-up's
+    population (the set-up still draws it); fixed, an H x W array of 0 and 1 (or
+    booleans), marks the agents that never decide. A bad value raises ValueError with
+    the runner's message or naming the keyword."""
     choices = dict(rounds=rounds, dims=dims, dist1=dist1, dist2=dist2, distance_par=distance_par,
-                   impact=impact, threshold=threshold)
-    return RunResult(_tavrel.play(_words(choices, seed)))
+                   impact=impact, threshold=threshold, size=size, radius=radius, noise=noise)
+    return RunResult(_tavrel.play(_words(choices, seed), grid, fixed))
 
 
 class Model:
     """A run played round by round. Round 0 (the set-up) is in place after construction;
     step() plays one round and returns its changes; run() plays to the end and returns
-    what tavrel.run returns for the same seed and choices."""
+    what tavrel.run returns for the same seed and choices. grid and fixed as for
+    tavrel.run; set_cells() changes agents between rounds."""
 
-    def __init__(self, seed=None, **choices):
-        self._run = _tavrel.SteppedRun(_words(choices, seed))
+    def __init__(self, seed=None, grid=None, fixed=None, **choices):
+        self._run = _tavrel.SteppedRun(_words(choices, seed), grid, fixed)
 
     seed = property(lambda self: self._run.seed)
     round = property(lambda self: self._run.round)
-    grid = property(lambda self: self._run.grid, doc="50 x 50 uint8 copy, grid[y - 1, x - 1]")
+    grid = property(lambda self: self._run.grid, doc="H x W uint8 copy, grid[y - 1, x - 1]")
     counts = property(lambda self: self._run.counts)
     entropy = property(lambda self: self._run.entropy)
     finished = property(lambda self: self._run.finished)
@@ -411,6 +421,14 @@ class Model:
 
     def step(self):
         return self._run.step()
+
+    def set_cells(self, cells, strategy=None):
+        """An intervention before the next round: set_cells(mask, s) gives strategy s to
+        every agent where the H x W mask (0 and 1, or booleans) is 1; set_cells(array)
+        gives each agent the strategy its entry names, 0 keeping its own. The current
+        round's grid, counts and entropy show the agents as set; the next round's
+        changes count only the agents' own decisions."""
+        self._run.set_cells(cells, strategy)
 
     def run(self):
         return RunResult(self._run.run())
@@ -443,7 +461,8 @@ def structure(grid, strategies=None):
 
 
 def _list_text(name, value):
-    if isinstance(value, (list, tuple, range)):
+    # A size's tuple is one size (W, H); a list of sizes is a list.
+    if isinstance(value, (list, tuple, range)) and not (name == "size" and isinstance(value, tuple)):
         return ",".join(_value_text(name, v) for v in value)
     return _value_text(name, value)
 

@@ -1,0 +1,152 @@
+"""Worlds other than 50 x 50 from Python: the size, radius and noise keywords, a given
+population, fixed agents and interventions between rounds, and the values refused."""
+
+import numpy as np
+import pytest
+
+import tavrel
+
+
+def differ(a, b):
+    return int(np.count_nonzero(a != b))
+
+
+def test_a_world_of_its_own_size_is_laid_out_height_by_width():
+    result = tavrel.run(seed=5, size=(23, 17), radius=4, noise=0.02, rounds=12)
+    n = result.rounds_played
+    assert result.grids.shape == (n + 1, 17, 23)
+    assert result.counts.shape[0] == n + 1
+    assert (result.counts.sum(axis=1) == 23 * 17).all()
+    for r in range(1, n + 1):
+        assert result.changes[r] == differ(result.grids[r], result.grids[r - 1])
+    assert result.choices["size"] == "23x17"
+    assert result.clusters.shape == (n + 1,) and result.largest.max() <= 23 * 17
+    # A square world by one number.
+    assert tavrel.Model(seed=1, size=9, radius=2).grid.shape == (9, 9)
+
+
+def test_the_set_ups_own_grid_gives_the_same_run_and_another_branches_it():
+    choices = dict(size=(30, 20), radius=3, noise=0.05, rounds=15, dims=1, dist1="bimodal")
+    original = tavrel.run(seed=4242, **choices)
+    again = tavrel.run(seed=4242, grid=original.grids[0], **choices)
+    assert again.log == original.log and again.fingerprint == original.fingerprint
+    assert np.array_equal(again.grids, original.grids)
+    branched = tavrel.run(seed=4242, grid=original.grids[3], **choices)
+    assert np.array_equal(branched.grids[0], original.grids[3])
+    assert branched.log != original.log
+
+
+def test_a_fixed_agent_never_changes_over_a_long_run():
+    # Noise keeps the free agents moving to the round limit.
+    height, width = 15, 20
+    fixed = np.zeros((height, width), dtype=bool)
+    fixed[::4, ::3] = True
+    fixed[7, :] = True
+    result = tavrel.run(seed=808, size=(width, height), radius=3, noise=0.25, rounds=120, fixed=fixed)
+    assert result.rounds_played == 120
+    assert (result.grids[:, fixed] == result.grids[0, fixed]).all()
+    free_moves = sum(differ(result.grids[r][~fixed], result.grids[r - 1][~fixed]) for r in range(1, 121))
+    assert free_moves > 2000
+    assert list(result.changes[1:]) == [differ(result.grids[r], result.grids[r - 1]) for r in range(1, 121)]
+
+
+@pytest.mark.parametrize("form", ["mask_and_strategy", "array"])
+def test_an_intervention_shows_in_the_record_and_the_next_round_counts_only_decisions(form):
+    model = tavrel.Model(seed=31, size=(30, 20), radius=4, rounds=40)
+    model.step()
+    model.step()
+    before = model.grid
+    block = np.zeros((20, 30), dtype=bool)
+    block[4:14, 7:22] = True
+    if form == "mask_and_strategy":
+        model.set_cells(block, 1)
+        expected = np.where(block, 1, before)
+    else:
+        cells = np.zeros((20, 30), dtype=np.int64)
+        cells[block] = np.arange(block.sum()) % 5 + 1
+        model.set_cells(cells)
+        expected = np.where(block, cells, before)
+    assert np.array_equal(model.grid, expected)
+    assert model.round == 2
+    assert np.array_equal(model.counts, np.bincount(expected.ravel(), minlength=6)[1:])
+    shares = model.counts / expected.size
+    assert model.entropy == pytest.approx(-sum(p * np.log(p) for p in shares if p > 0), abs=1e-12)
+    counts = model.counts
+
+    changes = model.step()
+    record = model.result()
+    assert np.array_equal(record.grids[2], expected)
+    assert np.array_equal(record.counts[2], counts)
+    assert changes == differ(record.grids[3], record.grids[2]) > 0
+    assert record.changes[3] == changes
+
+
+def test_an_intervention_on_fixed_agents_holds_them_at_the_new_strategy():
+    fixed = np.zeros((12, 12), dtype=bool)
+    fixed[3:6, 3:6] = True
+    model = tavrel.Model(seed=9, size=12, radius=2, noise=0.3, rounds=30, fixed=fixed)
+    model.step()
+    model.set_cells(fixed, 2)
+    while not model.finished:
+        model.step()
+    record = model.result()
+    assert (record.grids[2:, fixed] == 2).all()
+
+
+BAD = {
+    "size_side_too_small": (dict(size=2), "size"),
+    "size_side_too_large": (dict(size=(50, 5000)), "4096"),
+    "size_three_sides": (dict(size=(5, 5, 5)), "size"),
+    "radius_too_large_for_the_world": (dict(size=(20, 9), radius=5), "radius 5"),
+    "radius_zero": (dict(radius=0), "radius"),
+    "noise_above_one": (dict(noise=1.5), "noise"),
+    "noise_below_zero": (dict(noise=-0.1), "noise"),
+    "grid_of_another_size": (dict(size=(10, 8), grid=np.ones((10, 8), dtype=np.uint8)), "8 x 10"),
+    "grid_flat": (dict(size=4, grid=np.ones(16, dtype=np.uint8)), "4 x 4"),
+    "grid_strategy_above_k": (dict(dist1="group12", size=5, grid=np.full((5, 5), 3)), "strategies run 1 .. 2"),
+    "grid_strategy_zero": (dict(size=5, grid=np.zeros((5, 5), dtype=int)), "strategies run 1 .. 5"),
+    "grid_of_reals": (dict(size=5, grid=np.ones((5, 5))), "whole numbers"),
+    "fixed_of_another_size": (dict(size=6, fixed=np.zeros((5, 6), dtype=bool)), "fixed"),
+    "fixed_with_a_two": (dict(size=6, fixed=np.full((6, 6), 2)), "mask values run 0 .. 1"),
+}
+
+
+@pytest.mark.parametrize("case", BAD)
+@pytest.mark.parametrize("entry", ["run", "Model"])
+def test_bad_world_values_raise_value_error_naming_the_keyword(case, entry):
+    kwargs, message = BAD[case]
+    keyword = next(k for k in ("grid", "fixed", "radius", "noise", "size") if k in kwargs)
+    with pytest.raises(ValueError) as raised:
+        (tavrel.run if entry == "run" else tavrel.Model)(seed=1, rounds=3, **kwargs)
+    text = str(raised.value)
+    assert keyword in text and message in text
+
+
+SET_CELLS_BAD = {
+    "strategy_above_k": ((np.ones((7, 8), dtype=bool), 6), "strategies run 1 .. 5"),
+    "strategy_bool": ((np.ones((7, 8), dtype=bool), True), "strategy"),
+    "strategy_real": ((np.ones((7, 8), dtype=bool), 1.0), "strategy"),
+    "mask_of_another_size": ((np.ones((8, 7), dtype=bool), 1), "7 x 8"),
+    "mask_with_a_two": ((np.full((7, 8), 2), 1), "mask values run 0 .. 1"),
+    "array_value_above_k": ((np.full((7, 8), 6),), "values run 0 .. 5"),
+}
+
+
+@pytest.mark.parametrize("case", SET_CELLS_BAD)
+def test_set_cells_refuses_bad_values_and_changes_nothing(case):
+    arguments, message = SET_CELLS_BAD[case]
+    model = tavrel.Model(seed=2, size=(8, 7), radius=2, rounds=10)
+    model.step()
+    before = model.result()
+    with pytest.raises(ValueError, match="set_cells") as raised:
+        model.set_cells(*arguments)
+    assert message in str(raised.value)
+    after = model.result()
+    assert np.array_equal(after.grids, before.grids) and np.array_equal(after.counts, before.counts)
+
+
+def test_set_cells_after_the_end_is_refused():
+    model = tavrel.Model(seed=2, size=6, radius=1, rounds=2)
+    model.run()
+    with pytest.raises(ValueError, match="has ended"):
+        model.set_cells(np.ones((6, 6), dtype=bool), 1)
