@@ -234,7 +234,7 @@ def _chart_svg(counts, entropy, width=420, height=230):
         parts.append(f'<text x="{lx:.1f}" y="{ly}" text-anchor="{anchor}">{text}</text>')
     for s in range(strategies):
         r, g, b = STRATEGY_COLOURS[s + 1]
-        lx = left + 60 * s
+        lx = left - 30 + 74 * s
         parts.append(f'<rect x="{lx}" y="{height - 16}" width="10" height="10" fill="rgb({r},{g},{b})" '
                      f'stroke="black"/><text x="{lx + 14}" y="{height - 7}">strategy {s + 1}</text>')
     parts.append("</svg>")

@@ -1,0 +1,116 @@
+"""The tour notebook (examples/tour.ipynb) played headless as a reader plays it: its
+cells raise nothing, and the runs it displays, opened in headless Chromium, show at
+round k of their sliders round k's map, pixel for pixel as the runner draws the
+--history grid of the same seed and choices."""
+
+import base64
+import json
+import os
+import re
+import shutil
+import subprocess
+import html
+
+import matplotlib.image
+import nbformat
+import numpy as np
+import pytest
+from nbclient import NotebookClient
+
+import tavrel
+from conftest import SOURCE, runner
+
+
+@pytest.fixture(scope="module")
+def tour(tmp_path_factory):
+    notebook = nbformat.read(SOURCE / "examples" / "tour.ipynb", as_version=4)
+    work = tmp_path_factory.mktemp("tour")
+    saved = dict(os.environ)
+    # The kernel as a reader's: matplotlib's notebook backend, not the tests' Agg.
+    os.environ.pop("MPLBACKEND", None)
+    os.environ["PYDEVD_DISABLE_FILE_VALIDATION"] = "1"
+    # The kernel starts elsewhere: it imports the module these tests import.
+    package = os.path.dirname(os.path.dirname(os.path.abspath(tavrel.__file__)))
+    os.environ["PYTHONPATH"] = os.pathsep.join([package, os.environ.get("PYTHONPATH", "")])
+    try:
+        NotebookClient(notebook, timeout=300, kernel_name="python3",
+                       resources={"metadata": {"path": str(work)}}).execute()
+    finally:
+        os.environ.clear()
+        os.environ.update(saved)
+    return notebook
+
+
+def outputs(notebook):
+    return [output for cell in notebook.cells if cell.cell_type == "code" for output in cell.outputs]
+
+
+def test_tour_plays_through_and_shows_runs_and_figures(tour):
+    kinds = [output.output_type for output in outputs(tour)]
+    assert "error" not in kinds
+    shown = [output.get("data", {}) for output in outputs(tour)]
+    assert sum("tavrel-run" in data.get("text/html", "") for data in shown) == 2
+    # r.show(k), the plot and the intervention's figure.
+    assert sum("image/png" in data for data in shown) == 3
+
+
+def run_words(about):
+    words = ["--seed", str(about["seed"])]
+    for name, value in about["choices"].items():
+        words += [f"--{name}", value]
+    return words
+
+
+def history_grids(words, tmp_path, shape):
+    path = tmp_path / "history.csv"
+    runner(*words, "--history", path)
+    lines = path.read_text().splitlines()
+    grids = [np.frombuffer(line.rsplit(",", 1)[1].encode(), dtype=np.uint8) - ord("0") for line in lines[1:]]
+    return np.stack(grids).reshape(len(grids), *shape)
+
+
+def test_displayed_runs_sliders_show_the_runners_rounds(tour, tmp_path):
+    node = shutil.which("node")
+    if node is None:
+        pytest.skip("no node on PATH to drive Chromium (script/bootstrap --web installs it)")
+    fragments = [data["text/html"] for data in (output.get("data", {}) for output in outputs(tour))
+                 if "tavrel-run" in data.get("text/html", "")]
+    abouts = [json.loads(html.unescape(re.search(r'data-run="([^"]*)"', text).group(1))) for text in fragments]
+    page = tmp_path / "page.html"
+    page.write_text("<!DOCTYPE html><html><body>" + "<hr>".join(fragments) + "</body></html>")
+    last = [about["rounds_played"] for about in abouts]
+    # Back and forth on the first run, then the second run: each move must leave the
+    # other run at its round.
+    steps = [[0, 0], [0, last[0] // 2], [0, 1], [0, last[0]], [1, 0], [1, last[1]], [0, 2]]
+    (tmp_path / "steps.json").write_text(json.dumps(steps))
+    done = subprocess.run([node, str(SOURCE / "tests" / "python" / "run_html_check.mjs"), str(page),
+                           str(tmp_path / "steps.json"), str(tmp_path / "seen.json")],
+                          capture_output=True, text=True, timeout=300)
+    if done.returncode == 77:
+        pytest.skip(done.stdout.strip())
+    assert done.returncode == 0, done.stderr
+    seen = json.loads((tmp_path / "seen.json").read_text())
+    assert seen["problems"] == []
+    assert seen["runs"] == 2
+
+    histories = []
+    for about, step in zip(abouts, [seen["steps"][0], seen["steps"][4]]):
+        histories.append(history_grids(run_words(about), tmp_path, (step["height"] // 8, step["width"] // 8)))
+        assert len(histories[-1]) == about["rounds_played"] + 1
+    # The picture rule itself against the runner's own map of the run's last round.
+    map_png = tmp_path / "map.png"
+    runner(*run_words(abouts[0]), "--map-png", map_png)
+    drawn = np.rint(matplotlib.image.imread(map_png)[:, :, :3] * 255).astype(np.uint8)
+    np.testing.assert_array_equal(tavrel.map_picture(histories[0][-1]), drawn)
+
+    rounds_shown = list(last)
+    for step in seen["steps"]:
+        rounds_shown[step["run"]] = step["round"]
+        assert step["shown"] == rounds_shown
+        pixels = np.frombuffer(base64.b64decode(step["pixels"]), dtype=np.uint8)
+        pixels = pixels.reshape(step["height"], step["width"], 4)
+        assert (pixels[:, :, 3] == 255).all()
+        expected = tavrel.map_picture(histories[step["run"]][step["round"]])
+        mismatched = np.argwhere((pixels[:, :, :3] != expected).any(axis=2))
+        assert len(mismatched) == 0, (f"run {step['run']} round {step['round']}: {len(mismatched)} pixels differ, "
+                                      f"first at (y, x) {tuple(mismatched[0])}")
