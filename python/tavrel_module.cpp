@@ -516,6 +516,19 @@ std::vector<std::string> ResultsColumns()
     }
 }
 
+// A setting's value as files and labels write it, from any text its option takes
+// ("0" gives "0.0" for the threshold): tables that went through pandas lost that form.
+std::string SettingText(const std::string& option, const std::string& text)
+{
+    const model::SettingRow* row = model::RowNamed(option);
+    if (row == nullptr)
+        throw py::value_error("no setting " + option);
+    const std::variant<int, std::string> value = model::ParseSetting(*row, text);
+    if (const auto* error = std::get_if<std::string>(&value))
+        throw py::value_error("--" + option + ": " + *error);
+    return model::SettingText(*row, std::get<int>(value));
+}
+
 }  // namespace
 
 PYBIND11_MODULE(_tavrel, module)
@@ -563,4 +576,6 @@ PYBIND11_MODULE(_tavrel, module)
                py::arg("path"), py::arg("run"),
                "Plays run number run (1 ..) of a results file: (result, the row's fingerprint).");
     module.def("results_columns", &ResultsColumns, "The columns of a sweep's results file, without structure.");
+    module.def("setting_text", &SettingText, py::arg("option"), py::arg("text"),
+               "A setting's value (the runner's option without \"--\") in the text the files write.");
 }

@@ -28,7 +28,7 @@ import json
 from . import _tavrel
 
 __all__ = ["run", "Model", "RunResult", "sweep", "structure", "replay", "read_sweep_csv", "CHOICES",
-           "map_picture", "STRATEGY_COLOURS"]
+           "map_picture", "STRATEGY_COLOURS", "write_sweep_csv"]
 
 # Keyword names of the choices, in the order of the window's radio groups.
 CHOICES = ("rounds", "dist1", "dims", "dist2", "distance_par", "impact", "threshold", "size", "radius", "noise")
@@ -550,6 +550,48 @@ def read_sweep_csv(source):
             table[name] = pd.array([None if t == "" else t for t in texts[name]], dtype="string")
     return table
 
+
+# The figures the sweep's files write with four decimals; every other number as it reads.
+_FOUR_DECIMALS = ("entropy", "interface")
+
+
+def write_sweep_csv(table, path):
+    """Writes a results or per-round table (tavrel.sweep's, read_sweep_csv's, or shares
+    of one joined with pandas.concat) to path as `tavrel sweep --out` / `--per-round`
+    write it, byte for byte: settings in their canonical text (threshold 0 as "0.0"),
+    entropy and interface with four decimals, <NA> as an empty field. The file is
+    written whole or not at all. A value no setting takes raises ValueError."""
+    import os
+    import tempfile
+
+    settings = {name.replace("_", "-") for name in CHOICES}
+    columns = [str(name) for name in table.columns]
+    lines = [",".join(columns)]
+    for values in table.itertuples(index=False, name=None):
+        fields = []
+        for name, value in zip(columns, values):
+            text = _field_text(value)
+            if text and name in settings:
+                text = _tavrel.setting_text(name, text)
+            elif text and name in _FOUR_DECIMALS:
+                text = _tavrel.fixed_text(float(value), 4)
+            fields.append(text)
+        lines.append(",".join(fields))
+    path = os.fspath(path)
+    folder = os.path.dirname(os.path.abspath(path))
+    descriptor, temporary = tempfile.mkstemp(dir=folder, prefix=".tavrel-", suffix=".csv")
+    try:
+        with os.fdopen(descriptor, "w", encoding="utf-8", newline="\n") as file:
+            file.write("\n".join(lines) + "\n")
+            file.flush()
+            os.fsync(file.fileno())
+        mask = os.umask(0)
+        os.umask(mask)
+        os.chmod(temporary, 0o666 & ~mask)
+        os.replace(temporary, path)
+    except BaseException:
+        os.unlink(temporary)
+        raise
 
 def _field_text(value):
     """A row's value as the results file writes it; "" for a missing one."""
