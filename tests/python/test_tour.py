@@ -4,6 +4,7 @@ round k of their sliders round k's map, pixel for pixel as the runner draws the
 --history grid of the same seed and choices."""
 
 import base64
+import copy
 import json
 import os
 import re
@@ -14,6 +15,7 @@ import html
 import matplotlib.image
 import nbformat
 import numpy as np
+import PIL.Image
 import pytest
 from nbclient import NotebookClient
 
@@ -38,7 +40,7 @@ def tour(tmp_path_factory):
     finally:
         os.environ.clear()
         os.environ.update(saved)
-    return notebook
+    return notebook, work
 
 
 def outputs(notebook):
@@ -46,12 +48,18 @@ def outputs(notebook):
 
 
 def test_tour_plays_through_and_shows_runs_and_figures(tour):
-    kinds = [output.output_type for output in outputs(tour)]
+    notebook, work = tour
+    kinds = [output.output_type for output in outputs(notebook)]
     assert "error" not in kinds
-    shown = [output.get("data", {}) for output in outputs(tour)]
+    shown = [output.get("data", {}) for output in outputs(notebook)]
     assert sum("tavrel-run" in data.get("text/html", "") for data in shown) == 2
     # r.show(k), the plot and the intervention's figure.
     assert sum("image/png" in data for data in shown) == 3
+    # The saved animation: every round of the run, 0 .. N.
+    first = json.loads(html.unescape(re.search(r'data-run="([^"]*)"', next(
+        data["text/html"] for data in shown if "tavrel-run" in data.get("text/html", ""))).group(1)))
+    with PIL.Image.open(work / "run.gif") as movie:
+        assert movie.n_frames == first["rounds_played"] + 1
 
 
 def run_words(about):
@@ -61,27 +69,50 @@ def run_words(about):
     return words
 
 
-def history_grids(words, tmp_path, shape):
+def choice_keywords(about):
+    return {name.replace("-", "_"): value for name, value in about["choices"].items()}
+
+
+def history_grids(about, tmp_path):
+    """The runner's --history of a run: its grids, (N+1, H, W)."""
     path = tmp_path / "history.csv"
-    runner(*words, "--history", path)
+    runner(*run_words(about), "--history", path)
     lines = path.read_text().splitlines()
-    grids = [np.frombuffer(line.rsplit(",", 1)[1].encode(), dtype=np.uint8) - ord("0") for line in lines[1:]]
-    return np.stack(grids).reshape(len(grids), *shape)
+    grids = np.stack([np.frombuffer(line.rsplit(",", 1)[1].encode(), dtype=np.uint8) - ord("0")
+                      for line in lines[1:]])
+    width, height = map(int, about["choices"].get("size", "50x50").split("x"))
+    return grids.reshape(len(grids), height, width)
 
 
 def test_displayed_runs_sliders_show_the_runners_rounds(tour, tmp_path):
     node = shutil.which("node")
     if node is None:
         pytest.skip("no node on PATH to drive Chromium (script/bootstrap --web installs it)")
-    fragments = [data["text/html"] for data in (output.get("data", {}) for output in outputs(tour))
+    notebook, _ = tour
+    fragments = [data["text/html"] for data in (output.get("data", {}) for output in outputs(notebook))
                  if "tavrel-run" in data.get("text/html", "")]
     abouts = [json.loads(html.unescape(re.search(r'data-run="([^"]*)"', text).group(1))) for text in fragments]
+    histories = [history_grids(about, tmp_path) for about in abouts]
+    for about, history in zip(abouts, histories):
+        assert history.shape[0] == about["rounds_played"] + 1
+    # The picture rule itself against the runner's own map of the first run's last round.
+    map_png = tmp_path / "map.png"
+    runner(*run_words(abouts[0]), "--map-png", map_png)
+    drawn = np.rint(matplotlib.image.imread(map_png)[:, :, :3] * 255).astype(np.uint8)
+    np.testing.assert_array_equal(tavrel.map_picture(histories[0][-1]), drawn)
+    # A world wider than high, cut from the first run, on the same page: a swap of
+    # width and height, or of one run's data for another's, shows.
+    cut = copy.copy(tavrel.run(**dict(choice_keywords(abouts[0]), seed=abouts[0]["seed"])))
+    cut.grids = cut.grids[:, 5:25, 3:33]
+    fragments.append(cut._repr_html_())
+    histories.append(cut.grids)
+
     page = tmp_path / "page.html"
     page.write_text("<!DOCTYPE html><html><body>" + "<hr>".join(fragments) + "</body></html>")
-    last = [about["rounds_played"] for about in abouts]
-    # Back and forth on the first run, then the second run: each move must leave the
-    # other run at its round.
-    steps = [[0, 0], [0, last[0] // 2], [0, 1], [0, last[0]], [1, 0], [1, last[1]], [0, 2]]
+    last = [len(history) - 1 for history in histories]
+    # Back and forth on the first run, then the others: each move must leave the other
+    # runs at their rounds.
+    steps = [[0, 0], [0, last[0] // 2], [0, 1], [0, last[0]], [1, 0], [1, last[1]], [2, 1], [0, 2]]
     (tmp_path / "steps.json").write_text(json.dumps(steps))
     done = subprocess.run([node, str(SOURCE / "tests" / "python" / "run_html_check.mjs"), str(page),
                            str(tmp_path / "steps.json"), str(tmp_path / "seen.json")],
@@ -91,17 +122,7 @@ def test_displayed_runs_sliders_show_the_runners_rounds(tour, tmp_path):
     assert done.returncode == 0, done.stderr
     seen = json.loads((tmp_path / "seen.json").read_text())
     assert seen["problems"] == []
-    assert seen["runs"] == 2
-
-    histories = []
-    for about, step in zip(abouts, [seen["steps"][0], seen["steps"][4]]):
-        histories.append(history_grids(run_words(about), tmp_path, (step["height"] // 8, step["width"] // 8)))
-        assert len(histories[-1]) == about["rounds_played"] + 1
-    # The picture rule itself against the runner's own map of the run's last round.
-    map_png = tmp_path / "map.png"
-    runner(*run_words(abouts[0]), "--map-png", map_png)
-    drawn = np.rint(matplotlib.image.imread(map_png)[:, :, :3] * 255).astype(np.uint8)
-    np.testing.assert_array_equal(tavrel.map_picture(histories[0][-1]), drawn)
+    assert seen["runs"] == len(fragments)
 
     rounds_shown = list(last)
     for step in seen["steps"]:
@@ -111,6 +132,7 @@ def test_displayed_runs_sliders_show_the_runners_rounds(tour, tmp_path):
         pixels = pixels.reshape(step["height"], step["width"], 4)
         assert (pixels[:, :, 3] == 255).all()
         expected = tavrel.map_picture(histories[step["run"]][step["round"]])
+        assert pixels.shape[:2] == expected.shape[:2]
         mismatched = np.argwhere((pixels[:, :, :3] != expected).any(axis=2))
         assert len(mismatched) == 0, (f"run {step['run']} round {step['round']}: {len(mismatched)} pixels differ, "
                                       f"first at (y, x) {tuple(mismatched[0])}")
