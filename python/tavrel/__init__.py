@@ -149,25 +149,35 @@ class RunResult:
 
 
 # How a run is shown: the colours of strategies 1 .. 5 as the program's map, chart and
-# pictures draw them (entry 0 is never a strategy), and the map's cells, CELL pixels a
-# side: a black ring one pixel wide around the strategy's colour, so that neighbouring
-# cells are parted by black lines two pixels wide.
+# pictures draw them (entry 0 is never a strategy). The map is at most MAP_SIDE pixels
+# a side: square cells of MAP_SIDE div the world's longer side pixels (8 for 50 x 50),
+# at least 1; a cell of 3 pixels or more is a black ring one pixel wide around the
+# strategy's colour, so that neighbouring cells are parted by black lines two pixels wide.
 STRATEGY_COLOURS = ((0, 0, 0), (0, 0, 255), (0, 255, 255), (255, 255, 0), (255, 0, 255), (255, 0, 0))
-CELL = 8
+MAP_SIDE = 400
+
+
+def _cell_pixels(shape):
+    return max(MAP_SIDE // max(shape), 1)
 
 
 def map_picture(grid):
     """A grid of strategies (H, W) as the runner's --map-png draws it: an RGB uint8
-    array (8 H, 8 W, 3)."""
+    array (c H, c W, 3) with cells of c pixels a side (8 for 50 x 50)."""
     import numpy as np
 
     grid = np.asarray(grid)
+    if grid.ndim != 2 or not np.issubdtype(grid.dtype, np.integer) or grid.size == 0 \
+            or grid.min() < 0 or grid.max() >= len(STRATEGY_COLOURS):
+        raise ValueError("tavrel.map_picture: a 2-D array of strategies 1 .. 5 is needed")
+    cell = _cell_pixels(grid.shape)
     colours = np.array(STRATEGY_COLOURS, dtype=np.uint8)
-    picture = np.repeat(np.repeat(colours[np.clip(grid, 0, len(colours) - 1)], CELL, axis=0), CELL, axis=1)
-    ring = np.zeros(CELL, dtype=bool)
-    ring[[0, -1]] = True
-    picture[np.tile(ring, grid.shape[0]), :] = 0
-    picture[:, np.tile(ring, grid.shape[1])] = 0
+    picture = np.repeat(np.repeat(colours[grid], cell, axis=0), cell, axis=1)
+    if cell >= 3:
+        ring = np.zeros(cell, dtype=bool)
+        ring[[0, -1]] = True
+        picture[np.tile(ring, grid.shape[0]), :] = 0
+        picture[:, np.tile(ring, grid.shape[1])] = 0
     return picture
 
 
@@ -266,7 +276,7 @@ _SLIDER_SCRIPT = """
         const c = colours[value(k * area + y * W + x)] || [0, 0, 0];
         for (let dy = 0; dy < cell; ++dy)
           for (let dx = 0; dx < cell; ++dx) {
-            const ring = dx === 0 || dy === 0 || dx === cell - 1 || dy === cell - 1;
+            const ring = cell >= 3 && (dx === 0 || dy === 0 || dx === cell - 1 || dy === cell - 1);
             const p = 4 * ((y * cell + dy) * W * cell + x * cell + dx);
             px[p] = ring ? 0 : c[0]; px[p + 1] = ring ? 0 : c[1]; px[p + 2] = ring ? 0 : c[2]; px[p + 3] = 255;
           }
@@ -309,10 +319,11 @@ def run_html(result, width=420):
     grids = result.grids
     rounds = grids.shape[0] - 1
     height, width_cells = grids.shape[1], grids.shape[2]
+    cell = _cell_pixels(grids.shape[1:])
     element = f"tavrel-{uuid.uuid4().hex}"
     data = {
         "shape": [height, width_cells],
-        "cell": CELL,
+        "cell": cell,
         "colours": [list(c) for c in STRATEGY_COLOURS],
         "grids": base64.b64encode(_packed_grids(grids)).decode("ascii"),
         "counts": result.counts.tolist(),
@@ -330,8 +341,8 @@ def run_html(result, width=420):
         'style="display:inline-block;font:12px sans-serif">'
         f'<div>{html.escape(title)}: {rounds} rounds, {html.escape(ending)}, fingerprint {result.fingerprint}</div>'
         '<div style="display:flex;gap:12px;align-items:flex-start">'
-        f'<canvas width="{width_cells * CELL}" height="{height * CELL}" '
-        'style="max-width:400px;image-rendering:pixelated"></canvas>'
+        f'<canvas width="{width_cells * cell}" height="{height * cell}" '
+        f'style="max-width:{MAP_SIDE}px;image-rendering:pixelated"></canvas>'
         f"{_chart_svg(result.counts, result.entropy, width)}</div>"
         '<div><button type="button" title="play">\u25b6</button> '
         f'<input type="range" min="0" max="{rounds}" value="{rounds}" step="1" style="width:300px"> '

@@ -100,19 +100,22 @@ def test_displayed_runs_sliders_show_the_runners_rounds(tour, tmp_path):
     runner(*run_words(abouts[0]), "--map-png", map_png)
     drawn = np.rint(matplotlib.image.imread(map_png)[:, :, :3] * 255).astype(np.uint8)
     np.testing.assert_array_equal(tavrel.map_picture(histories[0][-1]), drawn)
-    # A world wider than high, cut from the first run, on the same page: a swap of
-    # width and height, or of one run's data for another's, shows.
-    cut = copy.copy(tavrel.run(**dict(choice_keywords(abouts[0]), seed=abouts[0]["seed"])))
-    cut.grids = cut.grids[:, 5:25, 3:33]
-    fragments.append(cut._repr_html_())
-    histories.append(cut.grids)
+    # Worlds wider than high made from the first run's grids, on the same page: one of
+    # large cells, one of cells too small for a ring. A swap of width and height, or of
+    # one run's data for another's, shows.
+    first = tavrel.run(**dict(choice_keywords(abouts[0]), seed=abouts[0]["seed"]))
+    for grids in (first.grids[:, 5:25, 3:33], np.tile(first.grids, (1, 3, 5))[:, 5:155, 3:213]):
+        made = copy.copy(first)
+        made.grids = grids
+        fragments.append(made._repr_html_())
+        histories.append(grids)
 
     page = tmp_path / "page.html"
     page.write_text("<!DOCTYPE html><html><body>" + "<hr>".join(fragments) + "</body></html>")
     last = [len(history) - 1 for history in histories]
     # Back and forth on the first run, then the others: each move must leave the other
     # runs at their rounds.
-    steps = [[0, 0], [0, last[0] // 2], [0, 1], [0, last[0]], [1, 0], [1, last[1]], [2, 1], [0, 2]]
+    steps = [[0, 0], [0, last[0] // 2], [0, 1], [0, last[0]], [1, 0], [1, last[1]], [2, 1], [3, 2], [0, 2]]
     (tmp_path / "steps.json").write_text(json.dumps(steps))
     done = subprocess.run([node, str(SOURCE / "tests" / "python" / "run_html_check.mjs"), str(page),
                            str(tmp_path / "steps.json"), str(tmp_path / "seen.json")],
