@@ -416,7 +416,8 @@ class Model:
     """A run played round by round. Round 0 (the set-up) is in place after construction;
     step() plays one round and returns its changes; run() plays to the end and returns
     what tavrel.run returns for the same seed and choices. grid and fixed as for
-    tavrel.run; set_cells() changes agents between rounds."""
+    tavrel.run; set_cells() changes agents between rounds. A notebook shows it as its
+    run so far (see RunResult)."""
 
     def __init__(self, seed=None, grid=None, fixed=None, **choices):
         self._run = _tavrel.SteppedRun(_words(choices, seed), grid, fixed)
@@ -447,6 +448,9 @@ class Model:
     def result(self):
         """The run so far, as tavrel.run would give it had it ended here."""
         return RunResult(self._run.result())
+
+    def _repr_html_(self):
+        return run_html(self.result())
 
     def __repr__(self):
         return f"Model(seed={self.seed}, round={self.round}, finished={self.finished})"
