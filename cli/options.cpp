@@ -26,7 +26,7 @@ const std::vector<OptionRule>& OptionTable()
         // the parse), so it also marks that one was, and which.
         std::vector<OptionRule> options = run::ChoiceOptions<Command>(
             [](Command& command, const model::SettingRow& group) -> model::Settings& {
-                const auto& groups = model::SettingRows();
+                const auto& groups = model::ClassicSettingRows();
                 for (std::size_t k = 0; k < groups.size(); ++k)
                     if (&groups[k] == &group)
                         command.ChoiceGiven[k] = true;
@@ -176,7 +176,7 @@ std::variant<Command, UsageError> ParseCommandLine(const std::vector<std::string
     if (toStandardOutput > 1)
         return Error("only one output file can be - (standard output); give the others file names");
     // A distribution applies only with its own number of dimensions.
-    const auto& groups = model::SettingRows();
+    const auto& groups = model::ClassicSettingRows();
     for (std::size_t k = 0; k < groups.size(); ++k) {
         const bool oneDimension = groups[k].Id == model::SettingId::Dist1;
         if (!command.ChoiceGiven[k] || (!oneDimension && groups[k].Id != model::SettingId::Dist2))
@@ -196,7 +196,7 @@ std::string HelpText()
                        "output, one line per line of the window's log. Every option is optional.\n"
                        "\n"
                        "Choices, as in the window's radio groups:\n";
-    text += platform::OptionsHelp(OptionTable(), model::SettingCount, "Other options:");
+    text += platform::OptionsHelp(OptionTable(), model::ClassicSettingCount, "Other options:");
     text += "\n"
             "The log's decimal separator is that of the locale (LC_ALL, LC_NUMERIC, LANG).\n"
             "Without --seed the drawn seed is told on standard error as \"seed: N\", and after\n"

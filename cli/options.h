@@ -1,6 +1,6 @@
 // The command line of the headless runner tavrel: what it asks for (a run, the help
 // or the version) and the run's options. The seven choice options, their values and
-// their help lines come from the one choices table, model::SettingRows(); an option
+// their help lines come from the one choices table, model::ClassicSettingRows(); an option
 // not given takes the window's opening selection.
 //
 // Options are "--name value" or "--name=value"; a later one overrides an earlier one.
@@ -53,7 +53,7 @@ struct Command {
     // Lines for standard error about options given that change nothing (--dist2 with
     // --dims 1, --dist1 with --dims 2), each starting "tavrel: note: ".
     std::vector<std::string> Notes;
-    std::array<bool, model::SettingCount> ChoiceGiven{};  // by table position
+    std::array<bool, model::ClassicSettingCount> ChoiceGiven{};  // by table position
 };
 
 struct UsageError {

@@ -46,7 +46,7 @@ std::string HeaderOf(std::string_view text, const std::string& plain, const std:
 std::string OptionNames()
 {
     std::vector<std::string_view> names;
-    for (const model::SettingRow& row : model::SettingRows())
+    for (const model::SettingRow& row : model::ClassicSettingRows())
         names.push_back(row.Option);
     return platform::Joined(names, ", ");
 }
@@ -215,7 +215,7 @@ struct Run {
     double Value = 0;
     // The run's settings as read from their fields; none where a field is empty (a
     // distribution that does not apply).
-    std::array<std::optional<int>, model::SettingCount> Settings{};
+    std::array<std::optional<int>, model::ClassicSettingCount> Settings{};
 };
 
 }  // namespace
@@ -356,7 +356,7 @@ std::variant<PlotTable, std::string> BuildPlotTable(const PlotOptions& options)
                 return where + "the " + options.Metric + " field \"" + platform::Printable(field) + "\" is not a number";
             run.Value = *value;
         }
-        for (const model::SettingRow& row : model::SettingRows()) {
+        for (const model::SettingRow& row : model::ClassicSettingRows()) {
             const std::string_view text = run.Fields[column(row.Option)];
             if (text.empty())
                 continue;
@@ -385,7 +385,7 @@ std::variant<PlotTable, std::string> BuildPlotTable(const PlotOptions& options)
     PlotTable table;
     table.Kind = options.Kind();
     std::vector<std::string> ambiguous, fixed;
-    for (const model::SettingRow& row : model::SettingRows()) {
+    for (const model::SettingRow& row : model::ClassicSettingRows()) {
         const std::string option(row.Option);
         if (std::find(axes.begin(), axes.end(), option) != axes.end())
             continue;

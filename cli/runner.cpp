@@ -199,8 +199,7 @@ int PlayRunCommand(const RunOptions& givenOptions, std::FILE* out, std::FILE* er
         std::fflush(err);
     }
 
-    auto m = std::make_unique<model::Model>();
-    m->Choice = options.Choice;
+    auto m = std::make_unique<model::Model>(options.Choice);
     m->Random.SetFixedSeed(seed);
     model::StructureCounter counter;
     RunnerDisplay display(logShown ? out : nullptr, csv.get(), structure.get(), counter, pictures.get());

@@ -10,6 +10,19 @@ Model::Model(const World& world)
     SetWorld(*this, world);
 }
 
+Model::Model(const Settings& settings) : Model(WorldOf(settings))
+{
+    Choice = settings;
+}
+
+void SetSettings(Model& m, const Settings& settings)
+{
+    const World world = WorldOf(settings);
+    if (!(world == m.Torus()))
+        SetWorld(m, world);
+    m.Choice = settings;
+}
+
 void SetWorld(Model& m, const World& world)
 {
     if (auto problem = WorldProblem(world))

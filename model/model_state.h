@@ -54,6 +54,9 @@ private:
 struct Model {
     Model() : Model(World{}) {}
     explicit Model(const World& world);
+    // A model for the settings' world with the settings as its choices. Throws
+    // std::invalid_argument where SettingsProblem finds the world wrong.
+    explicit Model(const Settings& settings);
 
     CellGrid StrategyGrid;  // [column x][row y], slot k
     std::uint8_t DimSize = 0;
@@ -98,6 +101,11 @@ std::size_t Bytes(const Model& m);
 // Rebuilds m for another world: every agent cleared, no fixed agents, the fast state
 // empty. Choices, parameters and the generator stay.
 void SetWorld(Model& m, const World& world);
+
+// Takes settings as m's choices, and rebuilds m for their world (SetWorld) where it is
+// another than m's. Throws std::invalid_argument, with nothing changed, where
+// SettingsProblem finds the world wrong.
+void SetSettings(Model& m, const Settings& settings);
 
 // The strategy coded in the agent's slots 1 .. DimSize (slot DimSize weighs 1, slot 1
 // weighs 2^(DimSize - 1)); only a value of exactly 1 counts.

@@ -3,6 +3,7 @@
 #include "platform/command_line.h"
 
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 namespace model {
@@ -11,6 +12,8 @@ namespace {
 
 constexpr std::int64_t MaxRounds = 100000;
 constexpr std::int64_t MaxThreshold = 10 * std::int64_t{DecimalScale};
+// No world of sides up to MaxSide takes a larger radius.
+constexpr std::int64_t MaxRadius = (MaxSide - 1) / 2;
 
 std::string Quoted(std::string_view text)
 {
@@ -74,7 +77,25 @@ std::optional<Number> ReadNumber(std::string_view text)
 
 std::string RangeEnd(const SettingRow& row, std::int64_t end)
 {
+    if (row.Kind == SettingKind::Size)
+        return std::to_string(end);
     return SettingText(row, static_cast<int>(end));
+}
+
+// "WxH" (or "WXH") or "N" for N x N, each side Low .. High of the row.
+std::variant<int, std::string> ParseSize(const SettingRow& row, std::string_view text)
+{
+    const std::size_t cross = text.find_first_of("xX");
+    const std::string_view width = text.substr(0, cross);
+    const std::string_view height = cross == std::string_view::npos ? width : text.substr(cross + 1);
+    if (width.empty() || height.empty() || !AllDigits(width) || !AllDigits(height))
+        return Quoted(text) + " is not a size (WxH or N)";
+    const std::int64_t w = DigitsValue(width), h = DigitsValue(height);
+    if (std::min(w, h) < row.Low)
+        return Quoted(text) + " has a side below " + RangeEnd(row, row.Low);
+    if (std::max(w, h) > row.High)
+        return Quoted(text) + " has a side above " + RangeEnd(row, row.High);
+    return PackedSize(static_cast<int>(w), static_cast<int>(h));
 }
 
 }  // namespace
@@ -97,8 +118,21 @@ const std::array<SettingRow, SettingCount>& SettingRows()
          "RadioGroup6", "impact(dist)", {"d^2", "d", "d^1/2", "d^1/4", "R U"}, 2, 1},
         {SettingId::Threshold, "threshold", K::Decimal, &Settings::Threshold, {"0.1", "0.3", "0.5", "1.0", "1.5", "2.5"},
          0, MaxThreshold, "RadioGroup7", "Threshold", {"0.1", "0.3", "0.5", "1.0", "1.5", "2.5"}, 2, 2},
+        {SettingId::Size, "size", K::Size, &Settings::Size, {}, MinSide, MaxSide, "", "Size", {}, 1, 0},
+        {SettingId::Radius, "radius", K::WholeNumber, &Settings::Radius, {}, 1, MaxRadius, "", "Radius", {}, 1, 0},
+        {SettingId::Noise, "noise", K::Decimal, &Settings::Noise, {}, 0, NoiseScale, "", "Noise", {}, 1, 0},
     }};
     return rows;
+}
+
+std::span<const SettingRow, ClassicSettingCount> ClassicSettingRows()
+{
+    return std::span<const SettingRow, SettingCount>(SettingRows()).first<ClassicSettingCount>();
+}
+
+bool IsWorldSetting(SettingId id)
+{
+    return id == SettingId::Size || id == SettingId::Radius || id == SettingId::Noise;
 }
 
 const SettingRow& RowOf(SettingId id)
@@ -148,6 +182,8 @@ std::string SettingText(const SettingRow& row, int value)
         return std::string(row.Values.at(static_cast<std::size_t>(value)));
     case SettingKind::WholeNumber:
         return std::to_string(value);
+    case SettingKind::Size:
+        return std::to_string(SizeWidth(value)) + "x" + std::to_string(SizeHeight(value));
     case SettingKind::Decimal:
         break;
     }
@@ -170,6 +206,8 @@ std::variant<int, std::string> ParseSetting(const SettingRow& row, std::string_v
             return Quoted(text) + " is not allowed";
         return static_cast<int>(found - row.Values.begin());
     }
+    if (row.Kind == SettingKind::Size)
+        return ParseSize(row, text);
     const std::optional<Number> number = ReadNumber(text);
     if (!number)
         return Quoted(text) + " is not a number";
@@ -198,17 +236,24 @@ std::optional<int> SettingValue(const SettingRow& row, std::string_view text)
 
 std::string AllowedSettingValues(const SettingRow& row)
 {
-    std::string allowed = "one of " + platform::Joined(row.Values, ", ");
+    if (row.Kind == SettingKind::Size)
+        return "WxH or N (N x N), each side a whole number " + RangeEnd(row, row.Low) + " .. " +
+               RangeEnd(row, row.High);
+    std::string allowed = row.Values.empty() ? "" : "one of " + platform::Joined(row.Values, ", ") + ", or ";
     if (row.Kind == SettingKind::WholeNumber)
-        allowed += ", or a whole number " + RangeEnd(row, row.Low) + " .. " + RangeEnd(row, row.High);
+        allowed += "a whole number " + RangeEnd(row, row.Low) + " .. " + RangeEnd(row, row.High);
     else if (row.Kind == SettingKind::Decimal)
-        allowed += ", or a decimal " + std::to_string(row.Low / DecimalScale) + " .. " +
+        allowed += "a decimal " + std::to_string(row.Low / DecimalScale) + " .. " +
                    std::to_string(row.High / DecimalScale) + " with up to six decimals";
     return allowed;
 }
 
 double SettingNumber(const SettingRow& row, int value)
 {
+    // A size on an axis is the side of the square with as many agents: the side itself
+    // for a square world.
+    if (row.Kind == SettingKind::Size)
+        return std::sqrt(static_cast<double>(SizeWidth(value)) * static_cast<double>(SizeHeight(value)));
     return row.Kind == SettingKind::Decimal ? static_cast<double>(value) / DecimalScale : static_cast<double>(value);
 }
 
@@ -232,6 +277,16 @@ int StrategyCountOf(const Settings& settings)
     if (settings.DimSize == item::DimSizeTwo)
         return 4;
     return settings.Dist1 == item::Group12 ? 2 : 5;
+}
+
+World WorldOf(const Settings& settings)
+{
+    return {SizeWidth(settings.Size), SizeHeight(settings.Size), settings.Radius, settings.Noise};
+}
+
+std::optional<std::string> SettingsProblem(const Settings& settings)
+{
+    return WorldProblem(WorldOf(settings));
 }
 
 int MaxRoundsOf(const Settings& settings)

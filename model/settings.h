@@ -12,11 +12,20 @@
 // whose text is the item's entry in Values. The item of a value is derived
 // (ItemOfValue) where the window needs it: a number that is none of the items selects
 // no item. A new setting is a row of the table and a field of Settings.
+//
+// The world (model/world.h) is three rows after the radio groups: size, a width and a
+// height packed into one whole number (PackedSize), written "50x50"; radius, rings
+// 1 .. Radius; noise, a decimal in millionths. A reader that knows only the classic
+// settings iterates ClassicSettingRows(); WorldOf gives the model's world, and
+// SettingsProblem the check across settings (a radius too large for the size).
 #pragma once
+
+#include "model/world.h"
 
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -32,11 +41,23 @@ enum class SettingId {
     DistancePar,  // RadioGroup5
     Impact,       // RadioGroup6, "impact(dist)"
     Threshold,    // RadioGroup7
+    Size,         // the world's width and height
+    Radius,       // the neighbourhood's rings
+    Noise,        // the chance of a strategy drawn at random in place of a decision
 };
 
-constexpr int SettingCount = 7;
+constexpr int SettingCount = 10;
 // The settings shown as the window's radio groups: the first rows of the table.
 constexpr int RadioGroupCount = 7;
+// The settings every run had before worlds could vary: the radio groups. Files and
+// readers made for them iterate these rows.
+constexpr int ClassicSettingCount = 7;
+
+// A world's width and height as one value of Settings: width x SizeBase + height.
+constexpr int SizeBase = 10000;
+constexpr int PackedSize(int width, int height) { return width * SizeBase + height; }
+constexpr int SizeWidth(int packed) { return packed / SizeBase; }
+constexpr int SizeHeight(int packed) { return packed % SizeBase; }
 
 // Decimals are kept exactly, as millionths.
 constexpr int DecimalScale = 1000000;
@@ -49,6 +70,9 @@ struct Settings {
     int DistancePar = 4;       // "4"
     int Impact = 1;            // "d"
     int Threshold = 500000;    // millionths: 0.5
+    int Size = PackedSize(50, 50);
+    int Radius = 15;           // rings 1 .. 2048, at most (smaller side - 1) div 2
+    int Noise = 0;             // millionths 0 .. 1,000,000
 
     int& operator[](SettingId id);
     int operator[](SettingId id) const;
@@ -59,6 +83,7 @@ enum class SettingKind {
     Named,        // one of Values; the value is its index
     WholeNumber,  // Low .. High
     Decimal,      // Low .. High millionths, up to six decimals
+    Size,         // "WxH" or "N" (N x N), each side Low .. High; the value PackedSize
 };
 
 struct SettingRow {
@@ -80,6 +105,10 @@ struct SettingRow {
 // The settings in the order of their options: RadioGroup1 .. RadioGroup7 first, then
 // any setting without a radio group.
 const std::array<SettingRow, SettingCount>& SettingRows();
+// The first ClassicSettingCount rows.
+std::span<const SettingRow, ClassicSettingCount> ClassicSettingRows();
+// Whether the setting is one of the world's (size, radius, noise).
+bool IsWorldSetting(SettingId id);
 const SettingRow& RowOf(SettingId id);
 // The row whose option is option, if any.
 const SettingRow* RowNamed(std::string_view option);
@@ -125,6 +154,11 @@ int ValueOfItem(const SettingRow& row, int item);
 // The number of strategies a population of these settings holds: 2 for "Group 1,2",
 // 5 for the other distributions of one dimension, 4 with two dimensions.
 int StrategyCountOf(const Settings& settings);
+
+// The world the settings describe, and what is wrong with it (model::WorldProblem:
+// "radius 30: must be 1 .. 24 for a 50x50 world"), or nothing.
+World WorldOf(const Settings& settings);
+std::optional<std::string> SettingsProblem(const Settings& settings);
 
 // The round limit, and the threshold as the 64-bit real nearest to its decimal.
 int MaxRoundsOf(const Settings& settings);

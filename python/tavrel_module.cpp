@@ -66,6 +66,12 @@ const std::vector<RunRule>& RunOptionTable()
     static const std::vector<RunRule> table = [] {
         std::vector<RunRule> rules =
             run::ChoiceOptions<RunArgs>([](RunArgs& args) -> model::Settings& { return args.Choice; });
+        for (const model::SettingRow& row : model::SettingRows())
+            if (model::IsWorldSetting(row.Id))
+                rules.push_back({std::string(row.Option), "VALUE", model::AllowedSettingValues(row), "",
+                                 [&row](std::string_view value, RunArgs& args) {
+                                     return run::TakeChoice(row, value, args.Choice);
+                                 }});
         rules.push_back(
             run::SeedOption<RunArgs>("", [](RunArgs& args) -> std::optional<std::uint32_t>& { return args.Seed; }));
         return rules;
@@ -79,11 +85,6 @@ RunArgs ParseRunArgs(const std::vector<std::string>& words)
     if (std::optional<std::string> error = platform::ParseOptions(words, RunOptionTable(), args, "--rounds 50"))
         throw py::value_error("tavrel: " + *error);
     return args;
-}
-
-model::World WorldOfArgs(const RunArgs&)
-{
-    return model::World{};
 }
 
 // An H x W array of whole numbers low .. high (or of booleans, as 0 and 1) from Python,
@@ -142,9 +143,9 @@ public:
         : State(std::make_unique<run::RunState>())
     {
         const RunArgs args = ParseRunArgs(words);
-        const model::World world = WorldOfArgs(args);
-        if (std::optional<std::string> problem = model::WorldProblem(world))
+        if (std::optional<std::string> problem = model::SettingsProblem(args.Choice))
             throw py::value_error("tavrel: " + *problem);
+        const model::World world = model::WorldOf(args.Choice);
         M = std::make_unique<model::Model>(world);
         if (!grid.is_none())
             Given = AgentArray(grid, "grid", world, 1, model::StrategyCountOf(args.Choice), "strategies");
@@ -155,8 +156,8 @@ public:
     }
 
     // The run of a results row: its choices and world as the row gives them, its seed.
-    SteppedRun(const model::Settings& choice, const model::World& world, std::uint32_t seed)
-        : M(std::make_unique<model::Model>(world)), State(std::make_unique<run::RunState>())
+    SteppedRun(const model::Settings& choice, std::uint32_t seed)
+        : M(std::make_unique<model::Model>(model::WorldOf(choice))), State(std::make_unique<run::RunState>())
     {
         Start(choice, seed);
     }
@@ -164,7 +165,7 @@ public:
 private:
     void Start(const model::Settings& choice, std::uint32_t seed)
     {
-        M->Choice = choice;
+        model::SetSettings(*M, choice);  // the model's world already, so fixed agents stay
         M->Random.SetFixedSeed(seed);
         State->History = &History;
         State->GivenGrid = Given;
@@ -332,12 +333,15 @@ public:
         });
     }
 
-    // The option values of the run's choices, as the runner takes them.
+    // The option values of the run's choices, as the runner takes them; the world's
+    // where it is not the default world.
     py::dict ChoiceTexts() const
     {
         py::dict texts;
+        const bool world = M->Torus() != model::World{};
         for (const model::SettingRow& group : model::SettingRows())
-            texts[py::str(std::string(group.Option))] = model::SettingText(M->Choice, group.Id);
+            if (world || !model::IsWorldSetting(group.Id))
+                texts[py::str(std::string(group.Option))] = model::SettingText(M->Choice, group.Id);
         return texts;
     }
 
@@ -442,7 +446,7 @@ py::tuple Sweep(const std::vector<std::string>& words, py::object progress, bool
     if (auto* error = std::get_if<sweep::UsageError>(&parsed))
         throw py::value_error(error->Message);
     const sweep::SweepOptions& options = std::get<sweep::SweepOptions>(parsed);
-    const sweep::Plan plan(options.Items, options.Replicates);
+    const sweep::Plan plan(options.Items, options.Replicates, options.WorldColumns());
     const std::uint32_t baseSeed = options.BaseSeed ? *options.BaseSeed : platform::ClockSeed();
     std::vector<std::int64_t> runs = plan.ShareRuns(options.TaskIndex, options.TaskCount);
     const std::size_t total = runs.size();
@@ -479,12 +483,12 @@ py::tuple Sweep(const std::vector<std::string>& words, py::object progress, bool
     }
     if (rows.size() != total)
         throw std::runtime_error("tavrel sweep: runs missing from the sweep");
-    std::string csv = sweep::CsvHeader(options.Structure) + "\n";
+    std::string csv = sweep::CsvHeader(options.Structure, options.WorldColumns()) + "\n";
     for (const auto& [run, row] : rows)
         csv += row + "\n";
     std::string table;
     if (perRound) {
-        table = sweep::PerRoundHeader(options.Structure) + "\n";
+        table = sweep::PerRoundHeader(options.Structure, options.WorldColumns()) + "\n";
         for (const auto& [run, text] : rounds)
             table += text;
     }
@@ -498,14 +502,14 @@ py::tuple ReplayRun(const std::variant<sweep::ReplayRow, std::string>& row)
     if (const auto* error = std::get_if<std::string>(&row))
         throw py::value_error("tavrel.replay: " + *error);
     const sweep::ReplayRow& replay = std::get<sweep::ReplayRow>(row);
-    py::dict result = SteppedRun(replay.Choice, model::World{}, replay.Seed).Run();
+    py::dict result = SteppedRun(replay.Choice, replay.Seed).Run();
     return py::make_tuple(result, run::FingerprintText(replay.Fingerprint));
 }
 
-std::vector<std::string> ResultsColumns()
+std::vector<std::string> ResultsColumns(bool world)
 {
     std::vector<std::string> columns;
-    const std::string header = sweep::CsvHeader(false);
+    const std::string header = sweep::CsvHeader(false, world);
     std::size_t start = 0;
     while (true) {
         const std::size_t comma = header.find(',', start);
@@ -575,7 +579,8 @@ PYBIND11_MODULE(_tavrel, module)
                [](const std::string& path, std::int64_t run) { return ReplayRun(sweep::ReadReplayRow(path, run)); },
                py::arg("path"), py::arg("run"),
                "Plays run number run (1 ..) of a results file: (result, the row's fingerprint).");
-    module.def("results_columns", &ResultsColumns, "The columns of a sweep's results file, without structure.");
+    module.def("results_columns", &ResultsColumns, py::arg("world") = false,
+               "The columns of a sweep's results file, without structure; with world, its world columns.");
     module.def("setting_text", &SettingText, py::arg("option"), py::arg("text"),
                "A setting's value (the runner's option without \"--\") in the text the files write.");
 }

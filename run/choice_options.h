@@ -1,6 +1,6 @@
 // The options of the run's settings, as the runner takes them on its command line and
 // the browser page in its address ("?dims=2&impact=sqrt&threshold=0.75"): one rule per
-// row of model::SettingRows(), read with model::ParseSetting, with the help line the
+// row of model::ClassicSettingRows(), read with model::ParseSetting, with the help line the
 // runner shows. A value that is not allowed gives the parser's one-line message, naming
 // what was wrong and what is allowed. Beside them the run's seed, taken alike by the
 // runner, the window, the page and the Python module.
@@ -35,7 +35,7 @@ template <typename Target, typename SettingsOf>
 std::vector<platform::OptionRule<Target>> ChoiceOptions(SettingsOf settingsOf)
 {
     std::vector<platform::OptionRule<Target>> options;
-    for (const model::SettingRow& row : model::SettingRows())
+    for (const model::SettingRow& row : model::ClassicSettingRows())
         options.push_back({std::string(row.Option), platform::Joined(row.Values, "|"),
                            model::AllowedSettingValues(row), ChoiceHelp(row),
                            [&row, settingsOf](std::string_view value, Target& target) {

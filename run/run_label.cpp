@@ -5,7 +5,7 @@ namespace run {
 std::vector<std::pair<std::string, std::string>> RunMetadata(const model::Settings& settings, std::uint32_t seed)
 {
     std::vector<std::pair<std::string, std::string>> fields{{"seed", std::to_string(seed)}};
-    for (const model::SettingRow& row : model::SettingRows())
+    for (const model::SettingRow& row : model::ClassicSettingRows())
         fields.emplace_back(std::string(row.Option), model::SettingText(settings, row.Id));
     return fields;
 }

@@ -29,7 +29,7 @@ std::string SummaryJson(const RunSummary& summary)
 {
     // Ordered: the keys in the order a reader expects them, settings in table order.
     nlohmann::ordered_json settings = nlohmann::ordered_json::object();
-    for (const model::SettingRow& group : model::SettingRows())
+    for (const model::SettingRow& group : model::ClassicSettingRows())
         settings[std::string(group.Option)] = model::SettingText(summary.Choice, group.Id);
 
     nlohmann::ordered_json json;

@@ -177,7 +177,7 @@ int main(int argc, char** argv)
             std::fputs(sweep::DryRunText(options).c_str(), stdout);
         return Finish(sweep::ExitDone);
     }
-    const sweep::Plan plan(options.Items, options.Replicates);
+    const sweep::Plan plan(options.Items, options.Replicates, options.WorldColumns());
 
     // Rank 0 alone touches the output; the others learn the base seed and the runs.
     std::unique_ptr<sweep::SweepOutput> output;

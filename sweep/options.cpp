@@ -20,6 +20,40 @@ using platform::Trimmed;
 
 constexpr std::size_t MaxRangeValues = 100000;
 
+// "FIRST:LAST:STEP" of sizes, each "WxH" or "N": width and height each grow by the
+// step's, from FIRST while neither passes LAST's ("50:200:50": 50x50, 100x100, ..,
+// 200x200). The reason when it is not such a range.
+std::variant<std::vector<int>, std::string> ParseSizeRange(const model::SettingRow& row,
+                                                           const std::vector<std::string_view>& parts,
+                                                           const std::string& bad)
+{
+    std::int64_t sides[3][2]{};
+    for (std::size_t k = 0; k < 3; ++k) {
+        const std::size_t cross = parts[k].find_first_of("xX");
+        const std::string_view width = parts[k].substr(0, cross);
+        const std::string_view height = cross == std::string_view::npos ? width : parts[k].substr(cross + 1);
+        const std::optional<std::uint32_t> w = ParseUnsigned32(width), h = ParseUnsigned32(height);
+        if (!w || !h || *w > static_cast<std::uint32_t>(row.High) || *h > static_cast<std::uint32_t>(row.High))
+            return bad + " (its ends and step are sizes WxH or N, each side up to " + std::to_string(row.High) + ")";
+        sides[k][0] = *w;
+        sides[k][1] = *h;
+    }
+    const auto [fromW, fromH] = std::pair{sides[0][0], sides[0][1]};
+    const auto [toW, toH] = std::pair{sides[1][0], sides[1][1]};
+    const auto [byW, byH] = std::pair{sides[2][0], sides[2][1]};
+    if (std::min(fromW, fromH) < row.Low)
+        return bad + " (FIRST has a side below " + std::to_string(row.Low) + ")";
+    if (byW + byH == 0 || toW < fromW || toH < fromH)
+        return bad + " (the step must be above 0 and LAST not below FIRST)";
+    std::vector<int> values;
+    for (std::int64_t w = fromW, h = fromH; w <= toW && h <= toH; w += byW, h += byH) {
+        if (values.size() == MaxRangeValues)
+            return bad + " (more than " + std::to_string(MaxRangeValues) + " values)";
+        values.push_back(model::PackedSize(static_cast<int>(w), static_cast<int>(h)));
+    }
+    return values;
+}
+
 // "first:last:step" of a number setting: first, first + step, ... up to last inclusive,
 // computed on the numbers as the settings hold them (whole numbers, millionths), so a
 // value is what its text says. The reason when it is not a range.
@@ -36,6 +70,8 @@ std::variant<std::vector<int>, std::string> ParseRange(const model::SettingRow& 
     const std::string bad = "bad range \"" + platform::Printable(text) + "\"";
     if (parts.size() != 3)
         return bad + " (FIRST:LAST:STEP)";
+    if (row.Kind == model::SettingKind::Size)
+        return ParseSizeRange(row, parts, bad);
     std::optional<int> first = model::SettingValue(row, parts[0]);
     std::optional<int> last = model::SettingValue(row, parts[1]);
     std::optional<int> step = model::SettingValue(row, parts[2]);
@@ -65,9 +101,12 @@ std::variant<std::vector<int>, std::string> ParseItemList(const model::SettingRo
         if (item.empty())
             return std::string("empty item in \"" + platform::Printable(text) + "\"");
         if (item == "all") {
+            if (row.Values.empty())
+                return std::string("\"all\" is not allowed");
             for (int k = 0; k < static_cast<int>(row.Values.size()); ++k)
                 values.push_back(model::ValueOfItem(row, k));
-        } else if (model::IsNumeric(row) && item.find(':') != std::string_view::npos) {
+        } else if ((model::IsNumeric(row) || row.Kind == model::SettingKind::Size) &&
+                   item.find(':') != std::string_view::npos) {
             auto range = ParseRange(row, item);
             if (auto* reason = std::get_if<std::string>(&range))
                 return *reason;
@@ -76,7 +115,9 @@ std::variant<std::vector<int>, std::string> ParseItemList(const model::SettingRo
         } else {
             std::variant<int, std::string> found = model::ParseSetting(row, item);
             if (auto* reason = std::get_if<std::string>(&found))
-                return model::IsNumeric(row) ? *reason : "unknown item \"" + platform::Printable(item) + "\"";
+                return model::IsNumeric(row) || row.Kind == model::SettingKind::Size
+                           ? *reason
+                           : "unknown item \"" + platform::Printable(item) + "\"";
             values.push_back(std::get<int>(found));
         }
         if (comma == std::string_view::npos)
@@ -117,6 +158,42 @@ OptionRule CountOption(const char* name, const char* valueName, std::uint32_t lo
             }};
 }
 
+// The list option of a world setting (size, radius, noise), which has no named values.
+OptionRule WorldOption(const model::SettingRow& row, std::size_t k)
+{
+    const std::string fallback = model::SettingText(row, model::Settings{}[row.Id]);
+    std::string help, allowed;
+    switch (row.Id) {
+    case model::SettingId::Size:
+        help = "the world's sizes WxH, or N for N x N, each side " + std::to_string(row.Low) + " .. " +
+               std::to_string(row.High) + " (default " + fallback + ");\nranges FIRST:LAST:STEP grow both sides " +
+               "(50:200:50)";
+        allowed = "a comma-separated list of sizes WxH or N, each side " + std::to_string(row.Low) + " .. " +
+                  std::to_string(row.High) + ", and ranges FIRST:LAST:STEP";
+        break;
+    case model::SettingId::Radius:
+        help = "the neighbourhood's rings 1 .. R, at most (smaller side - 1) / 2 (default " + fallback +
+               ");\nranges FIRST:LAST:STEP (5:15:5)";
+        allowed = "a comma-separated list of whole numbers 1 .. " + std::to_string(row.High) +
+                  " and ranges FIRST:LAST:STEP";
+        break;
+    default:
+        help = "the chance of a strategy drawn at random in place of a decision, a decimal\n0 .. 1 (default " +
+               fallback + "); ranges FIRST:LAST:STEP (0:0.1:0.01)";
+        allowed = "a comma-separated list of decimals 0 .. 1 and ranges FIRST:LAST:STEP";
+        break;
+    }
+    return {std::string(row.Option), "LIST", allowed, help,
+            [&row, k](std::string_view value, SweepOptions& o) -> std::optional<std::string> {
+                auto parsed = ParseItemList(row, value);
+                if (auto* reason = std::get_if<std::string>(&parsed))
+                    return *reason;
+                o.Items[k] = std::get<std::vector<int>>(parsed);
+                o.ItemsGiven[k] = true;
+                return std::nullopt;
+            }};
+}
+
 const std::vector<OptionRule>& OptionTable()
 {
     static const std::vector<OptionRule> table = [] {
@@ -124,6 +201,10 @@ const std::vector<OptionRule>& OptionTable()
         const auto& rows = model::SettingRows();
         for (std::size_t k = 0; k < rows.size(); ++k) {
             const model::SettingRow& row = rows[k];
+            if (model::IsWorldSetting(row.Id)) {
+                options.push_back(WorldOption(row, k));
+                continue;
+            }
             std::string help = std::string(row.Caption) + ": " + Joined(row.Values, ", ") + " (default " +
                                model::SettingText(row, model::Settings{}[row.Id]) + ")";
             std::string allowed = "a comma-separated list of " + Joined(row.Values, ", ") + ", or all";
@@ -252,6 +333,16 @@ std::variant<SweepOptions, UsageError> ParseSweepOptions(const std::vector<std::
                                     " has no effect: no run of this sweep has --dims " +
                                     (ownDims == model::item::DimSizeOne ? "1" : "2"));
     }
+    // Every radius must fit every size: a world counts no cell twice in a neighbourhood.
+    const auto& sizes = options.Items[static_cast<std::size_t>(model::SettingId::Size)];
+    const auto& radii = options.Items[static_cast<std::size_t>(model::SettingId::Radius)];
+    for (int size : sizes) {
+        const int most = model::MaxRadiusOf(model::SizeWidth(size), model::SizeHeight(size));
+        if (radii.back() > most)
+            return error("--radius " + std::to_string(radii.back()) + " is too large for --size " +
+                         model::SettingText(model::RowOf(model::SettingId::Size), size) + ", which takes radii 1 .. " +
+                         std::to_string(most) + "; sweep that size with smaller radii on its own");
+    }
     if (const std::int64_t runs = CountRuns(options.Items, options.Replicates); runs > MaxPlanRuns)
         return error("too many runs (" +
                      std::string(runs == std::numeric_limits<std::int64_t>::max() ? "more than " : "") +
@@ -277,6 +368,9 @@ std::string DryRunText(const SweepOptions& options)
     text += "\n";
     const auto& groups = model::SettingRows();
     for (std::size_t k = 0; k < groups.size(); ++k) {
+        // The world's lines only where the sweep names the world, as its tables do.
+        if (model::IsWorldSetting(groups[k].Id) && !options.WorldColumns())
+            continue;
         const auto& values = options.Items[k];
         text += "  --" + std::string(groups[k].Option) + ": " + std::to_string(values.size()) +
                 (values.size() == 1 ? " value: " : " values: ");
@@ -308,7 +402,9 @@ std::string SweepHelpText(const std::string& program, const std::string& jobsDef
             "Columns: run, the seven choices, replicate, base_seed, seed, rounds_played,\n"
             "end_rule (limit, stable, consensus), total_changes, entropy (four decimals),\n"
             "count1 .. count5 (empty where a strategy does not exist), fingerprint (FNV-1a\n"
-            "64 of the final strategies of agents 1 .. 2500, as tavrel --fingerprint shows).\n"
+            "64 of the final strategies of agents 1 .. N, as tavrel --fingerprint shows).\n"
+            "With any of --size, --radius, --noise every row ends in the columns size,\n"
+            "radius, noise (after the structure's), in the per-round rows too.\n"
             "A row's seed with its choices replays the run: tavrel --seed SEED ...\n"
             "Task shares' files join by sorting their rows: the results by run number\n"
             "(sort -t, -k1,1n), the per-round tables by run and round (-k1,1n -k2,2n).\n"

@@ -35,6 +35,14 @@ struct SweepOptions {
     // whose number of dimensions is not swept), each starting with the program's name.
     std::vector<std::string> Notes;
     std::array<bool, model::SettingCount> ItemsGiven{};  // by table position
+    // Whether the sweep names a world setting: its tables then hold the world columns.
+    bool WorldColumns() const
+    {
+        for (std::size_t k = 0; k < ItemsGiven.size(); ++k)
+            if (ItemsGiven[k] && model::IsWorldSetting(model::SettingRows()[k].Id))
+                return true;
+        return false;
+    }
 };
 
 struct UsageError {

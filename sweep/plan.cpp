@@ -71,7 +71,16 @@ std::vector<model::Settings> EnumerateCombinations(const ItemLists& items)
                         c.Impact = impact;
                         for (int threshold : list(SettingId::Threshold)) {
                             c.Threshold = threshold;
-                            combinations.push_back(c);
+                            for (int size : list(SettingId::Size)) {
+                                c.Size = size;
+                                for (int radius : list(SettingId::Radius)) {
+                                    c.Radius = radius;
+                                    for (int noise : list(SettingId::Noise)) {
+                                        c.Noise = noise;
+                                        combinations.push_back(c);
+                                    }
+                                }
+                            }
                         }
                     }
                 }
@@ -99,7 +108,8 @@ std::int64_t CountCombinations(const ItemLists& items)
     for (int dims : items[GroupIndex(SettingId::DimSize)])
         distributions += size(dims == model::item::DimSizeOne ? SettingId::Dist1 : SettingId::Dist2);
     std::int64_t count = distributions;
-    for (SettingId id : {SettingId::Rounds, SettingId::DistancePar, SettingId::Impact, SettingId::Threshold})
+    for (SettingId id : {SettingId::Rounds, SettingId::DistancePar, SettingId::Impact, SettingId::Threshold,
+                         SettingId::Size, SettingId::Radius, SettingId::Noise})
         count = SaturatedProduct(count, size(id));
     return count;
 }
@@ -112,17 +122,23 @@ std::int64_t CountRuns(const ItemLists& items, int replicates)
 std::uint32_t RunSeed(std::uint32_t baseSeed, const model::Settings& combination, int replicate)
 {
     std::uint64_t h = SplitMix(baseSeed);
-    for (const model::SettingRow& group : model::SettingRows()) {
+    for (const model::SettingRow& group : model::ClassicSettingRows()) {
         const std::uint64_t value = Applies(group.Id, combination) ? TextHash(model::SettingText(combination, group.Id))
                                                                    : 0;
         h = SplitMix(h ^ value);
     }
+    // The world only where it is not the default, so that a run of the default world
+    // keeps its seed in a sweep over worlds.
+    const model::Settings defaults;
+    for (const model::SettingRow& row : model::SettingRows())
+        if (model::IsWorldSetting(row.Id) && combination[row.Id] != defaults[row.Id])
+            h = SplitMix(h ^ TextHash(std::string(row.Option) + "=" + model::SettingText(combination, row.Id)));
     h = SplitMix(h ^ static_cast<std::uint64_t>(replicate));
     return static_cast<std::uint32_t>(h ^ (h >> 32));
 }
 
-Plan::Plan(const ItemLists& items, int replicates)
-    : AllCombinations(EnumerateCombinations(items)), ReplicateCount(replicates)
+Plan::Plan(const ItemLists& items, int replicates, bool worldColumns)
+    : AllCombinations(EnumerateCombinations(items)), ReplicateCount(replicates), World(worldColumns)
 {
     if (replicates < 1)
         throw std::invalid_argument("a plan needs at least one replicate");

@@ -4,8 +4,9 @@
 //
 // Order: combinations by the value of rounds, dims, the distribution of that number of
 // dimensions (dist1 with dims 1, dist2 with dims 2), distance-par, impact, threshold,
-// each ascending (numbers by their size, names in the table's order) whatever the order
-// of the list; within a
+// then the world's size, radius and noise, each ascending (numbers by their size, sizes
+// by width then height, names in the table's order) whatever the order of the list;
+// within a
 // combination, replicates 1 .. Replicates. The distribution of the other number of
 // dimensions does not apply and is not an axis: a combination with dims 1 holds the
 // opening dist2 item in its model choices, and the reverse, so that such runs are not
@@ -25,8 +26,8 @@
 
 namespace sweep {
 
-// Values per setting, in table order (RadioGroup1 .. RadioGroup7), as model::Settings
-// holds them; each list ascending and without repeats.
+// Values per setting, in table order (RadioGroup1 .. RadioGroup7, then size, radius,
+// noise), as model::Settings holds them; each list ascending and without repeats.
 using ItemLists = std::array<std::vector<int>, model::SettingCount>;
 
 // Whether the choice can change a run with these choices: a distribution applies only
@@ -38,8 +39,10 @@ bool Applies(model::SettingId id, const model::Settings& settings);
 std::vector<model::Settings> EnumerateCombinations(const ItemLists& items);
 
 // The seed of one run, folded to 32 bits: splitmix64 over the base seed, the canonical
-// text of every setting that applies (a fixed marker for one that does not) and the
-// replicate number.
+// text of every radio group's setting that applies (a fixed marker for one that does
+// not), the option and text of every world setting other than the default world's, and
+// the replicate number. A run of the default world has the seed it had before worlds
+// could vary.
 std::uint32_t RunSeed(std::uint32_t baseSeed, const model::Settings& combination, int replicate);
 
 // The combinations and runs a plan of these lists would hold, counted without building
@@ -53,10 +56,12 @@ constexpr std::int64_t MaxPlanRuns = 10'000'000;
 
 class Plan {
 public:
-    Plan(const ItemLists& items, int replicates);
+    Plan(const ItemLists& items, int replicates, bool worldColumns = false);
 
     const std::vector<model::Settings>& Combinations() const { return AllCombinations; }
     int Replicates() const { return ReplicateCount; }
+    // Whether the tables hold the world columns (size, radius, noise).
+    bool WorldColumns() const { return World; }
     std::int64_t RunCount() const { return static_cast<std::int64_t>(AllCombinations.size()) * ReplicateCount; }
 
     // Run index 0 .. RunCount() - 1: its combination and its replicate 1 .. Replicates.
@@ -70,6 +75,7 @@ public:
 private:
     std::vector<model::Settings> AllCombinations;
     int ReplicateCount;
+    bool World;
 };
 
 }  // namespace sweep

@@ -13,7 +13,7 @@ namespace sweep {
 
 namespace {
 
-constexpr int BaseSeedField = 1 + model::SettingCount + 1;
+constexpr int BaseSeedField = 1 + model::ClassicSettingCount + 1;
 
 std::string_view Field(std::string_view line, int index)
 {
@@ -89,12 +89,30 @@ std::string StructureColumns(const std::optional<StructureFields>& structure)
 
 constexpr const char* StructureHeader = ",clusters,largest,interface";
 
+std::string WorldHeader()
+{
+    std::string header;
+    for (const model::SettingRow& row : model::SettingRows())
+        if (model::IsWorldSetting(row.Id))
+            header += "," + std::string(row.Option);
+    return header;
+}
+
 }  // namespace
 
-std::string CsvHeader(bool structure)
+std::string WorldFieldsText(const model::Settings& settings)
+{
+    std::string text;
+    for (const model::SettingRow& row : model::SettingRows())
+        if (model::IsWorldSetting(row.Id))
+            text += "," + model::SettingText(settings, row.Id);
+    return text;
+}
+
+std::string CsvHeader(bool structure, bool world)
 {
     std::string header = "run";
-    for (const model::SettingRow& group : model::SettingRows())
+    for (const model::SettingRow& group : model::ClassicSettingRows())
         header += "," + std::string(group.Option);
     header += ",replicate,base_seed,seed,rounds_played,end_rule,total_changes,entropy";
     for (int s = 1; s <= MaxStrategies; ++s)
@@ -102,6 +120,8 @@ std::string CsvHeader(bool structure)
     header += ",fingerprint";
     if (structure)
         header += StructureHeader;
+    if (world)
+        header += WorldHeader();
     return header;
 }
 
@@ -110,7 +130,7 @@ std::string RowKey(const Plan& plan, std::uint32_t baseSeed, std::int64_t run)
     const model::Settings& choices = plan.CombinationOf(run);
     const int replicate = plan.ReplicateOf(run);
     std::string key = std::to_string(run + 1) + ",";
-    for (const model::SettingRow& group : model::SettingRows()) {
+    for (const model::SettingRow& group : model::ClassicSettingRows()) {
         if (Applies(group.Id, choices))
             key += model::SettingText(choices, group.Id);
         key += ",";
@@ -153,7 +173,8 @@ std::string EntropyRange(int strategyCount)
 // count1 .. count5 from fields[0 ..]: whole numbers for the strategyCount strategies,
 // adding up to the agents, the others empty. The reason when they are not.
 std::optional<std::string> CheckCounts(const std::vector<std::string_view>& fields, std::size_t first,
-                                       int strategyCount, std::array<std::int32_t, MaxStrategies + 1>& counts)
+                                       int strategyCount, std::array<std::int32_t, MaxStrategies + 1>& counts,
+                                       std::int64_t agentCount)
 {
     std::int64_t agents = 0;
     for (int s = 1; s <= MaxStrategies; ++s) {
@@ -166,13 +187,13 @@ std::optional<std::string> CheckCounts(const std::vector<std::string_view>& fiel
             continue;
         }
         const std::optional<std::int64_t> count = WholeNumber(field);
-        if (!count || *count > model::AgentCount)
-            return name + " " + Quoted(field) + " is not a whole number 0 .. " + std::to_string(model::AgentCount);
+        if (!count || *count > agentCount)
+            return name + " " + Quoted(field) + " is not a whole number 0 .. " + std::to_string(agentCount);
         counts[static_cast<std::size_t>(s)] = static_cast<std::int32_t>(*count);
         agents += *count;
     }
-    if (agents != model::AgentCount)
-        return "the counts add up to " + std::to_string(agents) + ", not " + std::to_string(model::AgentCount);
+    if (agents != agentCount)
+        return "the counts add up to " + std::to_string(agents) + ", not " + std::to_string(agentCount);
     return std::nullopt;
 }
 
@@ -182,7 +203,7 @@ std::optional<std::string> CheckCounts(const std::vector<std::string_view>& fiel
 std::optional<std::string> ReadStructureFields(const std::vector<std::string_view>& fields, std::size_t first,
                                                int strategyCount,
                                                const std::array<std::int32_t, MaxStrategies + 1>& counts,
-                                               std::optional<StructureFields>& structure)
+                                               std::optional<StructureFields>& structure, std::int64_t agentCount)
 {
     int held = 0;
     std::int32_t most = 0;
@@ -193,9 +214,9 @@ std::optional<std::string> ReadStructureFields(const std::vector<std::string_vie
     StructureFields figures;
     const std::string_view clustersField = fields[first];
     const std::optional<std::int64_t> clusters = WholeNumber(clustersField);
-    if (!clusters || *clusters < held || *clusters > model::AgentCount)
+    if (!clusters || *clusters < held || *clusters > agentCount)
         return "clusters " + Quoted(clustersField) + " is not a whole number " + std::to_string(held) + " .. " +
-               std::to_string(model::AgentCount);
+               std::to_string(agentCount);
     figures.Clusters = static_cast<std::int32_t>(*clusters);
     const std::string_view largestField = fields[first + 1];
     const std::optional<std::int64_t> largest = WholeNumber(largestField);
@@ -215,10 +236,12 @@ std::optional<std::string> ReadStructureFields(const std::vector<std::string_vie
     return std::nullopt;
 }
 
-// The fields after the key (rounds_played .. fingerprint) of a run with this round
-// limit and number of strategies, into result; the reason, naming the field, when one
-// is not what a sweep writes. The form (leading zeros) is the caller's to check.
-std::optional<std::string> ReadResultFields(std::string_view text, int limit, RunResult& result, bool structure)
+// The fields after the key (rounds_played .. fingerprint, and the structure's) of a run
+// with this round limit, number of strategies and agents, into result; the reason,
+// naming the field, when one is not what a sweep writes. The form (leading zeros) is
+// the caller's to check.
+std::optional<std::string> ReadResultFields(std::string_view text, int limit, RunResult& result, bool structure,
+                                            std::int64_t agentCount)
 {
     const std::vector<std::string_view> fields = Fields(text);
     const std::size_t resultFields = 4 + MaxStrategies + 1 + (structure ? StructureColumnCount : 0);
@@ -241,9 +264,9 @@ std::optional<std::string> ReadResultFields(std::string_view text, int limit, Ru
         return "end_rule limit after " + std::to_string(result.Rounds) + " of " + std::to_string(limit) + " rounds";
 
     const std::optional<std::int64_t> changes = WholeNumber(fields[2]);
-    if (!changes || *changes > std::int64_t{result.Rounds} * model::AgentCount)
+    if (!changes || *changes > std::int64_t{result.Rounds} * agentCount)
         return "total_changes " + Quoted(fields[2]) + " is not a whole number 0 .. " +
-               std::to_string(std::int64_t{result.Rounds} * model::AgentCount);
+               std::to_string(std::int64_t{result.Rounds} * agentCount);
     result.TotalChanges = *changes;
 
     const std::optional<double> entropy = EntropyField(fields[3], result.StrategyCount);
@@ -252,7 +275,7 @@ std::optional<std::string> ReadResultFields(std::string_view text, int limit, Ru
                " with four decimals";
     result.Entropy = *entropy;
 
-    if (auto reason = CheckCounts(fields, 4, result.StrategyCount, result.Counts))
+    if (auto reason = CheckCounts(fields, 4, result.StrategyCount, result.Counts, agentCount))
         return reason;
 
     const std::string_view fingerprint = fields[4 + MaxStrategies];
@@ -260,17 +283,83 @@ std::optional<std::string> ReadResultFields(std::string_view text, int limit, Ru
         return "fingerprint " + Quoted(fingerprint) + " is not 16 lower-case hex digits";
     result.Fingerprint = std::stoull(std::string(fingerprint), nullptr, 16);
     if (structure)
-        return ReadStructureFields(fields, 5 + MaxStrategies, result.StrategyCount, result.Counts, result.Structure);
+        return ReadStructureFields(fields, 5 + MaxStrategies, result.StrategyCount, result.Counts, result.Structure,
+                                   agentCount);
     return std::nullopt;
 }
 
 constexpr const char* NotAsWritten = "the results are not written as a sweep writes them (leading zeros?)";
 
+// The numbers of fields a results row may have, for messages: "20, 23 or 26".
+std::string ColumnCountsText()
+{
+    return std::to_string(ColumnCount) + ", " + std::to_string(ColumnCount + StructureColumnCount) + " or " +
+           std::to_string(ColumnCount + StructureColumnCount + WorldColumnCount);
+}
+
+// Where the last WorldColumnCount fields of a line begin: the comma before them.
+std::size_t WorldFieldsStart(std::string_view line)
+{
+    std::size_t at = line.size();
+    for (int k = 0; k < WorldColumnCount; ++k)
+        at = at == 0 ? 0 : line.rfind(',', at - 1);
+    return at == std::string_view::npos ? 0 : at;
+}
+
 }  // namespace
+
+std::optional<RowLayout> LayoutOfRow(std::string_view line)
+{
+    const int extra = FieldCount(line) - ColumnCount;
+    if (extra == 0)
+        return RowLayout{};
+    if (extra == StructureColumnCount + WorldColumnCount)
+        return RowLayout{true, true};
+    if (extra != StructureColumnCount)
+        return std::nullopt;
+    // Clusters are a whole number; a size holds an "x".
+    const bool world = Field(line, ColumnCount).find('x') != std::string_view::npos;
+    return RowLayout{!world, world};
+}
+
+std::optional<RowLayout> LayoutOfHeader(std::string_view header)
+{
+    for (const bool structure : {false, true})
+        for (const bool world : {false, true})
+            if (header == CsvHeader(structure, world))
+                return RowLayout{structure, world};
+    return std::nullopt;
+}
+
+std::variant<model::Settings, std::string> RowWorld(std::string_view line)
+{
+    model::Settings settings = model::OpeningSettings();
+    std::string_view fields = line.substr(std::min(line.size(), WorldFieldsStart(line) + 1));
+    for (const model::SettingRow& row : model::SettingRows()) {
+        if (!model::IsWorldSetting(row.Id))
+            continue;
+        const std::string_view text = fields.substr(0, fields.find(','));
+        fields.remove_prefix(std::min(fields.size(), text.size() + 1));
+        const std::variant<int, std::string> value = model::ParseSetting(row, text);
+        if (const auto* reason = std::get_if<std::string>(&value))
+            return "field " + std::string(row.Option) + ": " + *reason + "; a sweep writes " +
+                   model::AllowedSettingValues(row);
+        if (model::SettingText(row, std::get<int>(value)) != text)
+            return "field " + std::string(row.Option) + " " + Quoted(text) + " is not written as a sweep writes it (" +
+                   model::SettingText(row, std::get<int>(value)) + ")";
+        settings[row.Id] = std::get<int>(value);
+    }
+    if (std::optional<std::string> problem = model::SettingsProblem(settings))
+        return "the row's world: " + *problem;
+    return settings;
+}
 
 std::string CsvRow(const Plan& plan, std::uint32_t baseSeed, const RunResult& result)
 {
-    return RowKey(plan, baseSeed, result.Run) + ResultFieldsText(result);
+    std::string row = RowKey(plan, baseSeed, result.Run) + ResultFieldsText(result);
+    if (plan.WorldColumns())
+        row += WorldFieldsText(plan.CombinationOf(result.Run));
+    return row;
 }
 
 std::optional<std::string> CheckRowResults(const Plan& plan, std::uint32_t baseSeed, std::int64_t run,
@@ -283,8 +372,15 @@ std::optional<std::string> CheckRowResults(const Plan& plan, std::uint32_t baseS
     RunResult result;
     result.Run = run;
     result.StrategyCount = model::StrategyCountOf(choices);
-    const std::string_view fields = line.substr(key.size());
-    if (auto reason = ReadResultFields(fields, model::MaxRoundsOf(choices), result, structure))
+    std::string_view fields = line.substr(key.size());
+    if (plan.WorldColumns()) {
+        const std::string world = WorldFieldsText(choices);
+        if (!fields.ends_with(world))
+            return "the row does not end in its world " + Quoted(world.substr(1));
+        fields.remove_suffix(world.size());
+    }
+    if (auto reason = ReadResultFields(fields, model::MaxRoundsOf(choices), result, structure,
+                                       model::WorldOf(choices).AgentCount()))
         return reason;
     // What is left: the form, as leading zeros ("007").
     if (ResultFieldsText(result) != fields)
@@ -294,16 +390,22 @@ std::optional<std::string> CheckRowResults(const Plan& plan, std::uint32_t baseS
 
 std::optional<std::string> CheckRowFields(std::string_view line)
 {
-    const int fieldCount = FieldCount(line);
-    if (fieldCount != ColumnCount && fieldCount != ColumnCount + StructureColumnCount)
-        return "the row has " + std::to_string(fieldCount) + " fields, not " + std::to_string(ColumnCount) + " or " +
-               std::to_string(ColumnCount + StructureColumnCount);
-    const bool structure = fieldCount != ColumnCount;
-    // The choices that set the round limit and the strategies; an empty field (a
-    // distribution that does not apply) keeps the opening item.
+    const std::optional<RowLayout> layout = LayoutOfRow(line);
+    if (!layout)
+        return "the row has " + std::to_string(FieldCount(line)) + " fields, not " + ColumnCountsText();
+    const bool structure = layout->Structure;
+    // The choices that set the round limit, the strategies and the agents; an empty
+    // field (a distribution that does not apply) keeps the opening item.
     model::Settings choices = model::OpeningSettings();
+    if (layout->World) {
+        std::variant<model::Settings, std::string> world = RowWorld(line);
+        if (const auto* reason = std::get_if<std::string>(&world))
+            return *reason;
+        choices = std::get<model::Settings>(world);
+        line.remove_suffix(line.size() - WorldFieldsStart(line));
+    }
     int index = 1;
-    for (const model::SettingRow& group : model::SettingRows()) {
+    for (const model::SettingRow& group : model::ClassicSettingRows()) {
         const std::string_view text = Field(line, index++);
         if (text.empty())
             continue;
@@ -317,7 +419,8 @@ std::optional<std::string> CheckRowFields(std::string_view line)
         fields.remove_prefix(fields.find(',') + 1);
     RunResult result;
     result.StrategyCount = model::StrategyCountOf(choices);
-    if (auto reason = ReadResultFields(fields, model::MaxRoundsOf(choices), result, structure))
+    if (auto reason = ReadResultFields(fields, model::MaxRoundsOf(choices), result, structure,
+                                       model::WorldOf(choices).AgentCount()))
         return reason;
     if (ResultFieldsText(result) != fields)
         return std::string(NotAsWritten);
@@ -325,11 +428,14 @@ std::optional<std::string> CheckRowFields(std::string_view line)
 }
 
 std::variant<RoundFigures, std::string> CheckPerRoundRow(std::string_view line, std::int64_t run, std::int32_t round,
-                                                         int strategyCount, bool structure)
+                                                         int strategyCount, bool structure,
+                                                         const model::Settings* world)
 {
     using Result = std::variant<RoundFigures, std::string>;
     const std::vector<std::string_view> fields = Fields(line);
-    const int columns = PerRoundColumnCount + (structure ? StructureColumnCount : 0);
+    const int columns = PerRoundColumnCount + (structure ? StructureColumnCount : 0) + (world ? WorldColumnCount : 0);
+    const std::int64_t agentCount = world ? model::WorldOf(*world).AgentCount() : model::AgentCount;
+    const std::string worldText = world ? WorldFieldsText(*world) : std::string();
     if (fields.size() != static_cast<std::size_t>(columns))
         return Result(std::in_place_index<1>, "the row has " + std::to_string(fields.size()) + " fields, not " +
                                                   std::to_string(columns));
@@ -339,9 +445,9 @@ std::variant<RoundFigures, std::string> CheckPerRoundRow(std::string_view line, 
         return Result(std::in_place_index<1>, "changes " + Quoted(fields[2]) + " in round 0, which has none");
     if (round > 0) {
         const std::optional<std::int64_t> changes = WholeNumber(fields[2]);
-        if (!changes || *changes > model::AgentCount)
+        if (!changes || *changes > agentCount)
             return Result(std::in_place_index<1>, "changes " + Quoted(fields[2]) + " is not a whole number 0 .. " +
-                                                      std::to_string(model::AgentCount));
+                                                      std::to_string(agentCount));
         figures.Changes = static_cast<std::int32_t>(*changes);
     }
     const std::optional<double> entropy = EntropyField(fields[3], strategyCount);
@@ -349,28 +455,33 @@ std::variant<RoundFigures, std::string> CheckPerRoundRow(std::string_view line, 
         return Result(std::in_place_index<1>, "entropy " + Quoted(fields[3]) + " is not a number " +
                                                   EntropyRange(strategyCount) + " with four decimals");
     figures.Entropy = *entropy;
-    if (auto reason = CheckCounts(fields, 4, strategyCount, figures.Counts))
+    if (auto reason = CheckCounts(fields, 4, strategyCount, figures.Counts, agentCount))
         return Result(std::in_place_index<1>, *reason);
     if (structure)
-        if (auto reason = ReadStructureFields(fields, PerRoundColumnCount, strategyCount, figures.Counts, figures.Structure))
+        if (auto reason = ReadStructureFields(fields, PerRoundColumnCount, strategyCount, figures.Counts,
+                                              figures.Structure, agentCount))
             return Result(std::in_place_index<1>, *reason);
-    if (PerRoundRow(run, strategyCount, figures) != line)
+    if (world && !line.ends_with(worldText))
+        return Result(std::in_place_index<1>, "the row does not end in its run's world " + Quoted(worldText.substr(1)));
+    if (PerRoundRow(run, strategyCount, figures, worldText) != line)
         return Result(std::in_place_index<1>, "the row is not written as a sweep writes it (leading zeros, a sign, "
                                               "spaces?)");
     return Result(std::in_place_index<0>, figures);
 }
 
-std::string PerRoundHeader(bool structure)
+std::string PerRoundHeader(bool structure, bool world)
 {
     std::string header = "run,round,changes,entropy";
     for (int s = 1; s <= MaxStrategies; ++s)
         header += ",count" + std::to_string(s);
     if (structure)
         header += StructureHeader;
+    if (world)
+        header += WorldHeader();
     return header;
 }
 
-std::string PerRoundRow(std::int64_t run, int strategyCount, const RoundFigures& figures)
+std::string PerRoundRow(std::int64_t run, int strategyCount, const RoundFigures& figures, std::string_view world)
 {
     std::string row = std::to_string(run + 1) + "," + std::to_string(figures.Round) + ",";
     if (figures.Changes)
@@ -382,6 +493,7 @@ std::string PerRoundRow(std::int64_t run, int strategyCount, const RoundFigures&
             row += std::to_string(figures.Counts[static_cast<std::size_t>(s)]);
     }
     row += StructureColumns(figures.Structure);
+    row += world;
     return row;
 }
 
@@ -389,7 +501,7 @@ std::string PerRoundRows(const RunResult& result)
 {
     std::string rows;
     for (const RoundFigures& figures : result.PerRound)
-        rows += PerRoundRow(result.Run, result.StrategyCount, figures) + "\n";
+        rows += PerRoundRow(result.Run, result.StrategyCount, figures, result.World) + "\n";
     return rows;
 }
 
@@ -431,14 +543,19 @@ std::optional<std::uint32_t> RowBaseSeed(std::string_view line)
 
 std::variant<ReplayRow, std::string> ParseReplayRow(std::string_view line)
 {
-    const int fieldCount = FieldCount(line);
-    if ((fieldCount != ColumnCount && fieldCount != ColumnCount + StructureColumnCount) || !RowRunNumber(line))
-        return std::string("not a row of a sweep's results (") + std::to_string(ColumnCount) + " or " +
-               std::to_string(ColumnCount + StructureColumnCount) + " fields, run first)";
+    const std::optional<RowLayout> layout = LayoutOfRow(line);
+    if (!layout || !RowRunNumber(line))
+        return "not a row of a sweep's results (" + ColumnCountsText() + " fields, run first)";
     ReplayRow row;
     row.Choice = model::OpeningSettings();
+    if (layout->World) {
+        std::variant<model::Settings, std::string> world = RowWorld(line);
+        if (const auto* reason = std::get_if<std::string>(&world))
+            return *reason;
+        row.Choice = std::get<model::Settings>(world);
+    }
     int index = 1;
-    for (const model::SettingRow& group : model::SettingRows()) {
+    for (const model::SettingRow& group : model::ClassicSettingRows()) {
         const std::string_view value = Field(line, index++);
         if (value.empty())
             continue;
@@ -449,7 +566,7 @@ std::variant<ReplayRow, std::string> ParseReplayRow(std::string_view line)
         row.Choice[group.Id] = std::get<int>(setting);
     }
     index = 1;
-    for (const model::SettingRow& group : model::SettingRows()) {
+    for (const model::SettingRow& group : model::ClassicSettingRows()) {
         const bool empty = Field(line, index++).empty();
         if (empty && Applies(group.Id, row.Choice))
             return "field " + std::string(group.Option) + " is empty";

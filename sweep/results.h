@@ -26,6 +26,12 @@
 // round in the per-round table, the interface with four decimals. Without it they are
 // not there at all.
 //
+// A sweep that names a world setting (--size, --radius, --noise) ends every row of both
+// tables, after the structure columns where they are, in three more, "size,radius,noise":
+// the run's world as option values ("80x40", "5", "0.05"). Counts, changes and clusters
+// then run up to that world's agents, N = W x H, in place of 2,500; without them every
+// run is of the default world, 50 x 50.
+//
 // The fields from run to seed are the row's key: they follow from the plan, the base
 // seed and the run index alone, which is how a file is checked before it is resumed.
 #pragma once
@@ -46,6 +52,10 @@ namespace sweep {
 
 constexpr int MaxStrategies = 5;
 constexpr int StructureColumnCount = 3;
+constexpr int WorldColumnCount = 3;
+
+// The world columns of a run of these settings, each after a comma: ",80x40,5,0.05".
+std::string WorldFieldsText(const model::Settings& settings);
 
 // The structure of a round as the sweep's tables show it.
 struct StructureFields {
@@ -77,23 +87,28 @@ struct RunResult {
     std::uint64_t Fingerprint = 0;
     std::vector<RoundFigures> PerRound;  // rounds 0 .. Rounds; empty unless recorded
     std::optional<StructureFields> Structure;  // of the final round, only when measured
+    std::string World;  // the world columns (WorldFieldsText) when the plan writes them, else empty
 };
 
-// The header line, without line end; with structure, its three columns at the end.
-std::string CsvHeader(bool structure = false);
+// The header line, without line end; with structure, its three columns at the end,
+// then with world the world's three.
+std::string CsvHeader(bool structure = false, bool world = false);
 
 // The key fields of a run, from run to seed, each followed by ",".
 std::string RowKey(const Plan& plan, std::uint32_t baseSeed, std::int64_t run);
 
-// A whole row, without line end; the structure columns when the result holds them.
+// A whole row, without line end; the structure columns when the result holds them, the
+// world columns when the plan writes them.
 std::string CsvRow(const Plan& plan, std::uint32_t baseSeed, const RunResult& result);
 
 // The per-round table's header line, without line end.
-std::string PerRoundHeader(bool structure = false);
+std::string PerRoundHeader(bool structure = false, bool world = false);
 constexpr int PerRoundColumnCount = 4 + MaxStrategies;
 // One row of the per-round table, without line end; run is the plan's index (0 ..);
-// the structure columns when the figures hold them.
-std::string PerRoundRow(std::int64_t run, int strategyCount, const RoundFigures& figures);
+// the structure columns when the figures hold them, then world (WorldFieldsText, or
+// empty for none).
+std::string PerRoundRow(std::int64_t run, int strategyCount, const RoundFigures& figures,
+                        std::string_view world = {});
 // Every per-round row of a finished run, each followed by a line end: the block that is
 // appended to the per-round file with one write.
 std::string PerRoundRows(const RunResult& result);
@@ -103,7 +118,7 @@ std::vector<std::string_view> SplitFields(std::string_view line);
 
 // The number of fields of a line (commas + 1).
 int FieldCount(std::string_view line);
-constexpr int ColumnCount = 1 + model::SettingCount + 3 + 4 + MaxStrategies + 1;
+constexpr int ColumnCount = 1 + model::ClassicSettingCount + 3 + 4 + MaxStrategies + 1;
 
 // Whether line, which begins with run's key (RowKey), holds after it the results of a
 // run of that combination exactly as CsvRow writes them: rounds_played 1 .. the round
@@ -114,6 +129,8 @@ constexpr int ColumnCount = 1 + model::SettingCount + 3 + 4 + MaxStrategies + 1;
 // each strategy held, largest 1 .. 2,500 and no more than the most held strategy's
 // count, and the interface 0.0000 .. 1.0000, 0 exactly for a single cluster. The reason,
 // naming the field, when it does not.
+// With the plan's world columns the row ends in those of its combination, and the
+// bounds are those of its world's agents.
 std::optional<std::string> CheckRowResults(const Plan& plan, std::uint32_t baseSeed, std::int64_t run,
                                            std::string_view line, bool structure = false);
 
@@ -122,12 +139,33 @@ std::optional<std::string> CheckRowResults(const Plan& plan, std::uint32_t baseS
 // changes in round 0 and 0 .. 2,500 after it, the entropy with four decimals within
 // 0 .. ln strategyCount, the counts of those strategies adding up to 2,500 and the
 // others empty. The reason, naming the field, when it is not; else the row's figures.
+// With world (the settings of the run's world) the row ends in its world columns, and
+// the bounds are those of that world's agents.
 std::variant<RoundFigures, std::string> CheckPerRoundRow(std::string_view line, std::int64_t run, std::int32_t round,
-                                                         int strategyCount, bool structure = false);
+                                                         int strategyCount, bool structure = false,
+                                                         const model::Settings* world = nullptr);
+
+// The optional columns a results row holds, told by its number of fields; where three
+// more could be either, a size (which holds an "x") in the first of them tells the
+// world's. None for a line of another number of fields.
+struct RowLayout {
+    bool Structure = false;
+    bool World = false;
+    bool operator==(const RowLayout&) const = default;
+};
+std::optional<RowLayout> LayoutOfRow(std::string_view line);
+// The layout a header line names, if it is one of a results file's headers.
+std::optional<RowLayout> LayoutOfHeader(std::string_view header);
+
+// The settings of the world a row's last three fields name (size, radius, noise), the
+// rest opening settings; the reason when they are not a world. For a row with world
+// columns, of either table.
+std::variant<model::Settings, std::string> RowWorld(std::string_view line);
 
 // The result fields of a results row (rounds_played .. fingerprint) checked as
-// CheckRowResults does, without a plan: the round limit and the number of strategies
-// come from the row's own choices. For readers of joined or foreign files (plot).
+// CheckRowResults does, without a plan: the round limit, the number of strategies and
+// the world come from the row's own choices. For readers of joined or foreign files
+// (plot).
 std::optional<std::string> CheckRowFields(std::string_view line);
 
 // The run number field (1-based) and the base seed field of a row, if they are numbers.
@@ -136,7 +174,8 @@ std::optional<std::int64_t> RowRunNumber(std::string_view line);
 std::optional<std::uint32_t> RowBaseSeed(std::string_view line);
 
 // What a row says to play its run again: the choices (a distribution left empty for
-// the other dims takes the window's opening item), the seed and the final fingerprint.
+// the other dims takes the window's opening item) with the world of its world columns
+// (the default world without them), the seed and the final fingerprint.
 struct ReplayRow {
     model::Settings Choice;
     std::uint32_t Seed = 0;

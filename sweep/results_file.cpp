@@ -67,8 +67,9 @@ std::variant<ExistingResults, std::string> ParseResults(std::string_view text, c
                                                         std::optional<std::uint32_t> baseSeed, bool structure)
 {
     const std::string path = platform::Printable(givenPath);
-    const std::string header = CsvHeader(structure);
-    const int columns = ColumnCount + (structure ? StructureColumnCount : 0);
+    const bool world = plan.WorldColumns();
+    const std::string header = CsvHeader(structure, world);
+    const int columns = ColumnCount + (structure ? StructureColumnCount : 0) + (world ? WorldColumnCount : 0);
 
     ExistingResults results;
     const std::size_t headerEnd = text.find('\n');
@@ -82,7 +83,13 @@ std::variant<ExistingResults, std::string> ParseResults(std::string_view text, c
         return results;
     }
     const std::string_view firstLine(text.data(), headerEnd);
-    if (firstLine == CsvHeader(!structure))
+    if (firstLine == CsvHeader(structure, !world))
+        return path + (world ? " has no world columns (size,radius,noise): resume it without --size, --radius and "
+                               "--noise"
+                             : " holds world columns (size,radius,noise): resume it with the --size, --radius or "
+                               "--noise it was played with") +
+               ", or choose another --out; the file is left as it is";
+    if (firstLine == CsvHeader(!structure, world))
         return path + (structure ? " has no structure columns (clusters,largest,interface): resume it without "
                                    "--structure"
                                  : " holds structure columns (clusters,largest,interface): resume it with --structure") +
@@ -141,21 +148,22 @@ std::variant<ExistingResults, std::string> ParseResults(std::string_view text, c
 
 std::variant<ExistingPerRound, std::string> ReadPerRound(const std::string& path,
                                                          const std::map<std::int64_t, std::string>& results,
-                                                         bool structure)
+                                                         bool structure, bool world)
 {
     auto read = ReadWholeFile(path);
     if (read.index() == 1)
         return std::get<1>(read) + "; give the --per-round file of this sweep or a new file name";
-    return ParsePerRound(std::get<0>(read), path, results, structure);
+    return ParsePerRound(std::get<0>(read), path, results, structure, world);
 }
 
 std::variant<ExistingPerRound, std::string> ParsePerRound(std::string_view text, const std::string& path,
                                                           const std::map<std::int64_t, std::string>& results,
-                                                          bool structure)
+                                                          bool structure, bool world)
 {
     const std::string shown = platform::Printable(path);
-    const std::string header = PerRoundHeader(structure);
-    const int columns = PerRoundColumnCount + (structure ? StructureColumnCount : 0);
+    const std::string header = PerRoundHeader(structure, world);
+    const int columns =
+        PerRoundColumnCount + (structure ? StructureColumnCount : 0) + (world ? WorldColumnCount : 0);
     const std::string kept = "; both files are left as they are";
 
     ExistingPerRound existing;
@@ -166,7 +174,10 @@ std::variant<ExistingPerRound, std::string> ParsePerRound(std::string_view text,
             return shown + " is not a per-round table of a sweep: its first line " + Shown(text) + " is not the header " +
                    Shown(header) + kept;
         existing.NeedsRewrite = true;
-    } else if (std::string_view(text.data(), headerEnd) == PerRoundHeader(!structure)) {
+    } else if (std::string_view(text.data(), headerEnd) == PerRoundHeader(structure, !world)) {
+        return shown + (world ? " has no world columns (size,radius,noise)" : " holds world columns (size,radius,noise)") +
+               ", unlike its results; give both files of one sweep" + kept;
+    } else if (std::string_view(text.data(), headerEnd) == PerRoundHeader(!structure, world)) {
         return shown + (structure ? " has no structure columns (clusters,largest,interface)"
                                   : " holds structure columns (clusters,largest,interface)") +
                ", unlike its results; give both files of one sweep" + kept;
@@ -219,7 +230,7 @@ std::variant<ExistingPerRound, std::string> ParsePerRound(std::string_view text,
 
     // Fields of the results row that the last round must repeat: rounds_played, then
     // entropy and the counts, and the structure columns at the end of both.
-    constexpr int RoundsPlayedField = 1 + model::SettingCount + 3;
+    constexpr int RoundsPlayedField = 1 + model::ClassicSettingCount + 3;
     constexpr int TotalChangesField = RoundsPlayedField + 2;
     constexpr int EntropyField = RoundsPlayedField + 3;
     std::vector<std::int64_t> dropped;
@@ -236,13 +247,22 @@ std::variant<ExistingPerRound, std::string> ParsePerRound(std::string_view text,
         bool same = row[RoundsPlayedField] == std::to_string(block.Rounds);
         for (int k = 0; k <= MaxStrategies; ++k)
             same = same && row[static_cast<std::size_t>(EntropyField + k)] == last[static_cast<std::size_t>(3 + k)];
-        for (int k = 1; structure && k <= StructureColumnCount; ++k)
-            same = same && row.size() > static_cast<std::size_t>(StructureColumnCount) &&
+        // The structure columns, then the world's, end both rows.
+        const int tail = (structure ? StructureColumnCount : 0) + (world ? WorldColumnCount : 0);
+        for (int k = 1; k <= tail; ++k)
+            same = same && row.size() > static_cast<std::size_t>(tail) &&
                    row[row.size() - static_cast<std::size_t>(k)] == last[last.size() - static_cast<std::size_t>(k)];
         if (!same)
             return shown + ": the rounds of run " + std::to_string(block.Run + 1) + " end in " + Shown(block.LastRow) +
                    ", not in the rounds played, entropy" + (structure ? ", counts and structure" : " and counts") +
-                   " of its row in the results file" + kept;
+                   (world ? " and world" : "") + " of its row in the results file" + kept;
+        std::optional<model::Settings> runWorld;
+        if (world) {
+            std::variant<model::Settings, std::string> read = RowWorld(result->second);
+            if (const auto* reason = std::get_if<std::string>(&read))
+                return shown + ": run " + std::to_string(block.Run + 1) + " of the results file: " + *reason + kept;
+            runWorld = std::get<model::Settings>(read);
+        }
         // Every row is kept as it stands, so each must be one the sweep writes.
         int strategyCount = 0;
         for (int k = 1; k <= MaxStrategies; ++k)
@@ -250,7 +270,7 @@ std::variant<ExistingPerRound, std::string> ParsePerRound(std::string_view text,
         std::int64_t changes = 0;
         for (std::size_t r = 0; r < block.Lines.size(); ++r) {
             auto checked = CheckPerRoundRow(block.Lines[r], block.Run, static_cast<std::int32_t>(r), strategyCount,
-                                            structure);
+                                            structure, runWorld ? &*runWorld : nullptr);
             if (auto* reason = std::get_if<std::string>(&checked))
                 return shown + " line " + std::to_string(block.LineNumbers[r]) + ": round " + std::to_string(r) +
                        " of run " + std::to_string(block.Run + 1) + " is not a whole row: " + *reason + kept;
@@ -367,7 +387,7 @@ std::variant<ReplayRow, std::string> ReadReplayRow(const std::string& path, std:
         return !line.empty();
     };
     std::string line;
-    if (!readLine(line) || (line != CsvHeader() && line != CsvHeader(true)))
+    if (!readLine(line) || !LayoutOfHeader(line))
         return shown + " is not a sweep's results file (its first line is not the results header)";
     std::int64_t lineNo = 1;
     while (readLine(line)) {

@@ -41,7 +41,8 @@ struct Share {
 // each run at most once. A last line without line end is dropped. On a failure the
 // message names the file, the line and what was expected.
 // Every kept row must be whole: its results are checked as CheckRowResults does. With
-// structure the header and rows must hold the structure columns, else they must not.
+// structure the header and rows must hold the structure columns, else they must not;
+// likewise the world columns with the plan's WorldColumns().
 std::variant<ExistingResults, std::string> ReadResults(const std::string& path, const Plan& plan, Share share,
                                                        std::optional<std::uint32_t> baseSeed,
                                                        bool structure = false);
@@ -64,16 +65,17 @@ struct ExistingPerRound {
 // results file lacks (the run being written when the sweep stopped) are dropped, as
 // is a last line without line end; anything else that does not fit refuses the file
 // with a message naming it, the line and what was expected. With structure its rows
-// end in the structure columns, and each run's last round in those of its results row.
+// end in the structure columns, and each run's last round in those of its results row;
+// with world (the plan's world columns) every row ends in its run's world columns.
 // Every kept row must be whole, as CheckPerRoundRow checks it, and the changes of a
 // run's rounds must add up to its row's total_changes.
 std::variant<ExistingPerRound, std::string> ReadPerRound(const std::string& path,
                                                          const std::map<std::int64_t, std::string>& results,
-                                                         bool structure = false);
+                                                         bool structure = false, bool world = false);
 // The same checks on the text of a file; path only names it in messages.
 std::variant<ExistingPerRound, std::string> ParsePerRound(std::string_view text, const std::string& path,
                                                           const std::map<std::int64_t, std::string>& results,
-                                                          bool structure = false);
+                                                          bool structure = false, bool world = false);
 
 // Puts the rows of a per-round file in run order (rounds of a run keep their order),
 // through a temporary file.

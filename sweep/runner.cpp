@@ -61,8 +61,7 @@ std::optional<RunResult> PlayPlannedRun(const Plan& plan, std::uint32_t baseSeed
     result.Run = run;
     result.Seed = RunSeed(baseSeed, choices, plan.ReplicateOf(run));
 
-    auto m = std::make_unique<model::Model>();  // large: kept off the worker's stack
-    m->Choice = choices;
+    auto m = std::make_unique<model::Model>(choices);  // large: kept off the worker's stack
     m->Random.SetFixedSeed(result.Seed);
     QuietDisplay quiet(abort);
     std::optional<model::StructureCounter> counter;
@@ -82,6 +81,8 @@ std::optional<RunResult> PlayPlannedRun(const Plan& plan, std::uint32_t baseSeed
     for (int s = 1; s <= m->StrategyCount && s <= MaxStrategies; ++s)
         result.Counts[static_cast<std::size_t>(s)] = m->StrategyFreq[1][s];
     result.Fingerprint = run::Fingerprint(*m);
+    if (plan.WorldColumns())
+        result.World = WorldFieldsText(choices);
     if (counter)
         result.Structure = result.PerRound.empty() ? FieldsOf(counter->Measure(*m)) : result.PerRound.back().Structure;
     return result;

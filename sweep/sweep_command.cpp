@@ -27,6 +27,7 @@ std::variant<std::unique_ptr<SweepOutput>, Failure> SweepOutput::Open(const Swee
 {
     std::unique_ptr<SweepOutput> output(new SweepOutput);
     output->Structure = options.Structure;
+    output->World = plan.WorldColumns();
     const Share share{options.TaskIndex, options.TaskCount};
     std::optional<std::uint32_t> seed = options.BaseSeed;
 
@@ -57,7 +58,7 @@ std::variant<std::unique_ptr<SweepOutput>, Failure> SweepOutput::Open(const Swee
                 return Failure{platform::Printable(path) + " exists already; --resume completes it with its --out file, "
                                                            "or choose another --per-round"};
             auto read = ReadPerRound(path, existing ? existing->Rows : std::map<std::int64_t, std::string>{},
-                                     options.Structure);
+                                     options.Structure, output->World);
             if (auto* message = std::get_if<std::string>(&read))
                 return Failure{*message};
             existingRounds = std::move(std::get<ExistingPerRound>(read));
@@ -89,7 +90,7 @@ std::variant<std::unique_ptr<SweepOutput>, Failure> SweepOutput::Open(const Swee
                 return Failure{"--per-round: " + *message};
             roundsCreated = true;
             output->RoundsFile.emplace(std::move(std::get<RowAppender>(created)));
-            if (auto error = output->RoundsFile->Append(PerRoundHeader(options.Structure)))
+            if (auto error = output->RoundsFile->Append(PerRoundHeader(options.Structure, output->World)))
                 return Failure{*error, ExitFailed};
         }
     }
@@ -110,7 +111,7 @@ std::variant<std::unique_ptr<SweepOutput>, Failure> SweepOutput::Open(const Swee
             output->InOrder = existing->Sorted;
             output->LastWritten = kept.empty() ? -1 : kept.rbegin()->first;
             if (existing->NeedsRewrite) {
-                std::vector<std::string> lines{CsvHeader(options.Structure)};
+                std::vector<std::string> lines{CsvHeader(options.Structure, output->World)};
                 for (const auto& [run, row] : kept)
                     lines.push_back(row);
                 if (auto error = ReplaceFile(path, lines))
@@ -128,12 +129,12 @@ std::variant<std::unique_ptr<SweepOutput>, Failure> SweepOutput::Open(const Swee
                 return Failure{*message};
             }
             output->File.emplace(std::move(std::get<RowAppender>(created)));
-            if (auto error = output->File->Append(CsvHeader(options.Structure)))
+            if (auto error = output->File->Append(CsvHeader(options.Structure, output->World)))
                 return Failure{*error, ExitFailed};
         }
     } else {
         output->Stream = out;
-        if (std::fprintf(out, "%s\n", CsvHeader(options.Structure).c_str()) < 0 || std::fflush(out) != 0)
+        if (std::fprintf(out, "%s\n", CsvHeader(options.Structure, output->World).c_str()) < 0 || std::fflush(out) != 0)
             return Failure{"cannot write the results to standard output", ExitFailed};
     }
     output->RoundsLastWritten = output->LastWritten;
@@ -211,7 +212,7 @@ std::optional<std::string> SweepOutput::Complete()
     }
     if (!File || InOrder)
         return std::nullopt;
-    std::vector<std::string> lines{CsvHeader(Structure)};
+    std::vector<std::string> lines{CsvHeader(Structure, World)};
     for (const auto& [run, row] : FileRows)
         lines.push_back(row);
     // Closed first: Windows does not replace a file that is open.
@@ -241,7 +242,7 @@ int Main(const std::vector<std::string>& args, std::FILE* out, std::FILE* err)
         std::fputs(DryRunText(options).c_str(), out);
         return ExitDone;
     }
-    const Plan plan(options.Items, options.Replicates);
+    const Plan plan(options.Items, options.Replicates, options.WorldColumns());
     auto opened = SweepOutput::Open(options, plan, out, err, Program);
     if (auto* failure = std::get_if<Failure>(&opened)) {
         std::fprintf(err, "%s: %s\n", Program.c_str(), failure->Message.c_str());

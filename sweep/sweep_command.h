@@ -81,6 +81,7 @@ private:
 
     std::uint32_t Seed = 0;
     bool Structure = false;
+    bool World = false;  // the world columns in both tables
     std::vector<std::int64_t> Missing;
     std::int64_t Kept = 0;
     std::size_t NextMissing = 0;

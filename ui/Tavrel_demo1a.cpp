@@ -129,7 +129,7 @@ void TForm1::BuildControls()
     SetBackgroundRole(this, QPalette::Window);
 
     const auto makeGroup = [this](int index, QWidget* parent) {
-        const model::SettingRow& choice = model::SettingRows()[index];
+        const model::SettingRow& choice = model::ClassicSettingRows()[index];
         QStringList items;
         for (std::string_view item : choice.Items)
             items.append(Text(item));
@@ -352,7 +352,7 @@ void TForm1::SetTabOrder()
 TRadioGroup* TForm1::RadioGroupOf(model::SettingId id) const
 {
     for (std::size_t i = 0; i < Groups.size(); ++i)
-        if (model::SettingRows()[i].Id == id)
+        if (model::ClassicSettingRows()[i].Id == id)
             return Groups[i];
     return nullptr;
 }
@@ -362,10 +362,10 @@ void TForm1::SelectChoices(const model::Settings& settings)
     // A value that is none of a group's items (a free round limit or threshold of a
     // sweep's row) leaves that group with no item selected; the run plays the value.
     for (std::size_t i = 0; i < Groups.size(); ++i) {
-        const model::SettingRow& row = model::SettingRows()[i];
+        const model::SettingRow& row = model::ClassicSettingRows()[i];
         Groups[i]->SetItemIndex(model::ItemOfValue(row, settings[row.Id]).value_or(-1));
     }
-    ModelState.Choice = settings;
+    model::SetSettings(ModelState, settings);
 }
 
 void TForm1::DefaultValues(QObject*)

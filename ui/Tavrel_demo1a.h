@@ -95,7 +95,7 @@ public:
     QPushButton* SaveMovieBtn1;
     QPushButton* SaveChartBtn1;
 
-    // RadioGroup1 .. RadioGroup7, in the order of model::SettingRows().
+    // RadioGroup1 .. RadioGroup7, in the order of model::ClassicSettingRows().
     const std::array<TRadioGroup*, model::RadioGroupCount>& RadioGroups() const { return Groups; }
     TRadioGroup* RadioGroupOf(model::SettingId id) const;
 

@@ -153,7 +153,7 @@ EMSCRIPTEN_KEEPALIVE const char* TavrelChoiceGroups()
     std::string& json = web::ThePage().Text;
     json = "[";
     for (int g = 0; g < model::RadioGroupCount; ++g) {
-        const model::SettingRow& group = model::SettingRows()[static_cast<std::size_t>(g)];
+        const model::SettingRow& group = model::ClassicSettingRows()[static_cast<std::size_t>(g)];
         if (json.size() > 1)
             json += ',';
         json += "{\"control\":";
@@ -191,10 +191,10 @@ EMSCRIPTEN_KEEPALIVE const char* TavrelReadOptions(const char* argumentLines)
         json += "}";
         return json.c_str();
     }
-    web::ThePage().M.Choice = options.Choice;
+    model::SetSettings(web::ThePage().M, options.Choice);
     json = "{\"choices\":[";
     for (int g = 0; g < model::RadioGroupCount; ++g) {
-        const model::SettingRow& row = model::SettingRows()[g];
+        const model::SettingRow& row = model::ClassicSettingRows()[g];
         json += (g > 0 ? "," : "") + std::to_string(model::ItemOfValue(row, options.Choice[row.Id]).value_or(-1));
     }
     json += "],\"seed\":" + (options.Seed ? std::to_string(*options.Seed) : std::string("null")) + "}";
@@ -204,7 +204,7 @@ EMSCRIPTEN_KEEPALIVE const char* TavrelReadOptions(const char* argumentLines)
 // Selects item of the group at position group (0 .. 6, RadioGroup1 .. RadioGroup7).
 EMSCRIPTEN_KEEPALIVE void TavrelSetChoice(int group, int item)
 {
-    const model::SettingRow& row = model::SettingRows()[group];
+    const model::SettingRow& row = model::ClassicSettingRows()[group];
     web::ThePage().M.Choice[row.Id] = model::ValueOfItem(row, item);
 }
 

@@ -637,17 +637,19 @@ def _row_line(row):
         raise ValueError(f"tavrel.replay: {type(row).__name__} is not a results row; give a DataFrame row "
                          "(pandas Series) or \"FILE:RUN\" as \"results.csv:12\"")
     by_name = {str(name).replace("-", "_"): value for name, value in items.items()}
+    # A row of a sweep over worlds ends in the world's columns.
+    columns = _tavrel.results_columns(world="size" in by_name)
     fields = []
-    for column in _tavrel.results_columns():
+    for column in columns:
         key = column.replace("-", "_")
         if key not in by_name:
             raise ValueError(f"tavrel.replay: the row has no column {column!r}; a results row has "
-                             f"{', '.join(_tavrel.results_columns())}")
+                             f"{', '.join(columns)}")
         fields.append(_field_text(by_name[key]))
-    fingerprint = fields[-1]
-    if fingerprint.isdigit() and len(fingerprint) < 16:
+    last = columns.index("fingerprint")
+    if fields[last].isdigit() and len(fields[last]) < 16:
         # Read without dtype={"fingerprint": str}, all-digit fingerprints lose their leading zeros.
-        fields[-1] = fingerprint.zfill(16)
+        fields[last] = fields[last].zfill(16)
     for field in fields:
         if any(c in field for c in ',"\r\n'):
             raise ValueError(f"tavrel.replay: the row's value {field!r} cannot be a results field")

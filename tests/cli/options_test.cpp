@@ -84,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ParseCommandLine, TakesEveryValueOfTheChoicesTable)
 {
-    for (const model::SettingRow& group : model::SettingRows())
+    for (const model::SettingRow& group : model::ClassicSettingRows())
         for (std::size_t item = 0; item < group.Values.size(); ++item) {
             const std::string option = "--" + std::string(group.Option);
             const std::string value(group.Values[item]);
@@ -209,7 +209,7 @@ TEST(ParseCommandLine, NotesADistributionWithoutEffect)
 TEST(HelpText, ListsEveryOptionWithItsValuesAndDefault)
 {
     const std::string help = cli::HelpText();
-    for (const model::SettingRow& group : model::SettingRows()) {
+    for (const model::SettingRow& group : model::ClassicSettingRows()) {
         std::string line = "  --" + std::string(group.Option) + " ";
         for (std::size_t i = 0; i < group.Values.size(); ++i)
             line += (i ? "|" : "") + std::string(group.Values[i]);

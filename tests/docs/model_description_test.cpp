@@ -60,7 +60,7 @@ TEST(ModelDescription, NamesEveryOptionOfTheRunner)
     ASSERT_FALSE(Description().empty()) << "cannot read " << TAVREL_MODEL_DESCRIPTION;
     const std::vector<std::string> options = HelpOptions();
     // The help's layout is what this reads: every choice must be found in it.
-    for (const model::SettingRow& group : model::SettingRows())
+    for (const model::SettingRow& group : model::ClassicSettingRows())
         ASSERT_NE(std::find(options.begin(), options.end(), group.Option), options.end())
             << "--" << group.Option << " not found in the runner's help; has its layout changed?";
 
@@ -92,7 +92,7 @@ TEST_P(ChoiceValuesDescribed, EveryValueInBackQuotes)
     EXPECT_EQ(missing, "") << "values of --" << group.Option << " that docs/model.md does not name";
 }
 
-INSTANTIATE_TEST_SUITE_P(Choices, ChoiceValuesDescribed, testing::ValuesIn(model::SettingRows()),
+INSTANTIATE_TEST_SUITE_P(Choices, ChoiceValuesDescribed, testing::ValuesIn(model::ClassicSettingRows()),
                          [](const testing::TestParamInfo<model::SettingRow>& info) {
                              std::string name(info.param.Option);
                              std::replace(name.begin(), name.end(), '-', '_');

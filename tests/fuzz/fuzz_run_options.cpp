@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     const cli::Command& command = std::get<cli::Command>(parsed);
-    for (const model::SettingRow& row : model::SettingRows()) {
+    for (const model::SettingRow& row : model::ClassicSettingRows()) {
         const int value = command.Run.Choice[row.Id];
         Require(model::IsNumeric(row) ? value >= row.Low && value <= row.High
                                       : value >= 0 && value < static_cast<int>(row.Values.size()));

@@ -29,9 +29,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Require(std::is_sorted(items.begin(), items.end()));
         Require(std::adjacent_find(items.begin(), items.end()) == items.end());
         // Every value reads back from its canonical text.
+        const auto inRange = [&row](int value) {
+            if (row.Kind == model::SettingKind::Size)
+                return std::min(model::SizeWidth(value), model::SizeHeight(value)) >= row.Low &&
+                       std::max(model::SizeWidth(value), model::SizeHeight(value)) <= row.High;
+            return model::IsNumeric(row) ? value >= row.Low && value <= row.High
+                                         : value >= 0 && value < static_cast<int>(row.Values.size());
+        };
         for (int value : items)
-            Require(model::IsNumeric(row) ? value >= row.Low && value <= row.High
-                                          : value >= 0 && value < static_cast<int>(row.Values.size()));
+            Require(inRange(value));
         for (int value : items)
             Require(model::SettingValue(row, model::SettingText(row, value)) == value);
     }
@@ -47,6 +53,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     const sweep::Plan plan(options.Items, options.Replicates);
     Require(plan.RunCount() == runs);
+    // Every world the sweep would play is one a model takes.
+    for (const model::Settings& combination : plan.Combinations())
+        Require(!model::SettingsProblem(combination));
     if (plan.RunCount() <= 100000)
         for (std::int64_t run = 0; run < plan.RunCount(); run += 997)
             Require(plan.ReplicateOf(run) >= 1 && plan.ReplicateOf(run) <= options.Replicates);

@@ -2,8 +2,14 @@
 // the value, the usual ways of writing a number read as that number, and the window's
 // items map to their values and back.
 #include "model/settings.h"
+#include "model/model_state.h"
 
 #include <gtest/gtest.h>
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <variant>
 
 namespace {
 
@@ -38,7 +44,14 @@ INSTANTIATE_TEST_SUITE_P(
                     TextCase{"RoundsItem", SettingId::Rounds, 500, "500"},
                     TextCase{"RoundsBetweenItems", SettingId::Rounds, 70, "70"},
                     TextCase{"DistanceParNames", SettingId::DistancePar, 0, "nb"},
-                    TextCase{"ImpactName", SettingId::Impact, 3, "root4"}),
+                    TextCase{"ImpactName", SettingId::Impact, 3, "root4"},
+                    TextCase{"SizeDefault", SettingId::Size, model::PackedSize(50, 50), "50x50"},
+                    TextCase{"SizeOblong", SettingId::Size, model::PackedSize(7, 3), "7x3"},
+                    TextCase{"SizeLargest", SettingId::Size, model::PackedSize(4096, 4096), "4096x4096"},
+                    TextCase{"RadiusOne", SettingId::Radius, 1, "1"},
+                    TextCase{"NoiseZero", SettingId::Noise, 0, "0.0"},
+                    TextCase{"NoiseSmall", SettingId::Noise, 12500, "0.0125"},
+                    TextCase{"NoiseAll", SettingId::Noise, 1000000, "1.0"}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(ParseSetting, TakesTheUsualFormsOfANumber)
@@ -57,6 +70,81 @@ TEST(ParseSetting, TakesTheUsualFormsOfANumber)
               "\"99999999999999999999\" is above 100000");
     EXPECT_EQ(std::get<std::string>(model::ParseSetting(threshold, "33333333333333333333.25")),
               "\"33333333333333333333.25\" is above 10.0");
+}
+
+struct WorldTextCase {
+    const char* Name;
+    SettingId Id;
+    const char* Text;
+    std::optional<int> Value;  // nothing: refused, with Reason
+    const char* Reason;
+};
+
+void PrintTo(const WorldTextCase& c, std::ostream* os) { *os << c.Name; }
+
+class WorldSettingText : public testing::TestWithParam<WorldTextCase> {};
+
+TEST_P(WorldSettingText, ReadsOrNamesWhatIsWrong)
+{
+    const WorldTextCase& c = GetParam();
+    const std::variant<int, std::string> parsed = model::ParseSetting(model::RowOf(c.Id), c.Text);
+    if (c.Value)
+        EXPECT_EQ(std::get<int>(parsed), *c.Value);
+    else
+        EXPECT_EQ(std::get<std::string>(parsed), c.Reason);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, WorldSettingText,
+    testing::Values(
+        WorldTextCase{"SquareAsOneSide", SettingId::Size, "100", model::PackedSize(100, 100), ""},
+        WorldTextCase{"CapitalCross", SettingId::Size, "31X50", model::PackedSize(31, 50), ""},
+        WorldTextCase{"LeadingZeros", SettingId::Size, "007x003", model::PackedSize(7, 3), ""},
+        WorldTextCase{"SideTooSmall", SettingId::Size, "2x50", std::nullopt, "\"2x50\" has a side below 3"},
+        WorldTextCase{"SideTooLarge", SettingId::Size, "50x4097", std::nullopt, "\"50x4097\" has a side above 4096"},
+        WorldTextCase{"HugeSide", SettingId::Size, "99999999999999999999", std::nullopt,
+                      "\"99999999999999999999\" has a side above 4096"},
+        WorldTextCase{"MissingHeight", SettingId::Size, "50x", std::nullopt, "\"50x\" is not a size (WxH or N)"},
+        WorldTextCase{"ThreeSides", SettingId::Size, "5x5x5", std::nullopt, "\"5x5x5\" is not a size (WxH or N)"},
+        WorldTextCase{"Negative", SettingId::Size, "-50", std::nullopt, "\"-50\" is not a size (WxH or N)"},
+        WorldTextCase{"RadiusZero", SettingId::Radius, "0", std::nullopt, "\"0\" is below 1"},
+        WorldTextCase{"RadiusAboveAnyWorld", SettingId::Radius, "2048", std::nullopt, "\"2048\" is above 2047"},
+        WorldTextCase{"NoiseAboveOne", SettingId::Noise, "1.01", std::nullopt, "\"1.01\" is above 1.0"},
+        WorldTextCase{"NoiseNegative", SettingId::Noise, "-0.1", std::nullopt, "\"-0.1\" is below 0.0"}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+TEST(SettingsProblem, ChecksTheRadiusAgainstTheSmallerSide)
+{
+    model::Settings settings;
+    EXPECT_FALSE(model::SettingsProblem(settings));
+    EXPECT_EQ(model::WorldOf(settings), model::World{});
+    settings.Size = model::PackedSize(200, 31);
+    settings.Radius = 15;
+    settings.Noise = 250000;
+    EXPECT_FALSE(model::SettingsProblem(settings));
+    EXPECT_EQ(model::WorldOf(settings), (model::World{200, 31, 15, 250000}));
+    settings.Radius = 16;
+    EXPECT_EQ(model::SettingsProblem(settings).value_or(""), "radius 16: must be 1 .. 15 for a 200x31 world");
+}
+
+TEST(SetSettings, RebuildsTheModelForTheSettingsWorldOrRefusesIt)
+{
+    model::Settings settings;
+    settings.Size = model::PackedSize(7, 3);
+    settings.Radius = 1;
+    model::Model m(settings);
+    EXPECT_EQ(m.Torus(), (model::World{7, 3, 1, 0}));
+    EXPECT_EQ(m.Choice, settings);
+
+    model::Settings wrong = settings;
+    wrong.Radius = 2;
+    EXPECT_THROW(model::SetSettings(m, wrong), std::invalid_argument);
+    EXPECT_EQ(m.Torus(), (model::World{7, 3, 1, 0}));
+    EXPECT_EQ(m.Choice, settings);
+
+    model::SetSettings(m, model::Settings{});
+    EXPECT_EQ(m.Torus(), model::World{});
+    EXPECT_EQ(m.Agents(), 2500);
 }
 
 TEST(ItemOfValue, MapsTheWindowsItemsToTheirValuesAndOthersToNone)

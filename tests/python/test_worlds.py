@@ -93,21 +93,27 @@ def test_an_intervention_on_fixed_agents_holds_them_at_the_new_strategy():
     assert (record.grids[2:, fixed] == 2).all()
 
 
+# Each message names the keyword (or the runner's option) and what is allowed.
 BAD = {
-    "size_side_too_small": (dict(size=2), "size"),
-    "size_side_too_large": (dict(size=(50, 5000)), "4096"),
-    "size_three_sides": (dict(size=(5, 5, 5)), "size"),
-    "radius_too_large_for_the_world": (dict(size=(20, 9), radius=5), "radius 5"),
-    "radius_zero": (dict(radius=0), "radius"),
-    "noise_above_one": (dict(noise=1.5), "noise"),
-    "noise_below_zero": (dict(noise=-0.1), "noise"),
-    "grid_of_another_size": (dict(size=(10, 8), grid=np.ones((10, 8), dtype=np.uint8)), "8 x 10"),
-    "grid_flat": (dict(size=4, grid=np.ones(16, dtype=np.uint8)), "4 x 4"),
-    "grid_strategy_above_k": (dict(dist1="group12", size=5, grid=np.full((5, 5), 3)), "strategies run 1 .. 2"),
-    "grid_strategy_zero": (dict(size=5, grid=np.zeros((5, 5), dtype=int)), "strategies run 1 .. 5"),
-    "grid_of_reals": (dict(size=5, grid=np.ones((5, 5))), "whole numbers"),
-    "fixed_of_another_size": (dict(size=6, fixed=np.zeros((5, 6), dtype=bool)), "fixed"),
-    "fixed_with_a_two": (dict(size=6, fixed=np.full((6, 6), 2)), "mask values run 0 .. 1"),
+    "size_side_too_small": (dict(size=2), "--size: \"2\" has a side below 3"),
+    "size_side_too_large": (dict(size=(50, 5000)), "each side a whole number 3 .. 4096"),
+    "size_three_sides": (dict(size=(5, 5, 5)), "--size: (5, 5, 5) is not allowed; give (W, H) or N"),
+    "size_of_reals": (dict(size=(5.5, 6)), "--size: \"5.5x6\" is not a size"),
+    "radius_too_large_for_the_world": (dict(size=(20, 9), radius=5), "radius 5: must be 1 .. 4 for a 20x9 world"),
+    "default_radius_too_large": (dict(size=12), "radius 15: must be 1 .. 5 for a 12x12 world"),
+    "radius_zero": (dict(radius=0), "--radius: \"0\" is below 1"),
+    "noise_above_one": (dict(noise=1.5), "--noise: \"1.5\" is above 1.0; use a decimal 0 .. 1"),
+    "noise_below_zero": (dict(noise=-0.1), "--noise: \"-0.1\" is below 0.0"),
+    "grid_of_another_size": (dict(size=(10, 8), radius=2, grid=np.ones((10, 8), dtype=np.uint8)),
+                             "grid: an array of 8 x 10 (height x width"),
+    "grid_flat": (dict(size=4, radius=1, grid=np.ones(16, dtype=np.uint8)), "grid: an array of 4 x 4"),
+    "grid_strategy_above_k": (dict(dist1="group12", size=5, radius=1, grid=np.full((5, 5), 3)),
+                              "grid: row 1, column 1 holds 3: strategies run 1 .. 2"),
+    "grid_strategy_zero": (dict(size=5, radius=1, grid=np.zeros((5, 5), dtype=int)),
+                           "grid: row 1, column 1 holds 0: strategies run 1 .. 5"),
+    "grid_of_reals": (dict(size=5, radius=1, grid=np.ones((5, 5))), "grid: an array of whole numbers"),
+    "fixed_of_another_size": (dict(size=6, radius=1, fixed=np.zeros((5, 6), dtype=bool)), "fixed: an array of 6 x 6"),
+    "fixed_with_a_two": (dict(size=6, radius=1, fixed=np.full((6, 6), 2)), "fixed: row 1, column 1 holds 2: mask values run 0 .. 1"),
 }
 
 
@@ -115,11 +121,9 @@ BAD = {
 @pytest.mark.parametrize("entry", ["run", "Model"])
 def test_bad_world_values_raise_value_error_naming_the_keyword(case, entry):
     kwargs, message = BAD[case]
-    keyword = next(k for k in ("grid", "fixed", "radius", "noise", "size") if k in kwargs)
     with pytest.raises(ValueError) as raised:
         (tavrel.run if entry == "run" else tavrel.Model)(seed=1, rounds=3, **kwargs)
-    text = str(raised.value)
-    assert keyword in text and message in text
+    assert message in str(raised.value)
 
 
 SET_CELLS_BAD = {

@@ -207,8 +207,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"FlagWithValue", "--resume=yes --out x.csv", "tavrel sweep: --resume: takes no value, \"yes\" given"},
         BadCase{"RunnerOnlyOption", "--seed 5",
                 "tavrel sweep: unknown option \"--seed\"; use one of --rounds, --dist1, --dims, --dist2, "
-                "--distance-par, --impact, --threshold, --replicates, --base-seed, --jobs, --out, --per-round, "
-                "--structure, --resume, --task-index, --task-count, --dry-run, --help"},
+                "--distance-par, --impact, --threshold, --size, --radius, --noise, --replicates, --base-seed, --jobs, "
+                "--out, --per-round, --structure, --resume, --task-index, --task-count, --dry-run, --help"},
         BadCase{"BareValue", "50", "tavrel sweep: unexpected argument \"50\"; every value follows its option, as in "
                                    "--dims 1,2 (see --help)"},
         // Counted before the plan is built: the plan itself would not fit in memory.

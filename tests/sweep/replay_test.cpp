@@ -51,7 +51,7 @@ TEST_F(Replay, EveryRowReplaysWithTheRunnersSeed)
         const std::vector<std::string> row = Fields(lines[k]);
         SCOPED_TRACE(lines[k]);
         std::vector<std::string> args;
-        for (const model::SettingRow& group : model::SettingRows())
+        for (const model::SettingRow& group : model::ClassicSettingRows())
             if (!row[column(std::string(group.Option))].empty())
                 args.insert(args.end(), {"--" + std::string(group.Option), row[column(std::string(group.Option))]});
         const auto counts = Dir / ("counts-" + std::to_string(k) + ".csv");

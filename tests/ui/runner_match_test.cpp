@@ -83,7 +83,7 @@ TEST_P(ReplayedRow, StartPlaysTheRowsRun)
     form.PaceBar1->setValue(ui::PaceStepCount - 1);
     uitest::ShowActive(form);
     // A value that is one of the group's items selects it; any other selects none.
-    for (const model::SettingRow& group : model::SettingRows())
+    for (const model::SettingRow& group : model::ClassicSettingRows())
         if (!group.Control.empty())
             EXPECT_EQ(form.RadioGroupOf(group.Id)->ItemIndex(),
                       model::ItemOfValue(group, (*opening.Choice)[group.Id]).value_or(-1))
@@ -95,8 +95,8 @@ TEST_P(ReplayedRow, StartPlaysTheRowsRun)
     const std::vector<std::string> rows = testsupport::Lines(testsupport::ReadFile(Path(GetParam().File)));
     const std::vector<std::string> fields = testsupport::Fields(rows.at(static_cast<std::size_t>(GetParam().Run)));
     // The settings the run played, written back, are the row's: rounds .. threshold.
-    for (const model::SettingRow& group : model::SettingRows()) {
-        const std::string field = fields.at(1 + static_cast<std::size_t>(&group - model::SettingRows().data()));
+    for (const model::SettingRow& group : model::ClassicSettingRows()) {
+        const std::string field = fields.at(1 + static_cast<std::size_t>(&group - model::ClassicSettingRows().data()));
         if (!field.empty())
             EXPECT_EQ(model::SettingText(form.History().Choice(), group.Id), field) << group.Option;
     }
