@@ -36,17 +36,17 @@ std::string StructureTitle(std::string_view metric)
     return metric == "clusters" ? "clusters" : metric == "largest" ? "agents in the largest cluster" : "interface";
 }
 
-// The file's own header where it is the one with the structure columns, else the plain
-// one, which the messages then name.
-std::string HeaderOf(std::string_view text, const std::string& plain, const std::string& withStructure)
+// The optional columns of the file: those its header names where it is one of a results
+// file's headers, else none, and the messages then name the plain header.
+sweep::RowLayout LayoutOf(std::string_view text)
 {
-    return text.substr(0, text.find('\n')) == withStructure ? withStructure : plain;
+    return sweep::LayoutOfHeader(text.substr(0, text.find('\n'))).value_or(sweep::RowLayout{});
 }
 
 std::string OptionNames()
 {
     std::vector<std::string_view> names;
-    for (const model::SettingRow& row : model::ClassicSettingRows())
+    for (const model::SettingRow& row : model::SettingRows())
         names.push_back(row.Option);
     return platform::Joined(names, ", ");
 }
@@ -213,9 +213,26 @@ std::variant<std::vector<std::string_view>, std::string> CheckedLines(const std:
 struct Run {
     std::vector<std::string_view> Fields;
     double Value = 0;
-    // The run's settings as read from their fields; none where a field is empty (a
-    // distribution that does not apply).
-    std::array<std::optional<int>, model::ClassicSettingCount> Settings{};
+    // The run's settings as read from their fields, by SettingId; none where a field is
+    // empty (a distribution that does not apply). A file without world columns holds
+    // runs of the default world.
+    std::array<std::optional<int>, model::SettingCount> Settings{};
+    // The agents of the run's world.
+    double Agents() const
+    {
+        const model::Settings defaults;
+        const int size = Settings[static_cast<std::size_t>(model::SettingId::Size)].value_or(defaults.Size);
+        return static_cast<double>(model::SizeWidth(size)) * model::SizeHeight(size);
+    }
+    // The run's world as settings (the rest opening settings).
+    model::Settings World() const
+    {
+        model::Settings world = model::OpeningSettings();
+        for (const model::SettingRow& row : model::SettingRows())
+            if (model::IsWorldSetting(row.Id))
+                world[row.Id] = Settings[static_cast<std::size_t>(row.Id)].value_or(world[row.Id]);
+        return world;
+    }
 };
 
 }  // namespace
@@ -308,9 +325,11 @@ std::variant<PlotTable, std::string> BuildPlotTable(const PlotOptions& options)
         return std::get<1>(read);
     const std::string& text = std::get<0>(read);
     const std::string resultsShown = platform::Printable(options.ResultsPath);
-    const std::string resultsHeader = HeaderOf(text, sweep::CsvHeader(), sweep::CsvHeader(true));
-    const bool structure = resultsHeader == sweep::CsvHeader(true);
-    const int columnCount = sweep::ColumnCount + (structure ? sweep::StructureColumnCount : 0);
+    const sweep::RowLayout layout = LayoutOf(text);
+    const bool structure = layout.Structure;
+    const std::string resultsHeader = sweep::CsvHeader(structure, layout.World);
+    const int columnCount = sweep::ColumnCount + (structure ? sweep::StructureColumnCount : 0) +
+                            (layout.World ? sweep::WorldColumnCount : 0);
     auto checked = CheckedLines(text, resultsShown, resultsHeader, "a results file of a sweep");
     if (auto* message = std::get_if<std::string>(&checked))
         return *message;
@@ -349,14 +368,19 @@ std::variant<PlotTable, std::string> BuildPlotTable(const PlotOptions& options)
             if (!count)
                 return where + "the " + std::string(header[metricColumn]) + " field \"" + platform::Printable(field) +
                        "\" is not a number";
-            run.Value = *count / model::AgentCount;
+            run.Value = *count;  // over the run's agents once its world is read
         } else {
             const std::optional<double> value = Number(field);
             if (!value)
                 return where + "the " + options.Metric + " field \"" + platform::Printable(field) + "\" is not a number";
             run.Value = *value;
         }
-        for (const model::SettingRow& row : model::ClassicSettingRows()) {
+        const model::Settings defaults;
+        for (const model::SettingRow& row : model::SettingRows()) {
+            if (model::IsWorldSetting(row.Id) && !layout.World) {
+                run.Settings[static_cast<std::size_t>(row.Id)] = defaults[row.Id];
+                continue;
+            }
             const std::string_view text = run.Fields[column(row.Option)];
             if (text.empty())
                 continue;
@@ -365,6 +389,8 @@ std::variant<PlotTable, std::string> BuildPlotTable(const PlotOptions& options)
                 return where + "the " + std::string(row.Option) + " field " + *reason;
             run.Settings[static_cast<std::size_t>(row.Id)] = std::get<int>(setting);
         }
+        if (options.Metric.starts_with("share"))
+            run.Value /= run.Agents();
         bool selected = true;
         for (const auto& [option, value] : options.Where) {
             const model::SettingRow& row = *GroupNamed(option);
@@ -385,9 +411,11 @@ std::variant<PlotTable, std::string> BuildPlotTable(const PlotOptions& options)
     PlotTable table;
     table.Kind = options.Kind();
     std::vector<std::string> ambiguous, fixed;
-    for (const model::SettingRow& row : model::ClassicSettingRows()) {
+    for (const model::SettingRow& row : model::SettingRows()) {
         const std::string option(row.Option);
-        if (std::find(axes.begin(), axes.end(), option) != axes.end())
+        // A file without world columns is of the default world, which goes unsaid.
+        if (std::find(axes.begin(), axes.end(), option) != axes.end() ||
+            (model::IsWorldSetting(row.Id) && !layout.World))
             continue;
         std::set<int> values;
         for (const Run& run : runs)
@@ -424,8 +452,9 @@ std::variant<PlotTable, std::string> BuildPlotTable(const PlotOptions& options)
         if (readRounds.index() == 1)
             return std::get<1>(readRounds);
         const std::string roundsShown = platform::Printable(*options.PerRoundPath);
-        const std::string roundsHeader = sweep::PerRoundHeader(structure);
-        const int roundColumns = sweep::PerRoundColumnCount + (structure ? sweep::StructureColumnCount : 0);
+        const std::string roundsHeader = sweep::PerRoundHeader(structure, layout.World);
+        const int roundColumns = sweep::PerRoundColumnCount + (structure ? sweep::StructureColumnCount : 0) +
+                                 (layout.World ? sweep::WorldColumnCount : 0);
         const std::size_t figureColumn =
             static_cast<std::size_t>(sweep::PerRoundColumnCount) +
             (options.Metric == "clusters" ? 0 : options.Metric == "largest" ? 1 : 2);
@@ -436,8 +465,10 @@ std::variant<PlotTable, std::string> BuildPlotTable(const PlotOptions& options)
         // Counts of every selected run by round.
         std::map<std::int64_t, std::vector<std::vector<double>>> counts;
         std::map<std::int64_t, int> strategyCounts;
+        std::map<std::int64_t, model::Settings> worlds;
         for (const Run& run : runs) {
             counts[*sweep::RowRunNumber(run.Fields[0])];
+            worlds[*sweep::RowRunNumber(run.Fields[0])] = run.World();
             int& count = strategyCounts[*sweep::RowRunNumber(run.Fields[0])];
             for (int s = 1; s <= sweep::MaxStrategies; ++s)
                 count += run.Fields[column("count" + std::to_string(s))].empty() ? 0 : 1;
@@ -460,8 +491,10 @@ std::variant<PlotTable, std::string> BuildPlotTable(const PlotOptions& options)
             if (*round != static_cast<double>(found->second.size()))
                 return where + "round " + platform::Printable(fields[1]) + " of run " + std::to_string(*number) +
                        " is out of order; every run's rounds are 0, 1, .. in order";
+            const model::Settings& world = worlds[*number];
             auto checked = sweep::CheckPerRoundRow(rows[k], *number - 1, static_cast<std::int32_t>(*round),
-                                                   strategyCounts[*number], structure);
+                                                   strategyCounts[*number], structure,
+                                                   layout.World ? &world : nullptr);
             if (auto* reason = std::get_if<std::string>(&checked))
                 return where + *reason;
             std::vector<double> shares;
@@ -481,7 +514,7 @@ std::variant<PlotTable, std::string> BuildPlotTable(const PlotOptions& options)
                 if (!count)
                     return where + "the count" + std::to_string(s) + " field \"" + platform::Printable(field) +
                            "\" is not a number";
-                shares.push_back(*count / model::AgentCount);
+                shares.push_back(*count / static_cast<double>(model::WorldOf(world).AgentCount()));
             }
             strategies = std::max(strategies, static_cast<int>(shares.size()));
             found->second.push_back(std::move(shares));

@@ -344,9 +344,6 @@ std::variant<model::Settings, std::string> RowWorld(std::string_view line)
         if (const auto* reason = std::get_if<std::string>(&value))
             return "field " + std::string(row.Option) + ": " + *reason + "; a sweep writes " +
                    model::AllowedSettingValues(row);
-        if (model::SettingText(row, std::get<int>(value)) != text)
-            return "field " + std::string(row.Option) + " " + Quoted(text) + " is not written as a sweep writes it (" +
-                   model::SettingText(row, std::get<int>(value)) + ")";
         settings[row.Id] = std::get<int>(value);
     }
     if (std::optional<std::string> problem = model::SettingsProblem(settings))

@@ -122,25 +122,24 @@ constexpr int ColumnCount = 1 + model::ClassicSettingCount + 3 + 4 + MaxStrategi
 
 // Whether line, which begins with run's key (RowKey), holds after it the results of a
 // run of that combination exactly as CsvRow writes them: rounds_played 1 .. the round
-// limit (the limit itself for end_rule limit), limit, stable or consensus, at most
-// 2,500 changes a round, the entropy with four decimals, the counts of the
-// combination's strategies (whole numbers adding up to 2,500, the others empty) and
-// 16 lower-case hex digits; with structure then clusters 1 .. 2,500, at least one for
-// each strategy held, largest 1 .. 2,500 and no more than the most held strategy's
-// count, and the interface 0.0000 .. 1.0000, 0 exactly for a single cluster. The reason,
-// naming the field, when it does not.
-// With the plan's world columns the row ends in those of its combination, and the
-// bounds are those of its world's agents.
+// limit (the limit itself for end_rule limit), limit, stable or consensus, at most N
+// changes a round (N the agents of the combination's world, 2,500 in the default one),
+// the entropy with four decimals, the counts of the combination's strategies (whole
+// numbers adding up to N, the others empty) and 16 lower-case hex digits; with
+// structure then clusters 1 .. N, at least one for each strategy held, largest 1 .. N
+// and no more than the most held strategy's count, and the interface 0.0000 .. 1.0000,
+// 0 exactly for a single cluster; with the plan's world columns then those of its
+// combination. The reason, naming the field, when it does not.
 std::optional<std::string> CheckRowResults(const Plan& plan, std::uint32_t baseSeed, std::int64_t run,
                                            std::string_view line, bool structure = false);
 
 // Whether line is the per-round row of run (0 ..) and round exactly as PerRoundRow
 // writes it for a run of strategyCount strategies: the run and round numbers, no
-// changes in round 0 and 0 .. 2,500 after it, the entropy with four decimals within
-// 0 .. ln strategyCount, the counts of those strategies adding up to 2,500 and the
-// others empty. The reason, naming the field, when it is not; else the row's figures.
-// With world (the settings of the run's world) the row ends in its world columns, and
-// the bounds are those of that world's agents.
+// changes in round 0 and 0 .. N after it, the entropy with four decimals within
+// 0 .. ln strategyCount, the counts of those strategies adding up to N and the others
+// empty, N being the agents of the default world, or with world (the settings of the
+// run's world) of that world, whose columns then end the row. The reason, naming the
+// field, when it is not; else the row's figures.
 std::variant<RoundFigures, std::string> CheckPerRoundRow(std::string_view line, std::int64_t run, std::int32_t round,
                                                          int strategyCount, bool structure = false,
                                                          const model::Settings* world = nullptr);

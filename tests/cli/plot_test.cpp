@@ -282,6 +282,53 @@ TEST_F(Plot, SvgByTheFileNamesEnding)
     EXPECT_NE(svg.find("clipped at 0"), std::string::npos) << "the caption tells of the clipped band";
 }
 
+// A sweep over worlds: runs of 10 x 10 and 20 x 10 agents, radius 2, noise 0 and 0.1.
+// Final shares of strategy 1 over each run's own agents, noise 0: 10x10: .5 .3, mean .4;
+// 20x10: .8 .6, mean .7; s 0.141421 each, half t(.,1) 0.141421 / sqrt(2) = 1.270620.
+// Entropies: 10x10: 1.0 1.2 (0.0), 1.4 (0.1); 20x10: 0.8 0.6 (0.0), 1.5 (0.1).
+const std::string WorldResults =
+    Header + ",size,radius,noise\n" +
+    "1,50,uniform,1,,4,d,0.5,1,42,11,9,stable,10,1.0000,50,20,30,0,0,00000000000000c1,10x10,2,0.0\n"
+    "2,50,uniform,1,,4,d,0.5,2,42,12,9,stable,10,1.2000,30,20,50,0,0,00000000000000c2,10x10,2,0.0\n"
+    "3,50,uniform,1,,4,d,0.5,1,42,13,9,stable,10,0.8000,160,20,20,0,0,00000000000000c3,20x10,2,0.0\n"
+    "4,50,uniform,1,,4,d,0.5,2,42,14,9,stable,10,0.6000,120,40,40,0,0,00000000000000c4,20x10,2,0.0\n"
+    "5,50,uniform,1,,4,d,0.5,1,42,15,50,limit,900,1.4000,20,20,20,20,20,00000000000000c5,10x10,2,0.1\n"
+    "6,50,uniform,1,,4,d,0.5,1,42,16,50,limit,900,1.5000,40,40,40,40,40,00000000000000c6,20x10,2,0.1\n";
+
+class PlotWorlds : public Plot, public testing::WithParamInterface<TableCase> {};
+
+TEST_P(PlotWorlds, SharesOverEachRunsOwnAgentsByWorld)
+{
+    std::ofstream(Folder / "worlds.csv") << WorldResults;
+    std::vector<std::string> args = {"plot", Folder / "worlds.csv"};
+    args.insert(args.end(), GetParam().Args.begin(), GetParam().Args.end());
+    args.push_back("--data");
+    const ProgramResult result = RunProgram(TAVREL_PROGRAM, args);
+    EXPECT_EQ(result.ExitCode, 0) << result.Err;
+    EXPECT_EQ(result.Out, GetParam().Table);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fixture, PlotWorlds,
+    testing::Values(TableCase{"ShareBySize",
+                              {"--x", "size", "--where", "noise=0", "--metric", "share1"},
+                              "size,runs,mean,low,high\n"
+                              "10x10,2,0.400000,-0.870620,1.670620\n"
+                              "20x10,2,0.700000,-0.570620,1.970620\n"},
+                    TableCase{"EntropyBySizeAndNoise",
+                              {"--x", "size", "--by", "noise"},
+                              "size,noise,runs,mean,low,high\n"
+                              "10x10,0.0,2,1.100000,-0.170620,2.370620\n"
+                              "10x10,0.1,1,1.400000,,\n"
+                              "20x10,0.0,2,0.700000,-0.570620,1.970620\n"
+                              "20x10,0.1,1,1.500000,,\n"},
+                    TableCase{"WhereAWorldWrittenAnotherWay",
+                              {"--x", "noise", "--where", "size=20X10", "--where", "radius=2"},
+                              "noise,runs,mean,low,high\n"
+                              "0.0,2,0.700000,-0.570620,1.970620\n"
+                              "0.1,1,1.500000,,\n"}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
 struct BadCase {
     const char* Name;
     std::vector<std::string> Args;  // RESULTS: the fixture's results file, FILE: a file of the given text
@@ -351,6 +398,11 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"OptionsLeftAmbiguous", {"RESULTS", "--x", "threshold"}, "",
                 "several values of --rounds (50, 70, 100) and --impact (d, ru)"},
         BadCase{"NoAxis", {"RESULTS", "--metric", "entropy"}, "", "--x missing"},
+        BadCase{"WorldsLeftAmbiguous", {"FILE", "--x", "noise"}, WorldResults, "several values of --size (10x10, 20x10)"},
+        BadCase{"CountsOfAnotherWorld", {"FILE", "--x", "noise"},
+                Header + ",size,radius,noise\n"
+                         "1,50,uniform,1,,4,d,0.5,1,42,11,9,stable,10,1.0000,50,20,30,0,0,00000000000000c1,12x10,2,0.0\n",
+                "line 2: the counts add up to 100, not 120"},
         BadCase{"OtherPictureFormat", {"RESULTS", "--x", "threshold", "--out", "chart.gif"}, "",
                 "--out: \"chart.gif\" is not allowed"},
         BadCase{"StructureMetricOfASweepWithout", {"RESULTS", "--x", "threshold", "--metric", "largest"}, "",

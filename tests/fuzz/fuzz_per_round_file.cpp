@@ -3,7 +3,9 @@
 // to check; otherwise any per-round text is either refused with one line naming the
 // file, or gives the header and whole rows of the runs the results hold, each run's
 // rounds 0 .. rounds_played in order, taken from the text as they stand. The plan is
-// that of the corpus files: --rounds 5 --dims 1,2 --replicates 2 (4 runs).
+// that of the corpus files: --rounds 5 --dims 1,2 --replicates 2 (4 runs), and where
+// the results header holds the world's columns, the same in the world of --size 9x7
+// --radius 2.
 #include "sweep/options.h"
 #include "sweep/results.h"
 #include "sweep/results_file.h"
@@ -15,15 +17,19 @@ using fuzzsupport::Require;
 
 namespace {
 
-const sweep::Plan& CorpusPlan()
+sweep::Plan PlanOf(std::vector<std::string> args)
 {
-    static const sweep::Plan plan = [] {
-        const auto parsed =
-            sweep::ParseSweepOptions({"--rounds", "5", "--dims", "1,2", "--replicates", "2"}, "fuzz");
-        const auto& options = std::get<sweep::SweepOptions>(parsed);
-        return sweep::Plan(options.Items, options.Replicates);
-    }();
-    return plan;
+    const auto parsed = sweep::ParseSweepOptions(args, "fuzz");
+    const auto& options = std::get<sweep::SweepOptions>(parsed);
+    return sweep::Plan(options.Items, options.Replicates, options.WorldColumns());
+}
+
+const sweep::Plan& CorpusPlan(bool world)
+{
+    static const sweep::Plan plain = PlanOf({"--rounds", "5", "--dims", "1,2", "--replicates", "2"});
+    static const sweep::Plan worlds =
+        PlanOf({"--rounds", "5", "--dims", "1,2", "--replicates", "2", "--size", "9x7", "--radius", "2"});
+    return world ? worlds : plain;
 }
 
 }  // namespace
@@ -34,20 +40,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t cut = input.find('\0');
     if (cut == std::string_view::npos)
         return 0;
-    const auto results = sweep::ParseResults(input.substr(0, cut), "results.csv", CorpusPlan(), {0, 1}, std::nullopt);
+    const std::string_view resultsText = input.substr(0, cut);
+    const bool world = resultsText.substr(0, resultsText.find('\n')) == sweep::CsvHeader(false, true);
+    const sweep::Plan& plan = CorpusPlan(world);
+    const auto results = sweep::ParseResults(resultsText, "results.csv", plan, {0, 1}, std::nullopt);
     if (results.index() != 0)
         return 0;
     const auto& rows = std::get<sweep::ExistingResults>(results).Rows;
     const std::string_view text = input.substr(cut + 1);
 
-    const auto read = sweep::ParsePerRound(text, "rounds.csv", rows);
+    const auto read = sweep::ParsePerRound(text, "rounds.csv", rows, false, world);
     if (const auto* message = std::get_if<std::string>(&read)) {
         Require(message->rfind("rounds.csv", 0) == 0);
         Require(message->find('\n') == std::string::npos);
         return 0;
     }
     const sweep::ExistingPerRound& rounds = std::get<sweep::ExistingPerRound>(read);
-    Require(!rounds.Lines.empty() && rounds.Lines.front() == sweep::PerRoundHeader());
+    Require(!rounds.Lines.empty() && rounds.Lines.front() == sweep::PerRoundHeader(false, world));
     std::int64_t run = -1, round = 0;
     for (std::size_t k = 1; k < rounds.Lines.size(); ++k) {
         const std::string& line = rounds.Lines[k];
@@ -56,8 +65,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Require(number && rows.count(*number - 1));
         round = *number - 1 == run ? round + 1 : 0;
         run = *number - 1;
-        const int strategies = model::StrategyCountOf(CorpusPlan().CombinationOf(run));
-        Require(sweep::CheckPerRoundRow(line, run, static_cast<std::int32_t>(round), strategies).index() == 0);
+        const model::Settings& combination = plan.CombinationOf(run);
+        const int strategies = model::StrategyCountOf(combination);
+        Require(sweep::CheckPerRoundRow(line, run, static_cast<std::int32_t>(round), strategies, false,
+                                        world ? &combination : nullptr)
+                    .index() == 0);
     }
     return 0;
 }

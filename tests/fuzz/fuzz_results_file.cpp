@@ -3,8 +3,9 @@
 // the share, at most once, from one base seed, which the plan-free check of the same
 // fields takes too. The plan is that of the corpus files:
 // --rounds 50 --dims 1,2 --impact d,ru --replicates 3 (12 runs). The first byte of
-// an input picks the share (1 .. 3 shares), whether --base-seed 12345 is given (0x80)
-// and whether the sweep has --structure (0x40).
+// an input picks the share (1 .. 3 shares), whether --base-seed 12345 is given (0x80),
+// whether the sweep has --structure (0x40) and whether it is played in the world of
+// --size 20x16 --radius 3, with the world's columns (0x20).
 #include "sweep/options.h"
 #include "sweep/results.h"
 #include "sweep/results_file.h"
@@ -16,15 +17,19 @@ using fuzzsupport::Require;
 
 namespace {
 
-const sweep::Plan& CorpusPlan()
+sweep::Plan PlanOf(std::vector<std::string> args)
 {
-    static const sweep::Plan plan = [] {
-        const auto parsed = sweep::ParseSweepOptions(
-            {"--rounds", "50", "--dims", "1,2", "--impact", "d,ru", "--replicates", "3"}, "fuzz");
-        const auto& options = std::get<sweep::SweepOptions>(parsed);
-        return sweep::Plan(options.Items, options.Replicates);
-    }();
-    return plan;
+    const auto parsed = sweep::ParseSweepOptions(args, "fuzz");
+    const auto& options = std::get<sweep::SweepOptions>(parsed);
+    return sweep::Plan(options.Items, options.Replicates, options.WorldColumns());
+}
+
+const sweep::Plan& CorpusPlan(bool world)
+{
+    static const sweep::Plan plain = PlanOf({"--rounds", "50", "--dims", "1,2", "--impact", "d,ru", "--replicates", "3"});
+    static const sweep::Plan worlds = PlanOf({"--rounds", "50", "--dims", "1,2", "--impact", "d,ru", "--replicates",
+                                              "3", "--size", "20x16", "--radius", "3"});
+    return world ? worlds : plain;
 }
 
 }  // namespace
@@ -38,9 +43,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::optional<std::uint32_t> baseSeed =
         data[0] & 0x80 ? std::optional<std::uint32_t>(12345) : std::nullopt;
     const bool structure = (data[0] & 0x40) != 0;
+    const bool world = (data[0] & 0x20) != 0;
     const std::string_view text(reinterpret_cast<const char*>(data + 1), size - 1);
 
-    const sweep::Plan& plan = CorpusPlan();
+    const sweep::Plan& plan = CorpusPlan(world);
     const auto read = sweep::ParseResults(text, "results.csv", plan, share, baseSeed, structure);
     if (const auto* message = std::get_if<std::string>(&read)) {
         Require(message->rfind("results.csv", 0) == 0);
@@ -54,6 +60,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Require(run >= 0 && run < plan.RunCount() && share.Holds(run));
         Require(!sweep::CheckRowResults(plan, *results.BaseSeed, run, row, structure));
         Require(!sweep::CheckRowFields(row));  // what plot takes without a plan
+        // Replay reads the run's own choices and world from the row.
+        const auto replay = sweep::ParseReplayRow(row);
+        Require(replay.index() == 0 && std::get<0>(replay).Choice == plan.CombinationOf(run));
         Require(text.find(row + "\n") != std::string_view::npos);
     }
     return 0;

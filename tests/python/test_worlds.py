@@ -154,3 +154,32 @@ def test_set_cells_after_the_end_is_refused():
     model.run()
     with pytest.raises(ValueError, match="has ended"):
         model.set_cells(np.ones((6, 6), dtype=bool), 1)
+
+
+def test_a_sweep_over_worlds_carries_them_and_its_rows_replay(tmp_path):
+    rows, rounds = tavrel.sweep(size=[9, (14, 10)], radius=[1, 2], noise="0:0.1:0.1", rounds=15, replicates=1,
+                                base_seed=12, per_round=True)
+    assert list(rows.columns[-3:]) == ["size", "radius", "noise"]
+    assert list(rows["size"]) == ["9x9"] * 4 + ["14x10"] * 4
+    assert list(rows["radius"]) == [1, 1, 2, 2] * 2 and list(rows["noise"]) == [0.0, 0.1] * 4
+    agents = rows["size"].map({"9x9": 81, "14x10": 140})
+    counts = rows[[f"count{s}" for s in range(1, 6)]].fillna(0).sum(axis=1)
+    assert (counts == agents).all()
+    assert list(rounds.columns[-3:]) == ["size", "radius", "noise"]
+    assert (rounds.groupby("run")["size"].nunique() == 1).all()
+    assert list(rounds.groupby("run")["size"].first()) == list(rows["size"])
+
+    for k in (2, 7):
+        replayed = tavrel.replay(rows.iloc[k])
+        assert replayed.fingerprint == rows["fingerprint"][k]
+        height, width = (9, 9) if k < 4 else (10, 14)
+        assert replayed.grids.shape[1:] == (height, width)
+        assert replayed.choices["radius"] == str(rows["radius"][k])
+
+    path = tmp_path / "worlds.csv"
+    csv, _, _, _ = tavrel._tavrel.sweep(["--size", "9,14x10", "--radius", "1,2", "--noise", "0,0.1", "--rounds", "15",
+                                         "--replicates", "1", "--base-seed", "12"], None, False)
+    path.write_bytes(csv)
+    pd_rows = tavrel.read_sweep_csv(path)
+    assert pd_rows.equals(rows)
+    assert tavrel.replay(f"{path}:8").fingerprint == rows["fingerprint"][7]

@@ -222,7 +222,26 @@ INSTANTIATE_TEST_SUITE_P(
                 "tavrel sweep: too many runs (more than 9223372036854775807); at most 10000000: fewer values or "
                 "--replicates, or several sweeps"},
         BadCase{"RoundsToStandardOutput", "--out x.csv --per-round -",
-                "tavrel sweep: --per-round: - (standard output) is not allowed; give the rounds a file name"}),
+                "tavrel sweep: --per-round: - (standard output) is not allowed; give the rounds a file name"},
+        // Every radius of the sweep must fit every size.
+        BadCase{"RadiusTooLargeForOneSize", "--size 50,12x30 --radius 5:15:5",
+                "tavrel sweep: --radius 15 is too large for --size 12x30, which takes radii 1 .. 5; sweep that size "
+                "with smaller radii on its own"},
+        BadCase{"DefaultRadiusTooLargeForASmallWorld", "--size 20",
+                "tavrel sweep: --radius 15 is too large for --size 20x20, which takes radii 1 .. 9; sweep that size "
+                "with smaller radii on its own"},
+        BadCase{"SideTooSmall", "--size 50,2x50",
+                "tavrel sweep: --size: \"2x50\" has a side below 3; use a comma-separated list of sizes WxH or N, "
+                "each side 3 .. 4096, and ranges FIRST:LAST:STEP"},
+        BadCase{"SizeRangeBackwards", "--size 100:50:10",
+                "tavrel sweep: --size: bad range \"100:50:10\" (the step must be above 0 and LAST not below FIRST); "
+                "use a comma-separated list of sizes WxH or N, each side 3 .. 4096, and ranges FIRST:LAST:STEP"},
+        BadCase{"AllOfTheNoise", "--noise all",
+                "tavrel sweep: --noise: \"all\" is not allowed; use a comma-separated list of decimals 0 .. 1 and "
+                "ranges FIRST:LAST:STEP"},
+        BadCase{"NoiseAboveOne", "--noise 0:1.5:0.5",
+                "tavrel sweep: --noise: bad range \"0:1.5:0.5\" (its ends and step are values of --noise); use a "
+                "comma-separated list of decimals 0 .. 1 and ranges FIRST:LAST:STEP"}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 struct NoteCase {
@@ -294,6 +313,44 @@ TEST(FreeValues, NumbersSortByValueWithTheirCanonicalText)
     model::Settings quarter = item;
     quarter.Threshold = 250000;
     EXPECT_NE(sweep::RunSeed(9, quarter, 1), sweep::RunSeed(9, item, 1));
+}
+
+// The world's settings take lists and ranges like the other numbers, come last in the
+// plan's order, and leave the seed of a run of the default world as it was.
+TEST(WorldLists, RangesOrderAndSeeds)
+{
+    const sweep::SweepOptions o = Parsed("--size 40:80:20,30x20,12x40 --radius 2:4:2 --noise 0.1,0:0.05:0.05");
+    const auto texts = [&o](model::SettingId id) {
+        std::vector<std::string> shown;
+        for (int v : o.Items[static_cast<std::size_t>(id)])
+            shown.push_back(model::SettingText(model::RowOf(id), v));
+        return shown;
+    };
+    EXPECT_EQ(texts(model::SettingId::Size), (std::vector<std::string>{"12x40", "30x20", "40x40", "60x60", "80x80"}));
+    EXPECT_EQ(texts(model::SettingId::Radius), (std::vector<std::string>{"2", "4"}));
+    EXPECT_EQ(texts(model::SettingId::Noise), (std::vector<std::string>{"0.0", "0.05", "0.1"}));
+    EXPECT_TRUE(o.WorldColumns());
+    EXPECT_FALSE(Parsed("--dims 1,2").WorldColumns());
+    EXPECT_TRUE(Parsed("--noise 0").WorldColumns()) << "naming the default world still asks for its columns";
+
+    const Plan plan(o.Items, 2, o.WorldColumns());
+    ASSERT_EQ(plan.RunCount(), 5 * 2 * 3 * 2);
+    // The noise varies fastest, then the radius, then the size.
+    EXPECT_EQ(model::SettingText(plan.CombinationOf(2), model::SettingId::Noise), "0.05");
+    EXPECT_EQ(model::SettingText(plan.CombinationOf(6), model::SettingId::Radius), "4");
+    EXPECT_EQ(model::SettingText(plan.CombinationOf(12), model::SettingId::Size), "30x20");
+
+    // The default world's runs keep their seeds; any other world changes them.
+    const model::Settings opening = model::OpeningSettings();
+    const Plan plain = PlanOf("--replicates 3 --base-seed 5");
+    const Plan worlds = PlanOf("--size 40,50 --radius 5,15 --noise 0,0.1 --replicates 3 --base-seed 5");
+    auto found = std::find(worlds.Combinations().begin(), worlds.Combinations().end(), opening);
+    ASSERT_NE(found, worlds.Combinations().end());
+    std::set<std::uint32_t> seeds;
+    for (const model::Settings& c : worlds.Combinations())
+        seeds.insert(sweep::RunSeed(5, c, 1));
+    EXPECT_EQ(seeds.size(), worlds.Combinations().size());
+    EXPECT_TRUE(seeds.count(sweep::RunSeed(5, plain.Combinations()[0], 1)));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // task shares, resuming a file, refusing files and options it must not touch (a sweep
 // stopped by a signal is in sweep_signal_test.cpp).
 #include "model/structure.h"
+#include "run/fingerprint.h"
 #include "run/run_history.h"
 #include "sweep/plan.h"
 #include "sweep/results.h"
@@ -9,6 +10,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <thread>
 
@@ -22,6 +24,8 @@ using sweeptest::WriteFile;
 
 // 12 runs of at most 50 rounds, both numbers of dimensions, two impacts.
 const std::string Tiny = "--rounds 50 --dims 1,2 --impact d,ru --replicates 3 --base-seed 12345";
+// A world of 320 agents for the tiny sweep's runs.
+const std::string SmallWorld = "--size 20x16 --radius 3";
 
 class SweepCommand : public sweeptest::SweepFiles {
 protected:
@@ -129,6 +133,17 @@ struct ResumeCase {
 
 void PrintTo(const ResumeCase& c, std::ostream* os) { *os << c.Name; }
 
+// The row with another fingerprint, which playing its run again would not give.
+std::string Marked(const std::string& row)
+{
+    std::vector<std::string> fields = testsupport::Fields(row);
+    fields[static_cast<std::size_t>(sweep::ColumnCount - 1)] = "0123456789abcdef";
+    std::string marked;
+    for (std::size_t k = 0; k < fields.size(); ++k)
+        marked += (k ? "," : "") + fields[k];
+    return marked;
+}
+
 class Resume : public SweepCommand, public testing::WithParamInterface<ResumeCase> {};
 
 TEST_P(Resume, KeepsTheRowsItHasAndCompletesTheFileToTheWholeSweep)
@@ -143,7 +158,7 @@ TEST_P(Resume, KeepsTheRowsItHasAndCompletesTheFileToTheWholeSweep)
             std::string row = whole[static_cast<std::size_t>(run)];
             // A mark in a kept row shows that the row was kept, not played again.
             if (run == c.Rows.front())
-                row = row.substr(0, row.size() - 16) + "0123456789abcdef";
+                row = Marked(row);
             text += row + "\n";
         }
         if (c.PartialRow)
@@ -156,7 +171,7 @@ TEST_P(Resume, KeepsTheRowsItHasAndCompletesTheFileToTheWholeSweep)
     std::vector<std::string> expected = whole;
     if (!c.Rows.empty()) {
         std::string& marked = expected[static_cast<std::size_t>(c.Rows.front())];
-        marked = marked.substr(0, marked.size() - 16) + "0123456789abcdef";
+        marked = Marked(marked);
     }
     EXPECT_EQ(ReadFile(path), Joined(expected));
     EXPECT_EQ(Files(), (std::vector<std::string>{"resumed.csv", "whole.csv"})) << "no temporary file left";
@@ -170,7 +185,10 @@ INSTANTIATE_TEST_SUITE_P(
                     ResumeCase{"Complete", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}},
                     // Runs that end at a round limit that is none of the window's items.
                     ResumeCase{"FreeRoundLimitAndThresholds", {1, 2, 3, 4, 5, 6}, false, 7, false,
-                               "--rounds 3 --threshold 0.25,0.75 --dims 1,2 --replicates 3 --base-seed 12345"}),
+                               "--rounds 3 --threshold 0.25,0.75 --dims 1,2 --replicates 3 --base-seed 12345"},
+                    // Rows that end in their world's columns, counts over their own agents.
+                    ResumeCase{"WorldsOutOfOrderThenACutRow", {9, 2, 5}, false, 6, false,
+                               "--rounds 30 --size 9,12x10 --radius 1,2 --noise 0.1 --replicates 3 --base-seed 12345"}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 // Input that must be refused with exit code 2 before anything is written.
@@ -214,6 +232,20 @@ TEST_P(Refused, ExitsWithTwoAndLeavesTheExistingFileAsItIs)
         for (std::string field; std::getline(row, field, ',');)
             fields.push_back(field);
         ASSERT_EQ(fields.size(), static_cast<std::size_t>(sweep::ColumnCount + (structure ? 3 : 0)));
+        std::string value = c.Value;
+        if (const std::size_t mark = value.find("%s"); mark != std::string::npos)
+            value.replace(mark, 2, fields[static_cast<std::size_t>(c.Field)]);
+        fields[static_cast<std::size_t>(c.Field)] = value;
+        lines[2].clear();
+        for (std::size_t k = 0; k < fields.size(); ++k)
+            lines[2] += (k ? "," : "") + fields[k];
+        text = Joined(lines);
+    } else if (existing == "whole-world") {
+        text = Whole(Tiny + " " + SmallWorld);
+    } else if (existing == "corrupt-world") {
+        std::vector<std::string> lines = Lines(Whole(Tiny + " " + SmallWorld));
+        std::vector<std::string> fields = testsupport::Fields(lines[2]);
+        ASSERT_EQ(fields.size(), static_cast<std::size_t>(sweep::ColumnCount + sweep::WorldColumnCount));
         std::string value = c.Value;
         if (const std::size_t mark = value.find("%s"); mark != std::string::npos)
             value.replace(mark, 2, fields[static_cast<std::size_t>(c.Field)]);
@@ -301,6 +333,17 @@ INSTANTIATE_TEST_SUITE_P(
                     "0 exactly when there is one", 23, "0.0000"},
         RefusedCase{"StructureColumnMissing", "--resume --structure", "corrupt-structure", "not a row of 24 fields",
                     23, "0.1000,"},
+        // The world columns are there exactly when the sweep names a world setting, and
+        // each row holds its own world, with counts of that world's agents.
+        RefusedCase{"WorldColumnsResumedWithout", "--resume", "whole-world",
+                    "holds world columns (size,radius,noise): resume it with the --size, --radius or --noise"},
+        RefusedCase{"NoWorldColumnsResumedWith", "--resume --size 50", "whole",
+                    "has no world columns (size,radius,noise): resume it without --size, --radius and --noise"},
+        RefusedCase{"AnotherWorldInARow", "--resume --size 20x16 --radius 3", "corrupt-world",
+                    "line 3: run 2 is not a whole row: the row does not end in its world \"20x16,3,0.0\"", 21,
+                    "16x20"},
+        RefusedCase{"CountBeyondTheWorldsAgents", "--resume --size 20x16 --radius 3", "corrupt-world",
+                    "count1 \"2500\" is not a whole number 0 .. 320", 15, "2500"},
         // A device is no results file that exists already, nor one to append rounds to.
         RefusedCase{"RoundsToADevice", "--resume --per-round /dev/full", "whole",
                     "--per-round: /dev/full is not a regular file; give a file name"},
@@ -456,6 +499,73 @@ TEST_F(PerRound, StructureColumnsFollowTheOthersAndTellEveryRoundsGrid)
     }
 }
 
+// Naming the default world adds its columns and changes nothing else: the same runs
+// with the same seeds.
+TEST_F(PerRound, WorldColumnsOfTheDefaultWorldFollowTheOthersAndChangeNoRun)
+{
+    const Tables plain = WholeWithRounds(" --structure");
+    const Tables named = Play(Tiny + " --structure --noise 0 --jobs 2", "named");
+    const std::string world = ",50x50,15,0.0";
+    for (const auto& [with, without] : {std::pair{named.Results, plain.Results}, std::pair{named.Rounds, plain.Rounds}}) {
+        const std::vector<std::string> lines = Lines(with), expected = Lines(without);
+        ASSERT_EQ(lines.size(), expected.size());
+        EXPECT_EQ(lines[0], expected[0] + ",size,radius,noise");
+        for (std::size_t k = 1; k < lines.size(); ++k)
+            EXPECT_EQ(lines[k], expected[k] + world);
+    }
+}
+
+// A sweep over worlds: every row of both tables ends in its run's world, and is what
+// the run of that world, played again through the driver, records.
+TEST_F(PerRound, EveryRowTellsItsWorldAndIsItsRunInThatWorld)
+{
+    const Tables tables = Play("--rounds 40 --dims 1,2 --size 9,12x10 --radius 1,2 --noise 0,0.2 --replicates 1 "
+                               "--base-seed 7 --structure --jobs 2",
+                               "worlds");
+    const std::vector<std::string> rows = Lines(tables.Results);
+    ASSERT_EQ(rows.size(), 1u + 2 * 2 * 2 * 2);
+    EXPECT_TRUE(rows[0].ends_with(",fingerprint,clusters,largest,interface,size,radius,noise")) << rows[0];
+    const auto rounds = RoundsByRun(tables.Rounds);
+    model::StructureCounter counter;
+    std::set<std::string> worlds;
+    for (std::size_t k = 1; k < rows.size(); ++k) {
+        SCOPED_TRACE(rows[k]);
+        const auto replay = sweep::ParseReplayRow(rows[k]);
+        ASSERT_TRUE(std::holds_alternative<sweep::ReplayRow>(replay));
+        const model::Settings& choice = std::get<sweep::ReplayRow>(replay).Choice;
+        const model::World world = model::WorldOf(choice);
+        const std::string worldText = sweep::WorldFieldsText(choice);
+        EXPECT_TRUE(rows[k].ends_with(worldText));
+        worlds.insert(worldText);
+        auto m = std::make_unique<model::Model>(choice);
+        m->Random.SetFixedSeed(std::get<sweep::ReplayRow>(replay).Seed);
+        run::SilentDisplay display;
+        run::RunHistory history;
+        run::PlayRun(*m, display, '.', &history);
+        EXPECT_EQ(run::Fingerprint(*m), std::get<sweep::ReplayRow>(replay).Fingerprint);
+
+        const std::vector<std::string>& block = rounds.at(static_cast<long long>(k));
+        ASSERT_EQ(block.size(), static_cast<std::size_t>(history.RoundCount()));
+        for (int r = 0; r <= history.LastRound(); ++r) {
+            const std::vector<std::string> fields = testsupport::Fields(block[static_cast<std::size_t>(r)]);
+            ASSERT_EQ(fields.size(), static_cast<std::size_t>(sweep::PerRoundColumnCount + 6));
+            EXPECT_TRUE(block[static_cast<std::size_t>(r)].ends_with(worldText));
+            int agents = 0;
+            for (int s = 1; s <= history.StrategyCount(); ++s) {
+                EXPECT_EQ(fields[static_cast<std::size_t>(3 + s)],
+                          std::to_string(history.Round(r).Counts[static_cast<std::size_t>(s)]));
+                agents += std::stoi(fields[static_cast<std::size_t>(3 + s)]);
+            }
+            EXPECT_EQ(agents, world.AgentCount());
+            const model::StructureFigures figures =
+                counter.Measure(world.Width, world.Height, history.Cells(r), history.StrategyCount());
+            EXPECT_EQ(fields[sweep::PerRoundColumnCount], std::to_string(figures.Clusters));
+            EXPECT_EQ(fields[sweep::PerRoundColumnCount + 1], std::to_string(figures.Largest));
+        }
+    }
+    EXPECT_EQ(worlds.size(), 8u);
+}
+
 // What a stopped sweep may leave of the two files: the results rows kept (in file
 // order), the runs whose rounds are in the per-round file (in file order) and a cut
 // line at its end.
@@ -465,6 +575,7 @@ struct PerRoundResumeCase {
     std::vector<int> RoundsOf;
     bool CutRounds = false;
     bool Structure = false;  // a sweep with --structure
+    bool World = false;      // a sweep of the small world
 };
 
 class PerRoundResume : public PerRound, public testing::WithParamInterface<PerRoundResumeCase> {};
@@ -472,11 +583,11 @@ class PerRoundResume : public PerRound, public testing::WithParamInterface<PerRo
 TEST_P(PerRoundResume, CompletesBothFilesToTheWholeSweep)
 {
     const PerRoundResumeCase& c = GetParam();
-    const std::string extra = c.Structure ? " --structure" : "";
+    const std::string extra = std::string(c.Structure ? " --structure" : "") + (c.World ? " " + SmallWorld : "");
     const Tables whole = WholeWithRounds(extra);
     const std::vector<std::string> rows = Lines(whole.Results);
     const auto rounds = RoundsByRun(whole.Rounds);
-    std::vector<std::string> resultLines{rows[0]}, roundLines{sweep::PerRoundHeader(c.Structure)};
+    std::vector<std::string> resultLines{rows[0]}, roundLines{sweep::PerRoundHeader(c.Structure, c.World)};
     for (int run : c.Rows)
         resultLines.push_back(rows[static_cast<std::size_t>(run)]);
     for (int run : c.RoundsOf)
@@ -506,7 +617,9 @@ INSTANTIATE_TEST_SUITE_P(
                     PerRoundResumeCase{"Complete", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12},
                                        {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}},
                     PerRoundResumeCase{"StructureRowsOutOfOrder", {7, 2, 12, 9}, {7, 2, 12, 9, 5}, false, true},
-                    PerRoundResumeCase{"StructureRoundsCutInALine", {1, 2, 3}, {1, 2, 3}, true, true}),
+                    PerRoundResumeCase{"StructureRoundsCutInALine", {1, 2, 3}, {1, 2, 3}, true, true},
+                    PerRoundResumeCase{"WorldRowsOutOfOrder", {7, 2, 12, 9}, {7, 2, 12, 9, 5}, false, false, true},
+                    PerRoundResumeCase{"WorldAndStructureRoundsCutInALine", {1, 2, 3}, {1, 2, 3}, true, true, true}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 // Pairs of files that must be refused together, before either changes.
