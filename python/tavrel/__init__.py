@@ -151,35 +151,55 @@ class RunResult:
 
 
 # How a run is shown: the colours of strategies 1 .. 5 as the program's map, chart and
-# pictures draw them (entry 0 is never a strategy). The map is at most MAP_SIDE pixels
-# a side: square cells of MAP_SIDE div the world's longer side pixels (8 for 50 x 50),
-# at least 1; a cell of 3 pixels or more is a black ring one pixel wide around the
-# strategy's colour, so that neighbouring cells are parted by black lines two pixels wide.
+# pictures draw them (entry 0 is never a strategy), and the map's layout as the
+# runner's: a black box MAP_SIDE pixels a side, cells of MAP_SIDE div the world's longer
+# side pixels (8 for 50 x 50), at least 1, from its top left corner. A cell of 4 pixels
+# or more is a black ring one pixel wide around the strategy's colour, so neighbouring
+# cells are parted by black lines two pixels wide; a smaller one is all colour. Above
+# MAP_SIDE cells a side only every step-th column and row is shown (1, 1 + step, ...),
+# at most MOST_SHOWN of them, and a caption says so.
 STRATEGY_COLOURS = ((0, 0, 0), (0, 0, 255), (0, 255, 255), (255, 255, 0), (255, 0, 255), (255, 0, 0))
 MAP_SIDE = 400
+MOST_SHOWN = 384
+RINGED_CELL = 4
 
 
-def _cell_pixels(shape):
-    return max(MAP_SIDE // max(shape), 1)
+def _map_layout(shape):
+    """(pixels a cell, every how many-th cell shown) of a world of shape (H, W)."""
+    side = max(shape)
+    if side <= MAP_SIDE:
+        return max(MAP_SIDE // side, 1), 1
+    return 1, -(-side // MOST_SHOWN)
+
+
+def _map_caption(shape):
+    cell, step = _map_layout(shape)
+    if step == 1:
+        return ""
+    suffix = "nd" if step % 10 == 2 and step % 100 != 12 else "rd" if step % 10 == 3 and step % 100 != 13 else "th"
+    return f"every {step}{suffix} cell of {shape[1]}x{shape[0]} shown"
 
 
 def map_picture(grid):
-    """A grid of strategies (H, W) as the runner's --map-png draws it: an RGB uint8
-    array (c H, c W, 3) with cells of c pixels a side (8 for 50 x 50)."""
+    """A grid of strategies (H, W) as the runner's --map-png draws it, without its
+    caption line: an RGB uint8 array (400, 400, 3)."""
     import numpy as np
 
     grid = np.asarray(grid)
     if grid.ndim != 2 or not np.issubdtype(grid.dtype, np.integer) or grid.size == 0 \
             or grid.min() < 0 or grid.max() >= len(STRATEGY_COLOURS):
         raise ValueError("tavrel.map_picture: a 2-D array of strategies 1 .. 5 is needed")
-    cell = _cell_pixels(grid.shape)
+    cell, step = _map_layout(grid.shape)
+    shown = grid[::step, ::step]
     colours = np.array(STRATEGY_COLOURS, dtype=np.uint8)
-    picture = np.repeat(np.repeat(colours[grid], cell, axis=0), cell, axis=1)
-    if cell >= 3:
+    cells = np.repeat(np.repeat(colours[shown], cell, axis=0), cell, axis=1)
+    if cell >= RINGED_CELL:
         ring = np.zeros(cell, dtype=bool)
         ring[[0, -1]] = True
-        picture[np.tile(ring, grid.shape[0]), :] = 0
-        picture[:, np.tile(ring, grid.shape[1])] = 0
+        cells[np.tile(ring, shown.shape[0]), :] = 0
+        cells[:, np.tile(ring, shown.shape[1])] = 0
+    picture = np.zeros((MAP_SIDE, MAP_SIDE, 3), dtype=np.uint8)
+    picture[:cells.shape[0], :cells.shape[1]] = cells
     return picture
 
 
@@ -262,9 +282,10 @@ _SLIDER_SCRIPT = """
   const data = JSON.parse(root.querySelector('script[type="application/json"]').textContent);
   const raw = atob(data.grids), bytes = new Uint8Array(raw.length);
   for (let i = 0; i < raw.length; ++i) bytes[i] = raw.charCodeAt(i);
-  const [H, W] = data.shape, cell = data.cell, colours = data.colours, area = H * W;
+  const [H, W] = data.shape, [cell, step] = data.layout, colours = data.colours, area = H * W;
   const canvas = root.querySelector('canvas'), context = canvas.getContext('2d');
-  const image = context.createImageData(W * cell, H * cell), px = image.data;
+  const image = context.createImageData(canvas.width, canvas.height), px = image.data;
+  for (let p = 3; p < px.length; p += 4) px[p] = 255;
   const slider = root.querySelector('input'), label = root.querySelector('.tavrel-label');
   const cursor = root.querySelector('.cursor'), button = root.querySelector('button');
   const left = 44, right = %(width)d - 44, last = Math.max(data.counts.length - 1, 1);
@@ -273,14 +294,15 @@ _SLIDER_SCRIPT = """
     return ((bytes[at] | (bytes[at + 1] << 8)) >> (bit & 7)) & 7;
   }
   function show(k) {
-    for (let y = 0; y < H; ++y)
-      for (let x = 0; x < W; ++x) {
+    for (let y = 0; y < H; y += step)
+      for (let x = 0; x < W; x += step) {
         const c = colours[value(k * area + y * W + x)] || [0, 0, 0];
+        const top = (y / step) * cell, leftEdge = (x / step) * cell;
         for (let dy = 0; dy < cell; ++dy)
           for (let dx = 0; dx < cell; ++dx) {
-            const ring = cell >= 3 && (dx === 0 || dy === 0 || dx === cell - 1 || dy === cell - 1);
-            const p = 4 * ((y * cell + dy) * W * cell + x * cell + dx);
-            px[p] = ring ? 0 : c[0]; px[p + 1] = ring ? 0 : c[1]; px[p + 2] = ring ? 0 : c[2]; px[p + 3] = 255;
+            const ring = cell >= %(ringed)d && (dx === 0 || dy === 0 || dx === cell - 1 || dy === cell - 1);
+            const p = 4 * ((top + dy) * canvas.width + leftEdge + dx);
+            px[p] = ring ? 0 : c[0]; px[p + 1] = ring ? 0 : c[1]; px[p + 2] = ring ? 0 : c[2];
           }
       }
     context.putImageData(image, 0, 0);
@@ -321,11 +343,10 @@ def run_html(result, width=420):
     grids = result.grids
     rounds = grids.shape[0] - 1
     height, width_cells = grids.shape[1], grids.shape[2]
-    cell = _cell_pixels(grids.shape[1:])
     element = f"tavrel-{uuid.uuid4().hex}"
     data = {
         "shape": [height, width_cells],
-        "cell": cell,
+        "layout": list(_map_layout(grids.shape[1:])),
         "colours": [list(c) for c in STRATEGY_COLOURS],
         "grids": base64.b64encode(_packed_grids(grids)).decode("ascii"),
         "counts": result.counts.tolist(),
@@ -343,14 +364,14 @@ def run_html(result, width=420):
         'style="display:inline-block;font:12px sans-serif">'
         f'<div>{html.escape(title)}: {rounds} rounds, {html.escape(ending)}, fingerprint {result.fingerprint}</div>'
         '<div style="display:flex;gap:12px;align-items:flex-start">'
-        f'<canvas width="{width_cells * cell}" height="{height * cell}" '
-        f'style="max-width:{MAP_SIDE}px;image-rendering:pixelated"></canvas>'
+        f'<div><canvas width="{MAP_SIDE}" height="{MAP_SIDE}" style="image-rendering:pixelated"></canvas>'
+        f'<div>{html.escape(_map_caption(grids.shape[1:]))}</div></div>'
         f"{_chart_svg(result.counts, result.entropy, width)}</div>"
         '<div><button type="button" title="play">\u25b6</button> '
         f'<input type="range" min="0" max="{rounds}" value="{rounds}" step="1" style="width:300px"> '
         '<span class="tavrel-label"></span></div>'
         f'<script type="application/json">{payload}</script>'
-        f"<script>{_SLIDER_SCRIPT % {'id': json.dumps(element), 'width': width}}</script></div>"
+        f"<script>{_SLIDER_SCRIPT % {'id': json.dumps(element), 'width': width, 'ringed': RINGED_CELL}}</script></div>"
     )
 
 

@@ -4,7 +4,6 @@ round k of their sliders round k's map, pixel for pixel as the runner draws the
 --history grid of the same seed and choices."""
 
 import base64
-import copy
 import json
 import os
 import re
@@ -69,10 +68,6 @@ def run_words(about):
     return words
 
 
-def choice_keywords(about):
-    return {name.replace("-", "_"): value for name, value in about["choices"].items()}
-
-
 def history_grids(about, tmp_path):
     """The runner's --history of a run: its grids, (N+1, H, W)."""
     path = tmp_path / "history.csv"
@@ -84,6 +79,12 @@ def history_grids(about, tmp_path):
     return grids.reshape(len(grids), height, width)
 
 
+# Worlds other than the notebook's, shown on the same page: wider than high with ringed
+# cells, cells too small for a ring, and above 400 cells a side, every 2nd cell shown.
+OTHER_WORLDS = [dict(seed=5, size=(30, 20), radius=5, rounds=6), dict(seed=6, size=(210, 150), radius=5, rounds=3),
+                dict(seed=7, size=(450, 30), radius=5, rounds=2)]
+
+
 def test_displayed_runs_sliders_show_the_runners_rounds(tour, tmp_path):
     node = shutil.which("node")
     if node is None:
@@ -91,31 +92,36 @@ def test_displayed_runs_sliders_show_the_runners_rounds(tour, tmp_path):
     notebook, _ = tour
     fragments = [data["text/html"] for data in (output.get("data", {}) for output in outputs(notebook))
                  if "tavrel-run" in data.get("text/html", "")]
+    own_grids = [None] * len(fragments)
+    for world in OTHER_WORLDS:
+        run = tavrel.run(**world)
+        fragments.append(run._repr_html_())
+        own_grids.append(run.grids)
     abouts = [json.loads(html.unescape(re.search(r'data-run="([^"]*)"', text).group(1))) for text in fragments]
-    histories = [history_grids(about, tmp_path) for about in abouts]
-    for about, history in zip(abouts, histories):
-        assert history.shape[0] == about["rounds_played"] + 1
-    # The picture rule itself against the runner's own map of the first run's last round.
-    map_png = tmp_path / "map.png"
-    runner(*run_words(abouts[0]), "--map-png", map_png)
-    drawn = np.rint(matplotlib.image.imread(map_png)[:, :, :3] * 255).astype(np.uint8)
-    np.testing.assert_array_equal(tavrel.map_picture(histories[0][-1]), drawn)
-    # Worlds wider than high made from the first run's grids, on the same page: one of
-    # large cells, one of cells too small for a ring. A swap of width and height, or of
-    # one run's data for another's, shows.
-    first = tavrel.run(**dict(choice_keywords(abouts[0]), seed=abouts[0]["seed"]))
-    for grids in (first.grids[:, 5:25, 3:33], np.tile(first.grids, (1, 3, 5))[:, 5:155, 3:213]):
-        made = copy.copy(first)
-        made.grids = grids
-        fragments.append(made._repr_html_())
-        histories.append(grids)
+    # The runner's record of every run it can play (worlds of their own once it takes
+    # --size); the module's own grids of the others.
+    runner_worlds = "--size" in runner("--help")[1]
+    histories = []
+    for about, grids in zip(abouts, own_grids):
+        if grids is not None and not runner_worlds:
+            histories.append(grids)
+            continue
+        histories.append(history_grids(about, tmp_path))
+        assert histories[-1].shape[0] == about["rounds_played"] + 1
+        # The picture rule itself against the runner's own map of the run's last round,
+        # above a caption line where the map has one.
+        map_png = tmp_path / "map.png"
+        runner(*run_words(about), "--map-png", map_png)
+        drawn = np.rint(matplotlib.image.imread(map_png)[:, :, :3] * 255).astype(np.uint8)
+        rows = 384 if max(histories[-1].shape[1:]) > 400 else 400
+        np.testing.assert_array_equal(tavrel.map_picture(histories[-1][-1])[:rows], drawn[:rows])
 
     page = tmp_path / "page.html"
     page.write_text("<!DOCTYPE html><html><body>" + "<hr>".join(fragments) + "</body></html>")
     last = [len(history) - 1 for history in histories]
     # Back and forth on the first run, then the others: each move must leave the other
     # runs at their rounds.
-    steps = [[0, 0], [0, last[0] // 2], [0, 1], [0, last[0]], [1, 0], [1, last[1]], [2, 1], [3, 2], [0, 2]]
+    steps = [[0, 0], [0, last[0] // 2], [0, 1], [0, last[0]], [1, 0], [1, last[1]], [2, 1], [3, 2], [4, 1], [0, 2]]
     (tmp_path / "steps.json").write_text(json.dumps(steps))
     done = subprocess.run([node, str(SOURCE / "tests" / "python" / "run_html_check.mjs"), str(page),
                            str(tmp_path / "steps.json"), str(tmp_path / "seen.json")],
