@@ -383,7 +383,10 @@ def _draw_chart(axes, counts, entropy):
     rounds = np.arange(len(counts))
     colours = [tuple(v / 255 for v in c) for c in STRATEGY_COLOURS[1:counts.shape[1] + 1]]
     axes.stackplot(rounds, shares.T, colors=colours, labels=[f"strategy {s + 1}" for s in range(counts.shape[1])])
+    from matplotlib.ticker import MaxNLocator
+
     axes.set_xlim(0, max(len(counts) - 1, 1))
+    axes.xaxis.set_major_locator(MaxNLocator(integer=True))
     axes.set_ylim(0, 100)
     axes.set_xlabel("round")
     axes.set_ylabel("share of agents (%)")
@@ -404,6 +407,7 @@ def _figure(result, k):
     plt.close(figure)
     image = map_axes.imshow(map_picture(result.grids[k]), interpolation="nearest")
     map_axes.set_axis_off()
+    map_axes.set_title(_map_caption(result.grids.shape[1:]), fontsize="small")
     cursor = _draw_chart(chart_axes, result.counts, result.entropy)
     cursor.set_xdata([k, k])
     title = figure.suptitle("")
