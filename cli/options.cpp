@@ -26,7 +26,7 @@ const std::vector<OptionRule>& OptionTable()
         // the parse), so it also marks that one was, and which.
         std::vector<OptionRule> options = run::ChoiceOptions<Command>(
             [](Command& command, const model::SettingRow& group) -> model::Settings& {
-                const auto& groups = model::ClassicSettingRows();
+                const auto& groups = model::SettingRows();
                 for (std::size_t k = 0; k < groups.size(); ++k)
                     if (&groups[k] == &group)
                         command.ChoiceGiven[k] = true;
@@ -126,6 +126,30 @@ const std::vector<OptionRule>& OptionTable()
                                command.Run.ReplayRun = run->Number;
                                return std::nullopt;
                            }});
+        options.push_back({"initial", "FILE:ROUND", "a --history file and a round number, as history.csv:0",
+                           "start from round ROUND of FILE, a --history file of a world of the same\n"
+                           "size and strategy count: the set-up draws as usual, then that round's\n"
+                           "grid replaces the population. Round 0 of a run's own history replays\n"
+                           "it; with other choices it branches the recorded run at that round.",
+                           [](std::string_view value, Command& command) -> Reason {
+                               const std::size_t colon = value.rfind(':');
+                               const std::optional<std::uint32_t> round =
+                                   colon == std::string_view::npos ? std::nullopt
+                                                                   : platform::ParseUnsigned32(value.substr(colon + 1));
+                               if (!round || colon == 0)
+                                   return platform::NotAllowed(value);
+                               command.Run.InitialPath = std::string(value.substr(0, colon));
+                               command.Run.InitialRound = *round;
+                               return std::nullopt;
+                           }});
+        options.push_back({"fixed", "FILE", "a file of 0/1 digits, one per agent",
+                           "agents that never decide: FILE holds one digit 0 or 1 per agent in the\n"
+                           "order of --history's grid (row by row from the top; spaces and line\n"
+                           "ends between digits are ignored), 1 for a fixed agent. A fixed agent is\n"
+                           "passed over when visited and still pulls its neighbours.",
+                           [](std::string_view value, Command& command) {
+                               return platform::TakeFileName(value, command.Run.FixedPath);
+                           }});
         options.push_back({"fingerprint", "", "",
                            "after the run, show the fingerprint of the final grid on standard error\n"
                            "as \"fingerprint: HHHHHHHHHHHHHHHH\", as a sweep's rows give it",
@@ -166,8 +190,14 @@ std::variant<Command, UsageError> ParseCommandLine(const std::vector<std::string
     command.Run.Choice = model::OpeningSettings();
     if (std::optional<std::string> error = platform::ParseOptions(args, OptionTable(), command, "--rounds 50"))
         return Error(*error);
+    if (command.Run.ReplayPath && (command.Run.InitialPath || command.Run.FixedPath))
+        return Error(std::string(command.Run.InitialPath ? "--initial" : "--fixed") +
+                     ": a replayed run plays as its row was played; give it without --replay");
     if (command.Run.ReplayPath && command.Run.ChoiceOrSeedGiven)
         return Error("--replay: the run's choices and seed come from its row; give no choice option or --seed with it");
+    // The one check across settings: a radius too large for the world's smaller side.
+    if (std::optional<std::string> problem = model::SettingsProblem(command.Run.Choice))
+        return Error("--" + *problem);
     int toStandardOutput = 0;
     for (const auto& path : {command.Run.CsvPath, command.Run.MapPngPath, command.Run.ChartPngPath,
                              command.Run.HistoryPath, command.Run.MoviePath, command.Run.SeriesPngPath,
@@ -196,20 +226,28 @@ std::string HelpText()
                        "output, one line per line of the window's log. Every option is optional.\n"
                        "\n"
                        "Choices, as in the window's radio groups:\n";
-    text += platform::OptionsHelp(OptionTable(), model::ClassicSettingCount, "Other options:");
+    const auto& table = OptionTable();
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        if (i == model::ClassicSettingCount)
+            text += "\nThe world:\n";
+        else if (i == model::SettingCount)
+            text += "\nOther options:\n";
+        text += platform::OptionHelp(table[i]);
+    }
     text += "\n"
             "The log's decimal separator is that of the locale (LC_ALL, LC_NUMERIC, LANG).\n"
             "Without --seed the drawn seed is told on standard error as \"seed: N\", and after\n"
             "the run the rule that ended it as \"end: RULE after N rounds\" (RULE one of\n"
             "limit, stable, consensus).\n"
             "Every PNG and GIF written carries the seed and the seven choices (PNG text\n"
-            "chunks, a GIF comment).\n"
+            "chunks, a GIF comment), and the world where it is not the default.\n"
             "Output files are replaced whole through a temporary file beside them; a\n"
             "symbolic link is written through (its target is replaced, the link stays); a\n"
             "folder, a device or a FIFO is refused; - is standard output, in place of the\n"
             "log. Text ends its lines with LF on every system.\n"
             "Exit status: 0 when the run has ended, 2 for a bad command line, an output file\n"
-            "that cannot be written or a --replay row that cannot be read, 1 when standard\n"
+            "that cannot be written, or a --replay row, --initial round or --fixed mask that\n"
+            "cannot be read, 1 when standard\n"
             "output cannot be written or a replayed run's fingerprint differs from its row.\n"
             "\n"
             "tavrel sweep [OPTION]... plays many runs over lists of choices and writes one CSV\n"

@@ -1,7 +1,8 @@
 // The command line of the headless runner tavrel: what it asks for (a run, the help
-// or the version) and the run's options. The seven choice options, their values and
-// their help lines come from the one choices table, model::ClassicSettingRows(); an option
-// not given takes the window's opening selection.
+// or the version) and the run's options. The choice options (the seven radio groups and
+// the world's size, radius and noise), their values and their help lines come from the
+// one choices table, model::SettingRows(); an option not given takes the window's
+// opening selection and the 50 x 50 world.
 //
 // Options are "--name value" or "--name=value"; a later one overrides an earlier one.
 // A bad command line gives a UsageError: one line that names the option, what was
@@ -43,6 +44,12 @@ struct RunOptions {
     std::optional<std::string> ReplayPath;
     std::int64_t ReplayRun = 0;
     bool ChoiceOrSeedGiven = false;
+    // The population to start from: round InitialRound of the --history file
+    // InitialPath, in place of the set-up's draws (which are still drawn).
+    std::optional<std::string> InitialPath;
+    std::int64_t InitialRound = 0;
+    // Agents that never decide: a file of 0/1 digits in agent order.
+    std::optional<std::string> FixedPath;
 };
 
 enum class Action { Run, Help, Version };
@@ -53,7 +60,7 @@ struct Command {
     // Lines for standard error about options given that change nothing (--dist2 with
     // --dims 1, --dist1 with --dims 2), each starting "tavrel: note: ".
     std::vector<std::string> Notes;
-    std::array<bool, model::ClassicSettingCount> ChoiceGiven{};  // by table position
+    std::array<bool, model::SettingCount> ChoiceGiven{};  // by table position
 };
 
 struct UsageError {

@@ -45,7 +45,7 @@ constexpr int QtPartsVersion = 3;
 struct QtParts {
     int Version;
     std::unique_ptr<RunPictures> (*MakeRunPictures)();
-    // From a run's record, once it has ended (cli/qt/recorded_pictures.h); none if
+    // From a run's record, once it has ended (view/qt/recorded_pictures.h); none if
     // encoding failed.
     std::optional<std::string> (*MovieGif)(const run::RunHistory& history, int delayMs);
     std::optional<std::string> (*SeriesPng)(const run::RunHistory& history);

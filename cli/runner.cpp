@@ -7,6 +7,7 @@
 #include "platform/number_text.h"
 #include "platform/system.h"
 #include "run/fingerprint.h"
+#include "run/history_file.h"
 #include "run/run_csv.h"
 #include "run/run_driver.h"
 #include "run/run_history.h"
@@ -94,6 +95,29 @@ private:
     RunPictures* Pictures;
 };
 
+// The population or the mask a file option names, read for the run's world; false (and
+// the reason on err, naming the option) when the file cannot be read or does not fit.
+template <typename Read>
+bool ReadInput(const char* option, const std::optional<std::string>& path, Read read,
+               std::vector<std::uint8_t>& cells, std::FILE* err)
+{
+    if (!path)
+        return true;
+    std::variant<std::string, std::string> text = sweep::ReadWholeFile(*path);
+    if (text.index() == 1) {
+        std::fprintf(err, "%s: --%s: %s\n", ProgramName.data(), option, std::get<1>(text).c_str());
+        return false;
+    }
+    std::variant<std::vector<std::uint8_t>, std::string> got = read(std::get<0>(text));
+    if (const auto* reason = std::get_if<std::string>(&got)) {
+        std::fprintf(err, "%s: --%s: %s: %s\n", ProgramName.data(), option, platform::Printable(*path).c_str(),
+                     reason->c_str());
+        return false;
+    }
+    cells = std::move(std::get<0>(got));
+    return true;
+}
+
 // An output file asked for by `option`, or none; false (and the reason on err) when it
 // cannot be written.
 bool OpenOutput(const char* option, const std::optional<std::string>& path,
@@ -156,6 +180,17 @@ int PlayRunCommand(const RunOptions& givenOptions, std::FILE* out, std::FILE* er
         options.Seed = replay->Seed;
     }
 
+    // Inputs are read before any output is opened, so that a bad one leaves nothing written.
+    const model::World world = model::WorldOf(options.Choice);
+    const int strategies = model::StrategyCountOf(options.Choice);
+    std::vector<std::uint8_t> initial, fixed;
+    if (!ReadInput("initial", options.InitialPath,
+                   [&](std::string_view text) { return run::HistoryGrid(text, options.InitialRound, world, strategies); },
+                   initial, err) ||
+        !ReadInput("fixed", options.FixedPath, [&](std::string_view text) { return run::FixedMask(text, world); },
+                   fixed, err))
+        return ExitBadInput;
+
     std::unique_ptr<platform::AtomicFile> csv, mapPng, chartPng, history, movie, seriesPng, structure, summary;
     if (!OpenOutput("csv", options.CsvPath, csv, out, err) ||
         !OpenOutput("map-png", options.MapPngPath, mapPng, out, err) ||
@@ -201,9 +236,11 @@ int PlayRunCommand(const RunOptions& givenOptions, std::FILE* out, std::FILE* er
 
     auto m = std::make_unique<model::Model>(options.Choice);
     m->Random.SetFixedSeed(seed);
+    if (!fixed.empty())
+        model::SetFixed(*m, fixed);
     model::StructureCounter counter;
     RunnerDisplay display(logShown ? out : nullptr, csv.get(), structure.get(), counter, pictures.get());
-    const run::RunOutcome outcome = run::PlayRun(*m, display, decimalSeparator, record.get());
+    const run::RunOutcome outcome = run::PlayRun(*m, display, decimalSeparator, record.get(), initial);
     if (!options.Seed)
         std::fprintf(err, "end: %s after %d rounds\n", run::EndRuleName(outcome.Rule), outcome.Rounds);
     const std::uint64_t fingerprint = run::Fingerprint(*m);

@@ -240,11 +240,12 @@ std::string AllowedSettingValues(const SettingRow& row)
         return "WxH or N (N x N), each side a whole number " + RangeEnd(row, row.Low) + " .. " +
                RangeEnd(row, row.High);
     std::string allowed = row.Values.empty() ? "" : "one of " + platform::Joined(row.Values, ", ");
-    const std::string_view more = row.Values.empty() ? "" : ", or ";
+    if (!row.Values.empty() && row.Kind != SettingKind::Named)
+        allowed += ", or ";
     if (row.Kind == SettingKind::WholeNumber)
-        allowed += std::string(more) + "a whole number " + RangeEnd(row, row.Low) + " .. " + RangeEnd(row, row.High);
+        allowed += "a whole number " + RangeEnd(row, row.Low) + " .. " + RangeEnd(row, row.High);
     else if (row.Kind == SettingKind::Decimal)
-        allowed += std::string(more) + "a decimal " + std::to_string(row.Low / DecimalScale) + " .. " +
+        allowed += "a decimal " + std::to_string(row.Low / DecimalScale) + " .. " +
                    std::to_string(row.High / DecimalScale) + " with up to six decimals";
     return allowed;
 }

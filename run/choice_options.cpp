@@ -18,6 +18,19 @@ std::string Lowered(std::string_view text)
 
 std::string ChoiceHelp(const model::SettingRow& row)
 {
+    switch (row.Id) {
+    case model::SettingId::Size:
+        return "World size: width x height of the torus, or N for N x N (default 50x50);\n"
+               "each side 3 .. 4096";
+    case model::SettingId::Radius:
+        return "Neighbourhood: the rings 1 .. R around an agent that pull it (default 15);\n"
+               "2 x R + 1 at most the smaller side of the world";
+    case model::SettingId::Noise:
+        return "Noise: the chance, after each decision, that the agent takes a strategy\n"
+               "drawn at random instead (default 0.0); any decimal 0 .. 1";
+    default:
+        break;
+    }
     // Items are named where a value does not simply repeat its item, so that "group12"
     // can be read as "Group 1,2".
     std::string help(row.Caption);
@@ -43,6 +56,20 @@ std::string ChoiceHelp(const model::SettingRow& row)
 std::string ChoiceValues(const model::SettingRow& row, std::string_view separator)
 {
     return platform::Joined(row.Values, separator);
+}
+
+std::string ChoiceValueName(const model::SettingRow& row)
+{
+    switch (row.Id) {
+    case model::SettingId::Size:
+        return "WxH|N";
+    case model::SettingId::Radius:
+        return "R";
+    case model::SettingId::Noise:
+        return "P";
+    default:
+        return platform::Joined(row.Values, "|");
+    }
 }
 
 std::optional<std::string> TakeChoice(const model::SettingRow& row, std::string_view value,

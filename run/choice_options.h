@@ -1,6 +1,6 @@
 // The options of the run's settings, as the runner takes them on its command line and
 // the browser page in its address ("?dims=2&impact=sqrt&threshold=0.75"): one rule per
-// row of model::ClassicSettingRows(), read with model::ParseSetting, with the help line the
+// row of model::SettingRows(), read with model::ParseSetting, with the help line the
 // runner shows. A value that is not allowed gives the parser's one-line message, naming
 // what was wrong and what is allowed. Beside them the run's seed, taken alike by the
 // runner, the window, the page and the Python module.
@@ -25,6 +25,9 @@ namespace run {
 std::string ChoiceHelp(const model::SettingRow& row);
 // The setting's named values, "1, 2".
 std::string ChoiceValues(const model::SettingRow& row, std::string_view separator = ", ");
+// What the option's help shows after its name: the values ("1|2"), or for a setting
+// without items what its value stands for ("WxH|N", "R", "P").
+std::string ChoiceValueName(const model::SettingRow& row);
 // Takes the value into settings (model::ParseSetting); the reason when it is not allowed.
 std::optional<std::string> TakeChoice(const model::SettingRow& row, std::string_view value,
                                       model::Settings& settings);
@@ -35,8 +38,8 @@ template <typename Target, typename SettingsOf>
 std::vector<platform::OptionRule<Target>> ChoiceOptions(SettingsOf settingsOf)
 {
     std::vector<platform::OptionRule<Target>> options;
-    for (const model::SettingRow& row : model::ClassicSettingRows())
-        options.push_back({std::string(row.Option), platform::Joined(row.Values, "|"),
+    for (const model::SettingRow& row : model::SettingRows())
+        options.push_back({std::string(row.Option), ChoiceValueName(row),
                            model::AllowedSettingValues(row), ChoiceHelp(row),
                            [&row, settingsOf](std::string_view value, Target& target) {
                                if constexpr (std::is_invocable_v<SettingsOf, Target&, const model::SettingRow&>)

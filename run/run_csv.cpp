@@ -50,9 +50,10 @@ std::string RoundsCsv(const RunHistory& history)
 
 std::string HistoryCsv(const RunHistory& history)
 {
-    return RowsOf(history, model::AgentCount + 64, ",grid", [&history](std::string& text, int r) {
+    const std::size_t agents = static_cast<std::size_t>(history.World().AgentCount());
+    return RowsOf(history, agents + 64, ",grid", [&history](std::string& text, int r) {
         text += ',';
-        for (std::uint8_t s : history.Grid(r))
+        for (std::uint8_t s : history.Cells(r))
             text += static_cast<char>('0' + s);
     });
 }

@@ -27,7 +27,8 @@ std::string CsvFields(std::int32_t roundNo, std::optional<std::int32_t> changes,
 std::string RoundsCsv(const RunHistory& history);
 
 // The --history file: header "round,changes,entropy,count1,...,countK,grid" and one row
-// per round 0 .. N, grid the 2,500 strategy digits in agent order.
+// per round 0 .. N, grid the strategy digits of the world's agents in agent order
+// (2,500 in the default world).
 std::string HistoryCsv(const RunHistory& history);
 
 }  // namespace run

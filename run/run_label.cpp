@@ -5,8 +5,9 @@ namespace run {
 std::vector<std::pair<std::string, std::string>> RunMetadata(const model::Settings& settings, std::uint32_t seed)
 {
     std::vector<std::pair<std::string, std::string>> fields{{"seed", std::to_string(seed)}};
-    for (const model::SettingRow& row : model::ClassicSettingRows())
-        fields.emplace_back(std::string(row.Option), model::SettingText(settings, row.Id));
+    for (const model::SettingRow& row : model::SettingRows())
+        if (!model::IsWorldSetting(row.Id) || settings[row.Id] != model::Settings{}[row.Id])
+            fields.emplace_back(std::string(row.Option), model::SettingText(settings, row.Id));
     return fields;
 }
 

@@ -1,5 +1,7 @@
 #include "run/run_summary.h"
 
+#include "run/run_label.h"
+
 #include "run/fingerprint.h"
 
 #include <nlohmann/json.hpp>
@@ -29,8 +31,9 @@ std::string SummaryJson(const RunSummary& summary)
 {
     // Ordered: the keys in the order a reader expects them, settings in table order.
     nlohmann::ordered_json settings = nlohmann::ordered_json::object();
-    for (const model::SettingRow& group : model::ClassicSettingRows())
-        settings[std::string(group.Option)] = model::SettingText(summary.Choice, group.Id);
+    for (const auto& [option, value] : RunMetadata(summary.Choice, 0))
+        if (option != "seed")
+            settings[option] = value;
 
     nlohmann::ordered_json json;
     json["program"] = "tavrel";

@@ -6,6 +6,7 @@
 #include "platform/qt/fonts.h"
 #include "ui/recorded_files.h"
 #include "view/process_chart.h"
+#include "view/qt/pictures.h"
 #include "view/recorded_round.h"
 #include "view/strategy_map.h"
 
@@ -366,6 +367,13 @@ void TForm1::SelectChoices(const model::Settings& settings)
         Groups[i]->SetItemIndex(model::ItemOfValue(row, settings[row.Id]).value_or(-1));
     }
     model::SetSettings(ModelState, settings);
+    // The radio groups cannot show the world, so a world other than 50 x 50 is named in
+    // the title.
+    const model::World world = model::WorldOf(settings);
+    QString title = QStringLiteral("Tavrel 2020");
+    if (world.Width != model::GridSize || world.Height != model::GridSize)
+        title += QStringLiteral(" - %1x%2").arg(world.Width).arg(world.Height);
+    setWindowTitle(title);
 }
 
 void TForm1::DefaultValues(QObject*)
@@ -410,7 +418,8 @@ void TForm1::DrawMap(QObject*)
 void TForm1::DrawMapCell(int x, int y)
 {
     view::DrawMapCell(MapBox->Canvas(), ModelState, x, y);
-    MapBox->Changed(QRect(view::CellSize * (x - 1), view::CellSize * (y - 1), view::CellSize, view::CellSize));
+    const view::MapLayout layout = view::MapLayoutOf(ModelState.Torus());
+    MapBox->Changed(QRect(view::CellLeft(layout, x), view::CellTop(layout, y), layout.Cell, layout.Cell));
 }
 
 void TForm1::ProcessFrame(QObject*)
@@ -468,11 +477,11 @@ void TForm1::ShowRecordedRound(int roundNo)
     if (roundNo < 0 || roundNo > Record.LastRound())
         return;
     const QSize outer = OuterSize();
-    view::DrawRecordedMap(MapBox->Canvas(), Record.Grid(roundNo), outer.width(), outer.height());
+    view::DrawRecordedMap(MapBox->Canvas(), Record.Cells(roundNo), outer.width(), outer.height(), Record.World());
     MapBox->Changed();
     const auto counts = [this](int r) { return view::RecordedCounts(Record.Round(r).Counts); };
     view::DrawRecordedChart(ProcessBox->Canvas(), Record.StrategyCount(), counts, roundNo, outer.width(),
-                            outer.height());
+                            outer.height(), Record.World().AgentCount());
     ProcessBox->Changed();
     RoundShown = roundNo;
     Edit1->setText(QString::number(roundNo));
@@ -506,8 +515,9 @@ bool TForm1::SavePicture()
     const SavedRun shown = SavedRunShown();
     return Saver.Save(QStringLiteral("Save picture"), QStringLiteral("tavrel-seed%1.png").arg(shown.Seed),
                       QStringLiteral("PNG pictures (*.png)"), [this, &shown]() -> Encoded {
-                          const QByteArray png =
-                              RunPng(WindowPicture(MapBox->Picture(), ProcessBox->Picture()), shown.Choice, shown.Seed);
+                          const QByteArray png = RunPng(
+                              view::qt::WindowPicture(MapBox->Picture(), ProcessBox->Picture()), shown.Choice,
+                              shown.Seed);
                           if (png.isEmpty())
                               return QStringLiteral("the picture could not be encoded as PNG");
                           return png;

@@ -1,15 +1,13 @@
-// The files the window makes from a recorded run: its movie (an animated GIF, one frame
-// per round 0 .. N, the map box at the left and the chart box as it stood at the end of
-// that round at its right, each frame held the given delay and the last 2 s), its
-// whole-run chart (Qt Charts, titled with the command line that replays the run) and
-// PNG encoding with the run's seed and choices as text chunks. Frames, chart and
-// metadata come from the same view code, encoder and labels as the runner's --movie and
-// --series-png, so that a window's file equals the runner's for the same run (the tests
-// compare them byte for byte).
+// The files the window makes from its record of a run: its movie, its whole-run chart
+// and PNG encoding with the run's seed and choices as text chunks. They are made by the
+// same code as the runner's --movie, --series-png and --map-png (view/qt), from the
+// record's rounds and the run's label and metadata (run/run_label.h), so that a window's
+// file equals the runner's for the same run.
 #pragma once
 
 #include "model/settings.h"
 #include "run/run_history.h"
+#include "view/qt/recorded_pictures.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -18,9 +16,9 @@
 
 namespace ui {
 
-// The runner's default time per frame.
-constexpr int MovieFrameMs = 250;
+using view::qt::MovieFrameMs;
 
+// Throws std::runtime_error when the movie cannot be encoded.
 QByteArray MovieOf(const run::RunHistory& history, int delayMs);
 
 QImage WholeRunChart(const run::RunHistory& history);

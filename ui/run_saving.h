@@ -34,9 +34,6 @@ struct SavedRun {
 // The encoded file, or the reason it could not be made.
 using Encoded = std::variant<QByteArray, QString>;
 
-// The window's picture: the map at the top-left and the chart box to its right, on white.
-QImage WindowPicture(const QImage& map, const QImage& chart);
-
 class RunSaver {
 public:
     explicit RunSaver(QWidget* window) : Window(window), Ask(DialogFileAsker()) {}

@@ -18,7 +18,8 @@ using Reason = std::optional<std::string>;
 
 const std::vector<Rule>& StartTable()
 {
-    static const std::vector<Rule> table = {
+    static const std::vector<Rule> table = [] {
+    std::vector<Rule> rules = {
         run::SeedOption<StartOptions>(
             "draw every population from seed N (0 .. 4294967295) instead of the clock;\n"
             "Start then plays the same run as 'tavrel --seed N' with the same choices",
@@ -44,6 +45,15 @@ const std::vector<Rule>& StartTable()
              return std::nullopt;
          }},
     };
+    // The world's options are the runner's own rows.
+    for (Rule& rule : run::ChoiceOptions<StartOptions>([](StartOptions& options) -> model::Settings& {
+             options.WorldGiven = true;
+             return options.World;
+         }))
+        if (const model::SettingRow* row = model::RowNamed(rule.Name); row && model::IsWorldSetting(row->Id))
+            rules.insert(rules.end() - 2, std::move(rule));
+    return rules;
+    }();
     return table;
 }
 
@@ -94,12 +104,15 @@ StartParse ParseStartOptions(const std::vector<std::string>& args, UnknownArgume
     }
     if (result.Options.Seed && result.Options.Replay && !result.Options.Help && !result.Options.Version)
         result.Error = "--replay: the run's choices and seed come from its row; give no --seed with it";
+    else if (std::optional<std::string> problem = model::SettingsProblem(result.Options.World))
+        result.Error = "--" + *problem;
     return result;
 }
 
 std::string StartUsage()
 {
-    std::string text = "Usage: Tavrel_demo1 [--seed N | --replay FILE.csv:RUN]\n"
+    std::string text = "Usage: Tavrel_demo1 [--seed N | --replay FILE.csv:RUN] [--size WxH] [--radius R]\n"
+                       "                    [--noise P]\n"
                        "Opens the Tavrel window. Options are \"--name value\" or \"--name=value\"; a later\n"
                        "one overrides an earlier one. Qt's own options (-platform NAME, -style NAME, ...)\n"
                        "are taken as well.\n";

@@ -2,7 +2,8 @@
 // seed N (0 .. 4294967295) instead of the clock, so that a Start gives the same run as
 // the runner with the same seed; "--replay FILE.csv:RUN" opens with the choices of run
 // RUN (1 ..) of a sweep's results file selected and its seed fixed, so that Start plays
-// that run; "--help" (or "-h") and "--version" print and end. The line is read by the
+// that run; "--size WxH|N", "--radius R" and "--noise P" set the world the runs play in
+// (the radio groups stay as they are); "--help" (or "-h") and "--version" print and end. The line is read by the
 // runner's parser: "--name value" or "--name=value", and a later option overrides an
 // earlier one.
 //
@@ -11,6 +12,8 @@
 // where no display can be opened; and after Qt has taken its options, when anything
 // left that is not ours is an error.
 #pragma once
+
+#include "model/settings.h"
 
 #include <cstdint>
 #include <functional>
@@ -28,6 +31,9 @@ struct ReplaySource {
 
 struct StartOptions {
     std::optional<std::uint32_t> Seed;
+    // The world's settings (size, radius, noise) as given, the others as they open.
+    model::Settings World = model::OpeningSettings();
+    bool WorldGiven = false;
     std::optional<ReplaySource> Replay;
     bool Help = false;
     bool Version = false;

@@ -1,5 +1,6 @@
 #include "view/process_chart.h"
 
+#include <cstdint>
 #include <vector>
 
 namespace view {
@@ -10,8 +11,8 @@ constexpr int PlotLeft = 10;
 constexpr int PlotRight = ChartWidth - 10;
 constexpr int PlotTop = 30;
 constexpr int Baseline = ChartHeight - 20;
-// The scale is fixed by the whole population, 10 agents a pixel.
-constexpr int AgentsPerPixel = 10;
+// The scale is fixed by the whole population: all agents reach this high.
+constexpr int PlotAgentsHeight = 250;
 
 void DrawAxes(platform::Canvas& canvas)
 {
@@ -29,9 +30,11 @@ int ProcessColumn(int iRound)
     return c == 0 ? RoundsPerPage : c;
 }
 
-int ProcessY(int count)
+int ProcessY(int count, int agents)
 {
-    return Baseline - model::AgentCount / AgentsPerPixel + count / AgentsPerPixel;
+    // Rounded down as the default world's count / 10 always was.
+    return Baseline - PlotAgentsHeight +
+           static_cast<int>(std::int64_t{count} * PlotAgentsHeight / std::int64_t{agents});
 }
 
 void ProcessFrame(platform::Canvas& canvas, int outerWidth, int outerHeight)
@@ -56,11 +59,11 @@ void ProcessFrame(platform::Canvas& canvas, int outerWidth, int outerHeight)
 
 void DrawProcess(platform::Canvas& canvas, const model::Model& m, int iRound)
 {
-    DrawProcessColumn(canvas, m.StrategyCount, m.StrategyFreq[2], m.StrategyFreq[1], iRound);
+    DrawProcessColumn(canvas, m.StrategyCount, m.StrategyFreq[2], m.StrategyFreq[1], iRound, m.Agents());
 }
 
 void DrawProcessColumn(platform::Canvas& canvas, int strategyCount, std::span<const std::int32_t> before,
-                       std::span<const std::int32_t> after, int iRound)
+                       std::span<const std::int32_t> after, int iRound, int agents)
 {
     const int c = ProcessColumn(iRound);
     if (c == 1) {
@@ -80,12 +83,12 @@ void DrawProcessColumn(platform::Canvas& canvas, int strategyCount, std::span<co
         const int was = before[static_cast<std::size_t>(s)];
         if (now <= 0 && was <= 0)
             continue;
-        const platform::TPoint p1{xL, ProcessY(prev)};
-        const platform::TPoint p2{xR, ProcessY(cur)};
+        const platform::TPoint p1{xL, ProcessY(prev, agents)};
+        const platform::TPoint p2{xR, ProcessY(cur, agents)};
         prev += was;
         cur += now;
-        const platform::TPoint p3{xR, ProcessY(cur)};
-        const platform::TPoint p4{xL, ProcessY(prev)};
+        const platform::TPoint p3{xR, ProcessY(cur, agents)};
+        const platform::TPoint p4{xL, ProcessY(prev, agents)};
         const platform::TColor colour = StrategyColorOf(static_cast<std::uint8_t>(s));
         canvas.SetPenColor(colour);
         canvas.SetBrushColor(colour);

@@ -4,8 +4,10 @@
 // back at a run call these over plain data (a round's grid, the counts of each round),
 // so the view needs nothing of the run library that keeps the record.
 //
-// A grid holds the strategies (1 .. 5) of agents 1 .. 2500 in agent order, row by row
-// from the top, so column x, row y (both 1 .. 50) is entry (y - 1) * 50 + (x - 1).
+// A grid holds the strategies (1 .. 5) of a world's agents 1 .. N in agent order, row
+// by row from the top, so column x, row y is entry (y - 1) * Width + (x - 1); the world
+// is the default 50 x 50 unless one is given. The map is laid out for the world as the
+// live map is (MapLayoutOf), and the chart's shares are over its N agents.
 // Counts are indexed by strategy, 1 .. strategyCount (entry 0 unused); round 0 is the
 // population right after set-up.
 //
@@ -25,7 +27,7 @@
 
 namespace view {
 
-using RecordedGrid = std::span<const std::uint8_t, model::AgentCount>;
+using RecordedGrid = std::span<const std::uint8_t>;
 using RecordedCounts = std::span<const std::int32_t, model::SlotCount + 1>;
 // The counts after round roundNo (0 ..); asked only for rounds up to the one drawn.
 using CountsOfRound = std::function<RecordedCounts(int roundNo)>;
@@ -35,22 +37,24 @@ using GridOfRound = std::function<RecordedGrid(int roundNo)>;
 // The map box's picture of a population: the black background (reaching to the
 // window's outer size, as the live map's does) and the 2,500 cells in their
 // strategies' colours, pixel for pixel what DrawMap shows of the same population.
-void DrawRecordedMap(platform::Canvas& canvas, RecordedGrid grid, int outerWidth, int outerHeight);
+void DrawRecordedMap(platform::Canvas& canvas, RecordedGrid grid, int outerWidth, int outerHeight,
+                     const model::World& world = {});
 
 // The column of round roundNo (1 ..), its bands from the counts of round roundNo - 1 to
 // those of roundNo: what DrawProcess drew when that round ended.
-void DrawRecordedColumn(platform::Canvas& canvas, int strategyCount, const CountsOfRound& counts, int roundNo);
+void DrawRecordedColumn(platform::Canvas& canvas, int strategyCount, const CountsOfRound& counts, int roundNo,
+                        int agents = model::AgentCount);
 
 // The chart box as the window showed it at the end of round roundNo (0 ..): the frame,
 // then the columns of rounds 1 .. roundNo.
 void DrawRecordedChart(platform::Canvas& canvas, int strategyCount, const CountsOfRound& counts, int roundNo,
-                       int outerWidth, int outerHeight);
+                       int outerWidth, int outerHeight, int agents = model::AgentCount);
 
 // From the pictures of round roundNo - 1 to those of roundNo (1 ..) on canvases that show
 // round roundNo - 1: the cells that changed between the two grids and the round's
 // column, as a movie or a replay goes on from one round to the next.
 void DrawNextRecordedRound(platform::Canvas& map, platform::Canvas& chart, int strategyCount, int roundNo,
-                           const GridOfRound& grids, const CountsOfRound& counts);
+                           const GridOfRound& grids, const CountsOfRound& counts, const model::World& world = {});
 
 // Rounds 0 .. lastRound one after another on the map box's and the chart box's
 // canvases, as a movie shows them: after each round the two canvases are what the
@@ -59,6 +63,6 @@ void DrawNextRecordedRound(platform::Canvas& map, platform::Canvas& chart, int s
 // whole map since cells are whole figures that do not overlap.
 void PlayRecordedRounds(platform::Canvas& map, platform::Canvas& chart, int strategyCount, int lastRound,
                         const GridOfRound& grids, const CountsOfRound& counts, int outerWidth, int outerHeight,
-                        const std::function<void(int roundNo)>& shown);
+                        const std::function<void(int roundNo)>& shown, const model::World& world = {});
 
 }  // namespace view

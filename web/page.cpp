@@ -19,6 +19,7 @@
 #include "view/process_chart.h"
 #include "view/recorded_round.h"
 #include "view/strategy_map.h"
+#include "view/window_size.h"
 #include "web/page_canvas.h"
 
 #include <emscripten.h>
@@ -33,11 +34,6 @@
 namespace web {
 
 namespace {
-
-// The window's outer size, to which the views' background rectangles reach (the
-// boxes clip them), as in the window and the runner's pictures.
-constexpr int OuterWidth = 780;
-constexpr int OuterHeight = 698;
 
 // The page shows numbers with "." whatever the browser's language, as the runner does
 // under the C locale.
@@ -54,9 +50,9 @@ public:
 
     void ShowSetUp(const model::Model& m) override
     {
-        view::StrategyMap(Map, OuterWidth, OuterHeight);
+        view::StrategyMap(Map, view::WindowOuterWidth, view::WindowOuterHeight);
         view::DrawMap(Map, m);
-        view::ProcessFrame(Chart, OuterWidth, OuterHeight);
+        view::ProcessFrame(Chart, view::WindowOuterWidth, view::WindowOuterHeight);
     }
     void ShowRound(int roundNo) override { Round = roundNo; }
     void ShowPosition(int pos) override { Position = pos; }
@@ -179,7 +175,8 @@ EMSCRIPTEN_KEEPALIVE const char* TavrelChoiceGroups()
 // Reads the address's options, one argument a line ("--dims\n2\n--seed\n7"), as the
 // runner reads its command line, and takes the settings for the next runs. JSON:
 // {"choices": [7 item indices, -1 where the value is none of the group's items], "seed":
-// N or null} or {"error": "the runner's one-line message"}.
+// N or null, "world": "size 100x100, radius 5" (the world's settings that are not the
+// default) or null} or {"error": "the runner's one-line message"}.
 EMSCRIPTEN_KEEPALIVE const char* TavrelReadOptions(const char* argumentLines)
 {
     web::AddressOptions options;
@@ -191,13 +188,29 @@ EMSCRIPTEN_KEEPALIVE const char* TavrelReadOptions(const char* argumentLines)
         json += "}";
         return json.c_str();
     }
+    if (std::optional<std::string> problem = model::SettingsProblem(options.Choice)) {
+        json = "{\"error\":";
+        web::AppendJsonString(json, "--" + *problem);
+        json += "}";
+        return json.c_str();
+    }
     model::SetSettings(web::ThePage().M, options.Choice);
     json = "{\"choices\":[";
     for (int g = 0; g < model::RadioGroupCount; ++g) {
         const model::SettingRow& row = model::ClassicSettingRows()[g];
         json += (g > 0 ? "," : "") + std::to_string(model::ItemOfValue(row, options.Choice[row.Id]).value_or(-1));
     }
-    json += "],\"seed\":" + (options.Seed ? std::to_string(*options.Seed) : std::string("null")) + "}";
+    json += "],\"seed\":" + (options.Seed ? std::to_string(*options.Seed) : std::string("null"));
+    std::string world;
+    for (const auto& [name, value] : run::RunMetadata(options.Choice, 0))
+        if (const model::SettingRow* row = model::RowNamed(name); row && model::IsWorldSetting(row->Id))
+            world += (world.empty() ? "" : ", ") + name + " " + value;
+    json += ",\"world\":";
+    if (world.empty())
+        json += "null";
+    else
+        web::AppendJsonString(json, world);
+    json += "}";
     return json.c_str();
 }
 
@@ -317,11 +330,12 @@ EMSCRIPTEN_KEEPALIVE int TavrelShowRecordedRound(int roundNo)
     const view::CountsOfRound counts = [&record](int r) { return web::CountsOf(record, r); };
     if (page.RecordedShown && roundNo == *page.RecordedShown + 1) {
         view::DrawNextRecordedRound(page.Display.Map, page.Display.Chart, record.StrategyCount(), roundNo,
-                                    [&record](int r) { return record.Grid(r); }, counts);
+                                    [&record](int r) { return record.Cells(r); }, counts, record.World());
     } else if (!page.RecordedShown || roundNo != *page.RecordedShown) {
-        view::DrawRecordedMap(page.Display.Map, record.Grid(roundNo), web::OuterWidth, web::OuterHeight);
-        view::DrawRecordedChart(page.Display.Chart, record.StrategyCount(), counts, roundNo, web::OuterWidth,
-                                web::OuterHeight);
+        view::DrawRecordedMap(page.Display.Map, record.Cells(roundNo), view::WindowOuterWidth,
+                              view::WindowOuterHeight, record.World());
+        view::DrawRecordedChart(page.Display.Chart, record.StrategyCount(), counts, roundNo, view::WindowOuterWidth,
+                                view::WindowOuterHeight, record.World().AgentCount());
     }
     page.RecordedShown = roundNo;
     return 1;

@@ -450,6 +450,8 @@ TavrelModule().then((module) => {
   if (address.options) {
     selected = address.options.choices;
     if (address.options.seed !== null) fixedSeed = address.options.seed;
+    // The radio groups cannot show the world; the title names it.
+    if (address.options.world) $('title').textContent += ` (${address.options.world})`;
   }
   if (address.problems.length) {
     const kept = address.options ? 'the page plays the other options of the address' : 'the page keeps the opening choices';

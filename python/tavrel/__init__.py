@@ -529,7 +529,9 @@ def sweep(replicates=10, base_seed=None, jobs=None, progress=False, task_index=N
     """Plays every combination of the choices, each `replicates` times, on `jobs` threads
     (default: one per core) and returns the rows of `tavrel sweep`'s CSV for the same
     arguments as a pandas DataFrame. Each choice takes one value, a list of values, "all",
-    or for rounds and threshold a range "FIRST:LAST:STEP". base_seed=None draws one from
+    or for rounds, threshold, size, radius and noise a range "FIRST:LAST:STEP"; a size is
+    N, "WxH" or (W, H), and a list of sizes a list. With any of size, radius and noise
+    every row ends in the columns size, radius and noise. base_seed=None draws one from
     the clock (the base_seed column tells it). task_index and task_count play one share
     of the runs, as the runner's options do. Ctrl-C stops the sweep (KeyboardInterrupt).
     per_round=True returns two DataFrames: the rows, and every round of every run as

@@ -1,5 +1,5 @@
 // The runner's command line: any arguments give either a command whose settings are in
-// range and read back from their canonical text, or one line of message that starts
+// range, make a world that holds together and read back from their canonical text, or one line of message that starts
 // with the program's name.
 #include "cli/options.h"
 #include "tests/fuzz/fuzz_args.h"
@@ -15,14 +15,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     const cli::Command& command = std::get<cli::Command>(parsed);
-    for (const model::SettingRow& row : model::ClassicSettingRows()) {
+    Require(!model::SettingsProblem(command.Run.Choice));
+    for (const model::SettingRow& row : model::SettingRows()) {
         const int value = command.Run.Choice[row.Id];
-        Require(model::IsNumeric(row) ? value >= row.Low && value <= row.High
-                                      : value >= 0 && value < static_cast<int>(row.Values.size()));
+        if (row.Kind == model::SettingKind::Size)
+            Require(model::SizeWidth(value) >= row.Low && model::SizeHeight(value) <= row.High);
+        else
+            Require(model::IsNumeric(row) ? value >= row.Low && value <= row.High
+                                          : value >= 0 && value < static_cast<int>(row.Values.size()));
         Require(model::SettingValue(row, model::SettingText(row, value)) == value);
     }
     for (const auto* path : {&command.Run.CsvPath, &command.Run.MapPngPath, &command.Run.ChartPngPath,
-                             &command.Run.StructurePath, &command.Run.SummaryPath})
+                             &command.Run.StructurePath, &command.Run.SummaryPath, &command.Run.InitialPath, &command.Run.FixedPath})
         Require(!*path || !(*path)->empty());
     for (const std::string& note : command.Notes)
         Require(note.find('\n') == std::string::npos);

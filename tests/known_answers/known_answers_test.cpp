@@ -28,8 +28,7 @@ TEST_P(KnownRun, LogAndFingerprint)
 {
     const testsupport::KnownRun& known = GetParam();
     ASSERT_TRUE(known.Options.Seed.has_value());
-    auto m = std::make_unique<model::Model>();
-    m->Choice = known.Options.Choice;
+    auto m = std::make_unique<model::Model>(known.Options.Choice);
     m->Random.SetFixedSeed(known.Options.Seed);
     LogDisplay display;
     run::PlayRun(*m, display, '.');
@@ -54,8 +53,7 @@ TEST(KnownSetUpDraws, PerDistribution)
 {
     ASSERT_FALSE(TheKnownAnswers().Draws.empty());
     for (const testsupport::KnownDraws& known : TheKnownAnswers().Draws) {
-        auto m = std::make_unique<model::Model>();
-        m->Choice = known.Options.Choice;
+        auto m = std::make_unique<model::Model>(known.Options.Choice);
         m->Random.SetFixedSeed(12345);
         model::DefaultValues(*m);
         std::uint32_t seed = m->Random.LastReseed();

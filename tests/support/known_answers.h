@@ -71,7 +71,7 @@ inline KnownOptions ParseKnownOptions(const std::string& text)
             continue;
         }
         bool known = false;
-        for (const model::SettingRow& group : model::ClassicSettingRows())
+        for (const model::SettingRow& group : model::SettingRows())
             if (group.Option == option) {
                 const std::optional<int> setting = model::SettingValue(group, value);
                 if (!setting)

@@ -246,6 +246,24 @@ TEST_F(FormTest, WindowCaptionClientAreaAndFirstInstance)
     EXPECT_FALSE(Form.isVisible());
 }
 
+// The radio groups cannot show the world: a world other than 50 x 50 is in the title,
+// and the groups keep their items.
+TEST_F(FormTest, TitleNamesAWorldOtherThanTheDefault)
+{
+    model::Settings settings = model::OpeningSettings();
+    settings.Size = model::PackedSize(120, 80);
+    settings.Radius = 5;
+    Form.SelectChoices(settings);
+    EXPECT_EQ(Form.windowTitle(), QStringLiteral("Tavrel 2020 - 120x80"));
+    EXPECT_EQ(Form.Model().Torus(), (model::World{120, 80, 5, 0}));
+    EXPECT_EQ(Form.RadioGroupOf(model::SettingId::Rounds)->ItemIndex(), 3);
+    settings.Radius = 15;
+    settings.Size = model::PackedSize(50, 50);
+    Form.SelectChoices(settings);
+    EXPECT_EQ(Form.windowTitle(), QStringLiteral("Tavrel 2020"));
+    EXPECT_EQ(Form.Model().Agents(), 2500);
+}
+
 TEST_F(FormTest, PanelHoldsOnlyTheDistributionGroupAndGroupsLieAboveIt)
 {
     const QList<QWidget*> panelChildren = Form.Panel1->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);

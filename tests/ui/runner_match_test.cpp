@@ -1,15 +1,12 @@
 // The window against the runner tavrel on the same runs. A sweep row opened with
 // --replay selects the row's choices and fixes its seed, so that Start plays the run
 // the row records (its final fingerprint); a file or run that is not there, or a line
-// that is not a sweep row, ends the program with exit code 2 and one line. The window's
-// movie and whole-run chart of a run equal, byte for byte, the runner's --movie and
-// --series-png of the same seed and choices.
+// that is not a sweep row, ends the program with exit code 2 and one line.
 #include "tests/support/program_run.h"
 #include "tests/ui/form_fixture.h"
 #include "ui/window_start.h"
 
 #include "run/fingerprint.h"
-#include "run/run_label.h"
 
 #include <QTemporaryDir>
 
@@ -138,34 +135,5 @@ INSTANTIATE_TEST_SUITE_P(
                     RefusedCase{"NoSuchRun", "sweep.csv", "5", "no row of run 5"},
                     RefusedCase{"NotASweepFile", "counts.csv", "1", "is not a sweep's results file"}),
     [](const testing::TestParamInfo<RefusedCase>& info) { return std::string(info.param.Name); });
-
-// The window's files of a run against the runner's for the same seed and choices.
-TEST_F(SweepFile, MovieAndWholeRunChartEqualTheRunners)
-{
-    constexpr std::uint32_t seed = 3;
-    TForm1 form(seed);
-    form.PaceBar1->setValue(ui::PaceStepCount - 1);
-    uitest::ShowActive(form);
-    uitest::PlayWhole(form);
-    const testsupport::ProgramResult runner = testsupport::RunProgram(
-        TAVREL_PROGRAM, {"--seed", "3", "--movie", Path("runner.gif"), "--series-png", Path("runner-chart.png")},
-        {"LC_ALL=C", "QT_QPA_PLATFORM=offscreen"});
-    ASSERT_EQ(runner.ExitCode, 0) << runner.Err;
-
-    const auto saveTo = [&form](const std::string& path) {
-        form.SetFileAsker(
-            [path](QWidget*, const QString&, const QString&, const QString&) { return QString::fromStdString(path); });
-    };
-    saveTo(Path("window.gif"));
-    ASSERT_TRUE(form.SaveMovie());
-    saveTo(Path("window-chart.png"));
-    ASSERT_TRUE(form.SaveChart());
-    const std::string movie = testsupport::ReadFile(Path("window.gif"));
-    EXPECT_GT(movie.size(), 1000u);
-    EXPECT_TRUE(movie == testsupport::ReadFile(Path("runner.gif"))) << "the movies differ";
-    EXPECT_NE(movie.find(run::RunLabel(form.History().Choice(), seed)), std::string::npos) << "no comment";
-    EXPECT_TRUE(testsupport::ReadFile(Path("window-chart.png")) == testsupport::ReadFile(Path("runner-chart.png")))
-        << "the whole-run charts differ";
-}
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The program's command line: --seed N with its range, --help, --version, and the
 // refusal of anything else, checked on the parser and on the program itself.
 #include "ui/start_options.h"
+#include "ui/window_start.h"
 
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -65,7 +66,14 @@ INSTANTIATE_TEST_SUITE_P(
                     OptionRow{"SeedTwiceBadLast", {"--seed", "1", "--seed", "x"}, Reject, std::nullopt,
                               "\"x\" is not allowed"},
                     OptionRow{"UnknownRejected", {"--seeds", "1"}, Reject, std::nullopt,
-                              "unknown option \"--seeds\"; use one of --seed, --replay, --help, --version"},
+                              "unknown option \"--seeds\"; use one of --seed, --replay, --size, --radius, --noise, "
+                              "--help, --version"},
+                    OptionRow{"WorldAccepted", {"--size", "100x60", "--radius=5", "--noise", "0.1", "--seed", "3"},
+                              Reject, 3u, ""},
+                    OptionRow{"RadiusTooLargeForTheSize", {"--size", "20"}, Reject, std::nullopt,
+                              "--radius 15: must be 1 .. 9 for a 20x20 world"},
+                    OptionRow{"NoiseAboveOne", {"--noise", "2"}, Reject, std::nullopt,
+                              "--noise: \"2\" is above 1.0; use a decimal 0 .. 1"},
                     OptionRow{"StrayWordRejected", {"42"}, Reject, std::nullopt,
                               "unexpected argument \"42\"; every value follows its option, as in --seed 42"},
                     OptionRow{"ValueOnFlag", {"--version=2"}, Reject, std::nullopt,
@@ -87,6 +95,25 @@ INSTANTIATE_TEST_SUITE_P(
                     OptionRow{"MissingSeedCaughtBeforeQt", {"--seed", "--style", "fusion"}, Ignore, std::nullopt,
                               "--seed: value missing"}),
     [](const testing::TestParamInfo<OptionRow>& info) { return std::string(info.param.Name); });
+
+// The world's options reach the choices the window opens with, the radio groups'
+// items staying the opening ones or the replayed row's.
+TEST(StartOptionsParse, WorldGoesIntoTheOpeningChoices)
+{
+    const ui::StartParse parse = ui::ParseStartOptions({"--size", "100x60", "--noise", "0.1"}, UnknownArguments::Reject);
+    ASSERT_EQ(parse.Error, "");
+    const auto start = ui::WindowStartOf(parse.Options);
+    ASSERT_EQ(start.index(), 0u);
+    const std::optional<model::Settings>& choice = std::get<ui::WindowStart>(start).Choice;
+    ASSERT_TRUE(choice);
+    model::Settings expected = model::OpeningSettings();
+    expected.Size = model::PackedSize(100, 60);
+    expected.Noise = 100000;
+    EXPECT_EQ(*choice, expected);
+
+    const ui::StartParse plain = ui::ParseStartOptions({"--seed", "4"}, UnknownArguments::Reject);
+    EXPECT_FALSE(std::get<ui::WindowStart>(ui::WindowStartOf(plain.Options)).Choice);
+}
 
 TEST(StartOptionsParse, HelpAndVersion)
 {

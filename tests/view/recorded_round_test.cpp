@@ -8,6 +8,7 @@
 #include "view/process_chart.h"
 #include "view/recorded_round.h"
 #include "view/strategy_map.h"
+#include "view/window_size.h"
 
 #include <gtest/gtest.h>
 
@@ -20,8 +21,8 @@ namespace {
 
 using platform::qt::ImageCanvas;
 
-constexpr int OuterWidth = 780;
-constexpr int OuterHeight = 698;
+using view::WindowOuterHeight;
+using view::WindowOuterWidth;
 
 // Draws the run as the window does and keeps a copy of both boxes at every round's end.
 class LiveDisplay : public run::SilentDisplay {
@@ -33,9 +34,9 @@ public:
 
     void ShowSetUp(const model::Model& m) override
     {
-        view::StrategyMap(Map, OuterWidth, OuterHeight);
+        view::StrategyMap(Map, WindowOuterWidth, WindowOuterHeight);
         view::DrawMap(Map, m);
-        view::ProcessFrame(Chart, OuterWidth, OuterHeight);
+        view::ProcessFrame(Chart, WindowOuterWidth, WindowOuterHeight);
     }
     void ShowCell(const model::Model& m, int x, int y) override { view::DrawMapCell(Map, m, x, y); }
     void ShowRoundBand(const model::Model& m, int roundNo) override { view::DrawProcess(Chart, m, roundNo); }
@@ -103,8 +104,8 @@ TEST_P(RecordedRoundTest, EveryRoundDrawsAsTheLiveRunShowedIt)
     for (int r = 0; r <= history.LastRound(); ++r) {
         ImageCanvas map{view::MapWidth, view::MapHeight, platform::clWhite};
         ImageCanvas chart{view::ChartBoxWidth, view::ChartBoxHeight, platform::clBlack};
-        view::DrawRecordedMap(map, history.Grid(r), OuterWidth, OuterHeight);
-        view::DrawRecordedChart(chart, history.StrategyCount(), counts, r, OuterWidth, OuterHeight);
+        view::DrawRecordedMap(map, history.Grid(r), WindowOuterWidth, WindowOuterHeight);
+        view::DrawRecordedChart(chart, history.StrategyCount(), counts, r, WindowOuterWidth, WindowOuterHeight);
         EXPECT_EQ(FirstDifference(map.Image(), live.MapAt[static_cast<std::size_t>(r)]), "") << "map, round " << r;
         EXPECT_EQ(FirstDifference(chart.Image(), live.ChartAt[static_cast<std::size_t>(r)]), "") << "chart, round " << r;
     }
@@ -114,7 +115,7 @@ TEST_P(RecordedRoundTest, EveryRoundDrawsAsTheLiveRunShowedIt)
     ImageCanvas chart{view::ChartBoxWidth, view::ChartBoxHeight, platform::clBlack};
     int framesTaken = 0;
     view::PlayRecordedRounds(map, chart, history.StrategyCount(), history.LastRound(),
-                             [&history](int r) { return history.Grid(r); }, counts, OuterWidth, OuterHeight,
+                             [&history](int r) { return history.Grid(r); }, counts, WindowOuterWidth, WindowOuterHeight,
                              [&](int r) {
                                  EXPECT_EQ(r, framesTaken++);
                                  const auto k = static_cast<std::size_t>(r);

@@ -4,11 +4,14 @@
 #include "model/model_state.h"
 #include "platform/qt/image_canvas.h"
 #include "tests/support/model_fixture.h"
+#include "view/recorded_round.h"
 #include "view/strategy_map.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <set>
+#include <vector>
 #include <string>
 
 namespace {
@@ -191,6 +194,97 @@ TEST(MapTest, RedrawingOneCellChangesOnlyItsInside)
         for (int px = 0; px < 400; ++px)
             changed += canvas.Image().pixel(px, py) != before.pixel(px, py);
     EXPECT_EQ(changed, 36);
+}
+
+// Worlds of other sizes keep the 400 x 400 box.
+struct LayoutCase {
+    const char* Name;
+    model::World Shape;
+    view::MapLayout Layout;
+    const char* Caption;
+};
+
+void PrintTo(const LayoutCase& c, std::ostream* os) { *os << c.Name; }
+
+class MapLayoutTest : public testing::TestWithParam<LayoutCase> {};
+
+TEST_P(MapLayoutTest, CellSizeStepAndCaption)
+{
+    const LayoutCase& c = GetParam();
+    EXPECT_EQ(view::MapLayoutOf(c.Shape), c.Layout);
+    EXPECT_EQ(view::MapCaption(c.Shape), c.Caption);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Worlds, MapLayoutTest,
+    testing::Values(LayoutCase{"DefaultWorld", {50, 50, 15, 0}, {8, 1}, ""},
+                    LayoutCase{"SevenByThree", {7, 3, 1, 0}, {57, 1}, ""},
+                    LayoutCase{"TallAndNarrow", {3, 120, 1, 0}, {3, 1}, ""},
+                    LayoutCase{"ThreeHundredOnePixel", {300, 300, 15, 0}, {1, 1}, ""},
+                    LayoutCase{"FourHundredEveryCell", {400, 9, 4, 0}, {1, 1}, ""},
+                    LayoutCase{"JustAboveFourHundred", {401, 50, 15, 0}, {1, 2}, "every 2nd cell of 401x50 shown"},
+                    LayoutCase{"Thousand", {1000, 1000, 15, 0}, {1, 3}, "every 3rd cell of 1000x1000 shown"},
+                    LayoutCase{"Largest", {4096, 4096, 15, 0}, {1, 11}, "every 11th cell of 4096x4096 shown"}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+// A 7 x 3 world: cells of 57 pixels with their black ring, nothing drawn beyond them,
+// and the recorded map of the same population is the live one pixel for pixel.
+TEST(WorldMap, SevenByThreeFillsItsCellsOfFiftySevenPixels)
+{
+    const model::World world{7, 3, 1, 0};
+    model::Model m = testsupport::SetUpModel(testsupport::OneDimensionChoices(), 20201, world);
+    testsupport::FillGrid(m, [](int x, int y) { return (x + 2 * y) % 5 + 1; });
+    ImageCanvas canvas(view::MapWidth, view::MapHeight, platform::clWhite);
+    view::PaintB1Map(canvas, m, OuterWidth, OuterHeight);
+    for (int x = 1; x <= 7; ++x)
+        for (int y = 1; y <= 3; ++y) {
+            const int left = 57 * (x - 1), top = 57 * (y - 1);
+            const TColor colour = view::StrategyColorOf(static_cast<std::uint8_t>((x + 2 * y) % 5 + 1));
+            ASSERT_EQ(canvas.PixelAt(left, top + 20), platform::clBlack) << x << "," << y;
+            ASSERT_EQ(canvas.PixelAt(left + 56, top + 56), platform::clBlack) << x << "," << y;
+            ASSERT_EQ(viewtest::CountColour(canvas, left + 1, top + 1, left + 56, top + 56, colour), 55 * 55) << x << "," << y;
+        }
+    EXPECT_EQ(viewtest::CountColour(canvas, 399, 0, 400, 400, platform::clBlack), 400) << "right of the cells";
+    EXPECT_EQ(viewtest::CountColour(canvas, 0, 171, 400, 400, platform::clBlack), 400 * 229) << "below them";
+
+    std::vector<std::uint8_t> grid;
+    for (int y = 1; y <= 3; ++y)
+        for (int x = 1; x <= 7; ++x)
+            grid.push_back(model::StrategyOf(m, x, y));
+    ImageCanvas recorded(view::MapWidth, view::MapHeight, platform::clWhite);
+    view::DrawRecordedMap(recorded, grid, OuterWidth, OuterHeight, world);
+    EXPECT_EQ(recorded.Image(), canvas.Image());
+}
+
+// A 1000 x 1000 world shows columns and rows 1, 4, 7, ... one pixel each, and says so
+// under them; a cell that is not shown draws nothing when it changes.
+TEST(WorldMap, ThousandSquareShowsEveryThirdCellAndSaysSo)
+{
+    const model::World world{1000, 1000, 1, 0};
+    auto m = std::make_unique<model::Model>(world);
+    m->Choice = testsupport::OneDimensionChoices();
+    const auto shownStrategy = [](int x, int y) { return ((x - 1) / 3 + (y - 1) / 3) % 4 + 2; };
+    testsupport::FillGrid(*m, [&](int x, int y) {
+        return (x - 1) % 3 == 0 && (y - 1) % 3 == 0 ? shownStrategy(x, y) : 1;
+    });
+    ImageCanvas canvas(view::MapWidth, view::MapHeight, platform::clWhite);
+    view::PaintB1Map(canvas, *m, OuterWidth, OuterHeight);
+    for (int py = 0; py < 334; ++py)
+        for (int px = 0; px < 334; ++px)
+            ASSERT_EQ(canvas.PixelAt(px, py),
+                      view::StrategyColorOf(static_cast<std::uint8_t>(shownStrategy(3 * px + 1, 3 * py + 1))))
+                << "pixel (" << px << ", " << py << ")";
+    EXPECT_EQ(viewtest::CountColour(canvas, 334, 0, 400, 385, platform::clBlack), 66 * 385);
+    EXPECT_EQ(viewtest::CountColour(canvas, 0, 334, 400, 385, platform::clBlack), 400 * 51);
+    EXPECT_GT(viewtest::CountColour(canvas, 0, 385, 400, 400, platform::clWhite), 20) << "the caption";
+
+    const QImage before = canvas.Image();
+    model::WriteStrategy(*m, 2, 1, 5);
+    view::DrawMapCell(canvas, *m, 2, 1);
+    EXPECT_EQ(canvas.Image(), before) << "column 2 is not shown";
+    model::WriteStrategy(*m, 4, 1, 5);
+    view::DrawMapCell(canvas, *m, 4, 1);
+    EXPECT_EQ(canvas.PixelAt(1, 0), view::StrategyColorOf(5));
 }
 
 TEST(MapTest, BackgroundBlacksOutTheWholeBox)

@@ -3,7 +3,7 @@
 // entropy as a line on its own axis at the right. Drawn with Qt Charts and rendered
 // to an image, for the runner's --series-png and the window's saving of it.
 //
-// Qt Charts draws with widgets' graphics items: a QApplication must exist (the runner
+// Qt Charts draws with widgets' graphics items: a QApplication must exist (pictures.h
 // starts one on the offscreen platform when there is no display). Counts are agents
 // (0 .. 2,500) of strategies 1 .. K given as entries 0 .. K-1; shares are shown in
 // percent of all agents.
@@ -16,7 +16,7 @@
 
 #include <vector>
 
-namespace platform::qt::charts {
+namespace view::qt {
 
 struct SeriesRound {
     std::vector<int> Counts;  // strategies 1 .. K as entries 0 .. K-1
@@ -27,4 +27,4 @@ struct SeriesRound {
 QImage RenderRunSeries(const std::vector<SeriesRound>& rounds, const std::vector<QColor>& colours,
                        const QString& title, QSize size = QSize(900, 500));
 
-}  // namespace platform::qt::charts
+}  // namespace view::qt

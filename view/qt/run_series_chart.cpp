@@ -1,4 +1,4 @@
-#include "platform/qt/charts/run_series_chart.h"
+#include "view/qt/run_series_chart.h"
 
 #include <QAreaSeries>
 #include <QChart>
@@ -12,7 +12,7 @@
 #include <cmath>
 #include <stdexcept>
 
-namespace platform::qt::charts {
+namespace view::qt {
 
 QImage RenderRunSeries(const std::vector<SeriesRound>& rounds, const std::vector<QColor>& colours,
                        const QString& title, QSize size)
@@ -97,4 +97,4 @@ QImage RenderRunSeries(const std::vector<SeriesRound>& rounds, const std::vector
     return image;
 }
 
-}  // namespace platform::qt::charts
+}  // namespace view::qt
