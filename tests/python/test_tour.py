@@ -80,8 +80,9 @@ def history_grids(about, tmp_path):
 
 
 # Worlds other than the notebook's, shown on the same page: wider than high with ringed
-# cells, cells too small for a ring, and above 400 cells a side, every 2nd cell shown.
-OTHER_WORLDS = [dict(seed=5, size=(30, 20), radius=5, rounds=6), dict(seed=6, size=(210, 150), radius=5, rounds=3),
+# cells of 13 pixels, cells of 3, just too small for a ring, and above 400 cells a side
+# every 2nd cell shown.
+OTHER_WORLDS = [dict(seed=5, size=(30, 20), radius=5, rounds=6), dict(seed=6, size=(120, 100), radius=5, rounds=3),
                 dict(seed=7, size=(450, 30), radius=5, rounds=2)]
 
 
@@ -92,24 +93,15 @@ def test_displayed_runs_sliders_show_the_runners_rounds(tour, tmp_path):
     notebook, _ = tour
     fragments = [data["text/html"] for data in (output.get("data", {}) for output in outputs(notebook))
                  if "tavrel-run" in data.get("text/html", "")]
-    own_grids = [None] * len(fragments)
     for world in OTHER_WORLDS:
-        run = tavrel.run(**world)
-        fragments.append(run._repr_html_())
-        own_grids.append(run.grids)
+        fragments.append(tavrel.run(**world)._repr_html_())
     abouts = [json.loads(html.unescape(re.search(r'data-run="([^"]*)"', text).group(1))) for text in fragments]
-    # The runner's record of every run it can play (worlds of their own once it takes
-    # --size); the module's own grids of the others.
-    runner_worlds = "--size" in runner("--help")[1]
     histories = []
-    for about, grids in zip(abouts, own_grids):
-        if grids is not None and not runner_worlds:
-            histories.append(grids)
-            continue
+    for about in abouts:
         histories.append(history_grids(about, tmp_path))
         assert histories[-1].shape[0] == about["rounds_played"] + 1
         # The picture rule itself against the runner's own map of the run's last round,
-        # above a caption line where the map has one.
+        # above the caption line where the map has one.
         map_png = tmp_path / "map.png"
         runner(*run_words(about), "--map-png", map_png)
         drawn = np.rint(matplotlib.image.imread(map_png)[:, :, :3] * 255).astype(np.uint8)
