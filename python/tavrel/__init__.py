@@ -377,14 +377,13 @@ def run_html(result, width=420):
 
 def _draw_chart(axes, counts, entropy):
     import numpy as np
+    from matplotlib.ticker import MaxNLocator
 
     counts = np.asarray(counts)
     shares = 100.0 * counts / max(counts[0].sum(), 1)
     rounds = np.arange(len(counts))
     colours = [tuple(v / 255 for v in c) for c in STRATEGY_COLOURS[1:counts.shape[1] + 1]]
     axes.stackplot(rounds, shares.T, colors=colours, labels=[f"strategy {s + 1}" for s in range(counts.shape[1])])
-    from matplotlib.ticker import MaxNLocator
-
     axes.set_xlim(0, max(len(counts) - 1, 1))
     axes.xaxis.set_major_locator(MaxNLocator(integer=True))
     axes.set_ylim(0, 100)
