@@ -4,19 +4,25 @@ round k of their sliders round k's map, pixel for pixel as the runner draws the
 --history grid of the same seed and choices."""
 
 import base64
+import html
 import json
 import os
 import re
 import shutil
 import subprocess
-import html
+import sys
 
 import matplotlib.image
-import nbformat
 import numpy as np
 import PIL.Image
 import pytest
-from nbclient import NotebookClient
+
+# Debian's python3-nbclient, -nbformat and -ipykernel (script/bootstrap); another
+# interpreter the module was built for may lack them.
+for needed in ("nbformat", "nbclient", "ipykernel"):
+    pytest.importorskip(needed, reason=f"{sys.executable} has no {needed} to play the tour notebook")
+import nbformat  # noqa: E402
+from nbclient import NotebookClient  # noqa: E402
 
 import tavrel
 from conftest import SOURCE, runner
@@ -30,11 +36,18 @@ def tour(tmp_path_factory):
     # The kernel as a reader's: matplotlib's notebook backend, not the tests' Agg.
     os.environ.pop("MPLBACKEND", None)
     os.environ["PYDEVD_DISABLE_FILE_VALIDATION"] = "1"
-    # The kernel starts elsewhere: it imports the module these tests import.
+    # The kernel starts elsewhere: it runs this interpreter and imports the module these
+    # tests import.
     package = os.path.dirname(os.path.dirname(os.path.abspath(tavrel.__file__)))
     os.environ["PYTHONPATH"] = os.pathsep.join([package, os.environ.get("PYTHONPATH", "")])
+    kernels = tmp_path_factory.mktemp("jupyter")
+    (kernels / "kernels" / "tavrel-tests").mkdir(parents=True)
+    (kernels / "kernels" / "tavrel-tests" / "kernel.json").write_text(json.dumps({
+        "argv": [sys.executable, "-m", "ipykernel_launcher", "-f", "{connection_file}"],
+        "display_name": "tavrel tests", "language": "python"}))
+    os.environ["JUPYTER_PATH"] = os.pathsep.join([str(kernels), os.environ.get("JUPYTER_PATH", "")])
     try:
-        NotebookClient(notebook, timeout=300, kernel_name="python3",
+        NotebookClient(notebook, timeout=300, kernel_name="tavrel-tests",
                        resources={"metadata": {"path": str(work)}}).execute()
     finally:
         os.environ.clear()
