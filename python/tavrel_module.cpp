@@ -520,6 +520,19 @@ std::vector<std::string> ResultsColumns(bool world)
     }
 }
 
+// A setting's value as files and labels write it, from any text its option takes
+// ("0" gives "0.0" for the threshold): tables that went through pandas lost that form.
+std::string SettingText(const std::string& option, const std::string& text)
+{
+    const model::SettingRow* row = model::RowNamed(option);
+    if (row == nullptr)
+        throw py::value_error("no setting " + option);
+    const std::variant<int, std::string> value = model::ParseSetting(*row, text);
+    if (const auto* error = std::get_if<std::string>(&value))
+        throw py::value_error("--" + option + ": " + *error);
+    return model::SettingText(*row, std::get<int>(value));
+}
+
 }  // namespace
 
 PYBIND11_MODULE(_tavrel, module)
@@ -568,4 +581,6 @@ PYBIND11_MODULE(_tavrel, module)
                "Plays run number run (1 ..) of a results file: (result, the row's fingerprint).");
     module.def("results_columns", &ResultsColumns, py::arg("world") = false,
                "The columns of a sweep's results file, without structure; with world, its world columns.");
+    module.def("setting_text", &SettingText, py::arg("option"), py::arg("text"),
+               "A setting's value (the runner's option without \"--\") in the text the files write.");
 }

@@ -3,6 +3,8 @@
     import tavrel
     r = tavrel.run(dims=2, dist2="high", threshold=0.5, seed=42)
     r.entropy, r.counts, r.grids, r.to_frame()
+    r                          # in a notebook: the map and chart with a round slider
+    r.show(5), r.animate()     # a matplotlib Figure of round 5, a FuncAnimation
     m = tavrel.Model(seed=42, impact="d2"); m.step(); m.grid
     m = tavrel.Model(size=(80, 40), radius=5, noise=0.01, fixed=mask); m.set_cells(block, 1)
     df = tavrel.sweep(impact="all", threshold="0:2.5:0.1", replicates=3, base_seed=1)
@@ -25,7 +27,8 @@ import json
 
 from . import _tavrel
 
-__all__ = ["run", "Model", "RunResult", "sweep", "structure", "replay", "read_sweep_csv", "CHOICES"]
+__all__ = ["run", "Model", "RunResult", "sweep", "structure", "replay", "read_sweep_csv", "CHOICES",
+           "map_picture", "STRATEGY_COLOURS", "write_sweep_csv"]
 
 # Keyword names of the choices, in the order of the window's radio groups.
 CHOICES = ("rounds", "dist1", "dims", "dist2", "distance_par", "impact", "threshold", "size", "radius", "noise")
@@ -63,7 +66,9 @@ class RunResult:
     the set-up) entropy, changes, counts and grids (rounds x height x width) as NumPy
     arrays; clusters, largest,
     interface and clusters_per_strategy, counted from the grids when first asked for
-    (see structure()); summary() once the run has ended."""
+    (see structure()); summary() once the run has ended. A notebook shows it as its
+    map and whole-run chart with a round slider (one self-contained piece of HTML);
+    show(k) and animate() draw the same with matplotlib."""
 
     def __init__(self, fields):
         self.seed = fields["seed"]
@@ -113,10 +118,314 @@ class RunResult:
             columns[f"count{s + 1}"] = self.counts[:, s]
         return pd.DataFrame(columns)
 
+    def _repr_html_(self):
+        return run_html(self)
+
+    def show(self, k=None):
+        """A matplotlib Figure of round k (default: the last; negative counts from the
+        end): the map as the runner's --map-png draws it, and the whole-run chart with
+        round k marked."""
+        k = self.grids.shape[0] - 1 if k is None else _check_round(self, k)
+        figure, _, _, title = _figure(self, k)
+        title.set_text(_round_title(self, k))
+        return figure
+
+    def animate(self, interval=200):
+        """A matplotlib FuncAnimation of rounds 0 .. N, interval milliseconds a round, as
+        show(k) draws them: anim.save("run.gif") writes it, and in a notebook
+        IPython.display.HTML(anim.to_jshtml()) plays it."""
+        from matplotlib.animation import FuncAnimation
+
+        figure, image, cursor, title = _figure(self, 0)
+
+        def frame(k):
+            image.set_data(map_picture(self.grids[k]))
+            cursor.set_xdata([k, k])
+            title.set_text(_round_title(self, k))
+            return image, cursor, title
+
+        return FuncAnimation(figure, frame, frames=self.grids.shape[0], interval=interval)
+
     def __repr__(self):
         return (f"RunResult(seed={self.seed}, rounds_played={self.rounds_played}, "
                 f"end_rule={self.end_rule!r}, fingerprint={self.fingerprint!r})")
 
+
+# How a run is shown: the colours of strategies 1 .. 5 as the program's map, chart and
+# pictures draw them (entry 0 is never a strategy), and the map's layout as the
+# runner's: a black box MAP_SIDE pixels a side, cells of MAP_SIDE div the world's longer
+# side pixels (8 for 50 x 50), at least 1, from its top left corner. A cell of 4 pixels
+# or more is a black ring one pixel wide around the strategy's colour, so neighbouring
+# cells are parted by black lines two pixels wide; a smaller one is all colour. Above
+# MAP_SIDE cells a side only every step-th column and row is shown (1, 1 + step, ...),
+# at most MOST_SHOWN of them, and a caption says so.
+STRATEGY_COLOURS = ((0, 0, 0), (0, 0, 255), (0, 255, 255), (255, 255, 0), (255, 0, 255), (255, 0, 0))
+MAP_SIDE = 400
+MOST_SHOWN = 384
+RINGED_CELL = 4
+
+
+def _map_layout(shape):
+    """(pixels a cell, every how many-th cell shown) of a world of shape (H, W)."""
+    side = max(shape)
+    if side <= MAP_SIDE:
+        return max(MAP_SIDE // side, 1), 1
+    return 1, -(-side // MOST_SHOWN)
+
+
+def _map_caption(shape):
+    cell, step = _map_layout(shape)
+    if step == 1:
+        return ""
+    suffix = "nd" if step % 10 == 2 and step % 100 != 12 else "rd" if step % 10 == 3 and step % 100 != 13 else "th"
+    return f"every {step}{suffix} cell of {shape[1]}x{shape[0]} shown"
+
+
+def map_picture(grid):
+    """A grid of strategies (H, W) as the runner's --map-png draws it, without its
+    caption line: an RGB uint8 array (400, 400, 3)."""
+    import numpy as np
+
+    grid = np.asarray(grid)
+    if grid.ndim != 2 or not np.issubdtype(grid.dtype, np.integer) or grid.size == 0 \
+            or grid.min() < 0 or grid.max() >= len(STRATEGY_COLOURS):
+        raise ValueError("tavrel.map_picture: a 2-D array of strategies 1 .. 5 is needed")
+    cell, step = _map_layout(grid.shape)
+    shown = grid[::step, ::step]
+    colours = np.array(STRATEGY_COLOURS, dtype=np.uint8)
+    cells = np.repeat(np.repeat(colours[shown], cell, axis=0), cell, axis=1)
+    if cell >= RINGED_CELL:
+        ring = np.zeros(cell, dtype=bool)
+        ring[[0, -1]] = True
+        cells[np.tile(ring, shown.shape[0]), :] = 0
+        cells[:, np.tile(ring, shown.shape[1])] = 0
+    picture = np.zeros((MAP_SIDE, MAP_SIDE, 3), dtype=np.uint8)
+    picture[:cells.shape[0], :cells.shape[1]] = cells
+    return picture
+
+
+def _packed_grids(grids):
+    """Every round's grid, three bits a cell (values 0 .. 7), cell i of the whole
+    (N+1) x H x W sequence in bits 3i .. 3i + 2 counted from the low bit of byte 0, and
+    a spare byte so that any cell can be read from two bytes."""
+    import numpy as np
+
+    cells = np.asarray(grids, dtype=np.uint8).ravel()
+    if cells.size and cells.max() > 7:
+        raise ValueError("a grid holds a value above 7, which no strategy is")
+    bits = ((cells[:, None] >> np.arange(3, dtype=np.uint8)) & 1).astype(np.uint8).ravel()
+    return np.packbits(bits, bitorder="little").tobytes() + b"\0"
+
+
+def _chart_svg(counts, entropy, width=420, height=230):
+    """The whole-run chart as SVG: the strategies' shares of every round as stacked
+    bands (strategy 1 at the bottom), the entropy as a black line on its own axis at
+    the right (0 .. ln K nats), and a cursor line the slider moves."""
+    import math
+
+    import numpy as np
+
+    counts = np.asarray(counts, dtype=float)
+    rounds, strategies = counts.shape
+    left, right, top, bottom = 44, width - 44, 10, height - 42
+    last = max(rounds - 1, 1)
+    agents = counts[0].sum() or 1.0
+    top_entropy = max(math.log(max(strategies, 2)), float(np.max(entropy, initial=0.0)))
+
+    def x(k):
+        return left + (right - left) * k / last
+
+    def y(share):
+        return bottom - (bottom - top) * share
+
+    xs = [x(k) for k in range(rounds)]
+    if rounds == 1:
+        xs = [left, right]
+        counts = np.vstack([counts, counts])
+        entropy = [entropy[0], entropy[0]]
+    stacked = np.cumsum(counts, axis=1) / agents
+    parts = [f'<svg xmlns="http://www.w3.org/2000/svg" width="{width}" height="{height}" '
+             f'viewBox="0 0 {width} {height}" style="font:11px sans-serif">']
+    for s in range(strategies):
+        below = stacked[:, s - 1] if s else np.zeros(len(xs))
+        points = [(px, y(v)) for px, v in zip(xs, stacked[:, s])]
+        points += [(px, y(v)) for px, v in zip(reversed(xs), below[::-1])]
+        path = " ".join(f"{px:.1f},{py:.1f}" for px, py in points)
+        r, g, b = STRATEGY_COLOURS[s + 1]
+        parts.append(f'<polygon points="{path}" fill="rgb({r},{g},{b})"/>')
+    line = " ".join(f"{px:.1f},{bottom - (bottom - top) * e / top_entropy:.1f}" for px, e in zip(xs, entropy))
+    parts.append(f'<polyline points="{line}" fill="none" stroke="black" stroke-width="1.5"/>')
+    parts.append(f'<rect x="{left}" y="{top}" width="{right - left}" height="{bottom - top}" '
+                 'fill="none" stroke="black"/>')
+    parts.append(f'<line class="cursor" x1="{x(rounds - 1):.1f}" x2="{x(rounds - 1):.1f}" y1="{top}" '
+                 f'y2="{bottom}" stroke="black" stroke-dasharray="3,2"/>')
+    labels = [(left - 4, bottom + 4, "end", "0 %"), (left - 4, top + 8, "end", "100 %"),
+              (right + 4, bottom + 4, "start", "0"), (right + 4, top + 8, "start", f"{top_entropy:.2f}"),
+              (left, bottom + 15, "middle", "0"), (right, bottom + 15, "middle", str(rounds - 1)),
+              ((left + right) / 2, bottom + 15, "middle", "round"), (width - 4, top + 24, "end", "entropy")]
+    for lx, ly, anchor, text in labels:
+        parts.append(f'<text x="{lx:.1f}" y="{ly}" text-anchor="{anchor}">{text}</text>')
+    for s in range(strategies):
+        r, g, b = STRATEGY_COLOURS[s + 1]
+        lx = left - 30 + 74 * s
+        parts.append(f'<rect x="{lx}" y="{height - 16}" width="10" height="10" fill="rgb({r},{g},{b})" '
+                     f'stroke="black"/><text x="{lx + 14}" y="{height - 7}">strategy {s + 1}</text>')
+    parts.append("</svg>")
+    return "".join(parts)
+
+
+# The slider's script: draws round k of the packed grids (see _packed_grids) on the
+# map's canvas as map_picture does, moves the chart's cursor and writes the round's
+# figures. One copy per displayed run, bound to that run's elements by its id.
+_SLIDER_SCRIPT = """
+(function () {
+  const root = document.getElementById(%(id)s);
+  const data = JSON.parse(root.querySelector('script[type="application/json"]').textContent);
+  const raw = atob(data.grids), bytes = new Uint8Array(raw.length);
+  for (let i = 0; i < raw.length; ++i) bytes[i] = raw.charCodeAt(i);
+  const [H, W] = data.shape, [cell, step] = data.layout, colours = data.colours, area = H * W;
+  const canvas = root.querySelector('canvas'), context = canvas.getContext('2d');
+  const image = context.createImageData(canvas.width, canvas.height), px = image.data;
+  for (let p = 3; p < px.length; p += 4) px[p] = 255;
+  const slider = root.querySelector('input'), label = root.querySelector('.tavrel-label');
+  const cursor = root.querySelector('.cursor'), button = root.querySelector('button');
+  const left = 44, right = %(width)d - 44, last = Math.max(data.counts.length - 1, 1);
+  function value(i) {
+    const bit = 3 * i, at = bit >> 3;
+    return ((bytes[at] | (bytes[at + 1] << 8)) >> (bit & 7)) & 7;
+  }
+  function show(k) {
+    for (let y = 0; y < H; y += step)
+      for (let x = 0; x < W; x += step) {
+        const c = colours[value(k * area + y * W + x)] || [0, 0, 0];
+        const top = (y / step) * cell, leftEdge = (x / step) * cell;
+        for (let dy = 0; dy < cell; ++dy)
+          for (let dx = 0; dx < cell; ++dx) {
+            const ring = cell >= %(ringed)d && (dx === 0 || dy === 0 || dx === cell - 1 || dy === cell - 1);
+            const p = 4 * ((top + dy) * canvas.width + leftEdge + dx);
+            px[p] = ring ? 0 : c[0]; px[p + 1] = ring ? 0 : c[1]; px[p + 2] = ring ? 0 : c[2];
+          }
+      }
+    context.putImageData(image, 0, 0);
+    const cx = (left + (right - left) * k / last).toFixed(1);
+    cursor.setAttribute('x1', cx); cursor.setAttribute('x2', cx);
+    label.textContent = 'round ' + k + ' of ' + (data.counts.length - 1) +
+      (k ? ', ' + data.changes[k] + ' changes' : '') + ', entropy ' + data.entropy[k] +
+      ', counts ' + data.counts[k].join(' ');
+    root.dataset.round = k;
+  }
+  let timer = null;
+  function stop() { clearInterval(timer); timer = null; button.textContent = '\\u25b6'; }
+  slider.addEventListener('input', () => { stop(); show(+slider.value); });
+  button.addEventListener('click', () => {
+    if (timer) return stop();
+    if (+slider.value === +slider.max) slider.value = 0;
+    button.textContent = '\\u25a0';
+    timer = setInterval(() => {
+      show(+slider.value);
+      if (+slider.value >= +slider.max) return stop();
+      slider.value = +slider.value + 1;
+    }, 200);
+  });
+  show(+slider.value);
+})();
+"""
+
+
+def run_html(result, width=420):
+    """A run as one self-contained HTML fragment: its map and whole-run chart, a round
+    slider and a play button, every round's grid inside (see _packed_grids). The
+    elements carry an id of their own, so that any number of runs can be shown on one
+    page; data-run on the outer element tells the run's seed and choices."""
+    import base64
+    import html
+    import uuid
+
+    grids = result.grids
+    rounds = grids.shape[0] - 1
+    height, width_cells = grids.shape[1], grids.shape[2]
+    element = f"tavrel-{uuid.uuid4().hex}"
+    data = {
+        "shape": [height, width_cells],
+        "layout": list(_map_layout(grids.shape[1:])),
+        "colours": [list(c) for c in STRATEGY_COLOURS],
+        "grids": base64.b64encode(_packed_grids(grids)).decode("ascii"),
+        "counts": result.counts.tolist(),
+        "changes": [int(c) for c in result.changes],
+        "entropy": [_tavrel.fixed_text(e, 4) for e in result.entropy],
+    }
+    about = {"seed": result.seed, "choices": result.choices, "rounds_played": result.rounds_played,
+             "end_rule": result.end_rule, "fingerprint": result.fingerprint}
+    # "</" inside the data would end its script element early.
+    payload = json.dumps(data, separators=(",", ":")).replace("</", "<\\/")
+    title = ", ".join([f"seed {result.seed}"] + [f"{name} {value}" for name, value in result.choices.items()])
+    ending = f"ended by {result.end_rule}" if result.end_rule else "not ended"
+    return (
+        f'<div id="{element}" class="tavrel-run" data-run="{html.escape(json.dumps(about))}" '
+        'style="display:inline-block;font:12px sans-serif">'
+        f'<div>{html.escape(title)}: {rounds} rounds, {html.escape(ending)}, fingerprint {result.fingerprint}</div>'
+        '<div style="display:flex;gap:12px;align-items:flex-start">'
+        f'<div><canvas width="{MAP_SIDE}" height="{MAP_SIDE}" style="image-rendering:pixelated"></canvas>'
+        f'<div>{html.escape(_map_caption(grids.shape[1:]))}</div></div>'
+        f"{_chart_svg(result.counts, result.entropy, width)}</div>"
+        '<div><button type="button" title="play">\u25b6</button> '
+        f'<input type="range" min="0" max="{rounds}" value="{rounds}" step="1" style="width:300px"> '
+        '<span class="tavrel-label"></span></div>'
+        f'<script type="application/json">{payload}</script>'
+        f"<script>{_SLIDER_SCRIPT % {'id': json.dumps(element), 'width': width, 'ringed': RINGED_CELL}}</script></div>"
+    )
+
+
+def _draw_chart(axes, counts, entropy):
+    import numpy as np
+    from matplotlib.ticker import MaxNLocator
+
+    counts = np.asarray(counts)
+    shares = 100.0 * counts / max(counts[0].sum(), 1)
+    rounds = np.arange(len(counts))
+    colours = [tuple(v / 255 for v in c) for c in STRATEGY_COLOURS[1:counts.shape[1] + 1]]
+    axes.stackplot(rounds, shares.T, colors=colours, labels=[f"strategy {s + 1}" for s in range(counts.shape[1])])
+    axes.set_xlim(0, max(len(counts) - 1, 1))
+    axes.xaxis.set_major_locator(MaxNLocator(integer=True))
+    axes.set_ylim(0, 100)
+    axes.set_xlabel("round")
+    axes.set_ylabel("share of agents (%)")
+    right = axes.twinx()
+    right.plot(rounds, entropy, color="black", linewidth=1.5, label="entropy")
+    right.set_ylim(0, max(np.log(max(counts.shape[1], 2)), float(np.max(entropy, initial=0.0))))
+    right.set_ylabel("entropy (nats)")
+    axes.legend(loc="upper left", fontsize="small", framealpha=0.8)
+    return axes.axvline(len(counts) - 1, color="black", linestyle="--", linewidth=1)
+
+
+def _figure(result, k):
+    import matplotlib.pyplot as plt
+
+    figure, (map_axes, chart_axes) = plt.subplots(1, 2, figsize=(11, 4.6), width_ratios=(1, 1.3))
+    # Out of pyplot's keeping: the caller shows, saves or animates the figure; a notebook
+    # would otherwise show it a second time at the end of the cell.
+    plt.close(figure)
+    image = map_axes.imshow(map_picture(result.grids[k]), interpolation="nearest")
+    map_axes.set_axis_off()
+    map_axes.set_title(_map_caption(result.grids.shape[1:]), fontsize="small")
+    cursor = _draw_chart(chart_axes, result.counts, result.entropy)
+    cursor.set_xdata([k, k])
+    title = figure.suptitle("")
+    return figure, image, cursor, title
+
+
+def _round_title(result, k):
+    return f"seed {result.seed}: round {k} of {result.rounds_played}, entropy {_tavrel.fixed_text(result.entropy[k], 4)}"
+
+
+def _check_round(result, k):
+    import operator
+
+    k = operator.index(k)
+    last = result.grids.shape[0] - 1
+    if not -last - 1 <= k <= last:
+        raise IndexError(f"round {k} is not in the run: rounds 0 .. {last}")
+    return k % (last + 1)
 
 def run(rounds=None, dims=None, dist1=None, dist2=None, distance_par=None, impact=None, threshold=None,
         seed=None, size=None, radius=None, noise=None, grid=None, fixed=None):
@@ -134,7 +443,8 @@ class Model:
     """A run played round by round. Round 0 (the set-up) is in place after construction;
     step() plays one round and returns its changes; run() plays to the end and returns
     what tavrel.run returns for the same seed and choices. grid and fixed as for
-    tavrel.run; set_cells() changes agents between rounds."""
+    tavrel.run; set_cells() changes agents between rounds. A notebook shows it as its
+    run so far (see RunResult)."""
 
     def __init__(self, seed=None, grid=None, fixed=None, **choices):
         self._run = _tavrel.SteppedRun(_words(choices, seed), grid, fixed)
@@ -165,6 +475,9 @@ class Model:
     def result(self):
         """The run so far, as tavrel.run would give it had it ended here."""
         return RunResult(self._run.result())
+
+    def _repr_html_(self):
+        return run_html(self.result())
 
     def __repr__(self):
         return f"Model(seed={self.seed}, round={self.round}, finished={self.finished})"
@@ -281,6 +594,48 @@ def read_sweep_csv(source):
             table[name] = pd.array([None if t == "" else t for t in texts[name]], dtype="string")
     return table
 
+
+# The figures the sweep's files write with four decimals; every other number as it reads.
+_FOUR_DECIMALS = ("entropy", "interface")
+
+
+def write_sweep_csv(table, path):
+    """Writes a results or per-round table (tavrel.sweep's, read_sweep_csv's, or shares
+    of one joined with pandas.concat) to path as `tavrel sweep --out` / `--per-round`
+    write it, byte for byte: settings in their canonical text (threshold 0 as "0.0"),
+    entropy and interface with four decimals, <NA> as an empty field. The file is
+    written whole or not at all. A value no setting takes raises ValueError."""
+    import os
+    import tempfile
+
+    settings = {name.replace("_", "-") for name in CHOICES}
+    columns = [str(name) for name in table.columns]
+    lines = [",".join(columns)]
+    for values in table.itertuples(index=False, name=None):
+        fields = []
+        for name, value in zip(columns, values):
+            text = _field_text(value)
+            if text and name in settings:
+                text = _tavrel.setting_text(name, text)
+            elif text and name in _FOUR_DECIMALS:
+                text = _tavrel.fixed_text(float(value), 4)
+            fields.append(text)
+        lines.append(",".join(fields))
+    path = os.fspath(path)
+    folder = os.path.dirname(os.path.abspath(path))
+    descriptor, temporary = tempfile.mkstemp(dir=folder, prefix=".tavrel-", suffix=".csv")
+    try:
+        with os.fdopen(descriptor, "w", encoding="utf-8", newline="\n") as file:
+            file.write("\n".join(lines) + "\n")
+            file.flush()
+            os.fsync(file.fileno())
+        mask = os.umask(0)
+        os.umask(mask)
+        os.chmod(temporary, 0o666 & ~mask)
+        os.replace(temporary, path)
+    except BaseException:
+        os.unlink(temporary)
+        raise
 
 def _field_text(value):
     """A row's value as the results file writes it; "" for a missing one."""

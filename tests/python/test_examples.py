@@ -1,14 +1,11 @@
-"""The examples: the Dask sweep joins its shares into the one-machine table, and the
-phase diagram writes its picture."""
+"""The examples: the Dask sweep joins its shares into the runner's results file, byte for
+byte, and the phase diagram writes its picture."""
 
 import os
 import subprocess
 import sys
 
-import pandas as pd
-
-import tavrel
-from conftest import SOURCE
+from conftest import SOURCE, runner
 
 
 def run_example(name, *args):
@@ -18,12 +15,15 @@ def run_example(name, *args):
     return done.stdout
 
 
-def test_dask_shares_joined_equal_one_machines_sweep(tmp_path):
+def test_dask_shares_joined_write_the_runners_results_file(tmp_path):
+    # Thresholds 0 and 1 (written "0.0", "1.0"), one dimension's empty dist2 and count5,
+    # entropies and interfaces with trailing zeros: the forms a table loses in pandas.
+    sweep = ["--rounds", "50", "--impact", "d2,ru", "--dims", "1,2", "--threshold", "0,1,0.25", "--replicates", "1",
+             "--base-seed", "17", "--structure"]
     out = tmp_path / "dask.csv"
-    run_example("dask_sweep.py", "--rounds", "50", "--impact", "d2,d,ru", "--dims", "1,2", "--replicates", "1",
-                "--base-seed", "17", "--shares", "3", "--workers", "2", "--out", out)
-    whole = tavrel.sweep(rounds=50, impact="d2,d,ru", dims=[1, 2], replicates=1, base_seed=17, jobs=2)
-    pd.testing.assert_frame_equal(tavrel.read_sweep_csv(out), whole)
+    run_example("dask_sweep.py", *sweep, "--shares", "3", "--workers", "2", "--out", out)
+    runner("sweep", *sweep, "--out", tmp_path / "runner.csv")
+    assert out.read_bytes() == (tmp_path / "runner.csv").read_bytes()
 
 
 def test_phase_diagram_writes_its_png(tmp_path):
