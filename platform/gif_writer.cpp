@@ -199,6 +199,26 @@ void GifWriter::AddFrame(const raster::Pixels& frame, int delayMs)
             left = right = top = bottom = 0;
     }
 
+    // Every pixel's palette entry before anything is written, so that a refused frame
+    // leaves the movie as it was.
+    std::vector<std::uint8_t> indices;
+    indices.reserve(static_cast<std::size_t>(right - left + 1) * static_cast<std::size_t>(bottom - top + 1));
+    for (int y = top; y <= bottom; ++y) {
+        const std::uint32_t* pixels = row(y);
+        std::uint32_t last = pixels[left] ^ 1u;
+        std::uint8_t lastIndex = 0;
+        for (int x = left; x <= right; ++x) {
+            if (pixels[x] != last) {
+                const auto it = Index.find(pixels[x] | 0xFF000000u);
+                if (it == Index.end())
+                    throw std::invalid_argument("GIF frame: a colour outside the movie's palette");
+                last = pixels[x];
+                lastIndex = it->second;
+            }
+            indices.push_back(lastIndex);
+        }
+    }
+
     // Graphic control: disposal "leave in place", the delay, no transparency.
     Bytes += "\x21\xF9\x04";
     Bytes.push_back(static_cast<char>(1 << 2));
@@ -214,21 +234,8 @@ void GifWriter::AddFrame(const raster::Pixels& frame, int delayMs)
     Bytes.push_back('\0');  // no local palette, not interlaced
 
     LzwEncoder lzw(Bytes, std::max(Bits, 2));
-    for (int y = top; y <= bottom; ++y) {
-        const std::uint32_t* pixels = row(y);
-        std::uint32_t last = pixels[left] ^ 1u;
-        std::uint8_t lastIndex = 0;
-        for (int x = left; x <= right; ++x) {
-            if (pixels[x] != last) {
-                const auto it = Index.find(pixels[x] | 0xFF000000u);
-                if (it == Index.end())
-                    throw std::invalid_argument("GIF frame: a colour outside the movie's palette");
-                last = pixels[x];
-                lastIndex = it->second;
-            }
-            lzw.Put(lastIndex);
-        }
-    }
+    for (std::uint8_t index : indices)
+        lzw.Put(index);
     lzw.Finish();
 
     Previous.resize(static_cast<std::size_t>(Width) * Height);

@@ -8,7 +8,8 @@
 // choices). Frames are pixels of memory canvases (0xFFRRGGBB, platform/memory_canvas.h).
 //
 // A colour not in the palette is an error (std::invalid_argument), as is a frame of
-// another size than the movie's or an empty or oversized palette.
+// another size than the movie's or an empty or oversized palette; a refused frame
+// leaves the movie as it was.
 #pragma once
 
 #include "platform/colours.h"
