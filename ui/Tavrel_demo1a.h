@@ -1,39 +1,29 @@
-// The main window TForm1 and its one instance Form1. The window holds the strategy map,
-// the process chart, the round and position counters, the run log, the seven parameter
-// groups and the buttons Start and End, all at fixed pixel positions in the top 764 x 659
-// of the client area; beside them, in space the layout leaves free, a pace control, a
-// Stop button and the seed of the last set-up; below them a strip for looking back at
-// the last run: the round control, Replay and the three saves.
+// The main window TForm1 and its one instance Form1: the Qt skin of the form. The window
+// holds the strategy map, the process chart, the round and position counters, the run
+// log, the seven parameter groups and the buttons Start and End, all at fixed pixel
+// positions in the top 764 x 659 of the client area; beside them, in space the layout
+// leaves free, a pace control, a Stop button and the seed of the last set-up; below them
+// a strip for looking back at the last run: the round control, Replay and the three
+// saves. The widgets are built from the toolkit-free layout table (form_layout.h).
 //
-// The window owns the one model object of the program and keeps its choices in step
-// with the radio groups. It implements run::RunDisplay: Start (BitBtn1Click) sets up a
-// fresh population and returns; a timer then plays the run a piece per tick as the pace
-// allows (LiveRun, over the run driver's RoundStepper) and shows a frame after each.
-// While the run lasts the parameter groups and Start are disabled; Stop or Esc ends the
-// run after its round as a stop rule would, and closing the window abandons the run at
-// once.
-//
-// Every run is recorded (run::RunHistory). Once it has ended, the round control shows
-// any of its rounds (RoundScrubber), Replay plays it again from the record alone
-// (RunReplay), and the window saves its picture, a movie of it and its whole-run chart
-// (RunSaver). While a replay plays the window is busy as in a run: Stop or Esc ends it.
+// What the window does is its presenter's (FormPresenter, form_presenter.h): the window
+// forwards the user's actions and its timer's ticks to it and implements FormView, the
+// few things only Qt can do (widgets' state, the boxes' pictures, one QTimer, the file
+// dialog, message boxes, the encoding of saved files). The form's methods below are the
+// presenter's, kept on the form for its callers.
 //
 // Drawing: MapBox and ProcessBox each own an image canvas that the views (view::) draw
-// on (map: 400 x 400, cells of 8 pixels, column x and row y 1 .. 50; chart: 251 x 352).
-// The published drawing methods (StrategyMap, DrawMap, DrawMapCell, ProcessFrame,
-// DrawProcess) and PaintB1 are the one place where the views are called and the changed
-// area is marked; a frame shows what was marked. The log's numbers use the decimal
-// separator of the user's locale, as the runner's do.
+// on through the presenter; a frame shows what was marked changed.
 #pragma once
 
 #include "model/model_state.h"
 #include "run/run_driver.h"
 #include "run/run_history.h"
 #include "ui/controls.h"
+#include "ui/form_presenter.h"
+#include "ui/form_view.h"
 #include "ui/live_run.h"
 #include "ui/pace.h"
-#include "ui/round_scrubber.h"
-#include "ui/run_replay.h"
 #include "ui/run_saving.h"
 
 #include <QLabel>
@@ -46,11 +36,12 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 
 namespace ui {
 
-class TForm1 : public QWidget, public run::RunDisplay {
+class TForm1 : public QWidget, public FormView {
     Q_OBJECT
 public:
     // seed: a fixed seed for every set-up (--seed), else each set-up seeds from the clock.
@@ -99,25 +90,26 @@ public:
     const std::array<TRadioGroup*, model::RadioGroupCount>& RadioGroups() const { return Groups; }
     TRadioGroup* RadioGroupOf(model::SettingId id) const;
 
-    model::Model& Model() { return ModelState; }
-    const model::Model& Model() const { return ModelState; }
+    FormPresenter& Presenter() { return *Form; }
+    model::Model& Model() { return Form->Model(); }
+    const model::Model& Model() const { return Form->Model(); }
 
     // The clock the pace of a run is measured by: PaceClock::now unless another is set.
-    void SetPaceClock(LiveRun::Clock clock) { Live.SetClock(std::move(clock)); }
+    void SetPaceClock(LiveRun::Clock clock) { Form->SetPaceClock(std::move(clock)); }
     // From Start until the run has ended (or was abandoned).
-    bool Running() const { return Live.Running(); }
+    bool Running() const { return Form->Running(); }
     // The run played last: set once it has ended.
-    const std::optional<run::RunOutcome>& LastOutcome() const { return Outcome; }
+    const std::optional<run::RunOutcome>& LastOutcome() const { return Form->LastOutcome(); }
     // The seed the last set-up drew its population from (window's set-up or a run's).
-    std::uint32_t LastSetUpSeed() const { return SetUpSeed; }
+    std::uint32_t LastSetUpSeed() const { return Form->LastSetUpSeed(); }
     // The record of the last run (empty before the first).
-    const run::RunHistory& History() const { return Record; }
-    bool Replaying() const { return Replay->Active(); }
+    const run::RunHistory& History() const { return Form->History(); }
+    bool Replaying() const { return Form->Replaying(); }
     // The file dialog of the saves.
-    void SetFileAsker(FileAsker asker) { Saver.SetFileAsker(std::move(asker)); }
+    void SetFileAsker(FileAsker asker) { Ask = std::move(asker); }
     // Takes the settings for the next runs and selects the item of every radio group
     // that shows its value; a group whose value is none of its items has none selected.
-    void SelectChoices(const model::Settings& settings);
+    void SelectChoices(const model::Settings& settings) { Form->SelectChoices(settings); }
 
     // The form's methods. Sender is the object whose event led here; it is only passed on.
     // Set-up of a fresh population from the current choices.
@@ -145,15 +137,27 @@ public:
     bool SaveMovie();
     bool SaveChart();
 
-    // run::RunDisplay
-    void ShowSetUp(const model::Model& m) override;
-    void ShowRound(int roundNo) override;
-    void ShowPosition(int pos) override;
-    void ShowCell(const model::Model& m, int x, int y) override;
-    void ShowRoundBand(const model::Model& m, int roundNo) override;
-    void AppendLogLine(const std::string& line) override;
-    void ShowRoundFigures(const model::Model& m, std::int32_t roundNo, std::optional<std::int32_t> changes,
-                          double entropy) override;
+    // FormView
+    void SetText(FormControl control, const std::string& text) override;
+    std::string TextOf(FormControl control) const override;
+    void SetHint(FormControl control, const std::string& hint) override;
+    void SetEnabled(FormControl control, bool enabled) override;
+    void SetChecked(FormControl group, int itemIndex) override;
+    void SetSlider(FormControl bar, int maximum, int position) override;
+    void AppendMemoLine(const std::string& line) override;
+    platform::Canvas& CanvasOf(FormBox box) override;
+    void MarkChanged(FormBox box, const FormRect& area) override;
+    void ShowChanges(FormBox box) override;
+    int OuterWidth() const override;
+    int OuterHeight() const override;
+    void StartTimer(Millis wait) override;
+    void StopTimer() override;
+    std::string AskSavePath(const std::string& caption, const std::string& suggested,
+                            const std::string& filter) override;
+    std::optional<std::string> WriteSave(SaveKind kind, const SavedRun& shown, const run::RunHistory& record,
+                                         const std::string& path) override;
+    void ShowWarning(const std::string& caption, const std::string& message) override;
+    void CloseWindow() override;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -166,36 +170,17 @@ protected:
 private:
     void BuildControls();
     void BuildLookBackStrip();
-    // Enables what can be used now: nothing of the run's settings while a run or a
-    // replay plays; the looking back once a run is recorded.
-    void UpdateControls();
-    void ReplayEnded(int roundShown);
-    // The run a saved file shows: the recorded one, or before any run the set-up's.
-    SavedRun SavedRunShown() const;
     void SetTabOrder();
-    void ShowSeed(std::uint32_t seed);
-    void ShowPace(int step);
-    // The window's outer size, to which the views' background rectangles reach.
-    QSize OuterSize() const;
-    // One tick of the run's timer: what the pace makes due, then a frame; at the run's
-    // end, the window as after a run.
-    void RunTick();
-    void RunEnded();
-    // Brings the counters up to date and has Qt repaint what the views changed.
-    void ShowFrame();
+    QWidget* Widget(FormControl control) const;
+    TPaintBox* Box(FormBox box) const { return box == FormBox::Map ? MapBox : ProcessBox; }
 
     std::array<TRadioGroup*, model::RadioGroupCount> Groups{};
-    model::Model ModelState;
-    LiveRun Live;
+    std::array<QWidget*, FormControlCount> Widgets{};
+    std::unique_ptr<FormPresenter> Form;
     QTimer RunTimer;
-    std::optional<run::RunOutcome> Outcome;
-    std::uint32_t SetUpSeed = 0;
-    run::RunHistory Record;
-    RoundScrubber* Scrubber = nullptr;
-    RunReplay* Replay = nullptr;
-    RunSaver Saver{this};
-    int RoundShown = 0;
-    int PositionShown = 0;
+    FileAsker Ask = DialogFileAsker();
+    // While the presenter sets a control: the control's signals are not the user's.
+    bool Telling = false;
 };
 
 // The one main window; null before it is created and after it is destroyed.

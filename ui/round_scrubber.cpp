@@ -1,60 +1,45 @@
 #include "ui/round_scrubber.h"
 
-#include <QSignalBlocker>
-
 #include <algorithm>
+#include <string>
 
 namespace ui {
 
-RoundScrubber::RoundScrubber(QSlider* bar, QLabel* number, QObject* parent) : QObject(parent), Bar(bar), Number(number)
+void RoundScrubber::Set(int maximum, int position)
 {
-    Bar->setSingleStep(1);
-    Bar->setPageStep(PageRounds);
-    Bar->setTracking(true);
-    // The wheel takes the focus, so that the keys go on where the wheel left off.
-    Bar->setFocusPolicy(Qt::WheelFocus);
-    Bar->setInvertedControls(false);
-    connect(Bar, &QSlider::valueChanged, this, [this](int value) {
-        Number->setText(QString::number(value));
-        if (Free)
-            emit RoundChosen(value);
-    });
-    Clear();
-}
-
-void RoundScrubber::SetQuietly(int maximum, int value)
-{
-    const QSignalBlocker block(Bar);
-    Bar->setRange(0, maximum);
-    Bar->setValue(value);
-    Number->setText(QString::number(value));
+    Max = maximum;
+    Position = position;
+    View.SetSlider(FormControl::RoundBar1, Max, Position);
+    View.SetText(FormControl::RoundLabel1, std::to_string(Position));
 }
 
 void RoundScrubber::Clear()
 {
     Free = false;
-    SetQuietly(0, 0);
-    Bar->setEnabled(false);
-    Number->clear();
+    Set(0, 0);
+    View.SetEnabled(FormControl::RoundBar1, false);
+    View.SetText(FormControl::RoundLabel1, "");
 }
 
 void RoundScrubber::Follow(int roundNo)
 {
     Free = false;
-    Bar->setEnabled(false);
-    SetQuietly(std::max(roundNo, Bar->maximum()), roundNo);
+    View.SetEnabled(FormControl::RoundBar1, false);
+    Set(std::max(roundNo, Max), roundNo);
 }
 
 void RoundScrubber::Release(int lastRound, int shown)
 {
-    SetQuietly(lastRound, std::clamp(shown, 0, lastRound));
-    Bar->setEnabled(true);
+    Set(lastRound, std::clamp(shown, 0, lastRound));
+    View.SetEnabled(FormControl::RoundBar1, true);
     Free = true;
 }
 
-int RoundScrubber::Round() const
+bool RoundScrubber::Moved(int roundNo)
 {
-    return Bar->value();
+    Position = std::clamp(roundNo, 0, Max);
+    View.SetText(FormControl::RoundLabel1, std::to_string(Position));
+    return Free;
 }
 
 }  // namespace ui

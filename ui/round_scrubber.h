@@ -1,24 +1,19 @@
-// The round control beside the window's map: a slider over the rounds of the recorded
-// run and the round number beside it. While a run (or a replay) plays, it follows the
-// round last recorded (or shown) and cannot be moved; once the run has ended it can be
-// moved to any round 0 .. last by the mouse, the wheel and the keys (Left/Right one
-// round, PageUp/PageDown ten, Home/End the first and the last), and every move asks the
-// window to show that round. A new Start clears it.
+// The round control below the window's map: a track bar over the rounds of the recorded
+// run (RoundBar1) and the round number beside it (RoundLabel1). While a run (or a
+// replay) plays, it follows the round last recorded (or shown) and cannot be moved; once
+// the run has ended the user can move it to any round 0 .. last (the skin's mouse, wheel
+// and keys: one round, PageRounds, the first and the last), and every move shows that
+// round. A new Start clears it. The state is set on the view; a move by the user comes
+// back through Moved.
 #pragma once
 
-#include <QLabel>
-#include <QObject>
-#include <QSlider>
+#include "ui/form_view.h"
 
 namespace ui {
 
-class RoundScrubber : public QObject {
-    Q_OBJECT
+class RoundScrubber {
 public:
-    static constexpr int PageRounds = 10;
-
-    // bar and number are the window's controls; the scrubber sets their state only.
-    RoundScrubber(QSlider* bar, QLabel* number, QObject* parent);
+    explicit RoundScrubber(FormView& view) : View(view) {}
 
     // No run recorded: nothing to choose, no number.
     void Clear();
@@ -26,18 +21,19 @@ public:
     void Follow(int roundNo);
     // The run has ended with rounds 0 .. lastRound recorded: movable, at round shown.
     void Release(int lastRound, int shown);
-    bool Movable() const { return Free; }
-    int Round() const;
+    // The user moved the control to roundNo: true when that round is to be shown.
+    bool Moved(int roundNo);
 
-signals:
-    // The user moved the control to roundNo (never raised by Follow or Release).
-    void RoundChosen(int roundNo);
+    bool Movable() const { return Free; }
+    int Round() const { return Position; }
+    int Maximum() const { return Max; }
 
 private:
-    void SetQuietly(int maximum, int value);
+    void Set(int maximum, int position);
 
-    QSlider* Bar;
-    QLabel* Number;
+    FormView& View;
+    int Max = 0;
+    int Position = 0;
     bool Free = false;
 };
 

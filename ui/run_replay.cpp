@@ -2,51 +2,48 @@
 
 namespace ui {
 
-RunReplay::RunReplay(QObject* parent) : QObject(parent)
+RunReplay::RunReplay(std::function<void(int)> show, std::function<void(int)> ended)
+    : Show(std::move(show)), Ended(std::move(ended))
 {
-    Timer.setSingleShot(true);
-    connect(&Timer, &QTimer::timeout, this, &RunReplay::Step);
 }
 
-void RunReplay::Start(int lastRound, std::function<Millis()> roundTime)
+std::optional<Millis> RunReplay::Start(int lastRound, std::function<Millis()> roundTime)
 {
-    Timer.stop();
     RoundTime = std::move(roundTime);
     Last = lastRound;
     Shown = 0;
     Stepping = true;
-    emit ShowRound(0);
-    if (!Stepping)
-        return;  // stopped while round 0 was shown
-    if (Last == 0) {
-        Stepping = false;
-        emit Ended(0);
-        return;
-    }
-    Timer.start(RoundTime());
+    Show(0);
+    return Finish();
 }
 
-void RunReplay::Step()
+std::optional<Millis> RunReplay::Step()
 {
-    ++Shown;
-    emit ShowRound(Shown);
     if (!Stepping)
-        return;
+        return std::nullopt;
+    ++Shown;
+    Show(Shown);
+    return Finish();
+}
+
+std::optional<Millis> RunReplay::Finish()
+{
+    if (!Stepping)
+        return std::nullopt;  // stopped while the round was shown
     if (Shown >= Last) {
         Stepping = false;
-        emit Ended(Shown);
-        return;
+        Ended(Shown);
+        return std::nullopt;
     }
-    Timer.start(RoundTime());
+    return RoundTime();
 }
 
 void RunReplay::Stop()
 {
-    if (!Active())
+    if (!Stepping)
         return;
-    Timer.stop();
     Stepping = false;
-    emit Ended(Shown);
+    Ended(Shown);
 }
 
 }  // namespace ui

@@ -1,40 +1,37 @@
-// Replay of a recorded run: steps through rounds 0 .. last of the run's history on a
-// timer, one round per step, waiting the pace's round time between rounds (read at
-// every step, so a change of pace shows at once; zero steps as fast as the event loop
-// turns). It only says which round to show: the window draws it from the history, so
-// nothing of the run is played again. The window stays live throughout.
+// Replay of a recorded run: steps through rounds 0 .. last of the run's history, one
+// round per tick of the window's timer, waiting the pace's round time between rounds
+// (read at every step, so a change of pace shows at once; zero steps as fast as the
+// skin's event loop turns). It only says which round to show: the presenter draws it
+// from the history, so nothing of the run is played again. The window stays live.
 #pragma once
 
 #include "ui/pace.h"
 
-#include <QObject>
-#include <QTimer>
-
 #include <functional>
+#include <optional>
 
 namespace ui {
 
-class RunReplay : public QObject {
-    Q_OBJECT
+class RunReplay {
 public:
-    explicit RunReplay(QObject* parent);
+    // What a step shows and says: show(roundNo) draws a round; ended(roundShown) follows
+    // the last round shown or a stop.
+    RunReplay(std::function<void(int)> show, std::function<void(int)> ended);
 
-    // Shows round 0 at once, then every later round up to lastRound; roundTime gives the
-    // wait before the next round.
-    void Start(int lastRound, std::function<Millis()> roundTime);
-    // Ends the replay at the round shown; Ended follows.
+    // Shows round 0 at once; the wait before the next step, or none when round 0 was the
+    // last (the replay has then ended).
+    std::optional<Millis> Start(int lastRound, std::function<Millis()> roundTime);
+    // The next round; the wait before the next step, or none at the replay's end.
+    std::optional<Millis> Step();
+    // Ends the replay at the round shown; ended follows.
     void Stop();
-    bool Active() const { return Timer.isActive() || Stepping; }
-
-signals:
-    void ShowRound(int roundNo);
-    // The replay is over (its last round shown, or stopped) at round roundShown.
-    void Ended(int roundShown);
+    bool Active() const { return Stepping; }
 
 private:
-    void Step();
+    std::optional<Millis> Finish();
 
-    QTimer Timer;
+    std::function<void(int)> Show;
+    std::function<void(int)> Ended;
     std::function<Millis()> RoundTime;
     int Shown = 0;
     int Last = 0;

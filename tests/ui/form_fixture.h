@@ -4,6 +4,7 @@
 #pragma once
 
 #include "model/model_state.h"
+#include "tests/ui/hand_clock.h"
 #include "ui/Tavrel_demo1a.h"
 
 #include <QTest>
@@ -40,32 +41,21 @@ inline void PlayWhole(ui::TForm1& form)
 
 // A clock that stands still until the test moves it: the window's run then plays
 // exactly the visits its pace makes due by the clock, whenever the timer ticks.
-class HandClock {
+class HandClock : public HandTime {
 public:
-    explicit HandClock(ui::TForm1& form) : Form(form)
-    {
-        Form.SetPaceClock([this] { return Now; });
-    }
+    explicit HandClock(ui::TForm1& form) : Form(form) { Form.SetPaceClock(Clock()); }
 
     // Start, by a click or by Enter, at the pace set (not the fastest); the run's
     // schedule starts now.
     void Start(bool byEnter = false)
     {
-        RunStart = Now;
-        RoundTime = ui::PaceSteps()[static_cast<std::size_t>(Form.PaceBar1->value())].RoundTime;
+        RunStarts(ui::PaceSteps()[static_cast<std::size_t>(Form.PaceBar1->value())].RoundTime);
         if (byEnter) {
             Form.BitBtn1->setFocus();
             QTest::keyClick(Form.BitBtn1, Qt::Key_Return);
         } else {
             Form.BitBtn1->click();
         }
-    }
-    void Advance(ui::PaceClock::duration by) { Now += by; }
-    // Moves the clock to when visit pos of round roundNo is due.
-    void MoveTo(int roundNo, int pos)
-    {
-        const std::int64_t visit = std::int64_t{roundNo - 1} * model::AgentCount + pos;
-        Now = RunStart + std::chrono::duration_cast<ui::PaceClock::duration>(RoundTime) * visit / model::AgentCount;
     }
     // And waits until the window shows that visit in its counters.
     void PlayTo(int roundNo, int pos)
@@ -82,9 +72,6 @@ public:
 
 private:
     ui::TForm1& Form;
-    ui::PaceClock::time_point Now{std::chrono::hours(1)};
-    ui::PaceClock::time_point RunStart{};
-    ui::Millis RoundTime{};
 };
 
 }  // namespace uitest

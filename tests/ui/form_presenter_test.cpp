@@ -1,0 +1,533 @@
+// The form's presenter without any toolkit, through a view that records what it is told
+// and boxes that are plain memory: a seeded Start played tick by tick leaves the memo
+// equal to the runner's log; the pace decides how far each tick plays; Stop (and Esc,
+// which skins route to it) ends a run after its round and a replay where it stands;
+// closing abandons a run; the controls are enabled as the phase of the window allows;
+// the round control and Replay show the recorded rounds as they were drawn live; the
+// saves ask for the file the run suggests, write it through the view and report a
+// failure once.
+#include "tests/support/program_run.h"
+#include "tests/ui/hand_clock.h"
+#include "ui/form_presenter.h"
+
+#include "platform/raster.h"
+#include "view/process_chart.h"
+#include "view/strategy_map.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#ifndef TAVREL_PROGRAM
+#error "TAVREL_PROGRAM must name the built tavrel"
+#endif
+
+namespace {
+
+using model::SettingId;
+using ui::FormBox;
+using ui::FormControl;
+using ui::Millis;
+using ui::SaveKind;
+
+constexpr std::uint32_t Seed = 20201;
+
+// A canvas over memory with the raster rules of every memory canvas; texts are not drawn
+// (the pictures compared here are drawn alike on both sides).
+class MemoryCanvas final : public platform::Canvas {
+    int W, H;
+
+public:
+    MemoryCanvas(int width, int height, platform::TColor fill)
+        : W(width), H(height), Pixels(static_cast<std::size_t>(width * height), fill)
+    {
+    }
+    int Width() const override { return W; }
+    int Height() const override { return H; }
+    void SetPenColor(platform::TColor color) override { Pen = color; }
+    void SetBrushColor(platform::TColor color) override { Brush = color; }
+    void SetFont(const platform::TFont&) override {}
+    void Rectangle(int x1, int y1, int x2, int y2) override { platform::raster::Rectangle(Block(), x1, y1, x2, y2, Pen, Brush); }
+    void MoveTo(int x, int y) override { At = {x, y}; }
+    void LineTo(int x, int y) override
+    {
+        platform::raster::Line(Block(), At.X, At.Y, x, y, Pen);
+        At = {x, y};
+    }
+    void Polygon(const std::vector<platform::TPoint>& points) override
+    {
+        platform::raster::Polygon(Block(), points, Pen, Brush);
+    }
+    void TextOut(int, int, const std::string&) override {}
+
+    std::vector<std::uint32_t> Pixels;
+
+private:
+    platform::raster::Pixels Block() { return {Pixels.data(), W, H, W}; }
+
+    platform::TColor Pen = platform::clBlack, Brush = platform::clWhite;
+    platform::TPoint At;
+};
+
+// Records what the presenter tells the window; answers the save dialog with SavePath
+// and a write with WriteFailure.
+class RecordingView : public ui::FormView {
+public:
+    std::map<FormControl, std::string> Texts, Hints;
+    std::map<FormControl, bool> Enabled;
+    std::map<FormControl, int> Checked;
+    std::map<FormControl, std::pair<int, int>> Sliders;  // maximum, position
+    std::vector<std::string> Memo;
+    MemoryCanvas Map{view::MapWidth, view::MapHeight, platform::clBlack};
+    MemoryCanvas Chart{view::ChartBoxWidth, view::ChartBoxHeight, platform::clWhite};
+    std::optional<Millis> Timer;  // the pending tick
+    bool Closed = false;
+
+    struct Asked {
+        std::string Caption, Suggested, Filter;
+    };
+    struct Written {
+        SaveKind Kind;
+        std::uint32_t Seed;
+        std::string Path;
+    };
+    std::vector<Asked> Asks;
+    std::vector<Written> Writes;
+    std::vector<std::string> Warnings;
+    std::string SavePath;
+    std::optional<std::string> WriteFailure;
+
+    void SetText(FormControl control, const std::string& text) override { Texts[control] = text; }
+    std::string TextOf(FormControl control) const override
+    {
+        const auto found = Texts.find(control);
+        return found == Texts.end() ? std::string() : found->second;
+    }
+    void SetHint(FormControl control, const std::string& hint) override { Hints[control] = hint; }
+    void SetEnabled(FormControl control, bool enabled) override { Enabled[control] = enabled; }
+    void SetChecked(FormControl group, int itemIndex) override { Checked[group] = itemIndex; }
+    void SetSlider(FormControl bar, int maximum, int position) override { Sliders[bar] = {maximum, position}; }
+    void AppendMemoLine(const std::string& line) override { Memo.push_back(line); }
+    platform::Canvas& CanvasOf(FormBox box) override
+    {
+        if (box == FormBox::Map)
+            return Map;
+        return Chart;
+    }
+    void MarkChanged(FormBox, const ui::FormRect&) override {}
+    void ShowChanges(FormBox) override {}
+    int OuterWidth() const override { return 780; }
+    int OuterHeight() const override { return 698; }
+    void StartTimer(Millis wait) override { Timer = wait; }
+    void StopTimer() override { Timer.reset(); }
+    std::string AskSavePath(const std::string& caption, const std::string& suggested,
+                            const std::string& filter) override
+    {
+        Asks.push_back({caption, suggested, filter});
+        return SavePath;
+    }
+    std::optional<std::string> WriteSave(SaveKind kind, const ui::SavedRun& shown, const run::RunHistory&,
+                                         const std::string& path) override
+    {
+        Writes.push_back({kind, shown.Seed, path});
+        return WriteFailure;
+    }
+    void ShowWarning(const std::string& caption, const std::string& message) override
+    {
+        Warnings.push_back(caption + ": " + message);
+    }
+    void CloseWindow() override { Closed = true; }
+
+    bool IsEnabled(FormControl control) const { return Enabled.at(control); }
+};
+
+std::vector<std::string> TavrelLog(std::vector<std::string> args, std::uint32_t seed)
+{
+    args.insert(args.end(), {"--seed", std::to_string(seed)});
+    const testsupport::ProgramResult result = testsupport::RunProgram(TAVREL_PROGRAM, args);
+    EXPECT_EQ(result.ExitCode, 0) << result.Err;
+    std::vector<std::string> lines;
+    std::istringstream out(result.Out);
+    for (std::string line; std::getline(out, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+// A window's presenter as a skin makes it: built, then its opening picture drawn.
+class PresenterTest : public testing::Test {
+protected:
+    PresenterTest() { Form.PaintB1(); }
+
+    // Ticks until the timer is no longer pending; a tick whose wait is not due by the
+    // hand clock still plays what is due, as a skin's timer would.
+    void TickToEnd()
+    {
+        for (int ticks = 0; View.Timer && ticks < 100000; ++ticks)
+            Form.TimerTick();
+        ASSERT_FALSE(View.Timer) << "the timer was still pending";
+    }
+    void SetPace(int step) { Form.PaceChosen(step); }
+    void Choose(SettingId id, int item)
+    {
+        for (int i = 0; i < model::RadioGroupCount; ++i)
+            if (model::SettingRows()[static_cast<std::size_t>(i)].Id == id)
+                Form.ItemChosen(i, item);
+    }
+    // Start at the watching pace on the hand clock.
+    void StartWatching()
+    {
+        Form.SetPaceClock(Time.Clock());
+        Time.RunStarts(ui::PaceSteps()[ui::WatchingPace].RoundTime);
+        Form.StartClick();
+    }
+    void PlayTo(int roundNo, int pos)
+    {
+        Time.MoveTo(roundNo, pos);
+        Form.TimerTick();
+    }
+    std::pair<std::string, std::string> Counters() const
+    {
+        return {View.TextOf(FormControl::Edit1), View.TextOf(FormControl::Edit2)};
+    }
+
+    RecordingView View;
+    ui::FormPresenter Form{View, Seed};
+    uitest::HandTime Time;
+};
+
+struct SeededRow {
+    const char* Name;
+    std::vector<std::pair<SettingId, int>> Items;
+    std::vector<std::string> TavrelArgs;
+};
+
+void PrintTo(const SeededRow& row, std::ostream* os) { *os << row.Name; }
+
+class SeededStart : public PresenterTest, public testing::WithParamInterface<SeededRow> {};
+
+TEST_P(SeededStart, MemoIsTheRunnersLogAndTheCountersItsEnd)
+{
+    for (auto [id, item] : GetParam().Items)
+        Choose(id, item);
+    SetPace(ui::PaceStepCount - 1);
+    Form.StartClick();
+    TickToEnd();
+
+    ASSERT_TRUE(Form.LastOutcome());
+    EXPECT_NE(Form.LastOutcome()->Rule, run::EndRule::Aborted);
+    EXPECT_EQ(View.Memo, TavrelLog(GetParam().TavrelArgs, Seed));
+    EXPECT_EQ(Counters(), std::make_pair(std::to_string(Form.LastOutcome()->Rounds), std::string("2500")));
+    EXPECT_EQ(View.TextOf(FormControl::SeedLabel1), "Seed " + std::to_string(Seed));
+    EXPECT_EQ(Form.LastSetUpSeed(), Seed);
+    EXPECT_EQ(View.Sliders.at(FormControl::RoundBar1),
+              std::make_pair(Form.LastOutcome()->Rounds, Form.LastOutcome()->Rounds))
+        << "the round control at the last round";
+    EXPECT_EQ(View.TextOf(FormControl::RoundLabel1), std::to_string(Form.LastOutcome()->Rounds));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Presenter, SeededStart,
+    testing::Values(SeededRow{"OpeningChoices", {}, {}},
+                    SeededRow{"TwoDimsFiftyRounds",
+                              {{SettingId::DimSize, 1}, {SettingId::Rounds, 0}},
+                              {"--dims", "2", "--rounds", "50"}},
+                    SeededRow{"ThresholdAndImpact",
+                              {{SettingId::Threshold, 0}, {SettingId::Impact, 0}, {SettingId::Rounds, 0}},
+                              {"--threshold", "0.1", "--impact", "d2", "--rounds", "50"}}),
+    [](const testing::TestParamInfo<SeededRow>& info) { return std::string(info.param.Name); });
+
+// The window's phases and the controls each leaves usable.
+enum class Phase { Opened, Running, RunEnded, Replaying, ReplayStopped };
+
+struct PhaseRow {
+    const char* Name;
+    Phase At;
+    std::set<FormControl> EnabledOnes;  // of those checked below
+};
+
+void PrintTo(const PhaseRow& row, std::ostream* os) { *os << row.Name; }
+
+class ControlsByPhase : public PresenterTest, public testing::WithParamInterface<PhaseRow> {};
+
+TEST_P(ControlsByPhase, OnlyWhatThePhaseAllowsIsEnabled)
+{
+    using enum FormControl;
+    Choose(SettingId::Rounds, 0);
+    const Phase phase = GetParam().At;
+    if (phase != Phase::Opened) {
+        StartWatching();
+        PlayTo(1, 100);
+    }
+    if (phase >= Phase::RunEnded) {
+        SetPace(ui::PaceStepCount - 1);
+        TickToEnd();
+    }
+    if (phase >= Phase::Replaying) {
+        SetPace(ui::WatchingPace);
+        Form.ReplayClick();
+        Form.TimerTick();
+    }
+    if (phase == Phase::ReplayStopped)
+        Form.StopClick();
+
+    std::vector<FormControl> checked{BitBtn1, StopBtn1, ReplayBtn1, SavePictureBtn1, SaveMovieBtn1, SaveChartBtn1,
+                                     RoundBar1};
+    for (FormControl group : ui::RadioGroupControls())
+        checked.push_back(group);
+    for (FormControl control : checked)
+        EXPECT_EQ(View.IsEnabled(control), GetParam().EnabledOnes.contains(control))
+            << ui::PlaceOf(control).Name;
+    const bool busy = phase == Phase::Running || phase == Phase::Replaying;
+    EXPECT_EQ(Form.Busy(), busy);
+    EXPECT_EQ(View.Timer.has_value(), busy) << "the timer runs exactly while something plays";
+}
+
+const std::set<FormControl> Groups(ui::RadioGroupControls().begin(), ui::RadioGroupControls().end());
+
+std::set<FormControl> GroupsAnd(std::set<FormControl> others)
+{
+    others.insert(Groups.begin(), Groups.end());
+    return others;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Presenter, ControlsByPhase,
+    testing::Values(
+        PhaseRow{"Opened", Phase::Opened, GroupsAnd({FormControl::BitBtn1, FormControl::SavePictureBtn1})},
+        PhaseRow{"Running", Phase::Running, {FormControl::StopBtn1}},
+        PhaseRow{"RunEnded", Phase::RunEnded,
+                 GroupsAnd({FormControl::BitBtn1, FormControl::ReplayBtn1, FormControl::SavePictureBtn1,
+                            FormControl::SaveMovieBtn1, FormControl::SaveChartBtn1, FormControl::RoundBar1})},
+        PhaseRow{"Replaying", Phase::Replaying, {FormControl::StopBtn1}},
+        PhaseRow{"ReplayStopped", Phase::ReplayStopped,
+                 GroupsAnd({FormControl::BitBtn1, FormControl::ReplayBtn1, FormControl::SavePictureBtn1,
+                            FormControl::SaveMovieBtn1, FormControl::SaveChartBtn1, FormControl::RoundBar1})}),
+    [](const testing::TestParamInfo<PhaseRow>& info) { return std::string(info.param.Name); });
+
+struct PaceRow {
+    const char* Name;
+    int Pace;
+    int Round, Pos;  // the visit the clock is moved to
+};
+
+void PrintTo(const PaceRow& row, std::ostream* os) { *os << row.Name; }
+
+class PacedTick : public PresenterTest, public testing::WithParamInterface<PaceRow> {};
+
+TEST_P(PacedTick, PlaysToTheVisitDueAndWaitsAFrame)
+{
+    const PaceRow& row = GetParam();
+    SetPace(row.Pace);
+    EXPECT_EQ(View.Hints.at(FormControl::PaceBar1), ui::PaceSteps()[static_cast<std::size_t>(row.Pace)].Description);
+    Form.SetPaceClock(Time.Clock());
+    Time.RunStarts(ui::PaceSteps()[static_cast<std::size_t>(row.Pace)].RoundTime);
+    Form.StartClick();
+    EXPECT_EQ(View.Timer, Millis(0)) << "Start returns with the first tick due at once";
+    PlayTo(row.Round, row.Pos);
+    EXPECT_EQ(Counters(), std::make_pair(std::to_string(row.Round), std::to_string(row.Pos)));
+    EXPECT_EQ(View.Timer, ui::RunPacer::FrameInterval) << "the tick took no time on the hand clock";
+    Form.TimerTick();
+    EXPECT_EQ(Counters(), std::make_pair(std::to_string(row.Round), std::to_string(row.Pos)))
+        << "nothing more is due while the clock stands";
+}
+
+INSTANTIATE_TEST_SUITE_P(Presenter, PacedTick,
+                         testing::Values(PaceRow{"WatchingMidRound", ui::WatchingPace, 1, 1200},
+                                         PaceRow{"WatchingRoundEnd", ui::WatchingPace, 2, 2500},
+                                         PaceRow{"TenthOfASecondLater", 1, 3, 17}),
+                         [](const testing::TestParamInfo<PaceRow>& info) { return std::string(info.param.Name); });
+
+TEST_F(PresenterTest, StopEndsTheRunAfterItsRoundWithTheClosingReport)
+{
+    StartWatching();
+    PlayTo(2, 1500);
+    Form.StopClick();
+    EXPECT_TRUE(Form.Running()) << "the round under way is finished first";
+    Form.TimerTick();
+    ASSERT_FALSE(Form.Running());
+    ASSERT_TRUE(Form.LastOutcome());
+    EXPECT_EQ(Form.LastOutcome()->Rule, run::EndRule::Requested);
+    EXPECT_EQ(Form.LastOutcome()->Rounds, 2);
+    EXPECT_EQ(Counters(), std::make_pair(std::string("2"), std::string("2500")));
+    EXPECT_FALSE(View.Timer);
+    const std::vector<std::string> whole = TavrelLog({}, Seed);
+    ASSERT_GE(View.Memo.size(), 4u);
+    EXPECT_EQ(std::vector<std::string>(View.Memo.begin(), View.Memo.begin() + 3),
+              std::vector<std::string>(whole.begin(), whole.begin() + 3))
+        << "the opening line and rounds 1 and 2 as the runner logs them";
+    EXPECT_EQ(View.Memo[3], "Stopped after round 2");
+    EXPECT_NE(std::find(View.Memo.begin(), View.Memo.end(), "Normal End of Job"), View.Memo.end());
+    EXPECT_EQ(View.Sliders.at(FormControl::RoundBar1), std::make_pair(2, 2));
+}
+
+TEST_F(PresenterTest, ClosingAbandonsTheRunWhereItStands)
+{
+    StartWatching();
+    PlayTo(2, 700);
+    const std::vector<std::string> memo = View.Memo;
+    Form.WindowClosing();
+    EXPECT_FALSE(Form.Running());
+    EXPECT_FALSE(View.Timer) << "no tick after the window closed";
+    ASSERT_TRUE(Form.LastOutcome());
+    EXPECT_EQ(Form.LastOutcome()->Rule, run::EndRule::Aborted);
+    EXPECT_EQ(Form.LastOutcome()->Rounds, 1);
+    EXPECT_EQ(View.Memo, memo) << "no closing report";
+    EXPECT_FALSE(View.IsEnabled(FormControl::RoundBar1)) << "an abandoned run is not looked back at";
+}
+
+TEST_F(PresenterTest, EndClosesTheWindowAndStartDuringARunStartsNothing)
+{
+    StartWatching();
+    PlayTo(1, 10);
+    Form.StartClick();
+    Form.TimerTick();
+    EXPECT_EQ(Counters(), std::make_pair(std::string("1"), std::string("10")));
+    EXPECT_EQ(std::count(View.Memo.begin(), View.Memo.end(), View.Memo.front()), 1) << "one opening line";
+    Form.EndClick();
+    EXPECT_TRUE(View.Closed);
+}
+
+TEST_F(PresenterTest, GroupsSetTheChoicesExceptDuringARun)
+{
+    for (int i = 0; i < model::RadioGroupCount; ++i) {
+        const model::SettingRow& row = model::SettingRows()[static_cast<std::size_t>(i)];
+        EXPECT_EQ(View.Checked.at(ui::RadioGroupControl(i)), row.DefaultIndex) << row.Control;
+    }
+    Choose(SettingId::Rounds, 0);
+    EXPECT_EQ(Form.Model().Choice.Rounds, 50);
+    StartWatching();
+    Choose(SettingId::Rounds, 2);
+    EXPECT_EQ(Form.Model().Choice.Rounds, 50) << "a click on a disabled group";
+
+    // A sweep's free values select no item of their groups.
+    model::Settings free = Form.Model().Choice;
+    free.Rounds = 70;
+    free.Threshold = 250000;
+    Form.WindowClosing();
+    Form.SelectChoices(free);
+    EXPECT_EQ(View.Checked.at(FormControl::RadioGroup1), -1);
+    EXPECT_EQ(View.Checked.at(FormControl::RadioGroup7), -1);
+    EXPECT_EQ(Form.Model().Choice, free);
+}
+
+// The map and chart of a round chosen afterwards, and of a replay's steps, are those the
+// live run showed at that round's end.
+TEST_F(PresenterTest, RecordedRoundsShowWhatTheRunShowed)
+{
+    Choose(SettingId::Rounds, 0);
+    StartWatching();
+    std::vector<std::vector<std::uint32_t>> maps, charts;
+    for (int roundNo = 1; roundNo <= 3; ++roundNo) {
+        PlayTo(roundNo, model::AgentCount);
+        maps.push_back(View.Map.Pixels);
+        charts.push_back(View.Chart.Pixels);
+    }
+    // The round under way at a round's last visit is the next one: round 4 is played out.
+    Form.StopClick();
+    Form.TimerTick();
+    ASSERT_EQ(Form.History().LastRound(), 4);
+
+    for (int roundNo : {1, 3, 2}) {
+        Form.RoundChosen(roundNo);
+        EXPECT_EQ(View.Map.Pixels, maps[static_cast<std::size_t>(roundNo - 1)]) << "map of round " << roundNo;
+        EXPECT_EQ(View.Chart.Pixels, charts[static_cast<std::size_t>(roundNo - 1)]) << "chart of round " << roundNo;
+        EXPECT_EQ(View.TextOf(FormControl::Edit1), std::to_string(roundNo));
+        EXPECT_EQ(View.TextOf(FormControl::RoundLabel1), std::to_string(roundNo));
+    }
+
+    // Replay: round 0, then a round per round time; Stop ends it at the round shown.
+    Form.ReplayClick();
+    EXPECT_EQ(View.TextOf(FormControl::Edit1), "0");
+    EXPECT_EQ(View.Timer, ui::PaceSteps()[ui::WatchingPace].RoundTime);
+    Form.TimerTick();
+    EXPECT_EQ(View.Map.Pixels, maps[0]);
+    EXPECT_EQ(View.Sliders.at(FormControl::RoundBar1).second, 1);
+    EXPECT_FALSE(View.IsEnabled(FormControl::RoundBar1));
+    Form.TimerTick();
+    Form.StopClick();
+    EXPECT_FALSE(Form.Replaying());
+    EXPECT_FALSE(View.Timer);
+    EXPECT_EQ(View.Map.Pixels, maps[1]);
+    EXPECT_EQ(View.Sliders.at(FormControl::RoundBar1), std::make_pair(4, 2)) << "released at the round shown";
+    EXPECT_TRUE(View.IsEnabled(FormControl::RoundBar1));
+
+    // Played through, it ends at the last round; nothing of the run is played again.
+    const std::vector<std::string> memo = View.Memo;
+    Form.ReplayClick();
+    TickToEnd();
+    EXPECT_EQ(View.Sliders.at(FormControl::RoundBar1), std::make_pair(4, 4));
+    EXPECT_EQ(View.TextOf(FormControl::Edit1), "4");
+    EXPECT_EQ(View.Memo, memo);
+    Form.RoundChosen(3);
+    EXPECT_EQ(View.Map.Pixels, maps[2]);
+}
+
+struct SaveRow {
+    const char* Name;
+    SaveKind Kind;
+    bool AfterRun;
+    std::string Path;                          // the dialog's answer
+    std::optional<std::string> WriteFailure;
+    // What the presenter does.
+    std::optional<std::string> Suggested;      // asked with this name; none: not asked
+    bool Written;
+    bool Saved;
+};
+
+void PrintTo(const SaveRow& row, std::ostream* os) { *os << row.Name; }
+
+class Saves : public PresenterTest, public testing::WithParamInterface<SaveRow> {};
+
+TEST_P(Saves, AskWriteAndReportAsTheRunAllows)
+{
+    const SaveRow& row = GetParam();
+    if (row.AfterRun) {
+        Choose(SettingId::Rounds, 0);
+        SetPace(ui::PaceStepCount - 1);
+        Form.StartClick();
+        TickToEnd();
+    }
+    View.SavePath = row.Path;
+    View.WriteFailure = row.WriteFailure;
+    EXPECT_EQ(Form.SaveClick(row.Kind), row.Saved);
+    if (!row.Suggested) {
+        EXPECT_TRUE(View.Asks.empty());
+    } else {
+        ASSERT_EQ(View.Asks.size(), 1u);
+        EXPECT_EQ(View.Asks[0].Suggested, *row.Suggested);
+        EXPECT_EQ(View.Asks[0].Filter, row.Kind == SaveKind::Movie ? "GIF movies (*.gif)" : "PNG pictures (*.png)");
+    }
+    ASSERT_EQ(View.Writes.size(), row.Written ? 1u : 0u);
+    if (row.Written) {
+        EXPECT_EQ(View.Writes[0].Kind, row.Kind);
+        EXPECT_EQ(View.Writes[0].Seed, Seed);
+        EXPECT_EQ(View.Writes[0].Path, row.Path);
+    }
+    if (row.WriteFailure && row.Written) {
+        ASSERT_EQ(View.Warnings.size(), 1u);
+        EXPECT_EQ(View.Warnings[0], View.Asks[0].Caption + ": Could not write " + row.Path + ": " + *row.WriteFailure);
+    } else {
+        EXPECT_TRUE(View.Warnings.empty());
+    }
+}
+
+const std::string SeedName = "tavrel-seed" + std::to_string(Seed);
+
+INSTANTIATE_TEST_SUITE_P(
+    Presenter, Saves,
+    testing::Values(
+        SaveRow{"PictureBeforeAnyRun", SaveKind::Picture, false, "/x/a.png", {}, SeedName + ".png", true, true},
+        SaveRow{"MovieBeforeAnyRun", SaveKind::Movie, false, "/x/a.gif", {}, std::nullopt, false, false},
+        SaveRow{"ChartBeforeAnyRun", SaveKind::Chart, false, "/x/a.png", {}, std::nullopt, false, false},
+        SaveRow{"Movie", SaveKind::Movie, true, "/x/m.gif", {}, SeedName + ".gif", true, true},
+        SaveRow{"Chart", SaveKind::Chart, true, "/x/c.png", {}, SeedName + "-chart.png", true, true},
+        SaveRow{"Cancelled", SaveKind::Chart, true, "", {}, SeedName + "-chart.png", false, false},
+        SaveRow{"WriteFails", SaveKind::Picture, true, "/x/p.png", "Permission denied", SeedName + ".png", true,
+                false}),
+    [](const testing::TestParamInfo<SaveRow>& info) { return std::string(info.param.Name); });
+
+}  // namespace

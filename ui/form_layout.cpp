@@ -1,0 +1,157 @@
+#include "ui/form_layout.h"
+
+#include "model/settings.h"
+
+#include <stdexcept>
+
+namespace ui {
+
+namespace {
+
+// The form's font families.
+constexpr std::string_view PGothic = "ＭＳ Ｐゴシック";
+constexpr std::string_view Gothic = "ＭＳ ゴシック";
+constexpr std::string_view Georgia = "Georgia";
+constexpr std::string_view ArialBlack = "Arial Black";
+
+constexpr FormFont WindowFont{};
+
+// The look-back strip's row of controls, below the form.
+constexpr int StripTop = FormHeight + 6;
+
+ControlPlace Group(FormControl id, std::string_view name, FormControl parent, FormRect bounds,
+                   std::string_view family, int settingIndex)
+{
+    ControlPlace place{id, name, ControlKind::RadioGroup, parent, bounds, {}, {family, 10, true}, platform::clNavy};
+    place.Back = Background::Fixed;
+    place.Fill = platform::clCream;
+    place.SettingIndex = settingIndex;
+    return place;
+}
+
+std::array<ControlPlace, FormControlCount> MakeLayout()
+{
+    using enum FormControl;
+    using K = ControlKind;
+    const auto plain = [](FormControl id, std::string_view name, ControlKind kind, FormRect bounds,
+                          std::string_view caption, FormFont font) {
+        return ControlPlace{id, name, kind, Form1, bounds, caption, font, std::nullopt};
+    };
+    const auto hinted = [](ControlPlace place, std::string_view hint) {
+        place.Hint = hint;
+        return place;
+    };
+    const auto coloured = [](ControlPlace place, std::optional<platform::TColor> text, Background back,
+                             platform::TColor fill = platform::clBlack) {
+        place.TextColour = text;
+        place.Back = back;
+        place.Fill = fill;
+        return place;
+    };
+    const auto glyph = [](ControlPlace place, std::string_view file) {
+        place.Glyph = file;
+        return place;
+    };
+    return {{
+        plain(Form1, "Form1", K::Window, {0, 0, ClientWidth, ClientHeight}, WindowTitle, {PGothic, 12, true}),
+        coloured(plain(Label3, "Label3", K::Label, {458, 82, 66, 16}, "Iteration", {Georgia, 10, true}), platform::clBlack,
+                 Background::Window),
+        coloured(plain(MapBox, "MapBox", K::PaintBox, {30, 60, 400, 400}, "", {ArialBlack, 8, false}), std::nullopt,
+                 Background::Fixed, platform::clBlack),
+        coloured(plain(ProcessBox, "ProcessBox", K::PaintBox, {438, 108, 251, 352}, "", {PGothic, 8, false}),
+                 std::nullopt, Background::Window, platform::clWhite),
+        coloured(plain(Label2, "Label2", K::Label, {458, 52, 48, 16}, "Round", {Georgia, 10, true}), platform::clBlack,
+                 Background::Window),
+        coloured(plain(Panel1, "Panel1", K::Panel, {192, 468, 497, 182}, "", {PGothic, 12, true}), std::nullopt,
+                 Background::ScrollBar),
+        Group(RadioGroup2, "RadioGroup2", Panel1, {16, 76, 101, 76}, Gothic, 1),
+        glyph(coloured(plain(BitBtn1, "BitBtn1", K::BitBtn, {584, 552, 72, 24}, "Start", {Gothic, 10, true}),
+                       platform::clBlack, Background::Window),
+              "start.bmp"),
+        glyph(coloured(plain(BitBtn2, "BitBtn2", K::BitBtn, {584, 596, 72, 24}, "End", {Gothic, 10, true}),
+                       platform::clBlack, Background::Window),
+              "end.bmp"),
+        plain(Edit1, "Edit1", K::Edit, {542, 46, 40, 21}, "", {PGothic, 10, false}),
+        plain(Edit2, "Edit2", K::Edit, {542, 78, 40, 21}, "", {PGothic, 10, false}),
+        plain(Memo1, "Memo1", K::Memo, {24, 472, 160, 152}, "", {PGothic, 10, false}),
+        Group(RadioGroup1, "RadioGroup1", Form1, {212, 480, 101, 60}, Gothic, 0),
+        coloured(plain(StaticText1, "StaticText1", K::Label, {30, 9, 375, 34}, "Distance Model of Tavrel",
+                       {ArialBlack, 16, false}),
+                 platform::clNavy, Background::Info),
+        coloured(plain(StaticText2, "StaticText2", K::Label, {429, 11, 191, 27}, "Demo Ver.1  2020.6.9",
+                       {ArialBlack, 12, false}),
+                 std::nullopt, Background::HighlightText),
+        Group(RadioGroup3, "RadioGroup3", Form1, {321, 480, 112, 56}, PGothic, 2),
+        Group(RadioGroup4, "RadioGroup4", Form1, {321, 544, 112, 80}, PGothic, 3),
+        Group(RadioGroup5, "RadioGroup5", Form1, {441, 480, 128, 56}, PGothic, 4),
+        Group(RadioGroup6, "RadioGroup6", Form1, {441, 540, 127, 80}, PGothic, 5),
+        Group(RadioGroup7, "RadioGroup7", Form1, {584, 480, 88, 64}, PGothic, 6),
+        // Beyond the form: right of the counters, and right of the panel beside Start.
+        plain(PaceLabel1, "PaceLabel1", K::Label, {596, 47, 40, 16}, "Pace", {Georgia, 10, true}),
+        plain(PaceBar1, "PaceBar1", K::TrackBar, {638, 44, 118, 22}, "", WindowFont),
+        plain(SeedLabel1, "SeedLabel1", K::Label, {596, 80, 160, 18}, "", {PGothic, 10, false}),
+        hinted(plain(StopBtn1, "StopBtn1", K::Button, {696, 552, 60, 24}, "Stop", {Gothic, 10, true}),
+               "Ends the run after the current round, with its closing report (Esc)"),
+        // The strip below the form.
+        hinted(plain(RoundBar1, "RoundBar1", K::TrackBar, {24, StripTop + 1, 300, 22}, "", WindowFont),
+               "The rounds of the last run: once it has ended, shows any of them "
+               "(arrow keys, Page Up/Down, Home/End, wheel)"),
+        plain(RoundLabel1, "RoundLabel1", K::Label, {330, StripTop + 3, 40, 18}, "", {PGothic, 10, false}),
+        hinted(plain(ReplayBtn1, "ReplayBtn1", K::Button, {376, StripTop, 64, 24}, "Replay", {Gothic, 10, false}),
+               "Plays the last run again from round 0 at the chosen pace (Stop or Esc ends it)"),
+        hinted(plain(SavePictureBtn1, "SavePictureBtn1", K::Button, {448, StripTop, 104, 24}, "Save picture…",
+                     {Gothic, 10, false}),
+               "Saves the map and the chart as shown, as a PNG picture"),
+        hinted(plain(SaveMovieBtn1, "SaveMovieBtn1", K::Button, {556, StripTop, 96, 24}, "Save movie…",
+                     {Gothic, 10, false}),
+               "Saves every round of the last run as an animated GIF"),
+        hinted(plain(SaveChartBtn1, "SaveChartBtn1", K::Button, {656, StripTop, 100, 24}, "Save chart…",
+                     {Gothic, 10, false}),
+               "Saves the chart of the whole last run, every round, as a PNG picture"),
+    }};
+}
+
+}  // namespace
+
+const std::array<ControlPlace, FormControlCount>& FormLayout()
+{
+    static const std::array<ControlPlace, FormControlCount> layout = [] {
+        auto made = MakeLayout();
+        for (std::size_t i = 0; i < made.size(); ++i)
+            if (static_cast<std::size_t>(made[i].Id) != i)
+                throw std::logic_error("the form's layout is out of the order of FormControl");
+        return made;
+    }();
+    return layout;
+}
+
+const ControlPlace& PlaceOf(FormControl id)
+{
+    return FormLayout()[static_cast<std::size_t>(id)];
+}
+
+const std::array<FormControl, 7>& RadioGroupControls()
+{
+    static_assert(model::RadioGroupCount == 7);
+    using enum FormControl;
+    static const std::array<FormControl, 7> groups = {RadioGroup1, RadioGroup2, RadioGroup3, RadioGroup4,
+                                                      RadioGroup5, RadioGroup6, RadioGroup7};
+    return groups;
+}
+
+FormControl RadioGroupControl(int settingIndex)
+{
+    return RadioGroupControls().at(static_cast<std::size_t>(settingIndex));
+}
+
+const std::array<FormControl, 19>& TabOrder()
+{
+    using enum FormControl;
+    static const std::array<FormControl, 19> order = {
+        BitBtn1,     BitBtn2,     RadioGroup2, Edit1,    Edit2,    Memo1,      RadioGroup1,
+        RadioGroup3, RadioGroup4, RadioGroup5, RadioGroup6, RadioGroup7, PaceBar1, StopBtn1,
+        RoundBar1,   ReplayBtn1,  SavePictureBtn1, SaveMovieBtn1, SaveChartBtn1};
+    return order;
+}
+
+}  // namespace ui

@@ -1,0 +1,132 @@
+// The window's layout as data, without any toolkit: every control of the form and of
+// what was added beside it (pace, Stop, seed, the look-back strip), with its name,
+// kind, parent, place, caption, font, colours and tooltip, in the order the controls
+// are created (which is also their stacking order). Each skin builds its widgets from
+// this one table, so that every skin shows the same captions, items, positions and
+// sizes. Positions and sizes are pixels in the parent's client area (96 pixels per
+// inch); fonts are the form's families, which the skins substitute by installed ones.
+//
+// Radio groups take their caption, items and columns from the settings table
+// (model::SettingRows()); their row here gives the place and the font only.
+#pragma once
+
+#include "platform/colours.h"
+
+#include <array>
+#include <optional>
+#include <string_view>
+
+namespace ui {
+
+enum class FormControl {
+    Form1,  // the window itself, the parent of the others
+    Label3,
+    MapBox,
+    ProcessBox,
+    Label2,
+    Panel1,
+    RadioGroup2,
+    BitBtn1,
+    BitBtn2,
+    Edit1,
+    Edit2,
+    Memo1,
+    RadioGroup1,
+    StaticText1,
+    StaticText2,
+    RadioGroup3,
+    RadioGroup4,
+    RadioGroup5,
+    RadioGroup6,
+    RadioGroup7,
+    PaceLabel1,
+    PaceBar1,
+    SeedLabel1,
+    StopBtn1,
+    RoundBar1,
+    RoundLabel1,
+    ReplayBtn1,
+    SavePictureBtn1,
+    SaveMovieBtn1,
+    SaveChartBtn1,
+};
+
+constexpr int FormControlCount = 30;
+
+enum class ControlKind {
+    Window,
+    Label,
+    PaintBox,    // a picture the views draw on (platform::Canvas)
+    Panel,       // two raised bevels of one pixel
+    RadioGroup,  // caption and items in columns, from the settings table
+    BitBtn,      // a push button with a two-glyph bitmap left of its caption
+    Button,
+    Edit,
+    Memo,        // several lines, both scroll bars always shown, words wrapped
+    TrackBar,    // a horizontal slider
+};
+
+// The colours a control's background takes beyond the window's own.
+enum class Background {
+    Window,         // the window's colour
+    Fixed,          // Fill
+    ScrollBar,      // the system's scroll bar colour (Panel1)
+    Info,           // the system's tooltip background (StaticText1)
+    HighlightText,  // the system's highlighted text colour (StaticText2)
+};
+
+struct FormRect {
+    int Left = 0;
+    int Top = 0;
+    int Width = 0;
+    int Height = 0;
+    bool operator==(const FormRect&) const = default;
+};
+
+struct FormFont {
+    std::string_view Family;  // "": the window's font
+    int Points = 10;
+    bool Bold = false;
+};
+
+struct ControlPlace {
+    FormControl Id;
+    std::string_view Name;  // the form's name of the control ("RadioGroup3")
+    ControlKind Kind;
+    FormControl Parent;
+    FormRect Bounds;
+    std::string_view Caption;  // button, label and window captions; "" for none
+    FormFont Font;
+    std::optional<platform::TColor> TextColour;  // none: the style's
+    Background Back = Background::Window;
+    platform::TColor Fill = platform::clBlack;  // with Background::Fixed
+    std::string_view Hint;     // the tooltip, where it never changes
+    std::string_view Glyph;    // a bit button's bitmap: the file name of its two glyphs
+    int SettingIndex = -1;     // a radio group: its row in model::SettingRows()
+};
+
+// The window's client area: the form's 764 x 659, then the strip for looking back.
+constexpr int ClientWidth = 764;
+constexpr int FormHeight = 659;
+constexpr int StripHeight = 36;
+constexpr int ClientHeight = FormHeight + StripHeight;
+
+constexpr std::string_view WindowTitle = "Tavrel 2020";
+
+// Every control, Form1 first, then in creation order.
+const std::array<ControlPlace, FormControlCount>& FormLayout();
+const ControlPlace& PlaceOf(FormControl id);
+
+// RadioGroup1 .. RadioGroup7 in the order of model::SettingRows().
+const std::array<FormControl, 7>& RadioGroupControls();
+// The radio group of setting row settingIndex (0 .. 6).
+FormControl RadioGroupControl(int settingIndex);
+
+// The order Tab visits the controls: Start, End, the panel's group, the counters, the
+// memo, the other groups in the form's order, then the controls beside the form's.
+const std::array<FormControl, 19>& TabOrder();
+
+// Rounds a Page Up or Page Down moves the round control.
+constexpr int PageRounds = 10;
+
+}  // namespace ui

@@ -1,0 +1,356 @@
+#include "ui/form_presenter.h"
+
+#include "model/setup.h"
+#include "platform/number_text.h"
+#include "view/process_chart.h"
+#include "view/recorded_round.h"
+#include "view/strategy_map.h"
+
+#include <charconv>
+
+namespace ui {
+
+namespace {
+
+// The number an edit shows; 0 for anything else, as a form reads a counter.
+int NumberIn(const std::string& text)
+{
+    int value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size())
+        return 0;
+    return value;
+}
+
+FormRect BoxArea(FormBox box)
+{
+    return box == FormBox::Map ? FormRect{0, 0, view::MapWidth, view::MapHeight}
+                               : FormRect{0, 0, view::ChartBoxWidth, view::ChartBoxHeight};
+}
+
+}  // namespace
+
+FormPresenter::FormPresenter(FormView& view, std::optional<std::uint32_t> seed)
+    : View(view),
+      Scrub(view),
+      Replay([this](int roundNo) { ReplayShows(roundNo); }, [this](int roundShown) { ReplayEnded(roundShown); })
+{
+    ModelState.Random.SetFixedSeed(seed);
+    for (int i = 0; i < model::RadioGroupCount; ++i) {
+        const model::SettingRow& row = model::SettingRows()[static_cast<std::size_t>(i)];
+        View.SetChecked(RadioGroupControl(i), row.DefaultIndex);
+        ModelState.Choice[row.Id] = model::ValueOfItem(row, row.DefaultIndex);
+    }
+    View.SetSlider(FormControl::PaceBar1, PaceStepCount - 1, WatchingPace);
+    PaceChosen(WatchingPace);
+    Scrub.Clear();
+    UpdateControls();
+}
+
+void FormPresenter::ItemChosen(int groupIndex, int itemIndex)
+{
+    // A skin's disabled group takes no click; the settings of a run under way stay.
+    if (Busy() || groupIndex < 0 || groupIndex >= model::RadioGroupCount)
+        return;
+    const model::SettingRow& row = model::SettingRows()[static_cast<std::size_t>(groupIndex)];
+    ModelState.Choice[row.Id] = model::ValueOfItem(row, itemIndex);
+}
+
+void FormPresenter::SelectChoices(const model::Settings& settings)
+{
+    // A value that is none of a group's items (a free round limit or threshold of a
+    // sweep's row) leaves that group with no item selected; the run plays the value.
+    for (int i = 0; i < model::RadioGroupCount; ++i) {
+        const model::SettingRow& row = model::SettingRows()[static_cast<std::size_t>(i)];
+        View.SetChecked(RadioGroupControl(i), model::ItemOfValue(row, settings[row.Id]).value_or(-1));
+    }
+    ModelState.Choice = settings;
+}
+
+void FormPresenter::PaceChosen(int step)
+{
+    if (step < 0 || step >= PaceStepCount)
+        return;
+    const PaceStep& pace = PaceSteps()[static_cast<std::size_t>(step)];
+    Live.SetRoundTime(pace.RoundTime);
+    View.SetHint(FormControl::PaceBar1, pace.Description);
+}
+
+void FormPresenter::DefaultValues()
+{
+    model::DefaultValues(ModelState);
+    ShowSeed(ModelState.Random.LastReseed());
+}
+
+void FormPresenter::Changed(FormBox box)
+{
+    View.MarkChanged(box, BoxArea(box));
+}
+
+void FormPresenter::PaintB1()
+{
+    DefaultValues();
+    view::PaintB1Map(View.CanvasOf(FormBox::Map), ModelState, View.OuterWidth(), View.OuterHeight());
+    Changed(FormBox::Map);
+    ProcessFrame();
+    View.ShowChanges(FormBox::Map);
+    View.ShowChanges(FormBox::Chart);
+}
+
+// The background rectangles reach to the window's outer size, beyond the boxes, as
+// the views expect.
+void FormPresenter::StrategyMap()
+{
+    view::StrategyMap(View.CanvasOf(FormBox::Map), View.OuterWidth(), View.OuterHeight());
+    Changed(FormBox::Map);
+}
+
+void FormPresenter::DrawMap()
+{
+    view::DrawMap(View.CanvasOf(FormBox::Map), ModelState);
+    Changed(FormBox::Map);
+}
+
+void FormPresenter::DrawMapCell(int x, int y)
+{
+    view::DrawMapCell(View.CanvasOf(FormBox::Map), ModelState, x, y);
+    View.MarkChanged(FormBox::Map,
+                     FormRect{view::CellSize * (x - 1), view::CellSize * (y - 1), view::CellSize, view::CellSize});
+}
+
+void FormPresenter::ProcessFrame()
+{
+    view::ProcessFrame(View.CanvasOf(FormBox::Chart), View.OuterWidth(), View.OuterHeight());
+    Changed(FormBox::Chart);
+}
+
+void FormPresenter::DrawProcess(int iRound)
+{
+    view::DrawProcess(View.CanvasOf(FormBox::Chart), ModelState, iRound);
+    Changed(FormBox::Chart);
+}
+
+void FormPresenter::StartClick()
+{
+    if (Busy())
+        return;
+    Record.Clear();
+    Scrub.Clear();
+    Live.Begin(ModelState, *this, platform::LocaleDecimalSeparator(), &Record);
+    UpdateControls();
+    ShowFrame();
+    View.StartTimer(Millis(0));
+}
+
+void FormPresenter::TimerTick()
+{
+    if (Running()) {
+        RunTick();
+    } else if (Replaying()) {
+        if (const std::optional<Millis> wait = Replay.Step())
+            View.StartTimer(*wait);
+    }
+}
+
+void FormPresenter::RunTick()
+{
+    if (const std::optional<Millis> wait = Live.Tick()) {
+        ShowFrame();
+        View.StartTimer(*wait);
+    } else {
+        RunEnded();
+    }
+}
+
+void FormPresenter::RunEnded()
+{
+    View.StopTimer();
+    Outcome = Live.Outcome();
+    if (!Record.Empty() && Outcome && Outcome->Rule != run::EndRule::Aborted)
+        Scrub.Release(Record.LastRound(), Record.LastRound());
+    UpdateControls();
+    ShowFrame();
+}
+
+void FormPresenter::StopClick()
+{
+    if (Running())
+        Live.AskStop();
+    else
+        Replay.Stop();
+}
+
+void FormPresenter::EndClick()
+{
+    View.CloseWindow();
+}
+
+void FormPresenter::WindowClosing()
+{
+    if (Running()) {
+        Live.Abandon();
+        RunEnded();
+    }
+}
+
+void FormPresenter::RoundChosen(int roundNo)
+{
+    if (Scrub.Moved(roundNo))
+        ShowRecordedRound(Scrub.Round());
+}
+
+void FormPresenter::ShowRecordedRound(int roundNo)
+{
+    if (roundNo < 0 || roundNo > Record.LastRound())
+        return;
+    const int outerWidth = View.OuterWidth();
+    const int outerHeight = View.OuterHeight();
+    view::DrawRecordedMap(View.CanvasOf(FormBox::Map), Record.Grid(roundNo), outerWidth, outerHeight);
+    Changed(FormBox::Map);
+    const auto counts = [this](int r) { return view::RecordedCounts(Record.Round(r).Counts); };
+    view::DrawRecordedChart(View.CanvasOf(FormBox::Chart), Record.StrategyCount(), counts, roundNo, outerWidth,
+                            outerHeight);
+    Changed(FormBox::Chart);
+    RoundShown = roundNo;
+    View.SetText(FormControl::Edit1, std::to_string(roundNo));
+    View.ShowChanges(FormBox::Map);
+    View.ShowChanges(FormBox::Chart);
+}
+
+void FormPresenter::ReplayClick()
+{
+    if (Busy() || Record.Empty())
+        return;
+    if (const std::optional<Millis> wait = Replay.Start(Record.LastRound(), [this] { return Live.RoundTime(); }))
+        View.StartTimer(*wait);
+    UpdateControls();
+}
+
+void FormPresenter::ReplayShows(int roundNo)
+{
+    Scrub.Follow(roundNo);
+    ShowRecordedRound(roundNo);
+}
+
+void FormPresenter::ReplayEnded(int roundShown)
+{
+    View.StopTimer();
+    Scrub.Release(Record.LastRound(), roundShown);
+    UpdateControls();
+}
+
+SavedRun FormPresenter::SavedRunShown() const
+{
+    if (!Record.Empty())
+        return SavedRun{Record.Choice(), Record.Seed()};
+    return SavedRun{ModelState.Choice, SetUpSeed};
+}
+
+bool FormPresenter::SaveClick(SaveKind kind)
+{
+    if (kind != SaveKind::Picture && Record.Empty())
+        return false;
+    const SavedRun shown = SavedRunShown();
+    const std::string seed = std::to_string(shown.Seed);
+    std::string caption, suggested, filter;
+    switch (kind) {
+    case SaveKind::Picture:
+        caption = "Save picture";
+        suggested = "tavrel-seed" + seed + ".png";
+        filter = "PNG pictures (*.png)";
+        break;
+    case SaveKind::Movie:
+        caption = "Save movie";
+        suggested = "tavrel-seed" + seed + ".gif";
+        filter = "GIF movies (*.gif)";
+        break;
+    case SaveKind::Chart:
+        caption = "Save whole-run chart";
+        suggested = "tavrel-seed" + seed + "-chart.png";
+        filter = "PNG pictures (*.png)";
+        break;
+    }
+    const std::string path = View.AskSavePath(caption, suggested, filter);
+    if (path.empty())
+        return false;
+    const std::optional<std::string> failure = View.WriteSave(kind, shown, Record, path);
+    if (!failure)
+        return true;
+    View.ShowWarning(caption, "Could not write " + path + ": " + *failure);
+    return false;
+}
+
+void FormPresenter::ShowSetUp(const model::Model& m)
+{
+    StrategyMap();
+    DrawMap();
+    ProcessFrame();
+    ShowSeed(m.Random.LastReseed());
+}
+
+void FormPresenter::ShowRound(int roundNo)
+{
+    RoundShown = roundNo;
+    View.SetText(FormControl::Edit1, std::to_string(roundNo));
+}
+
+void FormPresenter::ShowPosition(int pos)
+{
+    PositionShown = pos;
+}
+
+void FormPresenter::ShowCell(const model::Model&, int x, int y)
+{
+    DrawMapCell(x, y);
+}
+
+void FormPresenter::ShowRoundBand(const model::Model&, int roundNo)
+{
+    DrawProcess(roundNo);
+}
+
+void FormPresenter::AppendLogLine(const std::string& line)
+{
+    View.AppendMemoLine(line);
+}
+
+void FormPresenter::ShowRoundFigures(const model::Model&, std::int32_t roundNo, std::optional<std::int32_t>, double)
+{
+    Scrub.Follow(roundNo);
+}
+
+void FormPresenter::ShowFrame()
+{
+    if (RoundShown > 0 && NumberIn(View.TextOf(FormControl::Edit1)) != RoundShown)
+        View.SetText(FormControl::Edit1, std::to_string(RoundShown));
+    if (PositionShown > 0 && NumberIn(View.TextOf(FormControl::Edit2)) != PositionShown)
+        View.SetText(FormControl::Edit2, std::to_string(PositionShown));
+    View.ShowChanges(FormBox::Map);
+    View.ShowChanges(FormBox::Chart);
+}
+
+void FormPresenter::UpdateControls()
+{
+    const bool busy = Busy();
+    for (FormControl group : RadioGroupControls())
+        View.SetEnabled(group, !busy);
+    View.SetEnabled(FormControl::BitBtn1, !busy);
+    View.SetEnabled(FormControl::StopBtn1, busy);
+    const bool recorded = !busy && !Record.Empty();
+    View.SetEnabled(FormControl::ReplayBtn1, recorded);
+    View.SetEnabled(FormControl::SaveMovieBtn1, recorded);
+    View.SetEnabled(FormControl::SaveChartBtn1, recorded);
+    View.SetEnabled(FormControl::SavePictureBtn1, !busy);
+}
+
+void FormPresenter::ShowSeed(std::uint32_t seed)
+{
+    SetUpSeed = seed;
+    const std::string number = std::to_string(seed);
+    const std::string again = "Tavrel_demo1 --seed " + number + " draws it again";
+    View.SetText(FormControl::SeedLabel1, "Seed " + number);
+    View.SetHint(FormControl::SeedLabel1, "The last population was drawn from seed " + number + "; " + again);
+    View.SetHint(FormControl::BitBtn1, "Start a run (last set-up: seed " + number + "; " + again + ")");
+}
+
+}  // namespace ui

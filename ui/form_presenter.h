@@ -1,0 +1,141 @@
+// The form's behaviour without a toolkit: what the window does on every action of the
+// user and tick of its timer, told to a skin through FormView (form_view.h). The Qt
+// window TForm1 and the Windows window are skins over it; neither decides anything of
+// its own.
+//
+// The presenter owns the program's one model object and keeps its choices in step with
+// the radio groups. Start sets up a fresh population and starts the timer; each tick
+// plays what the pace makes due (LiveRun over run::RoundStepper) and shows a frame
+// (the counters Edit1 and Edit2 brought up to date, the boxes' changed areas shown);
+// the wait before the next tick is the presenter's. While a run or a replay plays, the
+// groups and Start are disabled and Stop enabled; Stop (or Esc, which the skin routes
+// here) ends a run after its round as a stop rule would, and a replay where it stands;
+// closing the window abandons a run at once.
+//
+// Every run is recorded (run::RunHistory). Once it has ended, the round control can be
+// moved over its rounds (RoundScrubber) and shows the chosen one, Replay plays it again
+// from the record alone on the same timer (RunReplay), and the saves write the picture
+// (also before any run), the movie and the whole-run chart. The memo's lines are the
+// run's log lines, with the decimal separator of the user's locale.
+//
+// Drawing: the views (view::) draw on the view's canvases (map 400 x 400, cells of 8
+// pixels, column x and row y 1 .. 50; chart 251 x 352), and each draw marks what it
+// changed.
+#pragma once
+
+#include "model/model_state.h"
+#include "run/run_driver.h"
+#include "run/run_history.h"
+#include "ui/form_view.h"
+#include "ui/live_run.h"
+#include "ui/round_scrubber.h"
+#include "ui/run_replay.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace ui {
+
+class FormPresenter : public run::RunDisplay {
+public:
+    // seed: a fixed seed for every set-up (--seed), else each set-up seeds from the clock.
+    // Selects the groups' opening items and the watching pace, and enables what can be
+    // used; draws nothing (the skin calls PaintB1 once its boxes exist).
+    FormPresenter(FormView& view, std::optional<std::uint32_t> seed);
+
+    // The user's actions, forwarded by the skin.
+    // Item itemIndex of radio group groupIndex (0 .. 6, the order of model::SettingRows()).
+    void ItemChosen(int groupIndex, int itemIndex);
+    // Position step of the pace control (0 .. PaceStepCount - 1).
+    void PaceChosen(int step);
+    // Start (BitBtn1): sets up a fresh population and starts the run's timer.
+    void StartClick();
+    // End (BitBtn2): closes the window.
+    void EndClick();
+    // Stop (StopBtn1) and Esc during a run or replay.
+    void StopClick();
+    // The round control moved by the user to roundNo.
+    void RoundChosen(int roundNo);
+    void ReplayClick();
+    // A save; true when a file was written.
+    bool SaveClick(SaveKind kind);
+    // The timer's tick.
+    void TimerTick();
+    // The window closes: a run under way is abandoned.
+    void WindowClosing();
+    // Whether the map box's lost picture may be redrawn by PaintB1 (not while a run or
+    // replay shows its own picture).
+    bool MayRepaint() const { return !Busy(); }
+
+    // Takes the settings for the next runs and selects the item of every radio group
+    // that shows its value; a group whose value is none of its items has none selected.
+    void SelectChoices(const model::Settings& settings);
+
+    // The form's methods.
+    // Set-up of a fresh population from the current choices.
+    void DefaultValues();
+    // Set-up, map background, all cells and the empty chart frame, shown at once.
+    void PaintB1();
+    void StrategyMap();
+    void DrawMap();
+    void DrawMapCell(int x, int y);
+    void ProcessFrame();
+    void DrawProcess(int iRound);
+    // Round roundNo (0 ..) of the recorded run: its population on the map, the chart as
+    // it stood at the end of that round, the round in Edit1.
+    void ShowRecordedRound(int roundNo);
+
+    model::Model& Model() { return ModelState; }
+    const model::Model& Model() const { return ModelState; }
+    void SetPaceClock(LiveRun::Clock clock) { Live.SetClock(std::move(clock)); }
+    // From Start until the run has ended (or was abandoned).
+    bool Running() const { return Live.Running(); }
+    bool Replaying() const { return Replay.Active(); }
+    bool Busy() const { return Running() || Replaying(); }
+    // The run played last: set once it has ended.
+    const std::optional<run::RunOutcome>& LastOutcome() const { return Outcome; }
+    // The seed the last set-up drew its population from.
+    std::uint32_t LastSetUpSeed() const { return SetUpSeed; }
+    // The record of the last run (empty before the first).
+    const run::RunHistory& History() const { return Record; }
+    const RoundScrubber& Scrubber() const { return Scrub; }
+    // The run a saved file shows: the recorded one, or before any run the set-up's.
+    SavedRun SavedRunShown() const;
+
+    // run::RunDisplay
+    void ShowSetUp(const model::Model& m) override;
+    void ShowRound(int roundNo) override;
+    void ShowPosition(int pos) override;
+    void ShowCell(const model::Model& m, int x, int y) override;
+    void ShowRoundBand(const model::Model& m, int roundNo) override;
+    void AppendLogLine(const std::string& line) override;
+    void ShowRoundFigures(const model::Model& m, std::int32_t roundNo, std::optional<std::int32_t> changes,
+                          double entropy) override;
+
+private:
+    // Enables what can be used now: nothing of the run's settings while a run or a
+    // replay plays; the looking back once a run is recorded.
+    void UpdateControls();
+    void RunTick();
+    void RunEnded();
+    void ReplayShows(int roundNo);
+    void ReplayEnded(int roundShown);
+    // Brings the counters up to date and shows what the views changed.
+    void ShowFrame();
+    void ShowSeed(std::uint32_t seed);
+    void Changed(FormBox box);
+
+    FormView& View;
+    model::Model ModelState;
+    LiveRun Live;
+    RoundScrubber Scrub;
+    RunReplay Replay;
+    std::optional<run::RunOutcome> Outcome;
+    std::uint32_t SetUpSeed = 0;
+    run::RunHistory Record;
+    int RoundShown = 0;
+    int PositionShown = 0;
+};
+
+}  // namespace ui

@@ -1,0 +1,84 @@
+// What a skin of the window implements for the form's presenter (form_presenter.h):
+// the few things only a toolkit can do. The presenter decides everything the window
+// does and tells the view what to show; the view owns the widgets (built from
+// FormLayout()), one timer and the file dialog, and forwards the user's actions to
+// the presenter. Controls are named by FormControl; texts are UTF-8.
+//
+// Setting a control's state from here never counts as the user's action: a skin must
+// not forward the change it was told to make (no ItemChosen for SetChecked, no
+// RoundChosen for SetSlider).
+#pragma once
+
+#include "model/settings.h"
+#include "platform/canvas.h"
+#include "run/run_history.h"
+#include "ui/form_layout.h"
+#include "ui/pace.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace ui {
+
+// The two paint boxes.
+enum class FormBox { Map, Chart };
+
+// The files the window saves.
+enum class SaveKind {
+    Picture,  // the map and the chart as shown, side by side, as PNG
+    Movie,    // every round of the recorded run as an animated GIF
+    Chart,    // the whole recorded run's chart as PNG
+};
+
+// The run a saved file shows, for its metadata.
+struct SavedRun {
+    model::Settings Choice;
+    std::uint32_t Seed = 0;
+};
+
+class FormView {
+public:
+    virtual ~FormView() = default;
+
+    // An edit's or label's text.
+    virtual void SetText(FormControl control, const std::string& text) = 0;
+    virtual std::string TextOf(FormControl control) const = 0;
+    virtual void SetHint(FormControl control, const std::string& hint) = 0;
+    virtual void SetEnabled(FormControl control, bool enabled) = 0;
+    // Selects item itemIndex of a radio group; -1 selects none.
+    virtual void SetChecked(FormControl group, int itemIndex) = 0;
+    // A track bar's range 0 .. maximum and its position.
+    virtual void SetSlider(FormControl bar, int maximum, int position) = 0;
+    virtual void AppendMemoLine(const std::string& line) = 0;
+
+    // The picture of a paint box, drawn on at any time; the box shows what was drawn in
+    // the areas marked changed at the next ShowChanges (or whenever it repaints).
+    virtual platform::Canvas& CanvasOf(FormBox box) = 0;
+    virtual void MarkChanged(FormBox box, const FormRect& area) = 0;
+    virtual void ShowChanges(FormBox box) = 0;
+    // The window's outer size (frame included), to which the views' backgrounds reach.
+    virtual int OuterWidth() const = 0;
+    virtual int OuterHeight() const = 0;
+
+    // The one timer: calls FormPresenter::TimerTick once, wait after now; a new start
+    // replaces a pending one.
+    virtual void StartTimer(Millis wait) = 0;
+    virtual void StopTimer() = 0;
+
+    // The file to save to (the system's save dialog): caption, suggested file name and
+    // filter ("PNG pictures (*.png)"); empty when the user cancelled.
+    virtual std::string AskSavePath(const std::string& caption, const std::string& suggested,
+                                    const std::string& filter) = 0;
+    // Encodes what kind saves (the picture: what the boxes show; the movie and the
+    // chart: from record) with shown's metadata and writes it whole to path, or nothing.
+    // The reason when it could not.
+    virtual std::optional<std::string> WriteSave(SaveKind kind, const SavedRun& shown, const run::RunHistory& record,
+                                                 const std::string& path) = 0;
+    // A warning the user must confirm.
+    virtual void ShowWarning(const std::string& caption, const std::string& message) = 0;
+    // Closes the window (End).
+    virtual void CloseWindow() = 0;
+};
+
+}  // namespace ui
