@@ -173,7 +173,7 @@ public:
         boxClass.lpszClassName = BoxClass;
         ::RegisterClassExW(&boxClass);
 
-        const DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
+        const DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
         RECT frame{0, 0, ClientWidth, ClientHeight};
         ::AdjustWindowRectEx(&frame, style, FALSE, 0);
         Main = ::CreateWindowExW(0, WindowClass, platform::Wide(std::string(WindowTitle)).c_str(), style,
@@ -471,7 +471,9 @@ private:
                 handle = MakeChild(instance, WC_STATICW, caption, SS_LEFT | SS_NOPREFIX, r, id, font);
                 break;
             case ControlKind::Panel:
-                handle = MakeChild(instance, WC_STATICW, L"", SS_ETCHEDFRAME, r, id, font);
+                handle = ::CreateWindowExW(WS_EX_DLGMODALFRAME, WC_STATICW, L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | SS_LEFT,
+                                           r.Left, r.Top, r.Width, r.Height, Main,
+                                           reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance, nullptr);
                 break;
             case ControlKind::PaintBox: {
                 PaintBox& box = Box(place.Id == FormControl::MapBox ? FormBox::Map : FormBox::Chart);
@@ -507,13 +509,24 @@ private:
                 handle = MakeChild(instance, TRACKBAR_CLASSW, L"", TBS_HORZ | TBS_AUTOTICKS | WS_TABSTOP, r, id, font);
                 break;
             }
+            std::vector<HWND>& layers = Layers[static_cast<std::size_t>(place.Id)];
+            layers.insert(layers.begin() + (place.Kind == ControlKind::RadioGroup ? 1 : 0), handle);
+            for (HWND item : Items[static_cast<std::size_t>(place.Id)])
+                layers.push_back(item);
             TOOLINFOW tool = ToolOf(place.Id);
             std::wstring hint = platform::Wide(std::string(place.Hint));
             tool.lpszText = hint.data();
             ::SendMessageW(Tooltip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
         }
-        // The panel lies under the groups it holds.
-        ::SetWindowPos(Handle(FormControl::Panel1), HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+        // Stacking as the layout's order gives it, later controls over earlier ones (the
+        // panel under the groups it holds; a group's fill, frame, then its items): Windows
+        // puts each new child under its older siblings.
+        for (const ControlPlace& place : FormLayout()) {
+            if (place.Kind == ControlKind::Window)
+                continue;
+            for (HWND layer : Layers[static_cast<std::size_t>(place.Id)])
+                ::SetWindowPos(layer, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        }
     }
 
     // The caption's frame and the items in equal columns, 8 pixels in from the left edge,
@@ -521,6 +534,8 @@ private:
     HWND MakeRadioGroup(HINSTANCE instance, const ControlPlace& place, const FormRect& r, int id, HFONT font)
     {
         const model::SettingRow& row = model::SettingRows()[static_cast<std::size_t>(place.SettingIndex)];
+        // A group box paints its frame and caption only: a static under it fills it.
+        Layers[static_cast<std::size_t>(place.Id)].push_back(MakeChild(instance, WC_STATICW, L"", SS_LEFT, r, id, font));
         HWND frame = MakeChild(instance, WC_BUTTONW, platform::Wide(std::string(row.Caption)), BS_GROUPBOX, r, id, font);
         const int count = static_cast<int>(row.Items.size());
         const int columns = std::max(row.Columns, 1);
@@ -609,6 +624,8 @@ private:
     HWND Tooltip = nullptr;
     std::array<HWND, FormControlCount> Controls{};
     std::array<std::vector<HWND>, FormControlCount> Items;
+    // Each control's windows from the bottom up: a group's fill, frame and items.
+    std::array<std::vector<HWND>, FormControlCount> Layers;
     std::vector<HFONT> Fonts;
     std::map<COLORREF, HBRUSH> Brushes;
     std::array<PaintBox, 2> Boxes;
