@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cstdio>
 #include <map>
 #include <vector>
@@ -149,6 +150,8 @@ public:
             ::DeleteObject(font);
         for (auto& [colour, brush] : Brushes)
             ::DeleteObject(brush);
+        for (HIMAGELIST list : ImageLists)
+            ::ImageList_Destroy(list);
     }
 
     int Run()
@@ -487,6 +490,9 @@ private:
                 handle = MakeRadioGroup(instance, place, r, id, font);
                 break;
             case ControlKind::BitBtn:
+                handle = MakeChild(instance, WC_BUTTONW, caption, BS_PUSHBUTTON | WS_TABSTOP, r, id, font);
+                SetGlyph(instance, handle, place.Glyph);
+                break;
             case ControlKind::Button:
                 handle = MakeChild(instance, WC_BUTTONW, caption, BS_PUSHBUTTON | WS_TABSTOP, r, id, font);
                 break;
@@ -561,6 +567,50 @@ private:
         return frame;
     }
 
+    // The glyph left of a bit button's caption, its left half while enabled and its right
+    // half while disabled, the colour of its bottom-left pixel transparent (as the Qt
+    // window shows them).
+    void SetGlyph(HINSTANCE instance, HWND button, std::string_view file)
+    {
+        std::string name(file.substr(0, file.find('.')));
+        std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::toupper(c); });
+        name += "_GLYPH";
+        HBITMAP bitmap = static_cast<HBITMAP>(
+            ::LoadImageW(instance, platform::Wide(name).c_str(), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
+        if (!bitmap)
+            return;
+        BITMAP info{};
+        ::GetObjectW(bitmap, sizeof(info), &info);
+        const int side = info.bmHeight;
+        if (side <= 0 || info.bmWidth != 2 * side) {
+            ::DeleteObject(bitmap);
+            return;
+        }
+        // The button's six states in order (normal, hot, pressed, disabled, default,
+        // stylus hot): the disabled glyph for the fourth, the enabled one for the rest.
+        HDC screen = ::GetDC(nullptr);
+        HDC from = ::CreateCompatibleDC(screen);
+        HDC to = ::CreateCompatibleDC(screen);
+        HBITMAP strip = ::CreateCompatibleBitmap(screen, 6 * side, side);
+        ::ReleaseDC(nullptr, screen);
+        HGDIOBJ oldFrom = ::SelectObject(from, bitmap);
+        HGDIOBJ oldTo = ::SelectObject(to, strip);
+        const COLORREF transparent = ::GetPixel(from, 0, side - 1);
+        for (int state = 0; state < 6; ++state)
+            ::BitBlt(to, state * side, 0, side, side, from, state == 3 ? side : 0, 0, SRCCOPY);
+        ::SelectObject(from, oldFrom);
+        ::SelectObject(to, oldTo);
+        ::DeleteDC(from);
+        ::DeleteDC(to);
+        HIMAGELIST list = ::ImageList_Create(side, side, ILC_COLOR24 | ILC_MASK, 6, 0);
+        ::ImageList_AddMasked(list, strip, transparent);
+        ::DeleteObject(strip);
+        ::DeleteObject(bitmap);
+        BUTTON_IMAGELIST images{list, {4, 0, 2, 0}, BUTTON_IMAGELIST_ALIGN_LEFT};
+        ::SendMessageW(button, BCM_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(&images));
+        ImageLists.push_back(list);
+    }
+
     TOOLINFOW ToolOf(FormControl control) const
     {
         TOOLINFOW tool{};
@@ -628,6 +678,7 @@ private:
     std::array<std::vector<HWND>, FormControlCount> Layers;
     std::vector<HFONT> Fonts;
     std::map<COLORREF, HBRUSH> Brushes;
+    std::vector<HIMAGELIST> ImageLists;
     std::array<PaintBox, 2> Boxes;
     std::unique_ptr<FormPresenter> Presenter;
     bool Setting = false;
