@@ -393,7 +393,9 @@ void TForm1::SetText(FormControl control, const std::string& text)
 {
     const QString shown = QString::fromStdString(text);
     QWidget* widget = Widget(control);
-    if (auto* edit = qobject_cast<QLineEdit*>(widget))
+    if (control == FormControl::Form1)
+        setWindowTitle(shown);
+    else if (auto* edit = qobject_cast<QLineEdit*>(widget))
         edit->setText(shown);
     else if (auto* label = qobject_cast<QLabel*>(widget))
         label->setText(shown);
@@ -402,6 +404,8 @@ void TForm1::SetText(FormControl control, const std::string& text)
 std::string TForm1::TextOf(FormControl control) const
 {
     QWidget* widget = Widget(control);
+    if (control == FormControl::Form1)
+        return windowTitle().toStdString();
     if (auto* edit = qobject_cast<QLineEdit*>(widget))
         return edit->text().toStdString();
     if (auto* label = qobject_cast<QLabel*>(widget))

@@ -54,8 +54,8 @@ std::array<ControlPlace, FormControlCount> MakeLayout()
     };
     return {{
         plain(Form1, "Form1", K::Window, {0, 0, ClientWidth, ClientHeight}, WindowTitle, {PGothic, 12, true}),
-        coloured(plain(Label3, "Label3", K::Label, {458, 82, 66, 16}, "Iteration", {Georgia, 10, true}), platform::clBlack,
-                 Background::Window),
+        coloured(plain(Label3, "Label3", K::Label, {458, 82, 66, 16}, "Iteration", {Georgia, 10, true}),
+                 platform::clBlack, Background::Window),
         coloured(plain(MapBox, "MapBox", K::PaintBox, {30, 60, 400, 400}, "", {ArialBlack, 8, false}), std::nullopt,
                  Background::Fixed, platform::clBlack),
         coloured(plain(ProcessBox, "ProcessBox", K::PaintBox, {438, 108, 251, 352}, "", {PGothic, 8, false}),

@@ -41,7 +41,7 @@ class FormView {
 public:
     virtual ~FormView() = default;
 
-    // An edit's or label's text.
+    // An edit's or label's text; for Form1 the window's title.
     virtual void SetText(FormControl control, const std::string& text) = 0;
     virtual std::string TextOf(FormControl control) const = 0;
     virtual void SetHint(FormControl control, const std::string& hint) = 0;

@@ -5,7 +5,7 @@
 // closing abandons a run; the controls are enabled as the phase of the window allows;
 // the round control and Replay show the recorded rounds as they were drawn live; the
 // saves ask for the file the run suggests, write it through the view and report a
-// failure once.
+// failure once. The layout table every skin builds from holds together.
 #include "tests/support/program_run.h"
 #include "tests/ui/hand_clock.h"
 #include "ui/form_presenter.h"
@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <sstream>
@@ -51,7 +52,10 @@ public:
     void SetPenColor(platform::TColor color) override { Pen = color; }
     void SetBrushColor(platform::TColor color) override { Brush = color; }
     void SetFont(const platform::TFont&) override {}
-    void Rectangle(int x1, int y1, int x2, int y2) override { platform::raster::Rectangle(Block(), x1, y1, x2, y2, Pen, Brush); }
+    void Rectangle(int x1, int y1, int x2, int y2) override
+    {
+        platform::raster::Rectangle(Block(), x1, y1, x2, y2, Pen, Brush);
+    }
     void MoveTo(int x, int y) override { At = {x, y}; }
     void LineTo(int x, int y) override
     {
@@ -531,3 +535,32 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<SaveRow>& info) { return std::string(info.param.Name); });
 
 }  // namespace
+
+// The layout table every skin builds from: each control inside its parent's client area,
+// each radio group on the settings row that bears its name, and Tab visiting every
+// control that takes input once.
+TEST(FormLayout, ControlsFitTheirParentsAndGroupsTheirSettings)
+{
+    for (const ui::ControlPlace& place : ui::FormLayout()) {
+        if (place.Id == FormControl::Form1)
+            continue;
+        const ui::FormRect parent = ui::PlaceOf(place.Parent).Bounds;
+        EXPECT_GE(place.Bounds.Left, 0) << place.Name;
+        EXPECT_GE(place.Bounds.Top, 0) << place.Name;
+        EXPECT_LE(place.Bounds.Left + place.Bounds.Width, parent.Width) << place.Name;
+        EXPECT_LE(place.Bounds.Top + place.Bounds.Height, parent.Height) << place.Name;
+        if (place.Kind == ui::ControlKind::RadioGroup) {
+            ASSERT_GE(place.SettingIndex, 0) << place.Name;
+            EXPECT_EQ(model::SettingRows()[static_cast<std::size_t>(place.SettingIndex)].Control, place.Name);
+            EXPECT_EQ(ui::RadioGroupControl(place.SettingIndex), place.Id) << place.Name;
+        }
+    }
+    const std::set<ui::ControlKind> takingInput{ui::ControlKind::RadioGroup, ui::ControlKind::BitBtn,
+                                                ui::ControlKind::Button,     ui::ControlKind::Edit,
+                                                ui::ControlKind::Memo,       ui::ControlKind::TrackBar};
+    std::multiset<FormControl> expected, visited(ui::TabOrder().begin(), ui::TabOrder().end());
+    for (const ui::ControlPlace& place : ui::FormLayout())
+        if (takingInput.contains(place.Kind))
+            expected.insert(place.Id);
+    EXPECT_EQ(visited, expected);
+}

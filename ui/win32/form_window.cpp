@@ -186,6 +186,8 @@ public:
             return 1;
         CreateControls(instance);
         Presenter = std::make_unique<FormPresenter>(*this, Options.Seed);
+        if (Options.Choice)
+            Presenter->SelectChoices(*Options.Choice);
         Presenter->PaintB1();
         ::ShowWindow(Main, SW_SHOW);
         ::UpdateWindow(Main);
@@ -666,7 +668,10 @@ private:
         return platform::Narrow(text);
     }
 
-    HWND Handle(FormControl control) const { return Controls[static_cast<std::size_t>(control)]; }
+    HWND Handle(FormControl control) const
+    {
+        return control == FormControl::Form1 ? Main : Controls[static_cast<std::size_t>(control)];
+    }
     PaintBox& Box(FormBox box) { return Boxes[box == FormBox::Map ? 0 : 1]; }
 
     WindowOptions Options;

@@ -12,6 +12,7 @@
 // line ends) and map.png (the map box, with the run's metadata) there and closes.
 #pragma once
 
+#include "model/settings.h"
 #include "ui/form_view.h"
 
 #include <cstdint>
@@ -22,7 +23,8 @@
 namespace ui::win32 {
 
 struct WindowOptions {
-    std::optional<std::uint32_t> Seed;
+    std::optional<std::uint32_t> Seed;      // --seed, or the replayed row's
+    std::optional<model::Settings> Choice;  // the replayed row's choices; none: the opening ones
     std::optional<std::string> PlayTo;
 };
 
