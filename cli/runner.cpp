@@ -1,6 +1,6 @@
 #include "cli/runner.h"
 
-#include "cli/qt_parts.h"
+#include "cli/picture_parts.h"
 #include "platform/atomic_file.h"
 #include "model/structure.h"
 #include "platform/command_line.h"
@@ -210,11 +210,18 @@ int PlayRunCommand(const RunOptions& givenOptions, std::FILE* out, std::FILE* er
     const QtParts* parts = nullptr;
     if (mapPng || chartPng || movie || seriesPng) {
         std::string reason;
-        parts = LoadQtParts(reason);
+        parts = LoadPictureParts(reason);
         if (!parts) {
             const char* option = mapPng ? "map-png" : chartPng ? "chart-png" : movie ? "movie" : "series-png";
             std::fprintf(err, "%s: --%s: pictures need the runner's Qt library: %s\n", ProgramName.data(), option,
                          reason.c_str());
+            return ExitBadInput;
+        }
+        if (seriesPng && !parts->SeriesPng) {
+            std::fprintf(err,
+                         "%s: --series-png: the whole-run chart needs Qt Charts, which this build of the runner "
+                         "has not; --map-png, --chart-png and --movie work here\n",
+                         ProgramName.data());
             return ExitBadInput;
         }
     }

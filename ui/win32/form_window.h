@@ -1,0 +1,34 @@
+// The window on Windows without Qt: a native top-level window whose controls are Win32
+// common controls built from the form's layout table (ui/form_layout.h), the same
+// captions, items, positions and sizes as the Qt window, and a thin skin over the
+// form's presenter (ui/form_presenter.h), which decides everything the window does.
+// The map and the chart are drawn by the view code on memory canvases over the pixels
+// of device-independent bitmaps (platform/memory_canvas.h), their texts by GDI; one
+// Win32 timer steps the run; the saves go through the system's save dialog and the
+// portable encoders.
+//
+// For tests and demonstrations, PlayTo names a folder: the window presses Start as
+// soon as it shows, and when the run has ended writes memo.txt (the memo's lines, "\n"
+// line ends) and map.png (the map box, with the run's metadata) there and closes.
+#pragma once
+
+#include "model/settings.h"
+#include "ui/form_view.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace ui::win32 {
+
+struct WindowOptions {
+    std::optional<std::uint32_t> Seed;      // --seed, or the replayed row's
+    std::optional<model::Settings> Choice;  // the replayed row's choices; none: the opening ones
+    std::optional<std::string> PlayTo;
+};
+
+// Shows the window and runs its message loop until it closes; the process's exit code.
+int RunFormWindow(const WindowOptions& options);
+
+}  // namespace ui::win32
