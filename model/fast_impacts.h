@@ -11,7 +11,12 @@
 // has changed its code, and the terms it was taken with still hold. Changes made to the
 // grid from outside (set-up, interventions, tests) are found by comparing codes: all
 // of them when a round is planned, the visited agent's neighbourhood at an unplanned
-// visit. Its memory: about 2.3 bytes an agent at 15 rings in large worlds.
+// visit.
+//
+// What a visit reads of its own agent is one byte (State, by agent number): the agent's
+// code in the top bits and its kept decision (the tied set, none when 0) in the low
+// ones, so that a settled visit in a large world touches one line of its own. Its
+// memory: about 2.1 bytes an agent at 15 rings in large worlds.
 #pragma once
 
 #include "model/world.h"
@@ -55,9 +60,12 @@ public:
     void PlanVisits(Model& m, const std::int32_t* order, int count);
 
     // The decision of the agent at (x, y) visited now: the strategy adopted, with one
-    // draw from m's generator on an exact tie. Leaves m.SwitchCost as the reference's
-    // calls in order would.
-    std::uint8_t Decide(Model& m, int x, int y);
+    // draw from m's generator on an exact tie, and the strategy the agent holds. Leaves
+    // m.SwitchCost as the reference's calls in order would.
+    struct Decision {
+        std::uint8_t Chosen, Own;
+    };
+    Decision Decide(Model& m, int x, int y);
     // The rest of the round goes unplanned.
     void DropPlan() { PlanCount = 0; }
     // The agent at (x, y) is visited and passed over (a fixed agent): the plan moves on.
@@ -90,33 +98,27 @@ private:
     void SyncAround(const Model& m, int x, int y);
     void WriteCode(int x, int y, std::uint8_t code);
     void DropKeptAround(int x, int y);
-    bool IsKept(int x, int y) const
-    {
-        return (Kept[static_cast<std::size_t>(y - 1) * KeptWords + static_cast<std::size_t>(x - 1) / 64] >>
-                ((x - 1) % 64)) & 1;
-    }
-    void Keep(int x, int y)
-    {
-        Kept[static_cast<std::size_t>(y - 1) * KeptWords + static_cast<std::size_t>(x - 1) / 64] |=
-            std::uint64_t{1} << ((x - 1) % 64);
-    }
+    void DropAllKept();
+    static constexpr std::uint8_t TiedBits = 0x1F;  // a set of MaxCandidates strategies
+    static constexpr int CodeShift = 5;
+    bool IsKept(int agent) const { return (State[static_cast<std::size_t>(agent - 1)] & TiedBits) != 0; }
     int CodeIndex(int x, int y) const { return (x - 1 + Radius) * CodeStride + (y - 1 + Radius); }
     void SumMany(Model& m, const int* agentNos, int count, ImpactList* impacts);
     void SumAheadFrom(Model& m, int pos);
     const ImpactList& PlannedImpacts(Model& m, int pos);
     void DropPlannedNear(int x, int y);
     void ForgetAhead();
-    void Prefetch(const Model& m, int agent) const;
-    void PrefetchCodes(int agent) const;
+    void Prefetch(int agent) const;
+    void PrefetchCodes(const Model& m, int agent) const;
 
     // The world.
     int Width = 0, Height = 0, Radius = 0;
     int CodeStride = 0;                  // Height + 2 x Radius
     std::vector<std::int32_t> Walk;      // neighbour offsets in Codes, in walk order
     std::vector<std::uint8_t> Codes;     // (Width + 2R) x (Height + 2R), column by column
-    int KeptWords = 0;                   // words of Kept a row
-    std::vector<std::uint64_t> Kept;     // bit x - 1 of row y - 1: agent (x, y) has a kept decision
-    std::vector<std::uint8_t> Tied;      // agent n - 1: bit s - 1 for each strategy s tied at the top
+    // Agent n - 1: its code (CodeShift up; the low three bits of it), and bit s - 1 for
+    // each strategy s tied at the top of its kept decision.
+    std::vector<std::uint8_t> State;
     std::vector<int> Changed;            // cells a sync found changed, while they are few
 
     // The terms and what they were built for.
