@@ -45,6 +45,10 @@ std::uint8_t CodeOf(const Slots& cell, bool oneDimension)
 constexpr int PlanReach = 256;
 constexpr int PrefetchAhead = 32;
 constexpr int PrefetchCodesAhead = 4;
+// How little the rings after each of a decision's early looks may add, as shares of what
+// ring 1 may, for the look to be worth taking: the first settles a good part of the
+// decisions of a fresh population under steeply falling weights, the last nearly all.
+constexpr double StopShares[] = {0.05, 0.02, 0.005};
 // How many of the visits ahead that need a sum a batch covers, those whose sums still
 // hold included. A sum taken j visits ahead survives while none of the j agents visited
 // before it changes within reach: about (1 - c q)^j for a share c of agents changing
@@ -62,7 +66,7 @@ int AheadHorizon(int radius, int agents, int changes, int visits)
 }  // namespace
 
 void SumBatchBaseline(const std::uint8_t* codes, const int* bases, int count, const std::int32_t* walk,
-                      const TermBlock* terms, int rings, int candidates, double (*sums)[KernelLanes])
+                      const TermBlock* terms, RingSpan rings, int candidates, double (*sums)[KernelLanes])
 {
     typedef double V2 __attribute__((vector_size(16)));
     if (candidates <= 2) {
@@ -149,8 +153,124 @@ void FastImpacts::BuildTerms(const Model& m)
                 double a = SpatialWeight(i, m.Choice.DistancePar);
                 Terms[static_cast<std::size_t>(i)].Rows[t][s - 1] = (2 - u) / a;
             }
+    PlanStops(n);
     // Kept decisions were taken with other terms or another switching cost.
     DropAllKept();
+}
+
+// With weights that fall fast enough over the rings, the first ring after which what
+// the rest can add to any candidate is at most a small share of what ring 1 can.
+void FastImpacts::PlanStops(int n)
+{
+    // reach[i][s]: the most that ring i's 4i cells can add to candidate s, either sign.
+    std::vector<std::array<double, MaxCandidates + 1>> reach(static_cast<std::size_t>(Radius) + 1);
+    for (int i = 1; i <= Radius; ++i)
+        for (int s = 1; s <= n; ++s) {
+            double most = 0;
+            for (int t = 1; t <= n; ++t)
+                most = std::max(most, std::abs(Terms[static_cast<std::size_t>(i)].Rows[t][s - 1]));
+            reach[static_cast<std::size_t>(i)][static_cast<std::size_t>(s)] = 4.0 * i * most;
+        }
+    double first = 0;
+    for (int s = 1; s <= n; ++s) {
+        first = std::max(first, reach[1][static_cast<std::size_t>(s)]);
+        Scale[s] = 0;
+        for (int i = 1; i <= Radius; ++i)
+            Scale[s] += reach[static_cast<std::size_t>(i)][static_cast<std::size_t>(s)];
+    }
+    StopCount = 0;
+    double tail[MaxCandidates + 1]{};
+    for (int s = 1; s <= n; ++s)
+        tail[s] = Scale[s];
+    int share = 0;
+    for (int k = 1; k < Radius && share < MaxStops; ++k) {
+        double most = 0;
+        for (int s = 1; s <= n; ++s) {
+            tail[s] -= reach[static_cast<std::size_t>(k)][static_cast<std::size_t>(s)];
+            most = std::max(most, tail[s]);
+        }
+        if (most > StopShares[share] * first)
+            continue;
+        // The rest summed afresh (not by difference), widened for the rounding of each
+        // addition: each off by at most half a unit in the last place of a sum no larger
+        // than Scale.
+        Stops[StopCount] = k;
+        for (int s = 1; s <= n; ++s) {
+            double rest = 0;
+            for (int i = k + 1; i <= Radius; ++i)
+                rest += reach[static_cast<std::size_t>(i)][static_cast<std::size_t>(s)];
+            Slack[StopCount][s] = rest * (1 + 1e-9) + NeighbourCountOf(Radius) * 0x1p-51 * Scale[s];
+        }
+        ++StopCount;
+        while (share < MaxStops && most <= StopShares[share] * first)
+            ++share;  // a share this ring already meets has its look here
+    }
+}
+
+// Whether partial impacts (sums to ring CheckRing less the switching cost) settle the
+// decision: one candidate leads every other by more than both can still move, so it
+// alone is at the top of the whole sums too, and no tie can arise.
+bool FastImpacts::Decided(const double* impacts, int n, const double* slack) const
+{
+    int top = 1;
+    for (int s = 2; s <= n; ++s)
+        if (impacts[s] > impacts[top])
+            top = s;
+    const auto bound = [&](int s) { return slack[s] + 1e-12 * (std::abs(impacts[s]) + 2 * Scale[s]); };
+    const double topBound = bound(top);
+    for (int s = 1; s <= n; ++s)
+        if (s != top && !(impacts[top] - impacts[s] > topBound + bound(s)))
+            return false;
+    return true;
+}
+
+// Sums for decisions: where the outer rings weigh little, a sum stops after one of the
+// Stops where that settles the decision; the impacts it gives then have the same single
+// strategy at the top as the whole sums. The sums left go on together.
+void FastImpacts::SumToDecide(Model& m, const int* agentNos, int count, ImpactList* impacts)
+{
+    if (StopCount == 0) {
+        SumMany(m, agentNos, count, impacts);
+        return;
+    }
+    const World& w = m.Torus();
+    const int n = m.StrategyCount;
+    const bool coded = m.OneDimension() || m.DimSize == 2;
+    int lastOwn = 0;
+    for (int first = 0; first < count; first += MaxBatch) {
+        int batch = std::min(count - first, MaxBatch);
+        int bases[MaxBatch], owns[MaxBatch], which[MaxBatch];
+        for (int k = 0; k < batch; ++k) {
+            const int agent = agentNos[first + k], x = AgentColumn(w, agent), y = AgentRow(w, agent);
+            bases[k] = CodeIndex(x, y);
+            owns[k] = coded ? State[static_cast<std::size_t>(agent - 1)] >> CodeShift : StrategyOf(m, x, y);
+            which[k] = first + k;
+        }
+        lastOwn = owns[batch - 1];
+        alignas(64) double sums[MaxBatch][KernelLanes];
+        int done = 0;  // rings summed so far
+        for (int stop = 0; stop <= StopCount && batch > 0; ++stop) {
+            const int last = stop < StopCount ? Stops[stop] : Radius;
+            Sum(Codes.data(), bases, batch, Walk.data(), Terms.data(), RingSpan{done + 1, last}, n, sums);
+            done = last;
+            int left = 0;
+            for (int k = 0; k < batch; ++k) {
+                ImpactList& out = impacts[which[k]];
+                for (int s = 1; s <= n; ++s)
+                    out[s] = sums[k][s - 1] - SwitchCostOf(m, s, owns[k]);
+                if (stop < StopCount && !Decided(out.data(), n, Slack[stop])) {
+                    bases[left] = bases[k];
+                    owns[left] = owns[k];
+                    which[left] = which[k];
+                    if (left != k)
+                        std::memcpy(sums[left], sums[k], sizeof sums[k]);
+                    ++left;
+                }
+            }
+            batch = left;
+        }
+    }
+    m.SwitchCost = SwitchCostOf(m, n, lastOwn);
 }
 
 void FastImpacts::DropAllKept()
@@ -303,7 +423,7 @@ void FastImpacts::SumMany(Model& m, const int* agentNos, int count, ImpactList* 
         for (int k = 0; k < batch; ++k)
             bases[k] = CodeIndex(AgentColumn(w, agentNos[first + k]), AgentRow(w, agentNos[first + k]));
         alignas(64) double sums[MaxBatch][KernelLanes];
-        Sum(Codes.data(), bases, batch, Walk.data(), Terms.data(), Radius, n, sums);
+        Sum(Codes.data(), bases, batch, Walk.data(), Terms.data(), RingSpan{1, Radius}, n, sums);
         for (int k = 0; k < batch; ++k) {
             const int agent = agentNos[first + k];
             const int own = StrategyOf(m, AgentColumn(w, agent), AgentRow(w, agent));
@@ -381,7 +501,7 @@ void FastImpacts::SumAheadFrom(Model& m, int pos)
             free[freeCount] = freeCount;
     }
     ImpactList sums[PlanBatch];
-    SumMany(m, agents, size, sums);
+    SumToDecide(m, agents, size, sums);
     for (int k = 0; k < size; ++k) {
         PlannedSum& slot = Ahead[static_cast<std::size_t>(free[k])];
         slot.Pos = positions[k];
@@ -488,7 +608,7 @@ FastImpacts::Decision FastImpacts::Decide(Model& m, int x, int y)
             tied = TiedAtTop(PlannedImpacts(m, pos), n);
         } else {
             ImpactList impacts;
-            SumMany(m, &agent, 1, &impacts);
+            SumToDecide(m, &agent, 1, &impacts);
             tied = TiedAtTop(impacts, n);
         }
         state = static_cast<std::uint8_t>((state & ~TiedBits) | tied);

@@ -45,6 +45,11 @@ struct alignas(64) TermBlock {
     double Rows[TermLanes][TermLanes]{};
 };
 
+// Rings First .. Last of a neighbourhood.
+struct RingSpan {
+    int First, Last;
+};
+
 class FastImpacts {
 public:
     FastImpacts();
@@ -88,8 +93,8 @@ public:
     std::size_t Bytes() const;
 
 private:
-    using SumFunction = void (*)(const std::uint8_t*, const int*, int, const std::int32_t*, const TermBlock*, int, int,
-                                 double (*)[TermLanes]);
+    using SumFunction = void (*)(const std::uint8_t*, const int*, int, const std::int32_t*, const TermBlock*, RingSpan,
+                                 int, double (*)[TermLanes]);
 
     bool TermsFit(const Model& m) const;
     bool TermsCurrent(const Model& m) const;
@@ -104,6 +109,9 @@ private:
     bool IsKept(int agent) const { return (State[static_cast<std::size_t>(agent - 1)] & TiedBits) != 0; }
     int CodeIndex(int x, int y) const { return (x - 1 + Radius) * CodeStride + (y - 1 + Radius); }
     void SumMany(Model& m, const int* agentNos, int count, ImpactList* impacts);
+    void SumToDecide(Model& m, const int* agentNos, int count, ImpactList* impacts);
+    bool Decided(const double* impacts, int n, const double* slack) const;
+    void PlanStops(int n);
     void SumAheadFrom(Model& m, int pos);
     const ImpactList& PlannedImpacts(Model& m, int pos);
     void DropPlannedNear(int x, int y);
@@ -126,6 +134,15 @@ private:
     double TermThreshold = 0;
     double TermDistances[MaxCandidates + 1][MaxCandidates + 1]{};
     std::vector<TermBlock> Terms;        // rings 0 .. Radius (0 unused)
+    // Where the outer rings weigh little, a sum for a decision may stop after ring
+    // Stops[j] (j < StopCount) if its top candidate leads the others by more than the
+    // rings left can move them: Slack[j][s] bounds what rings Stops[j] + 1 .. Radius add
+    // to candidate s, rounding included; Scale[s] bounds every partial sum.
+    static constexpr int MaxStops = 3;
+    int StopCount = 0;
+    int Stops[MaxStops]{};
+    double Slack[MaxStops][MaxCandidates + 1]{};
+    double Scale[MaxCandidates + 1]{};
     SumFunction Sum;
 
     // The plan of the round under way.
