@@ -34,10 +34,13 @@ SumBatchFunction SumFor(bool wide)
     return SumBatchBaseline;
 }
 
-// The code the sum reads for an agent: its strategy number.
+// The code the sum reads for an agent: its strategy number, or 0 for one that no term
+// row holds (the fast sum takes at most MaxCandidates strategies).
 std::uint8_t CodeOf(const Slots& cell, bool oneDimension)
 {
-    return oneDimension ? cell[1] : static_cast<std::uint8_t>(1 + 2 * (cell[1] == 1) + (cell[2] == 1));
+    const std::uint8_t code =
+        oneDimension ? cell[1] : static_cast<std::uint8_t>(1 + 2 * (cell[1] == 1) + (cell[2] == 1));
+    return code <= MaxCandidates ? code : 0;
 }
 
 // How far past the visit under way the plan looks for agents to sum together: enough

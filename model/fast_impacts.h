@@ -40,9 +40,10 @@ constexpr int TermLanes = 8;   // candidates per term row (5 used at most)
 constexpr int MaxCandidates = 5;  // the most strategies the fast sum takes; more go to the reference
 
 // The terms of one ring: Rows[t][s - 1] is what a neighbour holding t adds to
-// candidate s, computed by the reference's own expression.
+// candidate s, computed by the reference's own expression; row 0, for a code the sum
+// does not take, adds nothing.
 struct alignas(64) TermBlock {
-    double Rows[TermLanes][TermLanes]{};
+    double Rows[MaxCandidates + 1][TermLanes]{};
 };
 
 // Rings First .. Last of a neighbourhood.

@@ -58,7 +58,7 @@ template <typename V, int R, int K>
             const int d = walk[n];
 #pragma GCC unroll 8
             for (int k = 0; k < K; ++k) {
-                const double* row = ring[agent[k][d] & (KernelLanes - 1)];
+                const double* row = ring[agent[k][d]];
 #pragma GCC unroll 4
                 for (int r = 0; r < R; ++r) {
                     V v;
