@@ -17,6 +17,13 @@
 // code in the top bits and its kept decision (the tied set, none when 0) in the low
 // ones, so that a settled visit in a large world touches one line of its own. Its
 // memory: about 2.1 bytes an agent at 15 rings in large worlds.
+//
+// A decision needs only the set tied at the top. Where the weights fall steeply over the
+// rings, a sum for a decision stops after an inner ring when one candidate there leads
+// every other by more than the outer rings (and the rounding of their additions) can
+// move the two: that candidate alone tops the whole sums as well. Otherwise the sum goes
+// on from where it stopped, adding the same terms in the same order. Impacts asked for
+// as numbers (Impacts) are always whole sums.
 #pragma once
 
 #include "model/world.h"
