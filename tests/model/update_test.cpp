@@ -285,8 +285,9 @@ TEST_P(OuterRings, DecideAsTheWholeSum)
         }
         ASSERT_EQ(adopted[1], adopted[0]) << "seed " << seed;
         ASSERT_EQ(seeds[1], seeds[0]) << "seed " << seed;
-        if (c.Adopted != 0)
+        if (c.Adopted != 0) {
             EXPECT_EQ(adopted[0], c.Adopted) << "seed " << seed;
+        }
     }
 }
 
