@@ -5,7 +5,10 @@
 #include "model/update.h"
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <stdexcept>
 
 namespace model {
@@ -33,10 +36,13 @@ SumBatchFunction SumFor(bool wide)
     return SumBatchBaseline;
 }
 
-// The code the sum reads for an agent: its strategy number.
+// The code the sum reads for an agent: its strategy number, or 0 for one that no term
+// row holds (the fast sum takes at most MaxCandidates strategies).
 std::uint8_t CodeOf(const Slots& cell, bool oneDimension)
 {
-    return oneDimension ? cell[1] : static_cast<std::uint8_t>(1 + 2 * (cell[1] == 1) + (cell[2] == 1));
+    const std::uint8_t code =
+        oneDimension ? cell[1] : static_cast<std::uint8_t>(1 + 2 * (cell[1] == 1) + (cell[2] == 1));
+    return code <= MaxCandidates ? code : 0;
 }
 
 // How far past the visit under way the plan looks for agents to sum together: enough
@@ -44,6 +50,10 @@ std::uint8_t CodeOf(const Slots& cell, bool oneDimension)
 constexpr int PlanReach = 256;
 constexpr int PrefetchAhead = 32;
 constexpr int PrefetchCodesAhead = 4;
+// How little the rings after each of a decision's early looks may add, as shares of what
+// ring 1 may, for the look to be worth taking: the first settles a good part of the
+// decisions of a fresh population under steeply falling weights, the last nearly all.
+constexpr double StopShares[] = {0.05, 0.02, 0.005};
 // How many of the visits ahead that need a sum a batch covers, those whose sums still
 // hold included. A sum taken j visits ahead survives while none of the j agents visited
 // before it changes within reach: about (1 - c q)^j for a share c of agents changing
@@ -61,7 +71,7 @@ int AheadHorizon(int radius, int agents, int changes, int visits)
 }  // namespace
 
 void SumBatchBaseline(const std::uint8_t* codes, const int* bases, int count, const std::int32_t* walk,
-                      const TermBlock* terms, int rings, int candidates, double (*sums)[KernelLanes])
+                      const TermBlock* terms, RingSpan rings, int candidates, double (*sums)[KernelLanes])
 {
     typedef double V2 __attribute__((vector_size(16)));
     if (candidates <= 2) {
@@ -95,9 +105,7 @@ void FastImpacts::Resize(const World& world)
     Walk.reserve(static_cast<std::size_t>(NeighbourCountOf(Radius)));
     WalkNeighbours(Radius, [this](int dx, int dy, int) { Walk.push_back(dx * CodeStride + dy); });
     Codes.assign(static_cast<std::size_t>(Width + 2 * Radius) * static_cast<std::size_t>(CodeStride), 0);
-    KeptWords = (Width + 63) / 64;
-    Kept.assign(static_cast<std::size_t>(KeptWords) * static_cast<std::size_t>(Height), 0);
-    Tied.assign(static_cast<std::size_t>(world.AgentCount()), 0);
+    State.assign(static_cast<std::size_t>(world.AgentCount()), 0);
     Order = nullptr;
     Terms.clear();
     TermImpact = -1;
@@ -109,9 +117,8 @@ void FastImpacts::Resize(const World& world)
 
 std::size_t FastImpacts::Bytes() const
 {
-    return sizeof *this + Walk.capacity() * sizeof Walk[0] + Codes.capacity() + Kept.capacity() * sizeof Kept[0] +
-           Tied.capacity() + Changed.capacity() * sizeof Changed[0] +
-           Terms.capacity() * sizeof(TermBlock);
+    return sizeof *this + Walk.capacity() * sizeof Walk[0] + Codes.capacity() + State.capacity() +
+           Changed.capacity() * sizeof Changed[0] + Terms.capacity() * sizeof(TermBlock);
 }
 
 bool FastImpacts::TermsFit(const Model& m) const
@@ -151,8 +158,130 @@ void FastImpacts::BuildTerms(const Model& m)
                 double a = SpatialWeight(i, m.Choice.DistancePar);
                 Terms[static_cast<std::size_t>(i)].Rows[t][s - 1] = (2 - u) / a;
             }
+    PlanStops(n);
     // Kept decisions were taken with other terms or another switching cost.
-    std::fill(Kept.begin(), Kept.end(), 0);
+    DropAllKept();
+}
+
+// With weights that fall fast enough over the rings, the first ring after which what
+// the rest can add to any candidate is at most a small share of what ring 1 can.
+void FastImpacts::PlanStops(int n)
+{
+    // reach[i][s]: the most that ring i's 4i cells can add to candidate s, either sign.
+    std::vector<std::array<double, MaxCandidates + 1>> reach(static_cast<std::size_t>(Radius) + 1);
+    for (int i = 1; i <= Radius; ++i)
+        for (int s = 1; s <= n; ++s) {
+            double most = 0;
+            for (int t = 1; t <= n; ++t)
+                most = std::max(most, std::abs(Terms[static_cast<std::size_t>(i)].Rows[t][s - 1]));
+            reach[static_cast<std::size_t>(i)][static_cast<std::size_t>(s)] = 4.0 * i * most;
+        }
+    double first = 0;
+    for (int s = 1; s <= n; ++s) {
+        first = std::max(first, reach[1][static_cast<std::size_t>(s)]);
+        Scale[s] = 0;
+        for (int i = 1; i <= Radius; ++i)
+            Scale[s] += reach[static_cast<std::size_t>(i)][static_cast<std::size_t>(s)];
+    }
+    StopCount = 0;
+    double tail[MaxCandidates + 1]{};
+    for (int s = 1; s <= n; ++s)
+        tail[s] = Scale[s];
+    int share = 0;
+    for (int k = 1; k < Radius && share < MaxStops; ++k) {
+        double most = 0;
+        for (int s = 1; s <= n; ++s) {
+            tail[s] -= reach[static_cast<std::size_t>(k)][static_cast<std::size_t>(s)];
+            most = std::max(most, tail[s]);
+        }
+        if (most > StopShares[share] * first)
+            continue;
+        // The rest summed afresh (not by difference), widened for the rounding of each
+        // addition: each off by at most half a unit in the last place of a sum no larger
+        // than Scale.
+        Stops[StopCount] = k;
+        for (int s = 1; s <= n; ++s) {
+            double rest = 0;
+            for (int i = k + 1; i <= Radius; ++i)
+                rest += reach[static_cast<std::size_t>(i)][static_cast<std::size_t>(s)];
+            Slack[StopCount][s] = rest * (1 + 1e-9) + NeighbourCountOf(Radius) * 0x1p-51 * Scale[s];
+        }
+        ++StopCount;
+        while (share < MaxStops && most <= StopShares[share] * first)
+            ++share;  // a share this ring already meets has its look here
+    }
+}
+
+// Whether partial impacts (sums to ring CheckRing less the switching cost) settle the
+// decision: one candidate leads every other by more than both can still move, so it
+// alone is at the top of the whole sums too, and no tie can arise.
+bool FastImpacts::Decided(const double* impacts, int n, const double* slack) const
+{
+    int top = 1;
+    for (int s = 2; s <= n; ++s)
+        if (impacts[s] > impacts[top])
+            top = s;
+    const auto bound = [&](int s) { return slack[s] + 1e-12 * (std::abs(impacts[s]) + 2 * Scale[s]); };
+    const double topBound = bound(top);
+    for (int s = 1; s <= n; ++s)
+        if (s != top && !(impacts[top] - impacts[s] > topBound + bound(s)))
+            return false;
+    return true;
+}
+
+// Sums for decisions: where the outer rings weigh little, a sum stops after one of the
+// Stops where that settles the decision; the impacts it gives then have the same single
+// strategy at the top as the whole sums. The sums left go on together.
+void FastImpacts::SumToDecide(Model& m, const int* agentNos, int count, ImpactList* impacts)
+{
+    if (StopCount == 0) {
+        SumMany(m, agentNos, count, impacts);
+        return;
+    }
+    const World& w = m.Torus();
+    const int n = m.StrategyCount;
+    const bool coded = m.OneDimension() || m.DimSize == 2;
+    int lastOwn = 0;
+    for (int first = 0; first < count; first += MaxBatch) {
+        int batch = std::min(count - first, MaxBatch);
+        int bases[MaxBatch], owns[MaxBatch], which[MaxBatch];
+        for (int k = 0; k < batch; ++k) {
+            const int agent = agentNos[first + k], x = AgentColumn(w, agent), y = AgentRow(w, agent);
+            bases[k] = CodeIndex(x, y);
+            owns[k] = coded ? State[static_cast<std::size_t>(agent - 1)] >> CodeShift : StrategyOf(m, x, y);
+            which[k] = first + k;
+        }
+        lastOwn = owns[batch - 1];
+        alignas(64) double sums[MaxBatch][KernelLanes];
+        int done = 0;  // rings summed so far
+        for (int stop = 0; stop <= StopCount && batch > 0; ++stop) {
+            const int last = stop < StopCount ? Stops[stop] : Radius;
+            Sum(Codes.data(), bases, batch, Walk.data(), Terms.data(), RingSpan{done + 1, last}, n, sums);
+            done = last;
+            int left = 0;
+            for (int k = 0; k < batch; ++k) {
+                ImpactList& out = impacts[which[k]];
+                for (int s = 1; s <= n; ++s)
+                    out[s] = sums[k][s - 1] - SwitchCostOf(m, s, owns[k]);
+                if (stop < StopCount && !Decided(out.data(), n, Slack[stop])) {
+                    bases[left] = bases[k];
+                    owns[left] = owns[k];
+                    which[left] = which[k];
+                    if (left != k)
+                        std::memcpy(sums[left], sums[k], sizeof sums[k]);
+                    ++left;
+                }
+            }
+            batch = left;
+        }
+    }
+    m.SwitchCost = SwitchCostOf(m, n, lastOwn);
+}
+
+void FastImpacts::DropAllKept()
+{
+    for (std::uint8_t& state : State)
+        state &= static_cast<std::uint8_t>(~TiedBits);
 }
 
 // Every image of cell (x, y) in the padded torus takes code.
@@ -172,44 +301,54 @@ void FastImpacts::WriteCode(int x, int y, std::uint8_t code)
             if (column >= 0 && row >= 0)
                 Codes[static_cast<std::size_t>(column) * static_cast<std::size_t>(CodeStride) +
                       static_cast<std::size_t>(row)] = code;
+    std::uint8_t& state = State[static_cast<std::size_t>(y - 1) * static_cast<std::size_t>(Width) +
+                                static_cast<std::size_t>(x - 1)];
+    state = static_cast<std::uint8_t>((state & TiedBits) | (code << CodeShift));
 }
+
+namespace {
+
+// Clears the tied bits of bytes first .. last (first <= last): eight at a time where the
+// run is long enough, the last eight overlapping the ones before, as clearing twice
+// does no harm.
+void ClearTied(std::uint8_t* first, std::uint8_t* last, std::uint8_t tiedBits)
+{
+    const std::size_t length = static_cast<std::size_t>(last - first) + 1;
+    if (length < 8) {
+        for (std::uint8_t* p = first; p <= last; ++p)
+            *p &= static_cast<std::uint8_t>(~tiedBits);
+        return;
+    }
+    const std::uint64_t keep = ~(std::uint64_t{0x0101010101010101} * tiedBits);
+    const auto clear = [keep](std::uint8_t* p) {
+        std::uint64_t word;
+        std::memcpy(&word, p, sizeof word);
+        word &= keep;
+        std::memcpy(p, &word, sizeof word);
+    };
+    for (std::size_t k = 0; k + 8 <= length; k += 8)
+        clear(first + k);
+    clear(last - 7);
+}
+
+}  // namespace
 
 // Drops the kept decisions of every agent within reach of (x, y), itself included: in
 // each row of the diamond, the columns x - h .. x + h wrapped onto the torus.
 void FastImpacts::DropKeptAround(int x, int y)
 {
-    if (KeptWords == 1) {
-        // A row is one word: the run of 2h + 1 columns turned round the row's width.
-        const std::uint64_t row = Width == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << Width) - 1;
-        for (int dy = -Radius; dy <= Radius; ++dy) {
-            const int h = Radius - std::abs(dy);
-            const std::uint64_t run = (std::uint64_t{2} << (2 * h)) - 1;
-            const int start = (x - 1 - h + Width) % Width;
-            const std::uint64_t mask = start == 0 ? run : ((run << start) | (run >> (Width - start))) & row;
-            Kept[static_cast<std::size_t>(Wrap(y + dy, Height) - 1)] &= ~mask;
-        }
-        return;
-    }
-    const auto clear = [this](std::uint64_t* row, int from, int to) {  // columns 0-based, from <= to
-        for (int word = from / 64; word <= to / 64; ++word) {
-            const int lo = std::max(from, word * 64) - word * 64, hi = std::min(to, word * 64 + 63) - word * 64;
-            const std::uint64_t bits = (hi - lo == 63 ? ~std::uint64_t{0} : ((std::uint64_t{1} << (hi - lo + 1)) - 1))
-                                       << lo;
-            row[word] &= ~bits;
-        }
-    };
     for (int dy = -Radius; dy <= Radius; ++dy) {
-        std::uint64_t* row = Kept.data() + static_cast<std::size_t>(Wrap(y + dy, Height) - 1) * KeptWords;
+        std::uint8_t* row = State.data() + static_cast<std::size_t>(Wrap(y + dy, Height) - 1) * Width;
         const int h = Radius - std::abs(dy);
         const int from = x - 1 - h, to = x - 1 + h;
         if (from < 0) {
-            clear(row, 0, to);
-            clear(row, from + Width, Width - 1);
+            ClearTied(row, row + to, TiedBits);
+            ClearTied(row + from + Width, row + Width - 1, TiedBits);
         } else if (to >= Width) {
-            clear(row, from, Width - 1);
-            clear(row, 0, to - Width);
+            ClearTied(row + from, row + Width - 1, TiedBits);
+            ClearTied(row, row + to - Width, TiedBits);
         } else {
-            clear(row, from, to);
+            ClearTied(row + from, row + to, TiedBits);
         }
     }
 }
@@ -239,7 +378,7 @@ void FastImpacts::Sync(const Model& m)
         }
     }
     if (many) {
-        std::fill(Kept.begin(), Kept.end(), 0);
+        DropAllKept();
         return;
     }
     for (int agent : Changed)
@@ -289,7 +428,7 @@ void FastImpacts::SumMany(Model& m, const int* agentNos, int count, ImpactList* 
         for (int k = 0; k < batch; ++k)
             bases[k] = CodeIndex(AgentColumn(w, agentNos[first + k]), AgentRow(w, agentNos[first + k]));
         alignas(64) double sums[MaxBatch][KernelLanes];
-        Sum(Codes.data(), bases, batch, Walk.data(), Terms.data(), Radius, n, sums);
+        Sum(Codes.data(), bases, batch, Walk.data(), Terms.data(), RingSpan{1, Radius}, n, sums);
         for (int k = 0; k < batch; ++k) {
             const int agent = agentNos[first + k];
             const int own = StrategyOf(m, AgentColumn(w, agent), AgentRow(w, agent));
@@ -348,7 +487,7 @@ void FastImpacts::SumAheadFrom(Model& m, int pos)
     const int end = std::min(PlanCount, pos + PlanReach);
     for (int p = pos; p < end && size < PlanBatch && looked < horizon; ++p) {
         const int agent = Order[static_cast<std::size_t>(p)];
-        if (p != pos && ((Reuse && IsKept(AgentColumn(w, agent), AgentRow(w, agent))) || IsFixed(m, agent)))
+        if (p != pos && ((Reuse && IsKept(agent)) || IsFixed(m, agent)))
             continue;
         ++looked;
         if (p != pos && holds(p))
@@ -367,7 +506,7 @@ void FastImpacts::SumAheadFrom(Model& m, int pos)
             free[freeCount] = freeCount;
     }
     ImpactList sums[PlanBatch];
-    SumMany(m, agents, size, sums);
+    SumToDecide(m, agents, size, sums);
     for (int k = 0; k < size; ++k) {
         PlannedSum& slot = Ahead[static_cast<std::size_t>(free[k])];
         slot.Pos = positions[k];
@@ -407,21 +546,19 @@ void FastImpacts::DropPlannedNear(int x, int y)
 
 // In a large world a visit's agent lies anywhere in memory: what a visit reads is
 // fetched a few visits ahead, so that a settled round does not wait for memory.
-void FastImpacts::Prefetch(const Model& m, int agent) const
+void FastImpacts::Prefetch(int agent) const
 {
-    const int x = (agent - 1) % Width + 1, y = (agent - 1) / Width + 1;
-    __builtin_prefetch(&Tied[static_cast<std::size_t>(agent - 1)]);
-    __builtin_prefetch(&Kept[static_cast<std::size_t>(y - 1) * KeptWords + static_cast<std::size_t>(x - 1) / 64]);
-    __builtin_prefetch(&m.StrategyGrid[x][y]);
+    __builtin_prefetch(&State[static_cast<std::size_t>(agent - 1)]);
 }
 
-// The codes an agent's sum will read, where it has no kept decision: a column of its
-// neighbourhood at a time.
-void FastImpacts::PrefetchCodes(int agent) const
+// The codes an agent's sum will read, where it has no kept decision, a column of its
+// neighbourhood at a time; and its cell in the grid, which a change writes.
+void FastImpacts::PrefetchCodes(const Model& m, int agent) const
 {
-    const int x = (agent - 1) % Width + 1, y = (agent - 1) / Width + 1;
-    if (Reuse && IsKept(x, y))
+    if (Reuse && IsKept(agent))
         return;
+    const int x = (agent - 1) % Width + 1, y = (agent - 1) / Width + 1;
+    __builtin_prefetch(&m.StrategyGrid[x][y]);
     const std::uint8_t* centre = Codes.data() + CodeIndex(x, y);
     for (int dx = -Radius; dx <= Radius; ++dx) {
         const int reach = Radius - std::abs(dx);
@@ -439,7 +576,7 @@ void FastImpacts::PassOver(const Model& m, int x, int y)
         PlanCount = 0;
 }
 
-std::uint8_t FastImpacts::Decide(Model& m, int x, int y)
+FastImpacts::Decision FastImpacts::Decide(Model& m, int x, int y)
 {
     const int n = m.StrategyCount;
     const int agent = AgentNumber(m.Torus(), x, y);
@@ -448,15 +585,15 @@ std::uint8_t FastImpacts::Decide(Model& m, int x, int y)
         PlanCount = 0;  // not the visit the plan expects: the rest of the round goes unplanned
     else {
         if (Next + PrefetchAhead < PlanCount)
-            Prefetch(m, Order[static_cast<std::size_t>(Next + PrefetchAhead)]);
+            Prefetch(Order[static_cast<std::size_t>(Next + PrefetchAhead)]);
         if (Next + PrefetchCodesAhead < PlanCount)
-            PrefetchCodes(Order[static_cast<std::size_t>(Next + PrefetchCodesAhead)]);
+            PrefetchCodes(m, Order[static_cast<std::size_t>(Next + PrefetchCodesAhead)]);
     }
     if (n > MaxCandidates) {
         ImpactList impacts{};
         for (int s = 1; s <= n; ++s)
             impacts[s] = ImpactOf(m, x, y, s);
-        return ChooseStrategy(impacts, n, m.Random);
+        return {ChooseStrategy(impacts, n, m.Random), StrategyOf(m, x, y)};
     }
     const int pos = planned ? Next++ : -1;
     if (!planned) {
@@ -466,22 +603,26 @@ std::uint8_t FastImpacts::Decide(Model& m, int x, int y)
         Sync(m);
         ForgetAhead();
     }
-    std::uint8_t& tied = Tied[static_cast<std::size_t>(agent - 1)];
+    std::uint8_t& state = State[static_cast<std::size_t>(agent - 1)];
     ++VisitCount;
-    if (Reuse && IsKept(x, y)) {
+    if (Reuse && (state & TiedBits) != 0) {
         ++ReusedCount;
     } else {
+        unsigned tied;
         if (planned) {
-            tied = static_cast<std::uint8_t>(TiedAtTop(PlannedImpacts(m, pos), n));
+            tied = TiedAtTop(PlannedImpacts(m, pos), n);
         } else {
             ImpactList impacts;
-            SumMany(m, &agent, 1, &impacts);
-            tied = static_cast<std::uint8_t>(TiedAtTop(impacts, n));
+            SumToDecide(m, &agent, 1, &impacts);
+            tied = TiedAtTop(impacts, n);
         }
-        Keep(x, y);
+        state = static_cast<std::uint8_t>((state & ~TiedBits) | tied);
     }
-    m.SwitchCost = SwitchCostOf(m, n, StrategyOf(m, x, y));
-    return PickTied(tied, m.Random);
+    // The code is the strategy, but for a two-dimension population set up as another.
+    const std::uint8_t own = m.OneDimension() || m.DimSize == 2 ? static_cast<std::uint8_t>(state >> CodeShift)
+                                                                : StrategyOf(m, x, y);
+    m.SwitchCost = SwitchCostOf(m, n, own);
+    return {PickTied(state & TiedBits, m.Random), own};
 }
 
 }  // namespace model

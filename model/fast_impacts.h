@@ -11,7 +11,19 @@
 // has changed its code, and the terms it was taken with still hold. Changes made to the
 // grid from outside (set-up, interventions, tests) are found by comparing codes: all
 // of them when a round is planned, the visited agent's neighbourhood at an unplanned
-// visit. Its memory: about 2.3 bytes an agent at 15 rings in large worlds.
+// visit.
+//
+// What a visit reads of its own agent is one byte (State, by agent number): the agent's
+// code in the top bits and its kept decision (the tied set, none when 0) in the low
+// ones, so that a settled visit in a large world touches one line of its own. Its
+// memory: about 2.1 bytes an agent at 15 rings in large worlds.
+//
+// A decision needs only the set tied at the top. Where the weights fall steeply over the
+// rings, a sum for a decision stops after an inner ring when one candidate there leads
+// every other by more than the outer rings (and the rounding of their additions) can
+// move the two: that candidate alone tops the whole sums as well. Otherwise the sum goes
+// on from where it stopped, adding the same terms in the same order. Impacts asked for
+// as numbers (Impacts) are always whole sums.
 #pragma once
 
 #include "model/world.h"
@@ -35,9 +47,15 @@ constexpr int TermLanes = 8;   // candidates per term row (5 used at most)
 constexpr int MaxCandidates = 5;  // the most strategies the fast sum takes; more go to the reference
 
 // The terms of one ring: Rows[t][s - 1] is what a neighbour holding t adds to
-// candidate s, computed by the reference's own expression.
+// candidate s, computed by the reference's own expression; row 0, for a code the sum
+// does not take, adds nothing.
 struct alignas(64) TermBlock {
-    double Rows[TermLanes][TermLanes]{};
+    double Rows[MaxCandidates + 1][TermLanes]{};
+};
+
+// Rings First .. Last of a neighbourhood.
+struct RingSpan {
+    int First, Last;
 };
 
 class FastImpacts {
@@ -55,9 +73,12 @@ public:
     void PlanVisits(Model& m, const std::int32_t* order, int count);
 
     // The decision of the agent at (x, y) visited now: the strategy adopted, with one
-    // draw from m's generator on an exact tie. Leaves m.SwitchCost as the reference's
-    // calls in order would.
-    std::uint8_t Decide(Model& m, int x, int y);
+    // draw from m's generator on an exact tie, and the strategy the agent holds. Leaves
+    // m.SwitchCost as the reference's calls in order would.
+    struct Decision {
+        std::uint8_t Chosen, Own;
+    };
+    Decision Decide(Model& m, int x, int y);
     // The rest of the round goes unplanned.
     void DropPlan() { PlanCount = 0; }
     // The agent at (x, y) is visited and passed over (a fixed agent): the plan moves on.
@@ -80,8 +101,8 @@ public:
     std::size_t Bytes() const;
 
 private:
-    using SumFunction = void (*)(const std::uint8_t*, const int*, int, const std::int32_t*, const TermBlock*, int, int,
-                                 double (*)[TermLanes]);
+    using SumFunction = void (*)(const std::uint8_t*, const int*, int, const std::int32_t*, const TermBlock*, RingSpan,
+                                 int, double (*)[TermLanes]);
 
     bool TermsFit(const Model& m) const;
     bool TermsCurrent(const Model& m) const;
@@ -90,33 +111,30 @@ private:
     void SyncAround(const Model& m, int x, int y);
     void WriteCode(int x, int y, std::uint8_t code);
     void DropKeptAround(int x, int y);
-    bool IsKept(int x, int y) const
-    {
-        return (Kept[static_cast<std::size_t>(y - 1) * KeptWords + static_cast<std::size_t>(x - 1) / 64] >>
-                ((x - 1) % 64)) & 1;
-    }
-    void Keep(int x, int y)
-    {
-        Kept[static_cast<std::size_t>(y - 1) * KeptWords + static_cast<std::size_t>(x - 1) / 64] |=
-            std::uint64_t{1} << ((x - 1) % 64);
-    }
+    void DropAllKept();
+    static constexpr std::uint8_t TiedBits = 0x1F;  // a set of MaxCandidates strategies
+    static constexpr int CodeShift = 5;
+    bool IsKept(int agent) const { return (State[static_cast<std::size_t>(agent - 1)] & TiedBits) != 0; }
     int CodeIndex(int x, int y) const { return (x - 1 + Radius) * CodeStride + (y - 1 + Radius); }
     void SumMany(Model& m, const int* agentNos, int count, ImpactList* impacts);
+    void SumToDecide(Model& m, const int* agentNos, int count, ImpactList* impacts);
+    bool Decided(const double* impacts, int n, const double* slack) const;
+    void PlanStops(int n);
     void SumAheadFrom(Model& m, int pos);
     const ImpactList& PlannedImpacts(Model& m, int pos);
     void DropPlannedNear(int x, int y);
     void ForgetAhead();
-    void Prefetch(const Model& m, int agent) const;
-    void PrefetchCodes(int agent) const;
+    void Prefetch(int agent) const;
+    void PrefetchCodes(const Model& m, int agent) const;
 
     // The world.
     int Width = 0, Height = 0, Radius = 0;
     int CodeStride = 0;                  // Height + 2 x Radius
     std::vector<std::int32_t> Walk;      // neighbour offsets in Codes, in walk order
     std::vector<std::uint8_t> Codes;     // (Width + 2R) x (Height + 2R), column by column
-    int KeptWords = 0;                   // words of Kept a row
-    std::vector<std::uint64_t> Kept;     // bit x - 1 of row y - 1: agent (x, y) has a kept decision
-    std::vector<std::uint8_t> Tied;      // agent n - 1: bit s - 1 for each strategy s tied at the top
+    // Agent n - 1: its code (CodeShift up; the low three bits of it), and bit s - 1 for
+    // each strategy s tied at the top of its kept decision.
+    std::vector<std::uint8_t> State;
     std::vector<int> Changed;            // cells a sync found changed, while they are few
 
     // The terms and what they were built for.
@@ -124,6 +142,15 @@ private:
     double TermThreshold = 0;
     double TermDistances[MaxCandidates + 1][MaxCandidates + 1]{};
     std::vector<TermBlock> Terms;        // rings 0 .. Radius (0 unused)
+    // Where the outer rings weigh little, a sum for a decision may stop after ring
+    // Stops[j] (j < StopCount) if its top candidate leads the others by more than the
+    // rings left can move them: Slack[j][s] bounds what rings Stops[j] + 1 .. Radius add
+    // to candidate s, rounding included; Scale[s] bounds every partial sum.
+    static constexpr int MaxStops = 3;
+    int StopCount = 0;
+    int Stops[MaxStops]{};
+    double Slack[MaxStops][MaxCandidates + 1]{};
+    double Scale[MaxCandidates + 1]{};
     SumFunction Sum;
 
     // The plan of the round under way.

@@ -4,7 +4,8 @@
 // reference's sum bit for bit, whatever the vector width. Up to MaxBatch agents are
 // summed together, each its own chain of additions, so that several chains are in
 // flight at once. Neighbours are read from the padded code torus of FastImpacts, at
-// offsets that are the same for every agent. Included only by the two translation units
+// offsets that are the same for every agent. A sum may stop after a ring and go on later
+// from the sums it reached, which adds the same terms in the same order. Included only by the two translation units
 // that instantiate it; the templates have internal linkage and are always inlined into
 // the one function of each build, so each build's instruction set stays its own.
 #pragma once
@@ -21,37 +22,43 @@ constexpr int MaxBatch = PlanBatch;
 
 // codes: the padded code torus; bases[k]: the index of agent k in it; walk[n]: the
 // offset of neighbour n from any agent; terms[i]: the term rows of ring i, for rings
-// 1 .. rings; sums[k][s - 1]: the sum for candidate s.
+// first .. last; sums[k][s - 1]: the sum for candidate s, on entry the sum over rings
+// 1 .. first - 1 (ignored when first is 1).
 using SumBatchFunction = void (*)(const std::uint8_t* codes, const int* bases, int count, const std::int32_t* walk,
-                                  const TermBlock* terms, int rings, int candidates, double (*sums)[KernelLanes]);
+                                  const TermBlock* terms, RingSpan rings, int candidates,
+                                  double (*sums)[KernelLanes]);
 
 void SumBatchBaseline(const std::uint8_t* codes, const int* bases, int count, const std::int32_t* walk,
-                      const TermBlock* terms, int rings, int candidates, double (*sums)[KernelLanes]);
+                      const TermBlock* terms, RingSpan rings, int candidates, double (*sums)[KernelLanes]);
 #if defined(__x86_64__)
 void SumBatchWide(const std::uint8_t* codes, const int* bases, int count, const std::int32_t* walk,
-                  const TermBlock* terms, int rings, int candidates, double (*sums)[KernelLanes]);
+                  const TermBlock* terms, RingSpan rings, int candidates, double (*sums)[KernelLanes]);
 #endif
 
 namespace {
 
 template <typename V, int R, int K>
 [[gnu::always_inline]] inline void SumBatch(const std::uint8_t* codes, const int* bases, const std::int32_t* walk,
-                                            const TermBlock* terms, int rings, double (*sums)[KernelLanes])
+                                            const TermBlock* terms, RingSpan rings, double (*sums)[KernelLanes])
 {
     constexpr int W = sizeof(V) / sizeof(double);
     V acc[K][R];
-    std::memset(acc, 0, sizeof acc);
+    if (rings.First == 1)
+        std::memset(acc, 0, sizeof acc);
+    else
+        for (int k = 0; k < K; ++k)
+            std::memcpy(acc[k], sums[k], sizeof acc[k]);
     const std::uint8_t* agent[K];
     for (int k = 0; k < K; ++k)
         agent[k] = codes + bases[k];
-    int n = 0;
-    for (int i = 1; i <= rings; ++i) {
+    int n = NeighbourCountOf(rings.First - 1);
+    for (int i = rings.First; i <= rings.Last; ++i) {
         const auto& ring = terms[i].Rows;
         for (int end = n + 4 * i; n < end; ++n) {
             const int d = walk[n];
 #pragma GCC unroll 8
             for (int k = 0; k < K; ++k) {
-                const double* row = ring[agent[k][d] & (KernelLanes - 1)];
+                const double* row = ring[agent[k][d]];
 #pragma GCC unroll 4
                 for (int r = 0; r < R; ++r) {
                     V v;
@@ -67,7 +74,7 @@ template <typename V, int R, int K>
 
 template <typename V, int R>
 [[gnu::always_inline]] inline void SumBatchOfCount(const std::uint8_t* codes, const int* bases, int count,
-                                                   const std::int32_t* walk, const TermBlock* terms, int rings,
+                                                   const std::int32_t* walk, const TermBlock* terms, RingSpan rings,
                                                    double (*sums)[KernelLanes])
 {
     static_assert(MaxBatch == 8, "one case per batch size");

@@ -8,7 +8,7 @@
 namespace model {
 
 __attribute__((target("avx512f"))) void SumBatchWide(const std::uint8_t* codes, const int* bases, int count,
-                                                     const std::int32_t* walk, const TermBlock* terms, int rings,
+                                                     const std::int32_t* walk, const TermBlock* terms, RingSpan rings,
                                                      int candidates, double (*sums)[KernelLanes])
 {
     typedef double V2 __attribute__((vector_size(16)));

@@ -37,21 +37,22 @@ void UpdateAgent(Model& m, int x, int y, std::int32_t& changes, ImpactPath path)
         m.Fast.PassOver(m, x, y);
         return;
     }
-    std::uint8_t chosen;
+    FastImpacts::Decision decision;
     if (path == ImpactPath::Fast) {
-        chosen = m.Fast.Decide(m, x, y);
+        decision = m.Fast.Decide(m, x, y);
     } else {
         m.Fast.DropPlan();  // the grid changes behind the plan
         const int n = m.StrategyCount;
         ImpactList impacts{};
         for (int s = 1; s <= n; ++s)
             impacts[s] = ImpactOf(m, x, y, s);
-        chosen = ChooseStrategy(impacts, n, m.Random);
+        decision = {ChooseStrategy(impacts, n, m.Random), StrategyOf(m, x, y)};
     }
+    std::uint8_t chosen = decision.Chosen;
     if (m.Torus().Noise > 0 && m.Random.RandomReal() < NoiseOf(m.Torus()))
         chosen = static_cast<std::uint8_t>(m.Random.Random(m.StrategyCount) + 1);
 
-    if (chosen == StrategyOf(m, x, y))
+    if (chosen == decision.Own)
         return;
     ++changes;
     WriteStrategy(m, x, y, chosen);

@@ -244,6 +244,69 @@ void VisitAlone(Model& m, int x, int y, std::int32_t& changes)
     UpdateAgent(m, x, y, changes);
 }
 
+// Under the opening weights (falling with the fourth power of the ring) a decision's sum
+// may stop after an inner ring when the leader there cannot be caught. The agent at
+// (25, 25) holds 3; rings 1 .. Inner hold a pattern, the outer rings all hold Outer. The
+// planned fast visit must adopt what the reference adopts, with the same draws, whether
+// the outer rings turn the inner rings' order or not.
+struct OuterRingsCase {
+    const char* Name;
+    int Inner;
+    int (*InnerStrategy)(int n);  // neighbour n (walk order) of the inner rings
+    int Outer;
+    int Adopted;
+};
+
+void PrintTo(const OuterRingsCase& c, std::ostream* os) { *os << c.Name; }
+
+class OuterRings : public testing::TestWithParam<OuterRingsCase> {};
+
+TEST_P(OuterRings, DecideAsTheWholeSum)
+{
+    const OuterRingsCase& c = GetParam();
+    for (std::uint32_t seed = 1; seed <= 8; ++seed) {
+        std::vector<std::uint8_t> adopted;
+        std::vector<std::uint32_t> seeds;
+        for (ImpactPath path : {ImpactPath::Reference, ImpactPath::Fast}) {
+            Model m = testsupport::SetUpModel(testsupport::OneDimensionChoices(), seed);
+            WriteStrategy(m, 25, 25, 3);
+            for (int n = 0; n < NeighbourCount; ++n) {
+                const NeighbourCell cell = NeighbourOf(25, 25, n);
+                WriteStrategy(m, cell.Column, cell.Row,
+                              static_cast<std::uint8_t>(cell.Ring <= c.Inner ? c.InnerStrategy(n) : c.Outer));
+            }
+            std::int32_t changes = 0;
+            if (path == ImpactPath::Fast)
+                VisitAlone(m, 25, 25, changes);
+            else
+                UpdateAgent(m, 25, 25, changes, path);
+            adopted.push_back(m.StrategyGrid[25][25][1]);
+            seeds.push_back(m.Random.Seed);
+        }
+        ASSERT_EQ(adopted[1], adopted[0]) << "seed " << seed;
+        ASSERT_EQ(seeds[1], seeds[0]) << "seed " << seed;
+        if (c.Adopted != 0) {
+            EXPECT_EQ(adopted[0], c.Adopted) << "seed " << seed;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Patterns, OuterRings,
+    testing::Values(
+        // Ring 1 ties 2 and 4; the outer rings break the tie.
+        OuterRingsCase{"TieOfRingOneBrokenOutside", 1, [](int n) { return n % 2 == 0 ? 2 : 4; }, 4, 4},
+        // Ring 1 holds 1 throughout: a lead nothing outside can catch.
+        OuterRingsCase{"LeadOfRingOneKept", 1, [](int) { return 1; }, 5, 1},
+        // Rings 1 and 2 mix 2 and 4, a little more 2, about the agent's 3; rings 3 .. 15
+        // hold 4: the agent stays between them.
+        OuterRingsCase{"MixedInnerRingsAboutTheMiddle", 2,
+                       [](int n) { return n < 4 ? (n % 2 == 0 ? 2 : 4) : n < 9 ? 2 : 4; }, 4, 3},
+        // Rings 1 .. 3 put 2 ahead by more than rings 4 .. 15 all holding 4 can add.
+        OuterRingsCase{"LeadOfThreeRingsKept", 3, [](int n) { return n < 4 ? 2 : n % 3 == 0 ? 4 : 2; }, 4, 2},
+        // Every ring ties 2 and 4 exactly: one draw between them.
+        OuterRingsCase{"TieThroughEveryRing", 15, [](int n) { return n % 2 == 0 ? 2 : 4; }, 4, 0}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
 // Without a switching cost the tie holds whichever of 2 and 4 the agent holds. Visits in
 // successive planned rounds take the kept decision whenever the last one kept the
 // agent's strategy, and each must still draw once between the tied strategies.

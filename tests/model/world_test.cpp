@@ -145,7 +145,13 @@ INSTANTIATE_TEST_SUITE_P(Worlds, OddWorlds,
                     OddWorldCase{"FiftyByThirtyOneFifteenRings", World{50, 31, 15, 0},
                                  EqualWeights(testsupport::TwoDimensionChoices(item::Minority04))},
                     OddWorldCase{"SeventyWideFifteenRings", World{70, 33, 15, 0},
-                                 EqualWeights(testsupport::OneDimensionChoices(item::Group12))}),
+                                 EqualWeights(testsupport::OneDimensionChoices(item::Group12))},
+                    // The opening weights, falling steeply over the rings: sums that stop
+                    // after an inner ring where that settles the decision.
+                    OddWorldCase{"SixtyOneByFortyNineteenRingsSteepWeights", World{61, 40, 19, 0},
+                                 testsupport::OneDimensionChoices(item::Group12)},
+                    OddWorldCase{"FiftyByThirtyOneTwoDimensionsSteepWeights", World{50, 31, 15, 0},
+                                 testsupport::TwoDimensionChoices(item::HighCorr)}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 // An agent whose neighbours all hold 3 keeps 3 without a draw; the noise then draws
