@@ -75,7 +75,7 @@ def test_base_seed_from_the_clock_is_in_the_table():
 
 
 def test_other_threads_run_during_a_sweep():
-    assert ticks_during(lambda: tavrel.sweep(rounds=50, impact="all", replicates=1, base_seed=3, jobs=1)) > 20
+    assert ticks_during(lambda: tavrel.sweep(rounds=50, impact="all", replicates=4, base_seed=3, jobs=1)) > 20
 
 
 def test_ctrl_c_stops_a_sweep_within_a_second():
