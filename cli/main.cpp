@@ -3,7 +3,7 @@
 // a sweep of many runs instead (sweep/sweep_command.h), "tavrel plot ..." draws a
 // sweep's results (cli/plot_command.h).
 #include "cli/options.h"
-#include "cli/qt_parts.h"
+#include "cli/plot_command.h"
 #include "cli/runner.h"
 #include "platform/number_text.h"
 #include "platform/system.h"
@@ -19,15 +19,8 @@ int main(int argc, char** argv)
     const std::vector<std::string> args(argv + 1, argv + argc);
     if (!args.empty() && args[0] == "sweep")
         return sweep::Main(std::vector<std::string>(args.begin() + 1, args.end()), stdout, stderr);
-    if (!args.empty() && args[0] == "plot") {
-        std::string error;
-        const cli::QtParts* parts = cli::LoadQtParts(error);
-        if (!parts) {
-            std::fprintf(stderr, "tavrel plot: %s\n", error.c_str());
-            return 1;
-        }
-        return parts->PlotMain(std::vector<std::string>(args.begin() + 1, args.end()), stdout, stderr);
-    }
+    if (!args.empty() && args[0] == "plot")
+        return cli::PlotMain(std::vector<std::string>(args.begin() + 1, args.end()), stdout, stderr);
     const auto parsed = cli::ParseCommandLine(args);
     if (const auto* error = std::get_if<cli::UsageError>(&parsed)) {
         std::fprintf(stderr, "%s\n", error->Message.c_str());
