@@ -1,13 +1,13 @@
 // tavrel: plays one run of the model without a window and writes its log to standard
 // output. See HelpText() in options.cpp for the command line. "tavrel sweep ..." plays
-// a sweep of many runs instead (sweep/sweep_command.h), "tavrel plot ..." draws a
+// a sweep of many runs instead (cli/sweep_command.h), "tavrel plot ..." draws a
 // sweep's results (cli/plot_command.h).
 #include "cli/options.h"
 #include "cli/plot_command.h"
 #include "cli/runner.h"
+#include "cli/sweep_command.h"
 #include "platform/number_text.h"
 #include "platform/system.h"
-#include "sweep/sweep_command.h"
 
 #include <cstdio>
 #include <string>
@@ -18,7 +18,7 @@ int main(int argc, char** argv)
     platform::UseUnixLineEnds();
     const std::vector<std::string> args(argv + 1, argv + argc);
     if (!args.empty() && args[0] == "sweep")
-        return sweep::Main(std::vector<std::string>(args.begin() + 1, args.end()), stdout, stderr);
+        return cli::SweepMain(std::vector<std::string>(args.begin() + 1, args.end()), stdout, stderr);
     if (!args.empty() && args[0] == "plot")
         return cli::PlotMain(std::vector<std::string>(args.begin() + 1, args.end()), stdout, stderr);
     const auto parsed = cli::ParseCommandLine(args);
