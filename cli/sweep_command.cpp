@@ -8,6 +8,7 @@
 #include "sweep/sweep_command.h"
 
 #include <optional>
+#include <utility>
 #include <string>
 
 namespace cli {
@@ -50,21 +51,22 @@ int SweepMain(const std::vector<std::string>& args, std::FILE* out, std::FILE* e
     sweep::Progress progress(err, Program, toPlay, platform::IsTerminal(err));
     std::optional<std::string> failure;
     {
-        sweep::RunPool pool(plan, output.BaseSeed(), output.RunsToPlay(), options.Jobs > 0 ? options.Jobs : sweep::DefaultJobs(),
-                     output.KeepsRounds() ? sweep::RoundRecord::Keep : sweep::RoundRecord::Skip, sweep::StartThread,
-                     options.Structure ? sweep::StructureRecord::Keep : sweep::StructureRecord::Skip);
-        while (!pool.Done()) {
-            if (platform::InterruptGuard::Received() || failure)
-                pool.Stop();
-            for (const sweep::RunResult& result : pool.Collect(std::chrono::milliseconds(100))) {
-                if (!failure)
-                    failure = output.Add(result.Run, sweep::CsvRow(plan, output.BaseSeed(), result), sweep::PerRoundRows(result));
-                progress.Advance(1);
-            }
-            progress.Tick();
-        }
+        sweep::RunPool pool(plan, output.BaseSeed(), output.RunsToPlay(),
+                            options.Jobs > 0 ? options.Jobs : sweep::DefaultJobs(),
+                            output.KeepsRounds() ? sweep::RoundRecord::Keep : sweep::RoundRecord::Skip,
+                            sweep::StartThread,
+                            options.Structure ? sweep::StructureRecord::Keep : sweep::StructureRecord::Skip);
+        sweep::Gathering gathering;
+        gathering.ShouldStop = [&failure] { return platform::InterruptGuard::Received() != 0 || failure.has_value(); };
+        gathering.Take = [&](sweep::FinishedRun run) {
+            if (!failure)
+                failure = output.Add(run.Run, std::move(run.Row), std::move(run.Rounds));
+            progress.Advance(1);
+        };
+        gathering.AfterWait = [&progress] { progress.Tick(); };
+        std::optional<std::string> poolFailure = sweep::GatherRuns(pool, plan, output.BaseSeed(), gathering);
         if (!failure)
-            failure = pool.Failure();
+            failure = std::move(poolFailure);
     }
     progress.Finish();
 

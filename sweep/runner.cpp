@@ -186,4 +186,18 @@ std::optional<std::string> RunPool::Failure()
     return Error;
 }
 
+std::optional<std::string> GatherRuns(RunPool& pool, const Plan& plan, std::uint32_t baseSeed,
+                                      const Gathering& gathering)
+{
+    while (!pool.Done()) {
+        if (gathering.ShouldStop && gathering.ShouldStop())
+            pool.Stop();
+        for (const RunResult& result : pool.Collect(gathering.Wait))
+            gathering.Take({result.Run, CsvRow(plan, baseSeed, result), PerRoundRows(result)});
+        if (gathering.AfterWait)
+            gathering.AfterWait();
+    }
+    return pool.Failure();
+}
+
 }  // namespace sweep
