@@ -65,9 +65,9 @@ const std::vector<OptionRule>& OptionTable()
                            }});
         options.push_back({"history", "FILE", "a file name",
                            "also write every round to FILE: header \"round,changes,entropy,count1,...,\n"
-                           "countK,grid\", one row per round 0 .. N as in --csv, grid the 2,500\n"
-                           "strategy digits of agents 1 .. 2500 (row by row from the top). Written\n"
-                           "whole or not at all.",
+                           "countK,grid\", one row per round 0 .. N as in --csv, grid the strategy\n"
+                           "digits of the world's agents (2,500 in the default world) row by row from\n"
+                           "the top. Written whole or not at all.",
                            [](std::string_view value, Command& command) {
                                return platform::TakeFileName(value, command.Run.HistoryPath);
                            }});

@@ -405,7 +405,7 @@ py::dict Structure(const py::array& grid, int strategies)
     return StructureDict(figures);
 }
 
-// The structure of every round of a run's grids (rounds x 50 x 50, strategies 1 ..
+// The structure of every round of a run's grids (rounds x height x width, strategies 1 ..
 // strategies): clusters, largest, interface and clusters per strategy, one entry per round.
 py::tuple RoundStructures(const py::array_t<std::uint8_t, py::array::c_style | py::array::forcecast>& grids,
                           int strategies)

@@ -41,10 +41,11 @@ view::qt::RecordedRun RecordedRunOf(const run::RunHistory& history)
 {
     return {history.StrategyCount(),
             history.LastRound(),
-            [&history](int roundNo) { return history.Grid(roundNo); },
+            [&history](int roundNo) { return history.Cells(roundNo); },
             [&history](int roundNo) { return view::RecordedCounts(history.Round(roundNo).Counts); },
             [&history](int roundNo) { return history.Round(roundNo).Entropy; },
-            run::RunLabel(history.Choice(), history.Seed())};
+            run::RunLabel(history.Choice(), history.Seed()),
+            history.World()};
 }
 
 std::optional<std::string> MovieGif(const run::RunHistory& history, int delayMs)

@@ -60,7 +60,8 @@ def _words(choices, seed=None):
 
 class RunResult:
     """One run: seed, rounds_played, end_rule, log, fingerprint, and per round (0 is
-    the set-up) entropy, changes, counts and grids as NumPy arrays; clusters, largest,
+    the set-up) entropy, changes, counts and grids (rounds x height x width) as NumPy
+    arrays; clusters, largest,
     interface and clusters_per_strategy, counted from the grids when first asked for
     (see structure()); summary() once the run has ended."""
 

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QGuiApplication>
 #include <QImage>
 #include <QImageReader>
@@ -181,6 +183,10 @@ TEST_P(RunMetadata, PicturesAndMovieCarryTheSettingsThatReplayTheRun)
         EXPECT_EQ(image.text("seed").toStdString(), "4711");
         for (const auto& [name, value] : c.Written)
             EXPECT_EQ(image.text(QString::fromStdString(name)).toStdString(), value) << name;
+        // The default world is not told, so that its pictures say what they always said.
+        for (const char* world : {"size", "radius", "noise"})
+            if (std::none_of(c.Written.begin(), c.Written.end(), [&](const auto& w) { return w.first == world; }))
+                EXPECT_EQ(image.text(world).toStdString(), "") << world;
     }
     const std::string comment = GifComment(ReadFile(folder / "run.gif"));
     for (const auto& [name, value] : c.Written)
@@ -206,7 +212,11 @@ INSTANTIATE_TEST_SUITE_P(
                                  {{"rounds", "50"}, {"dims", "2"}, {"threshold", "0.5"}}},
                     MetadataCase{"FreeThresholdAndRoundLimit",
                                  {"--threshold", ".75", "--rounds", "70", "--impact", "sqrt"},
-                                 {{"rounds", "70"}, {"impact", "sqrt"}, {"threshold", "0.75"}}}),
+                                 {{"rounds", "70"}, {"impact", "sqrt"}, {"threshold", "0.75"}}},
+                    MetadataCase{"WorldOtherThanTheDefault",
+                                 {"--rounds", "20", "--size", "70x40", "--radius", "6", "--noise", ".02"},
+                                 {{"rounds", "20"}, {"size", "70x40"}, {"radius", "6"}, {"noise", "0.02"}}},
+                    MetadataCase{"SizeAlone", {"--rounds", "20", "--size", "45"}, {{"size", "45x45"}}}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 // A small sweep's results file, played again row by row.

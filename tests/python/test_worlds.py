@@ -5,6 +5,7 @@ import numpy as np
 import pytest
 
 import tavrel
+from conftest import runner
 
 
 def differ(a, b):
@@ -23,6 +24,18 @@ def test_a_world_of_its_own_size_is_laid_out_height_by_width():
     assert result.clusters.shape == (n + 1,) and result.largest.max() <= 23 * 17
     # A square world by one number.
     assert tavrel.Model(seed=1, size=9, radius=2).grid.shape == (9, 9)
+
+
+@pytest.mark.parametrize("world", [dict(size=(23, 17), radius=4, noise=0.02), dict(size=12, radius=5, dims=2),
+                                   dict(size="40x9", radius=1, noise="0.5", dist1="group12")])
+def test_a_world_run_equals_the_runners(world):
+    result = tavrel.run(seed=31, rounds=25, **world)
+    words = []
+    for name, value in world.items():
+        words += ["--" + name, "x".join(map(str, value)) if isinstance(value, tuple) else str(value)]
+    _, out, err = runner(*words, "--rounds", 25, "--seed", 31, "--fingerprint")
+    assert result.log == out.splitlines()
+    assert f"fingerprint: {result.fingerprint}" in err.splitlines()
 
 
 def test_the_set_ups_own_grid_gives_the_same_run_and_another_branches_it():
@@ -79,6 +92,22 @@ def test_an_intervention_shows_in_the_record_and_the_next_round_counts_only_deci
     assert np.array_equal(record.counts[2], counts)
     assert changes == differ(record.grids[3], record.grids[2]) > 0
     assert record.changes[3] == changes
+
+
+def test_fixed_agents_and_a_given_grid_play_as_the_runners_fixed_and_initial(tmp_path):
+    world = dict(size=(15, 11), radius=2, noise=0.1, rounds=30)
+    fixed = np.zeros((11, 15), dtype=np.uint8)
+    fixed[2:9:3, 1::2] = 1
+    recorded = tavrel.run(seed=8, **world)
+    result = tavrel.run(seed=8, fixed=fixed, grid=recorded.grids[4], **world)
+    mask = tmp_path / "fixed.txt"
+    mask.write_text("\n".join("".join(map(str, row)) for row in fixed) + "\n")
+    history = tmp_path / "history.csv"
+    runner("--size", "15x11", "--radius", 2, "--noise", 0.1, "--rounds", 30, "--seed", 8, "--history", history)
+    _, out, err = runner("--size", "15x11", "--radius", 2, "--noise", 0.1, "--rounds", 30, "--seed", 8,
+                         "--fixed", mask, "--initial", f"{history}:4", "--fingerprint")
+    assert result.log == out.splitlines()
+    assert f"fingerprint: {result.fingerprint}" in err.splitlines()
 
 
 def test_an_intervention_on_fixed_agents_holds_them_at_the_new_strategy():

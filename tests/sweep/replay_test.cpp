@@ -117,3 +117,40 @@ TEST_F(Replay, StructureRowsReplayByRunNumberWithTheirStructure)
 }
 
 }  // namespace
+
+namespace {
+
+// A row of a sweep over worlds replays in its own world, by run number and by its
+// choices with the runner's world options alike.
+TEST_F(Replay, WorldRowsReplayInTheirWorld)
+{
+    const auto results = Dir / "worlds.csv";
+    const testsupport::ProgramResult swept = testsupport::RunProgram(
+        TAVREL_PROGRAM, {"sweep", "--rounds", "40", "--dims", "1,2", "--size", "9,16x11", "--radius", "1,3",
+                         "--noise", "0.05", "--replicates", "1", "--base-seed", "31", "--jobs", "2", "--structure",
+                         "--out", results.string()});
+    ASSERT_EQ(swept.ExitCode, 0) << swept.Err;
+    const std::vector<std::string> lines = Lines(sweeptest::ReadFile(results));
+    ASSERT_EQ(lines.size(), 9u);
+    std::set<std::string> fingerprints;
+    for (std::size_t k = 1; k < lines.size(); ++k) {
+        SCOPED_TRACE(lines[k]);
+        const std::vector<std::string> row = Fields(lines[k]);
+        ASSERT_EQ(row.size(), static_cast<std::size_t>(sweep::ColumnCount + 6));
+        const std::string fingerprint = row[static_cast<std::size_t>(sweep::ColumnCount - 1)];
+        fingerprints.insert(fingerprint);
+        const testsupport::ProgramResult byNumber = testsupport::RunProgram(
+            TAVREL_PROGRAM, {"--replay", results.string() + ":" + row[0], "--fingerprint"});
+        ASSERT_EQ(byNumber.ExitCode, 0) << byNumber.Err;
+        EXPECT_EQ(byNumber.Err, "fingerprint: " + fingerprint + "\n");
+        const testsupport::ProgramResult byChoices = testsupport::RunProgram(
+            TAVREL_PROGRAM, {"--rounds", "40", "--dims", row[3], "--size", row[row.size() - 3], "--radius",
+                             row[row.size() - 2], "--noise", row.back(), "--seed", row[10], "--fingerprint"});
+        ASSERT_EQ(byChoices.ExitCode, 0) << byChoices.Err;
+        EXPECT_EQ(byChoices.Err, byNumber.Err);
+        EXPECT_EQ(byChoices.Out, byNumber.Out);
+    }
+    EXPECT_EQ(fingerprints.size(), 8u);
+}
+
+}  // namespace

@@ -51,7 +51,7 @@ std::string MovieGif(const RecordedRun& run, int delayMs)
         movie->AddFrame(frame, roundNo == run.LastRound ? LastFrameMs : delayMs);
     };
     PlayRecordedRounds(map, chart, run.StrategyCount, run.LastRound, run.Grids, run.Counts, WindowOuterWidth,
-                       WindowOuterHeight, takeFrame);
+                       WindowOuterHeight, takeFrame, run.World);
     return movie->Finish();
 }
 

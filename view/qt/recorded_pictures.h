@@ -32,6 +32,8 @@ struct RecordedRun {
     std::function<double(int roundNo)> Entropy;
     // The run's label: the movie's comment and the whole-run chart's title.
     std::string Label;
+    // The world the grids are of: its map layout, and the agents the chart's shares are of.
+    model::World World;
 };
 
 // The GIF file's bytes. Throws std::runtime_error when giflib fails.
