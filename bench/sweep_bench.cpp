@@ -4,6 +4,7 @@
 // the ratio of the two; on a machine whose cores are busy with other work the ratio
 // falls short of the number of threads.
 #include "bench/ratio_reporter.h"
+#include "cli/sweep_command.h"
 #include "sweep/sweep_command.h"
 
 #include <cstdio>
@@ -20,7 +21,7 @@ void SweepJobs(benchmark::State& state, const char* jobs)
                                         "--replicates", "4", "--base-seed", "1",   "--jobs",   jobs};
     std::FILE* sink = std::fopen("/dev/null", "w");
     for (auto _ : state)
-        if (sweep::Main(args, sink, sink) != sweep::ExitDone)
+        if (cli::SweepMain(args, sink, sink) != sweep::ExitDone)
             state.SkipWithError("the sweep failed");
     std::fclose(sink);
     state.counters["runs/s"] =

@@ -1,13 +1,13 @@
 // tavrel: plays one run of the model without a window and writes its log to standard
 // output. See HelpText() in options.cpp for the command line. "tavrel sweep ..." plays
-// a sweep of many runs instead (sweep/sweep_command.h), "tavrel plot ..." draws a
+// a sweep of many runs instead (cli/sweep_command.h), "tavrel plot ..." draws a
 // sweep's results (cli/plot_command.h).
 #include "cli/options.h"
-#include "cli/qt_parts.h"
+#include "cli/plot_command.h"
 #include "cli/runner.h"
+#include "cli/sweep_command.h"
 #include "platform/number_text.h"
 #include "platform/system.h"
-#include "sweep/sweep_command.h"
 
 #include <cstdio>
 #include <string>
@@ -18,16 +18,9 @@ int main(int argc, char** argv)
     platform::UseUnixLineEnds();
     const std::vector<std::string> args = platform::ProgramArguments(argc, argv);
     if (!args.empty() && args[0] == "sweep")
-        return sweep::Main(std::vector<std::string>(args.begin() + 1, args.end()), stdout, stderr);
-    if (!args.empty() && args[0] == "plot") {
-        std::string error;
-        const cli::QtParts* parts = cli::LoadQtParts(error);
-        if (!parts) {
-            std::fprintf(stderr, "tavrel plot: %s\n", error.c_str());
-            return 1;
-        }
-        return parts->PlotMain(std::vector<std::string>(args.begin() + 1, args.end()), stdout, stderr);
-    }
+        return cli::SweepMain(std::vector<std::string>(args.begin() + 1, args.end()), stdout, stderr);
+    if (!args.empty() && args[0] == "plot")
+        return cli::PlotMain(std::vector<std::string>(args.begin() + 1, args.end()), stdout, stderr);
     const auto parsed = cli::ParseCommandLine(args);
     if (const auto* error = std::get_if<cli::UsageError>(&parsed)) {
         std::fprintf(stderr, "%s\n", error->Message.c_str());

@@ -90,7 +90,7 @@ std::string Shown(double value)
     return platform::FixedText(value, std::abs(value) >= 100 ? 1 : std::abs(value) >= 10 ? 2 : 3, '.');
 }
 
-std::string SeedText(const PlotTable& table)
+std::string SeedText(const sweep::ResultsTable& table)
 {
     std::vector<std::string> seeds;
     for (std::uint32_t seed : table.BaseSeeds)
@@ -101,10 +101,10 @@ std::string SeedText(const PlotTable& table)
 
 // The runs behind the points: one number when they are all alike, else none (each
 // point then carries its own).
-std::optional<std::int64_t> CommonRuns(const PlotTable& table)
+std::optional<std::int64_t> CommonRuns(const sweep::ResultsTable& table)
 {
     std::optional<std::int64_t> runs;
-    for (const PlotPoint& point : table.Points) {
+    for (const sweep::ResultsPoint& point : table.Points) {
         if (runs && *runs != point.Runs)
             return std::nullopt;
         runs = point.Runs;
@@ -155,7 +155,7 @@ void Centre(QGraphicsSimpleTextItem* item, QPointF at)
 
 class Picture {
 public:
-    explicit Picture(const PlotTable& table) : Table(table)
+    explicit Picture(const sweep::ResultsTable& table) : Table(table)
     {
         Scene.addItem(Chart);
         Chart->setBackgroundRoundness(0);
@@ -206,7 +206,7 @@ public:
             auto* line = new QLineSeries;
             auto* upper = new QLineSeries;
             auto* lower = new QLineSeries;
-            for (const PlotPoint& point : Table.Points) {
+            for (const sweep::ResultsPoint& point : Table.Points) {
                 if (by && point.Keys[1] != groups[g])
                     continue;
                 const double x = xOf(point.Keys[0]);
@@ -258,7 +258,7 @@ public:
         Chart->addAxis(xAxis, Qt::AlignBottom);
         Chart->addAxis(yAxis, Qt::AlignLeft);
         double low = 1e300, high = -1e300;
-        for (const PlotPoint& point : Table.Points) {
+        for (const sweep::ResultsPoint& point : Table.Points) {
             low = std::min(low, point.Mean);
             high = std::max(high, point.Mean);
         }
@@ -273,7 +273,7 @@ public:
         centres->setMarkerSize(0.1);
         centres->setPen(Qt::NoPen);
         QList<qreal> means;
-        for (const PlotPoint& point : Table.Points) {
+        for (const sweep::ResultsPoint& point : Table.Points) {
             const QPointF centre(IndexOf(xs, point.Keys[0]), IndexOf(ys, point.Keys[1]));
             auto* top = new QLineSeries;
             auto* bottom = new QLineSeries;
@@ -339,7 +339,7 @@ public:
             auto* line = new QLineSeries;
             auto* upper = new QLineSeries;
             auto* lower = new QLineSeries;
-            for (const PlotPoint& point : Table.Points) {
+            for (const sweep::ResultsPoint& point : Table.Points) {
                 if (point.Keys[1] != strategies[s])
                     continue;
                 const double round = std::stod(point.Keys[0]);
@@ -383,7 +383,7 @@ public:
         auto* upper = new QLineSeries;
         auto* lower = new QLineSeries;
         double low = 1e300, high = -1e300;
-        for (const PlotPoint& point : Table.Points) {
+        for (const sweep::ResultsPoint& point : Table.Points) {
             const double round = std::stod(point.Keys[0]);
             line->append(round, point.Mean);
             upper->append(round, point.High.value_or(point.Mean));
@@ -477,11 +477,11 @@ private:
     struct Cell {
         QAbstractSeries* Series;
         QPointF Centre;
-        PlotPoint Point;
+        sweep::ResultsPoint Point;
         QColor TextColour;
     };
 
-    const PlotTable& Table;
+    const sweep::ResultsTable& Table;
     QGraphicsScene Scene;
     QChart* Chart = new QChart;  // owned by the scene
     std::vector<Mark> Marks;
@@ -491,20 +491,20 @@ private:
 
 }  // namespace
 
-std::string DrawPlot(const PlotTable& table, const std::string& source, bool svg)
+std::string DrawPlot(const sweep::ResultsTable& table, const std::string& source, bool svg)
 {
     const std::unique_ptr<QApplication> application = StartApplication();
     std::string bytes;
     {
         Picture picture(table);
         switch (table.Kind) {
-        case ChartKind::Lines:
+        case sweep::ChartKind::Lines:
             picture.Lines();
             break;
-        case ChartKind::HeatMap:
+        case sweep::ChartKind::HeatMap:
             picture.HeatMap();
             break;
-        case ChartKind::Rounds:
+        case sweep::ChartKind::Rounds:
             if (table.KeyNames.size() == 1)
                 picture.FigureRounds();
             else

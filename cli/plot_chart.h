@@ -17,6 +17,6 @@ constexpr int PlotWidth = 960;
 constexpr int PlotHeight = 600;
 
 // The picture of the table as PNG or SVG file bytes. source names the file(s) drawn.
-std::string DrawPlot(const PlotTable& table, const std::string& source, bool svg);
+std::string DrawPlot(const sweep::ResultsTable& table, const std::string& source, bool svg);
 
 }  // namespace cli

@@ -3,8 +3,9 @@
 #include "platform/atomic_file.h"
 #include "platform/command_line.h"
 #include "platform/system.h"
-#include "cli/plot_chart.h"
 #include "cli/plot_data.h"
+#include "cli/qt_parts.h"
+#include "sweep/analysis.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -41,14 +42,14 @@ int PlotMain(const std::vector<std::string>& args, std::FILE* out, std::FILE* er
             return ExitBadInput;
         }
 
-    auto built = BuildPlotTable(options);
+    auto built = sweep::AnalyseResults(options);
     if (auto* message = std::get_if<std::string>(&built)) {
         std::fprintf(err, "%s: %s\n", Program, message->c_str());
         return ExitBadInput;
     }
-    const PlotTable& table = std::get<PlotTable>(built);
+    const sweep::ResultsTable& table = std::get<sweep::ResultsTable>(built);
     if (options.Data) {
-        const std::string text = PlotTableCsv(table);
+        const std::string text = sweep::ResultsTableCsv(table);
         if (std::fwrite(text.data(), 1, text.size(), out) != text.size() || std::fflush(out) != 0) {
             if (platform::ReaderGone(out, errno))
                 return ExitDrawn;  // as on POSIX, where SIGPIPE ends the program quietly
@@ -58,6 +59,13 @@ int PlotMain(const std::vector<std::string>& args, std::FILE* out, std::FILE* er
         return ExitDrawn;
     }
 
+    // Only the picture needs Qt.
+    std::string partsError;
+    const QtParts* parts = LoadQtParts(partsError);
+    if (!parts) {
+        std::fprintf(err, "%s: %s\n", Program, partsError.c_str());
+        return ExitWriteFailed;
+    }
     std::string source = options.ResultsPath.substr(options.ResultsPath.find_last_of('/') + 1);
     if (options.PerRoundPath)
         source += ", " + options.PerRoundPath->substr(options.PerRoundPath->find_last_of('/') + 1);
@@ -69,7 +77,7 @@ int PlotMain(const std::vector<std::string>& args, std::FILE* out, std::FILE* er
         std::fprintf(err, "%s: --out: %s; use a file in an existing, writable folder\n", Program, error->c_str());
         return ExitBadInput;
     }
-    file.Write(DrawPlot(table, source, extension == ".svg"));
+    file.Write(parts->DrawPlot(table, source, extension == ".svg"));
     if (auto error = file.Commit()) {
         std::fprintf(err, "%s: --out: %s\n", Program, error->c_str());
         return ExitWriteFailed;

@@ -18,6 +18,9 @@
 namespace run {
 class RunHistory;
 }
+namespace sweep {
+struct ResultsTable;
+}
 
 namespace cli {
 
@@ -40,7 +43,7 @@ public:
     virtual std::optional<std::string> ChartPng(const RunStamp& stamp) const = 0;
 };
 
-constexpr int QtPartsVersion = 3;
+constexpr int QtPartsVersion = 4;
 
 struct QtParts {
     int Version;
@@ -49,8 +52,8 @@ struct QtParts {
     // encoding failed.
     std::optional<std::string> (*MovieGif)(const run::RunHistory& history, int delayMs);
     std::optional<std::string> (*SeriesPng)(const run::RunHistory& history);
-    // `tavrel plot` (cli/plot_command.h).
-    int (*PlotMain)(const std::vector<std::string>& args, std::FILE* out, std::FILE* err);
+    // The picture of `tavrel plot` as PNG or SVG file bytes (cli/plot_chart.h).
+    std::string (*DrawPlot)(const sweep::ResultsTable& table, const std::string& source, bool svg);
 };
 
 // The parts, loaded on first use from beside the running program (or the library

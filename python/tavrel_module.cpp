@@ -456,29 +456,40 @@ py::tuple Sweep(const std::vector<std::string>& words, py::object progress, bool
         sweep::RunPool pool(plan, baseSeed, std::move(runs), options.Jobs > 0 ? options.Jobs : sweep::DefaultJobs(),
                             perRound ? sweep::RoundRecord::Keep : sweep::RoundRecord::Skip, sweep::StartThread,
                             options.Structure ? sweep::StructureRecord::Keep : sweep::StructureRecord::Skip);
-        while (true) {
-            std::vector<sweep::RunResult> finished;
-            bool done = false;
-            {
-                py::gil_scoped_release release;
-                finished = pool.Collect(std::chrono::milliseconds(100));
-                done = finished.empty() && pool.Done();
+        // Runs are gathered without the interpreter's lock; the progress callback and
+        // the check for Ctrl-C take it back.
+        bool interrupted = false;
+        const bool reportProgress = !progress.is_none();
+        std::size_t taken = 0;
+        sweep::Gathering gathering;
+        gathering.ShouldStop = [&interrupted] {
+            if (!interrupted) {
+                py::gil_scoped_acquire acquire;
+                interrupted = PyErr_CheckSignals() != 0;
             }
-            for (const sweep::RunResult& result : finished) {
-                rows.emplace(result.Run, sweep::CsvRow(plan, baseSeed, result));
-                if (perRound)
-                    rounds.emplace(result.Run, sweep::PerRoundRows(result));
-            }
-            if (!finished.empty() && !progress.is_none())
-                progress(finished.size(), total);
-            if (PyErr_CheckSignals() != 0) {
-                pool.Stop();
-                throw py::error_already_set();
-            }
-            if (done)
-                break;
+            return interrupted;
+        };
+        gathering.Take = [&](sweep::FinishedRun run) {
+            rows.emplace(run.Run, std::move(run.Row));
+            if (perRound)
+                rounds.emplace(run.Run, std::move(run.Rounds));
+            ++taken;
+        };
+        gathering.AfterWait = [&] {
+            if (taken == 0 || !reportProgress)
+                return;
+            py::gil_scoped_acquire acquire;
+            progress(taken, total);
+            taken = 0;
+        };
+        std::optional<std::string> failure;
+        {
+            py::gil_scoped_release release;
+            failure = sweep::GatherRuns(pool, plan, baseSeed, gathering);
         }
-        if (std::optional<std::string> failure = pool.Failure())
+        if (interrupted)
+            throw py::error_already_set();
+        if (failure)
             throw std::runtime_error("tavrel sweep: " + *failure);
     }
     if (rows.size() != total)

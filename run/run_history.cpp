@@ -39,6 +39,16 @@ void RunHistory::Begin(const model::Model& m, std::uint32_t seed)
     Figures.reserve(rounds);
 }
 
+RoundFigures FiguresOf(const model::Model& m, std::optional<std::int32_t> changes, double entropy)
+{
+    RoundFigures figures;
+    figures.Changes = changes;
+    figures.Entropy = entropy;
+    for (int s = 1; s <= m.StrategyCount; ++s)
+        figures.Counts[static_cast<std::size_t>(s)] = m.StrategyFreq[1][s];
+    return figures;
+}
+
 void RunHistory::Record(const model::Model& m, std::int32_t roundNo, std::optional<std::int32_t> changes,
                         double entropy)
 {
@@ -49,10 +59,7 @@ void RunHistory::Record(const model::Model& m, std::int32_t roundNo, std::option
     const std::size_t start = Grids.size();
     Grids.resize(start + AgentsOf(RunWorld));
     WriteGrid(m, Grids.data() + start);
-    RoundFigures figures;
-    figures.Changes = changes;
-    Figures.push_back(figures);
-    Amend(m, entropy);
+    Figures.push_back(FiguresOf(m, changes, entropy));
 }
 
 void RunHistory::Amend(const model::Model& m, double entropy)
@@ -61,10 +68,7 @@ void RunHistory::Amend(const model::Model& m, double entropy)
         throw std::logic_error("run history: no round of this world to amend");
     WriteGrid(m, Grids.data() + (Figures.size() - 1) * AgentsOf(RunWorld));
     RoundFigures& figures = Figures.back();
-    figures.Entropy = entropy;
-    figures.Counts.fill(0);
-    for (int s = 1; s <= m.StrategyCount; ++s)
-        figures.Counts[static_cast<std::size_t>(s)] = m.StrategyFreq[1][s];
+    figures = FiguresOf(m, figures.Changes, entropy);
 }
 
 void RunHistory::Clear()

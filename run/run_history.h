@@ -30,6 +30,11 @@ struct RoundFigures {
     std::array<std::int32_t, model::SlotCount + 1> Counts{};  // strategies 1 .. StrategyCount
 };
 
+// The figures of the round m shows now: its changes and entropy as the driver tells
+// them, the counts from StrategyFreq row 1. The one way every record of rounds (this
+// history, a sweep's per-round table) takes them.
+RoundFigures FiguresOf(const model::Model& m, std::optional<std::int32_t> changes, double entropy);
+
 class RunHistory {
 public:
     // Forgets every round and starts the record of a run set up on m with seed.

@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -46,18 +47,16 @@ int Finish(int code)
 // Runs on every rank but 0: plays its runs and sends the rows.
 int PlayAndSend(sweep::RunPool& pool, const sweep::Plan& plan, std::uint32_t baseSeed)
 {
-    while (!pool.Done()) {
-        if (platform::InterruptGuard::Received())
-            pool.Stop();
-        for (const sweep::RunResult& result : pool.Collect(std::chrono::milliseconds(100))) {
-            std::string row = sweep::CsvRow(plan, baseSeed, result);
-            if (!result.PerRound.empty())
-                row += "\n" + sweep::PerRoundRows(result);
-            MPI_Send(row.data(), static_cast<int>(row.size()), MPI_CHAR, 0, RowTag, MPI_COMM_WORLD);
-        }
-    }
+    sweep::Gathering gathering;
+    gathering.ShouldStop = [] { return platform::InterruptGuard::Received() != 0; };
+    gathering.Take = [](sweep::FinishedRun run) {
+        std::string row = std::move(run.Row);
+        if (!run.Rounds.empty())
+            row += "\n" + run.Rounds;
+        MPI_Send(row.data(), static_cast<int>(row.size()), MPI_CHAR, 0, RowTag, MPI_COMM_WORLD);
+    };
     int status = 0;
-    if (auto failure = pool.Failure()) {
+    if (auto failure = sweep::GatherRuns(pool, plan, baseSeed, gathering)) {
         std::fprintf(stderr, "%s: %s\n", Program.c_str(), failure->c_str());
         status = sweep::ExitFailed;
     } else if (const int signal = platform::InterruptGuard::Received()) {
@@ -80,20 +79,12 @@ int PlayAndGather(sweep::RunPool& pool, const sweep::Plan& plan, sweep::SweepOut
             failure = output.Add(run, std::move(row), std::move(rounds));
         progress.Advance(1);
     };
-    bool poolDone = false;
-    while (!poolDone || ranksDone < ranks) {
-        if (platform::InterruptGuard::Received() || failure)
-            pool.Stop();
-        if (!poolDone) {
-            for (const sweep::RunResult& result : pool.Collect(std::chrono::milliseconds(20)))
-                take(result.Run, sweep::CsvRow(plan, output.BaseSeed(), result), sweep::PerRoundRows(result));
-            poolDone = pool.Done();
-        }
+    // Takes every message waiting from the other ranks; false when there was none.
+    auto receive = [&] {
         int waiting = 0;
         MPI_Status probe;
         MPI_Iprobe(MPI_ANY_SOURCE, MPI_ANY_TAG, MPI_COMM_WORLD, &waiting, &probe);
-        if (!waiting && poolDone)
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        const bool any = waiting != 0;
         while (waiting) {
             if (probe.MPI_TAG == RowTag) {
                 int length = 0;
@@ -114,12 +105,31 @@ int PlayAndGather(sweep::RunPool& pool, const sweep::Plan& plan, sweep::SweepOut
             }
             MPI_Iprobe(MPI_ANY_SOURCE, MPI_ANY_TAG, MPI_COMM_WORLD, &waiting, &probe);
         }
+        return any;
+    };
+
+    // This rank's own runs, with the other ranks' rows taken between the waits.
+    sweep::Gathering gathering;
+    gathering.ShouldStop = [&failure] { return platform::InterruptGuard::Received() != 0 || failure.has_value(); };
+    gathering.Take = [&take](sweep::FinishedRun run) {
+        take(run.Run, std::move(run.Row), std::move(run.Rounds));
+    };
+    gathering.AfterWait = [&] {
+        receive();
+        progress.Tick();
+    };
+    gathering.Wait = std::chrono::milliseconds(20);
+    std::optional<std::string> poolFailure = sweep::GatherRuns(pool, plan, output.BaseSeed(), gathering);
+    // Then the other ranks' rows until every rank is done.
+    while (ranksDone < ranks) {
+        if (!receive())
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
         progress.Tick();
     }
     progress.Finish();
 
     if (!failure)
-        failure = pool.Failure();
+        failure = std::move(poolFailure);
     if (!failure)
         failure = output.WriteWaiting();
     if (failure) {

@@ -1,4 +1,3 @@
-#include <algorithm>
 #include "sweep/results.h"
 
 #include "platform/command_line.h"
@@ -7,6 +6,7 @@
 #include "sweep/options.h"
 
 #include <cmath>
+#include <span>
 #include <vector>
 
 namespace sweep {
@@ -173,8 +173,7 @@ std::string EntropyRange(int strategyCount)
 // count1 .. count5 from fields[0 ..]: whole numbers for the strategyCount strategies,
 // adding up to the agents, the others empty. The reason when they are not.
 std::optional<std::string> CheckCounts(const std::vector<std::string_view>& fields, std::size_t first,
-                                       int strategyCount, std::array<std::int32_t, MaxStrategies + 1>& counts,
-                                       std::int64_t agentCount)
+                                       int strategyCount, std::span<std::int32_t> counts, std::int64_t agentCount)
 {
     std::int64_t agents = 0;
     for (int s = 1; s <= MaxStrategies; ++s) {
@@ -201,8 +200,7 @@ std::optional<std::string> CheckCounts(const std::vector<std::string_view>& fiel
 // at least one cluster per strategy held, the largest no larger than the largest
 // count, the interface 0 exactly when there is one cluster.
 std::optional<std::string> ReadStructureFields(const std::vector<std::string_view>& fields, std::size_t first,
-                                               int strategyCount,
-                                               const std::array<std::int32_t, MaxStrategies + 1>& counts,
+                                               int strategyCount, std::span<const std::int32_t> counts,
                                                std::optional<StructureFields>& structure, std::int64_t agentCount)
 {
     int held = 0;

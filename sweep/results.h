@@ -38,6 +38,7 @@
 
 #include "model/structure.h"
 #include "run/run_driver.h"
+#include "run/run_history.h"
 #include "sweep/plan.h"
 
 #include <array>
@@ -66,13 +67,11 @@ struct StructureFields {
 };
 StructureFields FieldsOf(const model::StructureFigures& figures);
 
-// The figures of one round of a run, as the driver shows them after the round.
-struct RoundFigures {
-    std::int32_t Round = 0;               // 0 after set-up
-    std::optional<std::int32_t> Changes;  // none in round 0
-    double Entropy = 0;
-    std::array<std::int32_t, MaxStrategies + 1> Counts{};  // strategies 1 .. the run's StrategyCount
-    std::optional<StructureFields> Structure;               // only when measured
+// One round of a run as the per-round table writes it: the run's record of the round
+// (run::FiguresOf), with its number and, when measured, its structure.
+struct RoundFigures : run::RoundFigures {
+    std::int32_t Round = 0;                    // 0 after set-up
+    std::optional<StructureFields> Structure;  // only when measured
 };
 
 struct RunResult {

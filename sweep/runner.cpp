@@ -23,7 +23,8 @@ private:
 };
 
 // A run whose every round is kept: the figures the driver shows after set-up and after
-// each round, with their structure when a counter is given.
+// each round, taken as the run's history takes them, with their structure when a
+// counter is given.
 class RoundRecorder : public QuietDisplay {
 public:
     RoundRecorder(const std::atomic<bool>* abort, std::vector<RoundFigures>& rounds,
@@ -34,12 +35,8 @@ public:
     void ShowRoundFigures(const model::Model& m, std::int32_t roundNo, std::optional<std::int32_t> changes,
                           double entropy) override
     {
-        RoundFigures figures;
+        RoundFigures figures{run::FiguresOf(m, changes, entropy)};
         figures.Round = roundNo;
-        figures.Changes = changes;
-        figures.Entropy = entropy;
-        for (int s = 1; s <= m.StrategyCount && s <= MaxStrategies; ++s)
-            figures.Counts[static_cast<std::size_t>(s)] = m.StrategyFreq[1][s];
         if (Counter)
             figures.Structure = FieldsOf(Counter->Measure(m));
         Rounds.push_back(figures);
@@ -184,6 +181,20 @@ std::optional<std::string> RunPool::Failure()
 {
     std::lock_guard<std::mutex> guard(Lock);
     return Error;
+}
+
+std::optional<std::string> GatherRuns(RunPool& pool, const Plan& plan, std::uint32_t baseSeed,
+                                      const Gathering& gathering)
+{
+    while (!pool.Done()) {
+        if (gathering.ShouldStop && gathering.ShouldStop())
+            pool.Stop();
+        for (const RunResult& result : pool.Collect(gathering.Wait))
+            gathering.Take({result.Run, CsvRow(plan, baseSeed, result), PerRoundRows(result)});
+        if (gathering.AfterWait)
+            gathering.AfterWait();
+    }
+    return pool.Failure();
 }
 
 }  // namespace sweep

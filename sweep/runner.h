@@ -91,4 +91,26 @@ private:
     std::vector<std::thread> Workers;
 };
 
+// A finished run as the sweep's tables write it.
+struct FinishedRun {
+    std::int64_t Run = 0;  // the plan's index
+    std::string Row;       // the results row, without line end (CsvRow)
+    std::string Rounds;    // the per-round rows, each with its line end (PerRoundRows); empty unless kept
+};
+
+// What a front end does while a pool's runs are gathered.
+struct Gathering {
+    std::function<bool()> ShouldStop;       // asked before every wait; true stops the pool
+    std::function<void(FinishedRun)> Take;  // every finished run, in the order collected
+    std::function<void()> AfterWait;        // after every wait: progress, messages from elsewhere
+    std::chrono::milliseconds Wait{100};
+};
+
+// The one loop that gathers a pool's runs, for `tavrel sweep`, tavrel-mpi and the
+// Python module alike: until every run has ended and been taken, stops the pool when
+// asked to, waits for finished runs and hands each on as rows. Returns what made the
+// pool fail, if anything did.
+std::optional<std::string> GatherRuns(RunPool& pool, const Plan& plan, std::uint32_t baseSeed,
+                                      const Gathering& gathering);
+
 }  // namespace sweep

@@ -15,12 +15,6 @@
 
 namespace sweep {
 
-namespace {
-
-const std::string Program = "tavrel sweep";
-
-}  // namespace
-
 std::variant<std::unique_ptr<SweepOutput>, Failure> SweepOutput::Open(const SweepOptions& options, const Plan& plan,
                                                                        std::FILE* out, std::FILE* err,
                                                                        const std::string& program)
@@ -221,76 +215,6 @@ std::optional<std::string> SweepOutput::Complete()
         return error;
     InOrder = true;
     return std::nullopt;
-}
-
-int Main(const std::vector<std::string>& args, std::FILE* out, std::FILE* err)
-{
-    auto parsed = ParseSweepOptions(args, Program);
-    if (auto* error = std::get_if<UsageError>(&parsed)) {
-        std::fprintf(err, "%s\n", error->Message.c_str());
-        return ExitBadInput;
-    }
-    const SweepOptions& options = std::get<SweepOptions>(parsed);
-    for (const std::string& note : options.Notes)
-        std::fprintf(err, "%s\n", note.c_str());
-    if (options.Help) {
-        std::fputs(SweepHelpText(Program).c_str(), out);
-        return ExitDone;
-    }
-
-    if (options.DryRun) {
-        std::fputs(DryRunText(options).c_str(), out);
-        return ExitDone;
-    }
-    const Plan plan(options.Items, options.Replicates, options.WorldColumns());
-    auto opened = SweepOutput::Open(options, plan, out, err, Program);
-    if (auto* failure = std::get_if<Failure>(&opened)) {
-        std::fprintf(err, "%s: %s\n", Program.c_str(), failure->Message.c_str());
-        return failure->ExitCode;
-    }
-    SweepOutput& output = *std::get<std::unique_ptr<SweepOutput>>(opened);
-
-    platform::InterruptGuard interrupt;
-    const std::int64_t toPlay = static_cast<std::int64_t>(output.RunsToPlay().size());
-    Progress progress(err, Program, toPlay, platform::IsTerminal(err));
-    std::optional<std::string> failure;
-    {
-        RunPool pool(plan, output.BaseSeed(), output.RunsToPlay(), options.Jobs > 0 ? options.Jobs : DefaultJobs(),
-                     output.KeepsRounds() ? RoundRecord::Keep : RoundRecord::Skip, StartThread,
-                     options.Structure ? StructureRecord::Keep : StructureRecord::Skip);
-        while (!pool.Done()) {
-            if (platform::InterruptGuard::Received() || failure)
-                pool.Stop();
-            for (const RunResult& result : pool.Collect(std::chrono::milliseconds(100))) {
-                if (!failure)
-                    failure = output.Add(result.Run, CsvRow(plan, output.BaseSeed(), result), PerRoundRows(result));
-                progress.Advance(1);
-            }
-            progress.Tick();
-        }
-        if (!failure)
-            failure = pool.Failure();
-    }
-    progress.Finish();
-
-    if (!failure)
-        failure = output.WriteWaiting();
-    if (failure && output.ReaderGone())
-        return ExitDone;
-    if (failure) {
-        std::fprintf(err, "%s: %s\n", Program.c_str(), failure->c_str());
-        return ExitFailed;
-    }
-    if (const int signal = platform::InterruptGuard::Received()) {
-        std::fprintf(err, "%s: interrupted; the rows written are complete%s\n", Program.c_str(),
-                     options.OutPath ? ", and --resume plays the missing runs" : "");
-        return 128 + signal;
-    }
-    if (auto error = output.Complete()) {
-        std::fprintf(err, "%s: %s\n", Program.c_str(), error->c_str());
-        return ExitFailed;
-    }
-    return ExitDone;
 }
 
 }  // namespace sweep

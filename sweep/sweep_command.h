@@ -1,13 +1,6 @@
-// The sweep command, `tavrel sweep`: parses the sweep's options, opens or resumes the
-// results, plays the missing runs on a pool of threads and writes their rows in run
-// order, with progress on standard error. The runner's main calls Main; tavrel-mpi
-// builds its own distribution of runs from SweepOutput and RunPool.
-//
-// Exit status: 0 when every run of the sweep (or task share) is in the output; 2 for a
-// bad command line or output file, before anything is written; 1 when the output
-// cannot be written or a run fails; 128 + signal number when interrupted by SIGINT or
-// SIGTERM (on Windows Ctrl-C gives 130, closing the console 143), after the finished
-// rows have been written (platform::InterruptGuard).
+// Where a sweep's rows go: the results (new, or resumed) and the per-round file, rows
+// written in run order as runs finish. `tavrel sweep` (cli/sweep_command.h) and
+// tavrel-mpi both write through SweepOutput; the exit statuses below are theirs.
 #pragma once
 
 #include "sweep/options.h"
@@ -100,8 +93,5 @@ private:
     std::int64_t RoundsLastWritten = -1;
     bool RoundsInOrder = true;
 };
-
-// The whole command; args are those after "sweep". Rows go to `out` without --out.
-int Main(const std::vector<std::string>& args, std::FILE* out, std::FILE* err);
 
 }  // namespace sweep

@@ -1,6 +1,6 @@
 // The table of the runner's Qt parts, the one symbol this library exports: the runner's
-// pictures and movies made by view/qt from what the run knows, and `tavrel plot`.
-#include "cli/plot_command.h"
+// pictures and movies made by view/qt from what the run knows, and the picture of `tavrel plot`.
+#include "cli/plot_chart.h"
 #include "cli/qt_parts.h"
 #include "platform/dynamic_library.h"
 #include "run/run_history.h"
@@ -64,7 +64,7 @@ std::optional<std::string> SeriesPng(const run::RunHistory& history)
                                run::RunMetadata(history.Choice(), history.Seed()));
 }
 
-const cli::QtParts Parts{cli::QtPartsVersion, &MakeRunPictures, &MovieGif, &SeriesPng, &cli::PlotMain};
+const cli::QtParts Parts{cli::QtPartsVersion, &MakeRunPictures, &MovieGif, &SeriesPng, &cli::DrawPlot};
 
 }  // namespace
 

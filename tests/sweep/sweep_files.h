@@ -2,6 +2,7 @@
 // the sweep command run in-process with its output and messages captured.
 #pragma once
 
+#include "cli/sweep_command.h"
 #include "sweep/sweep_command.h"
 #include "tests/support/files.h"
 
@@ -67,7 +68,7 @@ inline Outcome Sweep(const std::vector<std::string>& args)
     std::FILE* out = std::tmpfile();
     std::FILE* err = std::tmpfile();
     Outcome outcome;
-    outcome.ExitCode = sweep::Main(args, out, err);
+    outcome.ExitCode = cli::SweepMain(args, out, err);
     outcome.Out = StreamText(out);
     outcome.Err = StreamText(err);
     return outcome;

@@ -33,7 +33,7 @@ TEST_P(Stopped, LeavesOnlyCompleteRowsThatResumeCompletes)
         std::FILE* quiet = std::fopen("/dev/null", "w");
         auto words = sweeptest::Words(args + rounds + " --jobs 2");
         words.insert(words.end(), {"--out", path.string()});
-        ::_exit(sweep::Main(words, quiet, quiet));
+        ::_exit(cli::SweepMain(words, quiet, quiet));
     }
     int status = 0;
     bool ended = false;

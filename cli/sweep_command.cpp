@@ -1,0 +1,93 @@
+#include "cli/sweep_command.h"
+
+#include "platform/system.h"
+#include "sweep/options.h"
+#include "sweep/progress.h"
+#include "sweep/results.h"
+#include "sweep/runner.h"
+#include "sweep/sweep_command.h"
+
+#include <optional>
+#include <utility>
+#include <string>
+
+namespace cli {
+
+namespace {
+
+const std::string Program = "tavrel sweep";
+
+}  // namespace
+
+int SweepMain(const std::vector<std::string>& args, std::FILE* out, std::FILE* err)
+{
+    auto parsed = sweep::ParseSweepOptions(args, Program);
+    if (auto* error = std::get_if<sweep::UsageError>(&parsed)) {
+        std::fprintf(err, "%s\n", error->Message.c_str());
+        return sweep::ExitBadInput;
+    }
+    const sweep::SweepOptions& options = std::get<sweep::SweepOptions>(parsed);
+    for (const std::string& note : options.Notes)
+        std::fprintf(err, "%s\n", note.c_str());
+    if (options.Help) {
+        std::fputs(sweep::SweepHelpText(Program).c_str(), out);
+        return sweep::ExitDone;
+    }
+
+    if (options.DryRun) {
+        std::fputs(sweep::DryRunText(options).c_str(), out);
+        return sweep::ExitDone;
+    }
+    const sweep::Plan plan(options.Items, options.Replicates, options.WorldColumns());
+    auto opened = sweep::SweepOutput::Open(options, plan, out, err, Program);
+    if (auto* failure = std::get_if<sweep::Failure>(&opened)) {
+        std::fprintf(err, "%s: %s\n", Program.c_str(), failure->Message.c_str());
+        return failure->ExitCode;
+    }
+    sweep::SweepOutput& output = *std::get<std::unique_ptr<sweep::SweepOutput>>(opened);
+
+    platform::InterruptGuard interrupt;
+    const std::int64_t toPlay = static_cast<std::int64_t>(output.RunsToPlay().size());
+    sweep::Progress progress(err, Program, toPlay, platform::IsTerminal(err));
+    std::optional<std::string> failure;
+    {
+        sweep::RunPool pool(plan, output.BaseSeed(), output.RunsToPlay(),
+                            options.Jobs > 0 ? options.Jobs : sweep::DefaultJobs(),
+                            output.KeepsRounds() ? sweep::RoundRecord::Keep : sweep::RoundRecord::Skip,
+                            sweep::StartThread,
+                            options.Structure ? sweep::StructureRecord::Keep : sweep::StructureRecord::Skip);
+        sweep::Gathering gathering;
+        gathering.ShouldStop = [&failure] { return platform::InterruptGuard::Received() != 0 || failure.has_value(); };
+        gathering.Take = [&](sweep::FinishedRun run) {
+            if (!failure)
+                failure = output.Add(run.Run, std::move(run.Row), std::move(run.Rounds));
+            progress.Advance(1);
+        };
+        gathering.AfterWait = [&progress] { progress.Tick(); };
+        std::optional<std::string> poolFailure = sweep::GatherRuns(pool, plan, output.BaseSeed(), gathering);
+        if (!failure)
+            failure = std::move(poolFailure);
+    }
+    progress.Finish();
+
+    if (!failure)
+        failure = output.WriteWaiting();
+    if (failure && output.ReaderGone())
+        return sweep::ExitDone;
+    if (failure) {
+        std::fprintf(err, "%s: %s\n", Program.c_str(), failure->c_str());
+        return sweep::ExitFailed;
+    }
+    if (const int signal = platform::InterruptGuard::Received()) {
+        std::fprintf(err, "%s: interrupted; the rows written are complete%s\n", Program.c_str(),
+                     options.OutPath ? ", and --resume plays the missing runs" : "");
+        return 128 + signal;
+    }
+    if (auto error = output.Complete()) {
+        std::fprintf(err, "%s: %s\n", Program.c_str(), error->c_str());
+        return sweep::ExitFailed;
+    }
+    return sweep::ExitDone;
+}
+
+}  // namespace cli
