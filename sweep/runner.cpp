@@ -35,8 +35,7 @@ public:
     void ShowRoundFigures(const model::Model& m, std::int32_t roundNo, std::optional<std::int32_t> changes,
                           double entropy) override
     {
-        RoundFigures figures{run::FiguresOf(m, changes, entropy)};
-        figures.Round = roundNo;
+        RoundFigures figures{run::FiguresOf(m, changes, entropy), roundNo, std::nullopt};
         if (Counter)
             figures.Structure = FieldsOf(Counter->Measure(m));
         Rounds.push_back(figures);
