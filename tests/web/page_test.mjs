@@ -356,8 +356,13 @@ await check('TheSliderShowsEveryRoundAsTheRunnersHistory', async () => {
     assert.deepEqual(await pixelDifferences(page, 'map', live.map, [0, 400]), [], `map pixels at round ${round}`);
     assert.deepEqual(await pixelDifferences(page, 'chart', live.chart, ChartRows), [], `chart pixels at round ${round}`);
   }
-  await page.click('#start');
-  assert.equal(await page.$eval('#scrub', (element) => element.disabled), true, 'Start clears the slider');
+  // Read in the click's own task: at the fastest pace on a loaded machine the run may
+  // end, and the slider come back, before a later look.
+  const clearedAtStart = await page.$eval('#start', (button) => {
+    button.click();
+    return document.getElementById('scrub').disabled;
+  });
+  assert.equal(clearedAtStart, true, 'Start clears the slider');
   await waitForEnd(page);
   await page.close();
 });
