@@ -158,6 +158,20 @@ OptionRule CountOption(const char* name, const char* valueName, std::uint32_t lo
             }};
 }
 
+// The list option of setting row k: its values and ranges, read by the row's parser.
+OptionRule ItemListOption(const model::SettingRow& row, std::size_t k, std::string allowed, std::string help)
+{
+    return {std::string(row.Option), "LIST", std::move(allowed), std::move(help),
+            [&row, k](std::string_view value, SweepOptions& o) -> std::optional<std::string> {
+                auto parsed = ParseItemList(row, value);
+                if (auto* reason = std::get_if<std::string>(&parsed))
+                    return *reason;
+                o.Items[k] = std::get<std::vector<int>>(parsed);
+                o.ItemsGiven[k] = true;
+                return std::nullopt;
+            }};
+}
+
 // The list option of a world setting (size, radius, noise), which has no named values.
 OptionRule WorldOption(const model::SettingRow& row, std::size_t k)
 {
@@ -183,15 +197,7 @@ OptionRule WorldOption(const model::SettingRow& row, std::size_t k)
         allowed = "a comma-separated list of decimals 0 .. 1 and ranges FIRST:LAST:STEP";
         break;
     }
-    return {std::string(row.Option), "LIST", allowed, help,
-            [&row, k](std::string_view value, SweepOptions& o) -> std::optional<std::string> {
-                auto parsed = ParseItemList(row, value);
-                if (auto* reason = std::get_if<std::string>(&parsed))
-                    return *reason;
-                o.Items[k] = std::get<std::vector<int>>(parsed);
-                o.ItemsGiven[k] = true;
-                return std::nullopt;
-            }};
+    return ItemListOption(row, k, std::move(allowed), std::move(help));
 }
 
 const std::vector<OptionRule>& OptionTable()
@@ -219,15 +225,7 @@ const std::vector<OptionRule>& OptionTable()
                 help += ";\nalso any decimal " + lowWhole + " .. " + highWhole + " and ranges FIRST:LAST:STEP (0:2.5:0.1)";
                 allowed += ", decimals " + lowWhole + " .. " + highWhole + " and ranges FIRST:LAST:STEP";
             }
-            options.push_back({std::string(row.Option), "LIST", allowed, help,
-                               [&row, k](std::string_view value, SweepOptions& o) -> std::optional<std::string> {
-                                   auto parsed = ParseItemList(row, value);
-                                   if (auto* reason = std::get_if<std::string>(&parsed))
-                                       return *reason;
-                                   o.Items[k] = std::get<std::vector<int>>(parsed);
-                                   o.ItemsGiven[k] = true;
-                                   return std::nullopt;
-                               }});
+            options.push_back(ItemListOption(row, k, std::move(allowed), std::move(help)));
         }
         options.push_back(CountOption("replicates", "N", 1, MaxReplicates, "runs of every combination (default 10)",
                                       &SweepOptions::Replicates));
