@@ -90,18 +90,18 @@ struct FormFont {
 };
 
 struct ControlPlace {
-    FormControl Id;
+    FormControl Id = FormControl::Form1;
     std::string_view Name;  // the form's name of the control ("RadioGroup3")
-    ControlKind Kind;
-    FormControl Parent;
+    ControlKind Kind = ControlKind::Window;
+    FormControl Parent = FormControl::Form1;
     FormRect Bounds;
-    std::string_view Caption;  // button, label and window captions; "" for none
+    std::string_view Caption{};  // button, label and window captions; "" for none
     FormFont Font;
-    std::optional<platform::TColor> TextColour;  // none: the style's
+    std::optional<platform::TColor> TextColour{};  // none: the style's
     Background Back = Background::Window;
     platform::TColor Fill = platform::clBlack;  // with Background::Fixed
-    std::string_view Hint;     // the tooltip, where it never changes
-    std::string_view Glyph;    // a bit button's bitmap: the file name of its two glyphs
+    std::string_view Hint{};   // the tooltip, where it never changes
+    std::string_view Glyph{};  // a bit button's bitmap: the file name of its two glyphs
     int SettingIndex = -1;     // a radio group: its row in model::SettingRows()
 };
 
