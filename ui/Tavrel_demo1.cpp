@@ -1,6 +1,9 @@
 // Start-up of the desktop program: reads the command line (--seed N, --replay
 // FILE.csv:RUN, --help, --version), creates the application object and the main window Form1, shows it and
 // runs the event loop until the window is closed; the process then ends with code 0.
+// One option of this skin's own, for tests and the documentation's pictures:
+//   --grab FILE   once the window is shown, writes its picture (the client area, as
+//                 drawn by its widgets) to FILE as PNG and closes (exit 2 when it cannot)
 // A bad command line, or a --replay row that cannot be read, is reported on stderr with
 // exit code 2, before any window opens; where no display can be opened, one line says
 // so and the exit code is 1.
@@ -10,6 +13,7 @@
 #include "ui/window_start.h"
 
 #include <QApplication>
+#include <QTimer>
 
 #include <cstdlib>
 #include <iostream>
@@ -29,12 +33,15 @@ int Refuse(const std::string& error)
 
 int main(int argc, char* argv[])
 {
-    const std::vector<std::string> rawArgs = platform::ProgramArguments(argc, argv);
+    std::vector<std::string> rawArgs = platform::ProgramArguments(argc, argv);
+    const ui::SkinOption grab = ui::TakeSkinOption(rawArgs, "grab", "a PNG file to write");
+    if (!grab.Error.empty())
+        return Refuse(grab.Error);
     const ui::StartParse early = ui::ParseStartOptions(rawArgs, ui::UnknownArguments::Ignore);
     if (!early.Error.empty())
         return Refuse(early.Error);
     if (early.Options.Help) {
-        std::cout << ui::StartUsage();
+        std::cout << ui::StartUsage() << "  --grab FILE\n      once shown, write the window's picture to FILE as PNG and close\n";
         return 0;
     }
     if (early.Options.Version) {
@@ -60,6 +67,7 @@ int main(int argc, char* argv[])
     std::vector<std::string> args;
     for (const QString& arg : QCoreApplication::arguments().mid(1))
         args.push_back(arg.toStdString());
+    ui::TakeSkinOption(args, "grab", "");
     const ui::StartParse parse = ui::ParseStartOptions(args, ui::UnknownArguments::Reject);
     if (!parse.Error.empty())
         return Refuse(parse.Error);
@@ -69,5 +77,17 @@ int main(int argc, char* argv[])
     if (opening.Choice)
         form.SelectChoices(*opening.Choice);
     form.show();
+    if (grab.Value) {
+        int grabbed = 0;
+        QTimer::singleShot(0, &form, [&form, &grabbed, &grab] {
+            if (const std::optional<std::string> failure = form.SaveWindowPicture(*grab.Value)) {
+                std::cerr << "Tavrel_demo1: --grab: " << *failure << "\n";
+                grabbed = 2;
+            }
+            form.close();
+        });
+        const int code = app.exec();
+        return grabbed != 0 ? grabbed : code;
+    }
     return app.exec();
 }

@@ -519,6 +519,17 @@ std::optional<std::string> TForm1::WriteSave(SaveKind kind, const SavedRun& show
     return std::nullopt;
 }
 
+std::optional<std::string> TForm1::SaveWindowPicture(const std::string& path)
+{
+    const SavedRun shown = Form->SavedRunShown();
+    const QByteArray bytes = RunPng(grab().toImage(), shown.Choice, shown.Seed);
+    if (bytes.isEmpty())
+        return "the window's picture could not be encoded as PNG";
+    if (const std::optional<QString> failure = WriteFileWhole(QString::fromStdString(path), bytes))
+        return failure->toStdString();
+    return std::nullopt;
+}
+
 void TForm1::ShowWarning(const std::string& caption, const std::string& message)
 {
     QMessageBox::warning(this, QString::fromStdString(caption), QString::fromStdString(message));

@@ -136,6 +136,9 @@ public:
     bool SavePicture();
     bool SaveMovie();
     bool SaveChart();
+    // The window's picture as its widgets draw it (the client area), as PNG with the
+    // metadata of the run it shows, written whole to path; the reason when it could not.
+    std::optional<std::string> SaveWindowPicture(const std::string& path);
 
     // FormView
     void SetText(FormControl control, const std::string& text) override;

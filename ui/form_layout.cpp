@@ -130,6 +130,16 @@ const ControlPlace& PlaceOf(FormControl id)
     return FormLayout()[static_cast<std::size_t>(id)];
 }
 
+FormRect BoundsInWindow(FormControl id)
+{
+    FormRect r = PlaceOf(id).Bounds;
+    for (FormControl parent = PlaceOf(id).Parent; parent != FormControl::Form1; parent = PlaceOf(parent).Parent) {
+        r.Left += PlaceOf(parent).Bounds.Left;
+        r.Top += PlaceOf(parent).Bounds.Top;
+    }
+    return r;
+}
+
 const std::array<FormControl, 7>& RadioGroupControls()
 {
     static_assert(model::RadioGroupCount == 7);

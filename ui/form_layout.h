@@ -116,6 +116,8 @@ constexpr std::string_view WindowTitle = "Tavrel 2020";
 // Every control, Form1 first, then in creation order.
 const std::array<ControlPlace, FormControlCount>& FormLayout();
 const ControlPlace& PlaceOf(FormControl id);
+// A control's bounds in the window's client area (a group in the panel lies in it).
+FormRect BoundsInWindow(FormControl id);
 
 // RadioGroup1 .. RadioGroup7 in the order of model::SettingRows().
 const std::array<FormControl, 7>& RadioGroupControls();

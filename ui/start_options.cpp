@@ -121,6 +121,43 @@ std::string StartUsage()
     return text;
 }
 
+SkinOption TakeSkinOption(std::vector<std::string>& args, std::string_view name, std::string_view valueForm)
+{
+    const std::string option = "--" + std::string(name);
+    SkinOption result;
+    std::vector<std::string> rest;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        const bool joined = arg.rfind(option + "=", 0) == 0;
+        if (arg != option && !joined) {
+            rest.push_back(arg);
+            continue;
+        }
+        result.Given = true;
+        if (joined)
+            result.Value = arg.substr(option.size() + 1);
+        else if (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0)
+            result.Value = args[++i];
+        else
+            result.Value.reset();
+    }
+    args = std::move(rest);
+    if (result.Given && !result.Value)
+        result.Error = option + ": value missing; use " + std::string(valueForm);
+    else if (result.Given && result.Value->empty())
+        result.Error = option + ": \"\" is not allowed; use " + std::string(valueForm);
+    return result;
+}
+
+bool TakeSkinFlag(std::vector<std::string>& args, std::string_view name)
+{
+    const std::string option = "--" + std::string(name);
+    const auto first = std::remove(args.begin(), args.end(), option);
+    const bool given = first != args.end();
+    args.erase(first, args.end());
+    return given;
+}
+
 std::optional<std::string> MissingDisplay(const std::vector<std::string>& args,
                                           const std::function<const char*(const char*)>& environment)
 {

@@ -19,6 +19,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace ui {
@@ -50,6 +51,18 @@ struct StartParse {
 StartParse ParseStartOptions(const std::vector<std::string>& args, UnknownArguments unknown);
 
 std::string StartUsage();
+
+// An option of one skin's own, beside the shared ones: "--NAME VALUE" or "--NAME=VALUE"
+// (Value), or the flag "--NAME" (Given), taken out of args so that the shared parser
+// never sees it; a later one overrides an earlier one. Error: one line naming the
+// option and what is allowed (valueForm), when it has no value or an empty one.
+struct SkinOption {
+    bool Given = false;
+    std::optional<std::string> Value;
+    std::string Error;
+};
+SkinOption TakeSkinOption(std::vector<std::string>& args, std::string_view name, std::string_view valueForm);
+bool TakeSkinFlag(std::vector<std::string>& args, std::string_view name);
 
 // Why the window cannot open: the platform Qt would take (-platform NAME among the
 // arguments, else QT_QPA_PLATFORM, else the desktop's default) needs a display that

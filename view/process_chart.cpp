@@ -9,8 +9,8 @@ namespace {
 
 constexpr int PlotLeft = 10;
 constexpr int PlotRight = ChartWidth - 10;
-constexpr int PlotTop = 30;
-constexpr int Baseline = ChartHeight - 20;
+constexpr int PlotTop = ProcessPlotTop;
+constexpr int Baseline = ProcessBaseline;
 // The scale is fixed by the whole population: all agents reach this high.
 constexpr int PlotAgentsHeight = 250;
 

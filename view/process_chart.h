@@ -30,6 +30,9 @@ constexpr int ChartWidth = 220;
 constexpr int ChartHeight = 350;
 constexpr int RoundsPerPage = 25;
 constexpr int ColumnWidth = 8;
+// The plot area's top and its horizontal axis: the chart's texts lie above and below.
+constexpr int ProcessPlotTop = 30;
+constexpr int ProcessBaseline = ChartHeight - 20;
 
 // The column (1 .. 25) of round iRound (1 ..) on its page.
 int ProcessColumn(int iRound);

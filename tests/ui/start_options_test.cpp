@@ -1,8 +1,14 @@
-// The program's command line: --seed N with its range, --help, --version, and the
-// refusal of anything else, checked on the parser and on the program itself.
+// The program's command line: --seed N with its range, --help, --version, the skin's own
+// options (--grab), and the refusal of anything else, checked on the parser and on the
+// program itself.
+#include "tests/ui/form_fixture.h"
+#include "tests/ui/window_picture.h"
 #include "ui/start_options.h"
 #include "ui/window_start.h"
 
+#include <QDir>
+#include <QFile>
+#include <QImage>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
@@ -183,9 +189,87 @@ INSTANTIATE_TEST_SUITE_P(
                     // Read to its end, the device would fill the memory; refused by its kind.
                     ProgramRow{"ReplayOfADevice", {"--replay", "/dev/zero:1"}, 2,
                                "Tavrel_demo1: --replay: /dev/zero is not a regular file", ""},
+                    ProgramRow{"GrabWithoutFile", {"--seed", "5", "--grab"}, 2,
+                               "Tavrel_demo1: --grab: value missing; use a PNG file to write", ""},
+                    ProgramRow{"GrabIntoAFolderThatIsNot", {"--grab", "/nonexistent-folder/window.png"}, 2,
+                               "Tavrel_demo1: --grab: ", ""},
                     ProgramRow{"Help", {"--help"}, 0, "", "Usage: Tavrel_demo1 [--seed N | --replay FILE.csv:RUN]"},
                     ProgramRow{"Version", {"--version"}, 0, "", "Tavrel_demo1 1.0.0.0"}),
     [](const testing::TestParamInfo<ProgramRow>& info) { return std::string(info.param.Name); });
+
+// --grab writes what the window shows once shown: the picture of a window of the same
+// state, with the run's seed among its texts; an earlier file is replaced whole.
+TEST(Program, GrabWritesTheWindowsPicture)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("window.png"));
+    {
+        QFile earlier(path);
+        ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+        earlier.write("not a picture");
+    }
+    const ProgramRun result = RunProgram({QStringLiteral("--seed"), QStringLiteral("5"), QStringLiteral("--grab"), path});
+    ASSERT_EQ(result.ExitCode, 0) << result.Err.toStdString();
+    QImage grabbed;
+    ASSERT_TRUE(grabbed.load(path));
+    EXPECT_EQ(grabbed.text(QStringLiteral("seed")), QStringLiteral("5"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("window.png")});
+
+    ui::TForm1 form(5);
+    uitest::ShowActive(form);
+    const std::vector<std::string> differences =
+        uitest::WindowPictureDifferences(form.grab().toImage(), grabbed, "the window", "--grab's");
+    EXPECT_TRUE(differences.empty()) << differences.front();
+}
+
+struct SkinOptionRow {
+    const char* Name;
+    std::vector<std::string> Args;
+    std::optional<std::string> Value;
+    std::vector<std::string> Rest;
+    const char* Error;  // "" when none
+};
+
+void PrintTo(const SkinOptionRow& row, std::ostream* os) { *os << row.Name; }
+
+class SkinOptionTaken : public testing::TestWithParam<SkinOptionRow> {};
+
+TEST_P(SkinOptionTaken, ValueRestAndError)
+{
+    const SkinOptionRow& row = GetParam();
+    std::vector<std::string> args = row.Args;
+    const ui::SkinOption taken = ui::TakeSkinOption(args, "grab", "a PNG file to write");
+    EXPECT_EQ(taken.Error, row.Error);
+    if (*row.Error == '\0') {
+        EXPECT_EQ(taken.Value, row.Value);
+    }
+    EXPECT_EQ(args, row.Rest);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CommandLine, SkinOptionTaken,
+    testing::Values(
+        SkinOptionRow{"NotGiven", {"--seed", "5", "-platform", "offscreen"}, std::nullopt,
+                      {"--seed", "5", "-platform", "offscreen"}, ""},
+        SkinOptionRow{"Separate", {"--seed", "5", "--grab", "a.png", "--noise", "0.1"}, "a.png",
+                      {"--seed", "5", "--noise", "0.1"}, ""},
+        SkinOptionRow{"Joined", {"--grab=b c.png", "--seed=5"}, "b c.png", {"--seed=5"}, ""},
+        SkinOptionRow{"LaterWins", {"--grab", "a.png", "--grab=b.png"}, "b.png", {}, ""},
+        SkinOptionRow{"NamesThatOnlyBeginAlikeStay", {"--grabbed", "x", "--grab-it"}, std::nullopt,
+                      {"--grabbed", "x", "--grab-it"}, ""},
+        SkinOptionRow{"Missing", {"--grab"}, std::nullopt, {}, "--grab: value missing; use a PNG file to write"},
+        SkinOptionRow{"OptionInPlaceOfTheValue", {"--grab", "--seed", "5"}, std::nullopt, {"--seed", "5"},
+                      "--grab: value missing; use a PNG file to write"},
+        SkinOptionRow{"Empty", {"--grab="}, std::nullopt, {}, "--grab: \"\" is not allowed; use a PNG file to write"}),
+    [](const testing::TestParamInfo<SkinOptionRow>& info) { return std::string(info.param.Name); });
+
+TEST(SkinFlag, TakenWhereverItStands)
+{
+    std::vector<std::string> args = {"--keep-open", "--seed", "5", "--keep-open"};
+    EXPECT_TRUE(ui::TakeSkinFlag(args, "keep-open"));
+    EXPECT_EQ(args, (std::vector<std::string>{"--seed", "5"}));
+    EXPECT_FALSE(ui::TakeSkinFlag(args, "keep-open"));
+}
 
 struct DisplayRow {
     const char* Name;

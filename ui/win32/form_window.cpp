@@ -41,17 +41,6 @@ int ControlId(FormControl control)
     return ControlIdBase + static_cast<int>(control);
 }
 
-// The control's place in the window's client area (a group in the panel lies in it).
-FormRect PlaceInWindow(const ControlPlace& place)
-{
-    FormRect r = place.Bounds;
-    for (FormControl parent = place.Parent; parent != FormControl::Form1; parent = PlaceOf(parent).Parent) {
-        r.Left += PlaceOf(parent).Bounds.Left;
-        r.Top += PlaceOf(parent).Bounds.Top;
-    }
-    return r;
-}
-
 COLORREF ColourRef(platform::TColor c)
 {
     return RGB(platform::RedOf(c), platform::GreenOf(c), platform::BlueOf(c));
@@ -365,6 +354,14 @@ private:
         case WM_CTLCOLORSTATIC:
         case WM_CTLCOLORBTN:
             return Colours(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam));
+        case WM_DRAWITEM: {
+            const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+            if (item->hwndItem == Handle(FormControl::Panel1)) {
+                DrawPanel(item->hDC, item->rcItem);
+                return TRUE;
+            }
+            return FALSE;
+        }
         case WM_CLOSE:
             Presenter->WindowClosing();
             ::DestroyWindow(Main);
@@ -417,6 +414,11 @@ private:
         if (index < 0 || index >= FormControlCount)
             return reinterpret_cast<LRESULT>(::GetSysColorBrush(COLOR_BTNFACE));
         const ControlPlace& place = FormLayout()[static_cast<std::size_t>(index)];
+        if (place.Kind == ControlKind::Edit || place.Kind == ControlKind::Memo) {
+            // The read-only memo would take the window's colour: it keeps an edit's.
+            ::SetBkColor(dc, ::GetSysColor(COLOR_WINDOW));
+            return reinterpret_cast<LRESULT>(::GetSysColorBrush(COLOR_WINDOW));
+        }
         if (place.TextColour)
             ::SetTextColor(dc, ColourRef(*place.TextColour));
         COLORREF back = ::GetSysColor(COLOR_BTNFACE);
@@ -434,6 +436,26 @@ private:
         if (!brush)
             brush = ::CreateSolidBrush(back);
         return reinterpret_cast<LRESULT>(brush);
+    }
+
+    // The panel: its colour, then a raised outer and a raised inner bevel of one pixel
+    // each (light on the top and left edges, shadow on the bottom and right, the shadow
+    // taking the corners they share), as the Qt window draws it.
+    static void DrawPanel(HDC dc, RECT r)
+    {
+        ::FillRect(dc, &r, ::GetSysColorBrush(COLOR_SCROLLBAR));
+        const auto line = [dc](int left, int top, int right, int bottom, int colour) {
+            const RECT edge{left, top, right, bottom};
+            ::FillRect(dc, &edge, ::GetSysColorBrush(colour));
+        };
+        for (int inset = 0; inset < 2; ++inset) {
+            const int left = r.left + inset, top = r.top + inset, right = r.right - 1 - inset,
+                      bottom = r.bottom - 1 - inset;
+            line(left, top, right + 1, top + 1, COLOR_3DHILIGHT);
+            line(left, top, left + 1, bottom + 1, COLOR_3DHILIGHT);
+            line(left, bottom, right + 1, bottom + 1, COLOR_3DSHADOW);
+            line(right, top, right + 1, bottom + 1, COLOR_3DSHADOW);
+        }
     }
 
     HFONT FontOf(const FormFont& font)
@@ -464,7 +486,7 @@ private:
         for (const ControlPlace& place : FormLayout()) {
             if (place.Kind == ControlKind::Window)
                 continue;
-            const FormRect r = PlaceInWindow(place);
+            const FormRect r = BoundsInWindow(place.Id);
             const int id = ControlId(place.Id);
             const std::wstring caption = platform::Wide(std::string(place.Caption));
             HFONT font = FontOf(place.Font);
@@ -476,9 +498,7 @@ private:
                 handle = MakeChild(instance, WC_STATICW, caption, SS_LEFT | SS_NOPREFIX, r, id, font);
                 break;
             case ControlKind::Panel:
-                handle = ::CreateWindowExW(WS_EX_DLGMODALFRAME, WC_STATICW, L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | SS_LEFT,
-                                           r.Left, r.Top, r.Width, r.Height, Main,
-                                           reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance, nullptr);
+                handle = MakeChild(instance, WC_STATICW, L"", SS_OWNERDRAW, r, id, font);
                 break;
             case ControlKind::PaintBox: {
                 PaintBox& box = Box(place.Id == FormControl::MapBox ? FormBox::Map : FormBox::Chart);
@@ -545,6 +565,9 @@ private:
         // A group box paints its frame and caption only: a static under it fills it.
         Layers[static_cast<std::size_t>(place.Id)].push_back(MakeChild(instance, WC_STATICW, L"", SS_LEFT, r, id, font));
         HWND frame = MakeChild(instance, WC_BUTTONW, platform::Wide(std::string(row.Caption)), BS_GROUPBOX, r, id, font);
+        // A group box paints its line and caption only (a themed one the window's colour
+        // around them): this one paints itself (GroupFrameProc).
+        ::SetWindowSubclass(frame, &FormWindow::GroupFrameProc, 0, reinterpret_cast<DWORD_PTR>(this));
         const int count = static_cast<int>(row.Items.size());
         const int columns = std::max(row.Columns, 1);
         const int perColumn = std::max((count + columns - 1) / columns, 1);
@@ -567,6 +590,36 @@ private:
                                       RadioIdBase + 16 * place.SettingIndex + i, font));
         }
         return frame;
+    }
+
+    // A radio group's frame: the group's fill over its whole place, an etched line
+    // through the middle of the caption line and the caption on it, 8 pixels in.
+    static LRESULT CALLBACK GroupFrameProc(HWND frame, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                           DWORD_PTR self)
+    {
+        if (message == WM_ERASEBKGND)
+            return 1;
+        if (message != WM_PAINT)
+            return ::DefSubclassProc(frame, message, wParam, lParam);
+        PAINTSTRUCT paint;
+        HDC dc = ::BeginPaint(frame, &paint);
+        RECT r{};
+        ::GetClientRect(frame, &r);
+        ::FillRect(dc, &r, reinterpret_cast<HBRUSH>(reinterpret_cast<FormWindow*>(self)->Colours(dc, frame)));
+        const HGDIOBJ oldFont = ::SelectObject(dc, reinterpret_cast<HFONT>(::SendMessageW(frame, WM_GETFONT, 0, 0)));
+        TEXTMETRICW metrics{};
+        ::GetTextMetricsW(dc, &metrics);
+        RECT line = r;
+        line.top += metrics.tmHeight / 2 - 1;
+        ::DrawEdge(dc, &line, EDGE_ETCHED, BF_RECT);
+        std::wstring caption(static_cast<std::size_t>(::GetWindowTextLengthW(frame)) + 1, L'\0');
+        caption.resize(static_cast<std::size_t>(::GetWindowTextW(frame, caption.data(), static_cast<int>(caption.size()))));
+        RECT place{r.left + 8, r.top, r.right - 2, r.top + metrics.tmHeight};
+        ::SetBkMode(dc, OPAQUE);
+        ::DrawTextW(dc, caption.c_str(), -1, &place, DT_SINGLELINE | DT_LEFT | DT_TOP | DT_NOPREFIX);
+        ::SelectObject(dc, oldFont);
+        ::EndPaint(frame, &paint);
+        return 0;
     }
 
     // The glyph left of a bit button's caption, its left half while enabled and its right
@@ -647,7 +700,8 @@ private:
             std::fprintf(stderr, "Tavrel_demo1: --play-to: %s\n", failure->c_str());
             ExitCode = 2;
         }
-        ::PostMessageW(Main, WM_CLOSE, 0, 0);
+        if (!Options.KeepOpen || failure)
+            ::PostMessageW(Main, WM_CLOSE, 0, 0);
     }
 
     std::optional<std::string> PicturePng(const SavedRun& shown)

@@ -9,7 +9,8 @@
 //
 // For tests and demonstrations, PlayTo names a folder: the window presses Start as
 // soon as it shows, and when the run has ended writes memo.txt (the memo's lines, "\n"
-// line ends) and map.png (the map box, with the run's metadata) there and closes.
+// line ends) and map.png (the map box, with the run's metadata) there and closes, or
+// with KeepOpen stays as it is.
 #pragma once
 
 #include "model/settings.h"
@@ -26,6 +27,7 @@ struct WindowOptions {
     std::optional<std::uint32_t> Seed;      // --seed, or the replayed row's
     std::optional<model::Settings> Choice;  // the replayed row's choices; none: the opening ones
     std::optional<std::string> PlayTo;
+    bool KeepOpen = false;  // with PlayTo: the window stays open once the files are written
 };
 
 // Shows the window and runs its message loop until it closes; the process's exit code.

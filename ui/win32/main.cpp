@@ -3,6 +3,8 @@
 // --help, --version) and one option of this skin for tests and demonstrations:
 //   --play-to FOLDER   presses Start, and at the run's end writes memo.txt and map.png
 //                      into FOLDER and closes (exit 2 when they cannot be written)
+//   --keep-open        with --play-to: stays open once they are written, so that what
+//                      the window shows after a run can be tried
 // A bad command line is shown in a message box and on standard error; exit code 2.
 #include "platform/windows_text.h"
 #include "ui/start_options.h"
@@ -40,32 +42,23 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
     int count = 0;
     LPWSTR* wide = ::CommandLineToArgvW(::GetCommandLineW(), &count);
     std::vector<std::string> args;
-    std::optional<std::string> playTo;
-    for (int i = 1; i < count; ++i) {
-        const std::string arg = platform::Narrow(wide[i]);
-        if (arg == "--play-to" || arg.rfind("--play-to=", 0) == 0) {
-            const bool joined = arg.size() > 9;
-            if (!joined && i + 1 >= count) {
-                ::LocalFree(wide);
-                return Refuse("--play-to needs a value: an existing folder");
-            }
-            playTo = joined ? arg.substr(10) : platform::Narrow(wide[++i]);
-            if (playTo->empty()) {
-                ::LocalFree(wide);
-                return Refuse("--play-to: \"\" is not allowed; use an existing folder");
-            }
-            continue;
-        }
-        args.push_back(arg);
-    }
+    for (int i = 1; i < count; ++i)
+        args.push_back(platform::Narrow(wide[i]));
     ::LocalFree(wide);
+    const ui::SkinOption playTo = ui::TakeSkinOption(args, "play-to", "an existing folder");
+    if (!playTo.Error.empty())
+        return Refuse(playTo.Error);
+    const bool keepOpen = ui::TakeSkinFlag(args, "keep-open");
+    if (keepOpen && !playTo.Value)
+        return Refuse("--keep-open: only with --play-to FOLDER");
 
     const ui::StartParse parse = ui::ParseStartOptions(args, ui::UnknownArguments::Reject);
     if (!parse.Error.empty())
         return Refuse(parse.Error);
     if (parse.Options.Help) {
         Tell(ui::StartUsage() + "  --play-to FOLDER\n      press Start; at the run's end write memo.txt and map.png "
-                                "into FOLDER and close\n");
+                                "into FOLDER and close\n  --keep-open\n      with --play-to: stay open once they "
+                                "are written\n");
         return 0;
     }
     if (parse.Options.Version) {
@@ -76,5 +69,5 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
     if (const auto* error = std::get_if<std::string>(&start))
         return Refuse(*error);
     const ui::WindowStart& opening = std::get<ui::WindowStart>(start);
-    return ui::win32::RunFormWindow({opening.Seed, opening.Choice, playTo});
+    return ui::win32::RunFormWindow({opening.Seed, opening.Choice, playTo.Value, keepOpen});
 }
