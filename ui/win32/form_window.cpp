@@ -538,7 +538,7 @@ private:
                 break;
             }
             std::vector<HWND>& layers = Layers[static_cast<std::size_t>(place.Id)];
-            layers.insert(layers.begin() + (place.Kind == ControlKind::RadioGroup ? 1 : 0), handle);
+            layers.push_back(handle);
             for (HWND item : Items[static_cast<std::size_t>(place.Id)])
                 layers.push_back(item);
             TOOLINFOW tool = ToolOf(place.Id);
@@ -547,7 +547,7 @@ private:
             ::SendMessageW(Tooltip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
         }
         // Stacking as the layout's order gives it, later controls over earlier ones (the
-        // panel under the groups it holds; a group's fill, frame, then its items): Windows
+        // panel under the groups it holds; a group's frame, then its items): Windows
         // puts each new child under its older siblings.
         for (const ControlPlace& place : FormLayout()) {
             if (place.Kind == ControlKind::Window)
@@ -562,11 +562,9 @@ private:
     HWND MakeRadioGroup(HINSTANCE instance, const ControlPlace& place, const FormRect& r, int id, HFONT font)
     {
         const model::SettingRow& row = model::SettingRows()[static_cast<std::size_t>(place.SettingIndex)];
-        // A group box paints its frame and caption only: a static under it fills it.
-        Layers[static_cast<std::size_t>(place.Id)].push_back(MakeChild(instance, WC_STATICW, L"", SS_LEFT, r, id, font));
-        HWND frame = MakeChild(instance, WC_BUTTONW, platform::Wide(std::string(row.Caption)), BS_GROUPBOX, r, id, font);
         // A group box paints its line and caption only (a themed one the window's colour
-        // around them): this one paints itself (GroupFrameProc).
+        // around them): this one paints itself, fill included (GroupFrameProc).
+        HWND frame = MakeChild(instance, WC_BUTTONW, platform::Wide(std::string(row.Caption)), BS_GROUPBOX, r, id, font);
         ::SetWindowSubclass(frame, &FormWindow::GroupFrameProc, 0, reinterpret_cast<DWORD_PTR>(this));
         const int count = static_cast<int>(row.Items.size());
         const int columns = std::max(row.Columns, 1);
@@ -593,7 +591,8 @@ private:
     }
 
     // A radio group's frame: the group's fill over its whole place, an etched line
-    // through the middle of the caption line and the caption on it, 8 pixels in.
+    // through the middle of the caption line and the caption on it, 8 pixels in, greyed
+    // while the group is disabled.
     static LRESULT CALLBACK GroupFrameProc(HWND frame, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
                                            DWORD_PTR self)
     {
@@ -616,6 +615,8 @@ private:
         caption.resize(static_cast<std::size_t>(::GetWindowTextW(frame, caption.data(), static_cast<int>(caption.size()))));
         RECT place{r.left + 8, r.top, r.right - 2, r.top + metrics.tmHeight};
         ::SetBkMode(dc, OPAQUE);
+        if (!::IsWindowEnabled(frame))
+            ::SetTextColor(dc, ::GetSysColor(COLOR_GRAYTEXT));
         ::DrawTextW(dc, caption.c_str(), -1, &place, DT_SINGLELINE | DT_LEFT | DT_TOP | DT_NOPREFIX);
         ::SelectObject(dc, oldFont);
         ::EndPaint(frame, &paint);
@@ -733,7 +734,7 @@ private:
     HWND Tooltip = nullptr;
     std::array<HWND, FormControlCount> Controls{};
     std::array<std::vector<HWND>, FormControlCount> Items;
-    // Each control's windows from the bottom up: a group's fill, frame and items.
+    // Each control's windows from the bottom up: a group's frame, then its items.
     std::array<std::vector<HWND>, FormControlCount> Layers;
     std::vector<HFONT> Fonts;
     std::map<COLORREF, HBRUSH> Brushes;
