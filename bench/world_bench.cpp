@@ -6,7 +6,8 @@
 // Then the ratios of 2000 x 2000 to 50 x 50, and a whole 1000 x 1000 run of 50 rounds
 // through the run driver. Times are the thread's processor time, so that other work on
 // the machine does not count; one core.
-// Arguments: the largest side (default 2000), the smallest (default 50).
+// Arguments: the largest side (default 2000), the smallest (default 50), one radius
+// (default both).
 #include "model/setup.h"
 #include "model/update.h"
 #include "run/run_driver.h"
@@ -110,12 +111,13 @@ int main(int argc, char** argv)
 {
     const int largest = argc > 1 ? std::atoi(argv[1]) : 2000;
     const int smallest = argc > 2 ? std::atoi(argv[2]) : 50;
+    const int onlyRadius = argc > 3 ? std::atoi(argv[3]) : 0;
     std::printf("%-6s %-6s %14s %14s %8s %14s %14s %8s %12s\n", "side", "radius", "first ns/visit", "reference",
                 "faster", "settled ns", "reference", "faster", "bytes/agent");
     std::map<std::pair<int, int>, Figures> all;
     for (int radius : {15, 5})
         for (int side : {50, 100, 200, 500, 1000, 2000}) {
-            if (side > largest || side < smallest)
+            if (side > largest || side < smallest || (onlyRadius != 0 && radius != onlyRadius))
                 continue;
             const Figures f = Measure(side, radius);
             all[{side, radius}] = f;
@@ -133,7 +135,7 @@ int main(int argc, char** argv)
                     large->second.SettledFast / small->second.SettledFast);
     }
 
-    if (largest >= 1000) {
+    if (largest >= 1000 && onlyRadius == 0) {
         auto m = std::make_unique<model::Model>(model::World{1000, 1000, 15, 0});
         m->Choice = model::OpeningSettings();
         m->Choice.Rounds = 50;
