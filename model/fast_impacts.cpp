@@ -103,8 +103,8 @@ void FastImpacts::Resize(const World& world)
     Walk.clear();
     Walk.reserve(static_cast<std::size_t>(NeighbourCountOf(Radius)));
     WalkNeighbours(Radius, [this](int dx, int dy, int) { Walk.push_back(dx * CodeStride + dy); });
-    Codes.assign(static_cast<std::size_t>(Width + 2 * Radius) * static_cast<std::size_t>(CodeStride), 0);
-    State.assign(static_cast<std::size_t>(world.AgentCount()), 0);
+    AssignLarge<std::uint8_t>(Codes, static_cast<std::size_t>(Width + 2 * Radius) * static_cast<std::size_t>(CodeStride), 0);
+    AssignLarge<std::uint8_t>(State, static_cast<std::size_t>(world.AgentCount()), 0);
     KeptStride = static_cast<std::size_t>(Width + 63) / 64;
     Kept.assign(KeptStride * static_cast<std::size_t>(Height) + 1, 0);
     RowMasks.clear();

@@ -30,6 +30,7 @@
 #pragma once
 
 #include "model/world.h"
+#include "platform/system.h"
 
 #include <array>
 #include <cstddef>
@@ -39,6 +40,19 @@
 namespace model {
 
 struct Model;
+
+// v made n copies of value, its memory newly taken where it needs more and then, before
+// it is written, advised for large pages: the arrays of a large world are read all over.
+template <typename T>
+void AssignLarge(std::vector<T>& v, std::size_t n, const T& value)
+{
+    if (v.capacity() < n) {
+        std::vector<T>().swap(v);
+        v.reserve(n);
+        platform::AdviseLargePages(v.data(), n * sizeof(T));
+    }
+    v.assign(n, value);
+}
 
 constexpr int SlotCount = 10;  // strategies a count or an impact list has room for
 
