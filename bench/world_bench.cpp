@@ -5,12 +5,16 @@
 // bytes per agent the model and the round's visiting order hold (the history aside).
 // Then the ratios of 2000 x 2000 to 50 x 50, and a whole 1000 x 1000 run of 50 rounds
 // through the run driver. Times are the thread's processor time, so that other work on
-// the machine does not count; one core.
-// Arguments: the largest side (default 2000), the smallest (default 50).
+// the machine does not count; one core. A shared machine still runs faster and slower
+// by the minute, so the first-round ratio is taken from the two worlds' rounds played
+// in turn, as many visits of each, several times over: its median and range.
+// Arguments: the largest side (default 2000), the smallest (default 50), one radius
+// (default both).
 #include "model/setup.h"
 #include "model/update.h"
 #include "run/run_driver.h"
 
+#include <algorithm>
 #include <ctime>
 #include <cstdio>
 #include <cstdlib>
@@ -51,6 +55,39 @@ std::pair<double, std::int32_t> Round(model::Model& m, const std::vector<std::in
     for (std::size_t k = 0; k < visits; ++k)
         model::UpdateAgent(m, model::AgentColumn(w, order[k]), model::AgentRow(w, order[k]), changes, path);
     return {ThreadSeconds() - start, changes};
+}
+
+// The processor seconds of the first round of a fresh population from seed.
+double FirstRound(model::Model& m, std::vector<std::int32_t>& order, std::uint32_t seed)
+{
+    m.Random.SetFixedSeed(seed);
+    model::DefaultValues(m);
+    Shuffle(order, m.Random);
+    return Round(m, order, model::ImpactPath::Fast, order.size()).first;
+}
+
+// The cost of a first-round visit in a side x side world against one in the 50 x 50
+// world: one round of the large world, then as many visits of the small one, `times`
+// over; the ratios sorted.
+std::vector<double> FirstRoundRatios(int side, int radius, int times)
+{
+    auto small = std::make_unique<model::Model>(model::World{50, 50, radius, 0});
+    auto large = std::make_unique<model::Model>(model::World{side, side, radius, 0});
+    small->Choice = large->Choice = model::OpeningSettings();
+    std::vector<std::int32_t> smallOrder(2500), largeOrder(static_cast<std::size_t>(side) * static_cast<std::size_t>(side));
+    const std::size_t rounds = largeOrder.size() / smallOrder.size();
+    std::vector<double> ratios;
+    std::uint32_t seed = 1;
+    for (int k = 0; k < times; ++k) {
+        const double large1 = FirstRound(*large, largeOrder, seed++) / static_cast<double>(largeOrder.size());
+        double small1 = 0;
+        for (std::size_t r = 0; r < rounds; ++r)
+            small1 += FirstRound(*small, smallOrder, seed++);
+        small1 /= static_cast<double>(rounds * smallOrder.size());
+        ratios.push_back(large1 / small1);
+    }
+    std::sort(ratios.begin(), ratios.end());
+    return ratios;
 }
 
 struct Figures {
@@ -110,12 +147,13 @@ int main(int argc, char** argv)
 {
     const int largest = argc > 1 ? std::atoi(argv[1]) : 2000;
     const int smallest = argc > 2 ? std::atoi(argv[2]) : 50;
+    const int onlyRadius = argc > 3 ? std::atoi(argv[3]) : 0;
     std::printf("%-6s %-6s %14s %14s %8s %14s %14s %8s %12s\n", "side", "radius", "first ns/visit", "reference",
                 "faster", "settled ns", "reference", "faster", "bytes/agent");
     std::map<std::pair<int, int>, Figures> all;
     for (int radius : {15, 5})
         for (int side : {50, 100, 200, 500, 1000, 2000}) {
-            if (side > largest || side < smallest)
+            if (side > largest || side < smallest || (onlyRadius != 0 && radius != onlyRadius))
                 continue;
             const Figures f = Measure(side, radius);
             all[{side, radius}] = f;
@@ -128,12 +166,14 @@ int main(int argc, char** argv)
         const auto small = all.find({50, radius}), large = all.find({largest, radius});
         if (small == all.end() || large == all.end() || largest == 50)
             continue;
-        std::printf("radius %d: a visit at %d x %d costs %.2fx (first round) and %.2fx (settled) of one at 50 x 50\n",
-                    radius, largest, largest, large->second.FirstFast / small->second.FirstFast,
+        const std::vector<double> first = FirstRoundRatios(largest, radius, 5);
+        std::printf("radius %d: a visit at %d x %d costs %.2fx (first round, in turn with 50 x 50: %.2f .. %.2f) and "
+                    "%.2fx (settled) of one at 50 x 50\n",
+                    radius, largest, largest, first[first.size() / 2], first.front(), first.back(),
                     large->second.SettledFast / small->second.SettledFast);
     }
 
-    if (largest >= 1000) {
+    if (largest >= 1000 && onlyRadius == 0) {
         auto m = std::make_unique<model::Model>(model::World{1000, 1000, 15, 0});
         m->Choice = model::OpeningSettings();
         m->Choice.Rounds = 50;

@@ -49,7 +49,6 @@ std::uint8_t CodeOf(const Slots& cell, bool oneDimension)
 // to fill a batch in settled rounds, where most agents decide from a kept decision.
 constexpr int PlanReach = 256;
 constexpr int PrefetchAhead = 32;
-constexpr int PrefetchCodesAhead = 4;
 // How little the rings after each of a decision's early looks may add, as shares of what
 // ring 1 may, for the look to be worth taking: the first settles a good part of the
 // decisions of a fresh population under steeply falling weights, the last nearly all.
@@ -104,8 +103,20 @@ void FastImpacts::Resize(const World& world)
     Walk.clear();
     Walk.reserve(static_cast<std::size_t>(NeighbourCountOf(Radius)));
     WalkNeighbours(Radius, [this](int dx, int dy, int) { Walk.push_back(dx * CodeStride + dy); });
-    Codes.assign(static_cast<std::size_t>(Width + 2 * Radius) * static_cast<std::size_t>(CodeStride), 0);
-    State.assign(static_cast<std::size_t>(world.AgentCount()), 0);
+    AssignLarge<std::uint8_t>(Codes, static_cast<std::size_t>(Width + 2 * Radius) * static_cast<std::size_t>(CodeStride), 0);
+    AssignLarge<std::uint8_t>(State, static_cast<std::size_t>(world.AgentCount()), 0);
+    KeptStride = static_cast<std::size_t>(Width + 63) / 64;
+    Kept.assign(KeptStride * static_cast<std::size_t>(Height) + 1, 0);
+    RowMasks.clear();
+    if (Radius <= MaxMaskRadius)
+        for (int dy = -Radius; dy <= Radius; ++dy) {
+            const int h = Radius - std::abs(dy);
+            RowMasks.push_back(((std::uint64_t{1} << (2 * h + 1)) - 1) << (Radius - h));
+        }
+    LargeWorld = world.AgentCount() >= LargeWorldAgents;
+    // About a first-level cache of lines in flight: two of codes and one of kept
+    // decisions for each row or column of a neighbourhood, an agent.
+    CodesAhead = std::clamp(512 / (3 * (2 * Radius + 1)), 4, PlanBatch);
     Order = nullptr;
     Terms.clear();
     TermImpact = -1;
@@ -118,6 +129,7 @@ void FastImpacts::Resize(const World& world)
 std::size_t FastImpacts::Bytes() const
 {
     return sizeof *this + Walk.capacity() * sizeof Walk[0] + Codes.capacity() + State.capacity() +
+           Kept.capacity() * sizeof Kept[0] +
            Changed.capacity() * sizeof Changed[0] + Terms.capacity() * sizeof(TermBlock);
 }
 
@@ -280,8 +292,7 @@ void FastImpacts::SumToDecide(Model& m, const int* agentNos, int count, ImpactLi
 
 void FastImpacts::DropAllKept()
 {
-    for (std::uint8_t& state : State)
-        state &= static_cast<std::uint8_t>(~TiedBits);
+    std::fill(Kept.begin(), Kept.end(), 0);
 }
 
 // Every image of cell (x, y) in the padded torus takes code.
@@ -306,49 +317,58 @@ void FastImpacts::WriteCode(int x, int y, std::uint8_t code)
     state = static_cast<std::uint8_t>((state & TiedBits) | (code << CodeShift));
 }
 
-namespace {
-
-// Clears the tied bits of bytes first .. last (first <= last): eight at a time where the
-// run is long enough, the last eight overlapping the ones before, as clearing twice
-// does no harm.
-void ClearTied(std::uint8_t* first, std::uint8_t* last, std::uint8_t tiedBits)
+// Clears the kept bits of columns from .. to (0-based, from <= to) of one row.
+void FastImpacts::ClearKept(std::uint64_t* row, int from, int to)
 {
-    const std::size_t length = static_cast<std::size_t>(last - first) + 1;
-    if (length < 8) {
-        for (std::uint8_t* p = first; p <= last; ++p)
-            *p &= static_cast<std::uint8_t>(~tiedBits);
+    const int first = from / 64, last = to / 64;
+    const std::uint64_t low = ~std::uint64_t{0} << (from % 64);      // bits from .. 63 of the first word
+    const std::uint64_t high = ~std::uint64_t{0} >> (63 - to % 64);  // bits 0 .. to of the last word
+    if (first == last) {
+        row[first] &= ~(low & high);
         return;
     }
-    const std::uint64_t keep = ~(std::uint64_t{0x0101010101010101} * tiedBits);
-    const auto clear = [keep](std::uint8_t* p) {
-        std::uint64_t word;
-        std::memcpy(&word, p, sizeof word);
-        word &= keep;
-        std::memcpy(p, &word, sizeof word);
-    };
-    for (std::size_t k = 0; k + 8 <= length; k += 8)
-        clear(first + k);
-    clear(last - 7);
+    row[first] &= ~low;
+    for (int k = first + 1; k < last; ++k)
+        row[k] = 0;
+    row[last] &= ~high;
 }
-
-}  // namespace
 
 // Drops the kept decisions of every agent within reach of (x, y), itself included: in
 // each row of the diamond, the columns x - h .. x + h wrapped onto the torus.
 void FastImpacts::DropKeptAround(int x, int y)
 {
+    const int left = x - 1 - Radius;
+    if (!RowMasks.empty() && left >= 0 && x - 1 + Radius < Width) {
+        // No row wraps sideways: each row's span is its mask moved to the left edge, in
+        // the word holding that edge and the next (the extra word past the last row).
+        const std::size_t word = static_cast<std::size_t>(left) / 64;
+        const int shift = left % 64;
+        int row = y - Radius < 1 ? y - Radius + Height : y - Radius;
+        std::uint64_t* at = Kept.data() + static_cast<std::size_t>(row - 1) * KeptStride + word;
+        for (const std::uint64_t mask : RowMasks) {
+            at[0] &= ~(mask << shift);
+            at[1] &= ~(shift == 0 ? 0 : mask >> (64 - shift));
+            if (++row > Height) {
+                row = 1;
+                at = Kept.data() + word;
+            } else {
+                at += KeptStride;
+            }
+        }
+        return;
+    }
     for (int dy = -Radius; dy <= Radius; ++dy) {
-        std::uint8_t* row = State.data() + static_cast<std::size_t>(Wrap(y + dy, Height) - 1) * Width;
+        std::uint64_t* row = Kept.data() + static_cast<std::size_t>(Wrap(y + dy, Height) - 1) * KeptStride;
         const int h = Radius - std::abs(dy);
         const int from = x - 1 - h, to = x - 1 + h;
         if (from < 0) {
-            ClearTied(row, row + to, TiedBits);
-            ClearTied(row + from + Width, row + Width - 1, TiedBits);
+            ClearKept(row, 0, to);
+            ClearKept(row, from + Width, Width - 1);
         } else if (to >= Width) {
-            ClearTied(row + from, row + Width - 1, TiedBits);
-            ClearTied(row, row + to - Width, TiedBits);
+            ClearKept(row, from, Width - 1);
+            ClearKept(row, 0, to - Width);
         } else {
-            ClearTied(row + from, row + to, TiedBits);
+            ClearKept(row, from, to);
         }
     }
 }
@@ -545,10 +565,23 @@ void FastImpacts::DropPlannedNear(int x, int y)
 }
 
 // In a large world a visit's agent lies anywhere in memory: what a visit reads is
-// fetched a few visits ahead, so that a settled round does not wait for memory.
-void FastImpacts::Prefetch(int agent) const
+// fetched a few visits ahead, so that a settled round does not wait for memory. While
+// many agents change (a fresh population), what a change writes is fetched as well: the
+// agent's cell and the rows of kept decisions around it.
+void FastImpacts::Prefetch(const Model& m, int agent) const
 {
     __builtin_prefetch(&State[static_cast<std::size_t>(agent - 1)]);
+    __builtin_prefetch(&Kept[KeptWord(agent)]);
+    if (!LargeWorld || PlanChanges * 8 < Next)
+        return;
+    const int x = (agent - 1) % Width + 1, y = (agent - 1) / Width + 1;
+    __builtin_prefetch(&m.StrategyGrid[x][y], 1);
+    const std::size_t word = static_cast<std::size_t>(x - 1) / 64;
+    int row = y - Radius < 1 ? y - Radius + Height : y - Radius;
+    for (int k = 0; k <= 2 * Radius; ++k) {
+        __builtin_prefetch(&Kept[static_cast<std::size_t>(row - 1) * KeptStride + word], 1);
+        row = row == Height ? 1 : row + 1;
+    }
 }
 
 // The codes an agent's sum will read, where it has no kept decision, a column of its
@@ -558,7 +591,7 @@ void FastImpacts::PrefetchCodes(const Model& m, int agent) const
     if (Reuse && IsKept(agent))
         return;
     const int x = (agent - 1) % Width + 1, y = (agent - 1) / Width + 1;
-    __builtin_prefetch(&m.StrategyGrid[x][y]);
+    __builtin_prefetch(&m.StrategyGrid[x][y], 1);
     const std::uint8_t* centre = Codes.data() + CodeIndex(x, y);
     for (int dx = -Radius; dx <= Radius; ++dx) {
         const int reach = Radius - std::abs(dx);
@@ -585,9 +618,9 @@ FastImpacts::Decision FastImpacts::Decide(Model& m, int x, int y)
         PlanCount = 0;  // not the visit the plan expects: the rest of the round goes unplanned
     else {
         if (Next + PrefetchAhead < PlanCount)
-            Prefetch(Order[static_cast<std::size_t>(Next + PrefetchAhead)]);
-        if (Next + PrefetchCodesAhead < PlanCount)
-            PrefetchCodes(m, Order[static_cast<std::size_t>(Next + PrefetchCodesAhead)]);
+            Prefetch(m, Order[static_cast<std::size_t>(Next + PrefetchAhead)]);
+        if (Next + CodesAhead < PlanCount)
+            PrefetchCodes(m, Order[static_cast<std::size_t>(Next + CodesAhead)]);
     }
     if (n > MaxCandidates) {
         ImpactList impacts{};
@@ -605,7 +638,9 @@ FastImpacts::Decision FastImpacts::Decide(Model& m, int x, int y)
     }
     std::uint8_t& state = State[static_cast<std::size_t>(agent - 1)];
     ++VisitCount;
-    if (Reuse && (state & TiedBits) != 0) {
+    std::uint64_t& kept = Kept[KeptWord(agent)];
+    const std::uint64_t bit = KeptBit(x - 1);
+    if (Reuse && (kept & bit) != 0) {
         ++ReusedCount;
     } else {
         unsigned tied;
@@ -617,6 +652,7 @@ FastImpacts::Decision FastImpacts::Decide(Model& m, int x, int y)
             tied = TiedAtTop(impacts, n);
         }
         state = static_cast<std::uint8_t>((state & ~TiedBits) | tied);
+        kept |= bit;
     }
     // The code is the strategy, but for a two-dimension population set up as another.
     const std::uint8_t own = m.OneDimension() || m.DimSize == 2 ? static_cast<std::uint8_t>(state >> CodeShift)

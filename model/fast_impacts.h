@@ -14,9 +14,12 @@
 // visit.
 //
 // What a visit reads of its own agent is one byte (State, by agent number): the agent's
-// code in the top bits and its kept decision (the tied set, none when 0) in the low
-// ones, so that a settled visit in a large world touches one line of its own. Its
-// memory: about 2.1 bytes an agent at 15 rings in large worlds.
+// code in the top bits and the set tied at the top of its last decision in the low ones,
+// and one bit (Kept, row by row) saying whether that decision still holds, so that a
+// settled visit in a large world touches little memory of its own. A change drops the
+// kept decisions around it by clearing bits of Kept, a sixteenth of State's size in a
+// large world, a word or two a row. Its memory: about 2.2 bytes an agent at 15 rings in
+// large worlds.
 //
 // A decision needs only the set tied at the top. Where the weights fall steeply over the
 // rings, a sum for a decision stops after an inner ring when one candidate there leads
@@ -27,6 +30,7 @@
 #pragma once
 
 #include "model/world.h"
+#include "platform/system.h"
 
 #include <array>
 #include <cstddef>
@@ -36,6 +40,19 @@
 namespace model {
 
 struct Model;
+
+// v made n copies of value, its memory newly taken where it needs more and then, before
+// it is written, advised for large pages: the arrays of a large world are read all over.
+template <typename T>
+void AssignLarge(std::vector<T>& v, std::size_t n, const T& value)
+{
+    if (v.capacity() < n) {
+        std::vector<T>().swap(v);
+        v.reserve(n);
+        platform::AdviseLargePages(v.data(), n * sizeof(T));
+    }
+    v.assign(n, value);
+}
 
 constexpr int SlotCount = 10;  // strategies a count or an impact list has room for
 
@@ -114,7 +131,13 @@ private:
     void DropAllKept();
     static constexpr std::uint8_t TiedBits = 0x1F;  // a set of MaxCandidates strategies
     static constexpr int CodeShift = 5;
-    bool IsKept(int agent) const { return (State[static_cast<std::size_t>(agent - 1)] & TiedBits) != 0; }
+    std::size_t KeptWord(int agent) const
+    {
+        return static_cast<std::size_t>((agent - 1) / Width) * KeptStride + static_cast<std::size_t>((agent - 1) % Width) / 64;
+    }
+    static std::uint64_t KeptBit(int column) { return std::uint64_t{1} << (column % 64); }
+    bool IsKept(int agent) const { return (Kept[KeptWord(agent)] & KeptBit((agent - 1) % Width)) != 0; }
+    void ClearKept(std::uint64_t* row, int from, int to);
     int CodeIndex(int x, int y) const { return (x - 1 + Radius) * CodeStride + (y - 1 + Radius); }
     void SumMany(Model& m, const int* agentNos, int count, ImpactList* impacts);
     void SumToDecide(Model& m, const int* agentNos, int count, ImpactList* impacts);
@@ -124,7 +147,7 @@ private:
     const ImpactList& PlannedImpacts(Model& m, int pos);
     void DropPlannedNear(int x, int y);
     void ForgetAhead();
-    void Prefetch(int agent) const;
+    void Prefetch(const Model& m, int agent) const;
     void PrefetchCodes(const Model& m, int agent) const;
 
     // The world.
@@ -133,8 +156,21 @@ private:
     std::vector<std::int32_t> Walk;      // neighbour offsets in Codes, in walk order
     std::vector<std::uint8_t> Codes;     // (Width + 2R) x (Height + 2R), column by column
     // Agent n - 1: its code (CodeShift up; the low three bits of it), and bit s - 1 for
-    // each strategy s tied at the top of its kept decision.
+    // each strategy s tied at the top of its last decision.
     std::vector<std::uint8_t> State;
+    // Whether agent n's last decision still holds: row (n - 1) div Width, bit
+    // (n - 1) mod Width of the row's KeptStride words.
+    std::vector<std::uint64_t> Kept;     // one word more, which a drop may touch but never sets
+    std::size_t KeptStride = 0;
+    // For up to MaxMaskRadius rings: the columns within reach in each row of a
+    // neighbourhood, row dy + Radius, as bits Radius - h .. Radius + h (h = Radius - |dy|).
+    static constexpr int MaxMaskRadius = 31;
+    std::vector<std::uint64_t> RowMasks;
+    // Worlds whose state outgrows the caches close to the core: a change's writes are
+    // fetched ahead as well.
+    static constexpr int LargeWorldAgents = 1 << 16;
+    bool LargeWorld = false;
+    int CodesAhead = 4;  // visits ahead whose codes are fetched
     std::vector<int> Changed;            // cells a sync found changed, while they are few
 
     // The terms and what they were built for.

@@ -37,7 +37,7 @@ public:
     void Resize(int width, int height)
     {
         Rows = height + 1;
-        Cells.assign(static_cast<std::size_t>(width + 1) * static_cast<std::size_t>(Rows), Slots{});
+        AssignLarge(Cells, static_cast<std::size_t>(width + 1) * static_cast<std::size_t>(Rows), Slots{});
     }
     Slots* operator[](int x) { return Cells.data() + static_cast<std::size_t>(x) * static_cast<std::size_t>(Rows); }
     const Slots* operator[](int x) const

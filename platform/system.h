@@ -5,6 +5,7 @@
 // system_windows.cpp), chosen by the build.
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -33,6 +34,13 @@ std::vector<std::string> ProgramArguments(int argc, char** argv);
 // CSV rows and the sweep's rows are the same bytes on Linux and Windows. Called once at
 // the start of main (Windows' C library would otherwise write "\r\n").
 void UseUnixLineEnds();
+
+// Asks the system to back the array at data (bytes long) with large pages where it
+// can (Linux's transparent huge pages), so that reads all over a large world miss the
+// processor's address cache less. Only whole large pages inside the array are asked
+// for; best before the memory is first written. Does nothing on Windows, where large
+// pages need a privilege.
+void AdviseLargePages(void* data, std::size_t bytes);
 
 // While a guard lives, the user's interruption sets a flag instead of ending the
 // process: SIGINT and SIGTERM on POSIX; Ctrl-C, Ctrl-Break and closing the console on

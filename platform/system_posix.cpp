@@ -2,11 +2,13 @@
 #include "platform/system.h"
 
 #include <atomic>
+#include <cstdint>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <locale>
 #include <sched.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 namespace platform {
@@ -25,6 +27,20 @@ extern "C" void OnInterrupt(int signal)
 std::vector<std::string> ProgramArguments(int argc, char** argv)
 {
     return std::vector<std::string>(argv + 1, argv + argc);
+}
+
+void AdviseLargePages(void* data, std::size_t bytes)
+{
+#if defined(MADV_HUGEPAGE)
+    constexpr std::uintptr_t large = std::uintptr_t{2} << 20;
+    const auto start = reinterpret_cast<std::uintptr_t>(data);
+    const std::uintptr_t from = (start + large - 1) & ~(large - 1), to = (start + bytes) & ~(large - 1);
+    if (to > from)
+        madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);  // a hint: its refusal changes nothing
+#else
+    (void)data;
+    (void)bytes;
+#endif
 }
 
 int ProcessorCount()

@@ -46,6 +46,8 @@ std::vector<std::string> ProgramArguments(int argc, char** argv)
     return args;
 }
 
+void AdviseLargePages(void*, std::size_t) {}
+
 int ProcessorCount()
 {
     const DWORD count = ::GetActiveProcessorCount(ALL_PROCESSOR_GROUPS);

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <set>
+#include <string>
 #include <vector>
 
 namespace {
@@ -386,6 +388,59 @@ INSTANTIATE_TEST_SUITE_P(Cells, KeptDecisionReach,
                     ReachCase{"Ring16AcrossBothEdges", 1, 1, 43, 42, true},
                     ReachCase{"Ring15AcrossTheRightEdge", 48, 10, 13, 10, false},
                     ReachCase{"Ring16AcrossTheRightEdge", 48, 10, 14, 10, true}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+// The same over whole worlds: with every agent's decision kept, one cell written from
+// outside drops exactly the decisions of the agents within reach of it, in worlds wide
+// enough that a row of a neighbourhood spans several words of kept decisions, and with
+// the cell where that row crosses from one word to the next or wraps around the torus.
+struct DropCase {
+    const char* Name;
+    World Torus;
+    int CellX, CellY;
+};
+
+void PrintTo(const DropCase& c, std::ostream* os) { *os << c.Name; }
+
+class KeptDecisionDrop : public testing::TestWithParam<DropCase> {};
+
+TEST_P(KeptDecisionDrop, OneChangeDropsExactlyTheDecisionsWithinReach)
+{
+    const DropCase& c = GetParam();
+    const World& w = c.Torus;
+    Model m = testsupport::SetUpModel(testsupport::OneDimensionChoices(), 99, w);
+    testsupport::FillGrid(m, [](int, int) { return 3; });
+    std::int32_t changes = 0;
+    for (int y = 1; y <= w.Height; ++y)
+        for (int x = 1; x <= w.Width; ++x)
+            UpdateAgent(m, x, y, changes);
+    ASSERT_EQ(m.Fast.Reused(), 0);
+    WriteStrategy(m, c.CellX, c.CellY, 1);
+    std::vector<std::string> wrong;
+    for (int y = 1; y <= w.Height; ++y)
+        for (int x = 1; x <= w.Width; ++x) {
+            const std::int64_t before = m.Fast.Reused();
+            UpdateAgent(m, x, y, changes);
+            const int dx = std::abs(x - c.CellX), dy = std::abs(y - c.CellY);
+            const bool within = std::min(dx, w.Width - dx) + std::min(dy, w.Height - dy) <= w.Radius;
+            if ((m.Fast.Reused() > before) == within)
+                wrong.push_back("(" + std::to_string(x) + ", " + std::to_string(y) + (within ? ") kept" : ") dropped"));
+        }
+    EXPECT_EQ(changes, 1) << "only the written cell, back to its neighbours' 3";
+    EXPECT_TRUE(wrong.empty()) << wrong.size() << " agents, the first " << wrong.front();
+}
+
+INSTANTIATE_TEST_SUITE_P(Worlds, KeptDecisionDrop,
+    testing::Values(DropCase{"ThreeBySevenOneRing", World{3, 7, 1, 0}, 2, 7},
+                    DropCase{"FiftyMiddle", World{}, 25, 25},
+                    DropCase{"FiftyCorner", World{}, 1, 50},
+                    DropCase{"RowAcrossTwoWords", World{130, 40, 15, 0}, 64, 20},
+                    DropCase{"RowFromTheSecondWord", World{130, 40, 15, 0}, 81, 1},
+                    DropCase{"RowEndingAtAWordsEnd", World{64, 40, 15, 0}, 49, 33},
+                    DropCase{"RowWrappingAtAWordsEnd", World{64, 40, 15, 0}, 60, 5},
+                    DropCase{"ThirtyFourRingsMiddle", World{80, 70, 34, 0}, 40, 35},
+                    DropCase{"ThirtyFourRingsOverAWholeWord", World{200, 70, 34, 0}, 97, 35},
+                    DropCase{"ThirtyFourRingsAcrossBothEdges", World{80, 70, 34, 0}, 78, 3}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 }  // namespace

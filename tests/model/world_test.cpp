@@ -151,7 +151,10 @@ INSTANTIATE_TEST_SUITE_P(Worlds, OddWorlds,
                     OddWorldCase{"SixtyOneByFortyNineteenRingsSteepWeights", World{61, 40, 19, 0},
                                  testsupport::OneDimensionChoices(item::Group12)},
                     OddWorldCase{"FiftyByThirtyOneTwoDimensionsSteepWeights", World{50, 31, 15, 0},
-                                 testsupport::TwoDimensionChoices(item::HighCorr)}),
+                                 testsupport::TwoDimensionChoices(item::HighCorr)},
+                    // Rows of a neighbourhood wider than a word of kept decisions.
+                    OddWorldCase{"EightyBySeventyThirtyFourRings", World{80, 70, 34, 0},
+                                 testsupport::OneDimensionChoices(item::Group12)}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 // An agent whose neighbours all hold 3 keeps 3 without a draw; the noise then draws
