@@ -185,8 +185,9 @@ TEST_P(RunMetadata, PicturesAndMovieCarryTheSettingsThatReplayTheRun)
             EXPECT_EQ(image.text(QString::fromStdString(name)).toStdString(), value) << name;
         // The default world is not told, so that its pictures say what they always said.
         for (const char* world : {"size", "radius", "noise"})
-            if (std::none_of(c.Written.begin(), c.Written.end(), [&](const auto& w) { return w.first == world; }))
+            if (std::none_of(c.Written.begin(), c.Written.end(), [&](const auto& w) { return w.first == world; })) {
                 EXPECT_EQ(image.text(world).toStdString(), "") << world;
+            }
     }
     const std::string comment = GifComment(ReadFile(folder / "run.gif"));
     for (const auto& [name, value] : c.Written)
@@ -268,8 +269,9 @@ TEST_P(ReplayedRows, PlayAgainToTheirFingerprintWithEveryOutput)
         EXPECT_EQ(Lines(ReadFile(folder / "h.csv")).size(), std::stoul(row[11]) + 2) << "rounds_played + header + round 0";
         const QImage map(QString::fromStdString(folder / "map.png"));
         for (std::size_t field = 1; field <= 7; ++field)
-            if (!row[field].empty())
+            if (!row[field].empty()) {
                 EXPECT_EQ(map.text(QString::fromStdString(header[field])).toStdString(), row[field]) << header[field];
+            }
     }
 }
 

@@ -248,8 +248,9 @@ TEST(Intervention, ShowsInTheHistoryAndTheNextRoundCountsOnlyDecisions)
     run::Intervene(state, m, block, 1);
     const auto round2 = history.Cells(2);
     for (std::size_t k = 0; k < block.size(); ++k)
-        if (block[k])
+        if (block[k]) {
             ASSERT_EQ(round2[k], 1) << "agent " << k + 1;
+        }
     EXPECT_EQ(history.Round(2).Counts[1], m.StrategyFreq[1][1]);
     EXPECT_GE(m.StrategyFreq[1][1], 150);
     double entropy = 0;

@@ -493,8 +493,9 @@ TEST_F(PerRound, StructureColumnsFollowTheOthersAndTellEveryRoundsGrid)
                                          std::to_string(figures.Largest) + "," +
                                          model::InterfaceText(figures.Interface, '.');
             EXPECT_TRUE(block[static_cast<std::size_t>(r)].ends_with(expected)) << block[static_cast<std::size_t>(r)];
-            if (r == history.LastRound())
+            if (r == history.LastRound()) {
                 EXPECT_TRUE(rows[k].ends_with(expected)) << rows[k];
+            }
         }
     }
 }

@@ -81,10 +81,11 @@ TEST_P(ReplayedRow, StartPlaysTheRowsRun)
     uitest::ShowActive(form);
     // A value that is one of the group's items selects it; any other selects none.
     for (const model::SettingRow& group : model::ClassicSettingRows())
-        if (!group.Control.empty())
+        if (!group.Control.empty()) {
             EXPECT_EQ(form.RadioGroupOf(group.Id)->ItemIndex(),
                       model::ItemOfValue(group, (*opening.Choice)[group.Id]).value_or(-1))
                 << group.Option;
+        }
     uitest::PlayWhole(form);
     ASSERT_FALSE(form.History().Empty());
 
@@ -94,8 +95,9 @@ TEST_P(ReplayedRow, StartPlaysTheRowsRun)
     // The settings the run played, written back, are the row's: rounds .. threshold.
     for (const model::SettingRow& group : model::ClassicSettingRows()) {
         const std::string field = fields.at(1 + static_cast<std::size_t>(&group - model::ClassicSettingRows().data()));
-        if (!field.empty())
+        if (!field.empty()) {
             EXPECT_EQ(model::SettingText(form.History().Choice(), group.Id), field) << group.Option;
+        }
     }
     EXPECT_EQ(std::to_string(form.History().Seed()), fields.at(10));
     EXPECT_EQ(run::FingerprintText(run::Fingerprint(form.History().Grid(form.History().LastRound()))), fields.back());
