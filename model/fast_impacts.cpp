@@ -104,15 +104,29 @@ void FastImpacts::Resize(const World& world)
     Walk.reserve(static_cast<std::size_t>(NeighbourCountOf(Radius)));
     WalkNeighbours(Radius, [this](int dx, int dy, int) { Walk.push_back(dx * CodeStride + dy); });
     AssignLarge<std::uint8_t>(Codes, static_cast<std::size_t>(Width + 2 * Radius) * static_cast<std::size_t>(CodeStride), 0);
-    AssignLarge<std::uint8_t>(State, static_cast<std::size_t>(world.AgentCount()), 0);
+    AssignLarge<std::uint8_t>(State, static_cast<std::size_t>(world.AgentCount()) + DropSpan, 0);
+    KeptInBits = false;
     KeptStride = static_cast<std::size_t>(Width + 63) / 64;
     Kept.assign(KeptStride * static_cast<std::size_t>(Height) + 1, 0);
+    LastChanges = LastVisits = 0;
+    BitMasks.clear();
+    for (int dy = -Radius; dy <= Radius && Radius <= MaxMaskRadius; ++dy) {
+        const int h = Radius - std::abs(dy);
+        BitMasks.push_back(((std::uint64_t{1} << (2 * h + 1)) - 1) << (Radius - h));
+    }
     RowMasks.clear();
-    if (Radius <= MaxMaskRadius)
-        for (int dy = -Radius; dy <= Radius; ++dy) {
-            const int h = Radius - std::abs(dy);
-            RowMasks.push_back(((std::uint64_t{1} << (2 * h + 1)) - 1) << (Radius - h));
+    MaskWords = Radius <= MaxMaskRadius ? (2 * Radius + 1 + 7) / 8 : 0;
+    for (int dy = -Radius; dy <= Radius && MaskWords > 0; ++dy) {
+        const int h = Radius - std::abs(dy);
+        std::uint8_t bytes[DropSpan]{};
+        for (int k = Radius - h; k <= Radius + h; ++k)
+            bytes[k] = TiedBits;
+        for (int w = 0; w < MaskWords; ++w) {
+            std::uint64_t word;
+            std::memcpy(&word, bytes + 8 * w, sizeof word);
+            RowMasks.push_back(word);
         }
+    }
     LargeWorld = world.AgentCount() >= LargeWorldAgents;
     // About a first-level cache of lines in flight: two of codes and one of kept
     // decisions for each row or column of a neighbourhood, an agent.
@@ -129,7 +143,8 @@ void FastImpacts::Resize(const World& world)
 std::size_t FastImpacts::Bytes() const
 {
     return sizeof *this + Walk.capacity() * sizeof Walk[0] + Codes.capacity() + State.capacity() +
-           Kept.capacity() * sizeof Kept[0] +
+           Kept.capacity() * sizeof Kept[0] + BitMasks.capacity() * sizeof BitMasks[0] +
+           RowMasks.capacity() * sizeof RowMasks[0] +
            Changed.capacity() * sizeof Changed[0] + Terms.capacity() * sizeof(TermBlock);
 }
 
@@ -292,7 +307,35 @@ void FastImpacts::SumToDecide(Model& m, const int* agentNos, int count, ImpactLi
 
 void FastImpacts::DropAllKept()
 {
-    std::fill(Kept.begin(), Kept.end(), 0);
+    if (KeptInBits)
+        std::fill(Kept.begin(), Kept.end(), 0);
+    else
+        for (std::uint8_t& state : State)
+            state &= static_cast<std::uint8_t>(~TiedBits);
+}
+
+// From one way of holding kept decisions to the other, every one as it stands: a bit
+// for each tied set, or the tied sets of decisions whose bit is clear emptied.
+void FastImpacts::HoldKeptInBits(bool bits)
+{
+    if (bits == KeptInBits)
+        return;
+    for (int y = 1; y <= Height; ++y) {
+        std::uint8_t* row = State.data() + static_cast<std::size_t>(y - 1) * static_cast<std::size_t>(Width);
+        std::uint64_t* words = Kept.data() + static_cast<std::size_t>(y - 1) * KeptStride;
+        for (int x = 0; x < Width; ++x) {
+            const std::uint64_t bit = std::uint64_t{1} << (x % 64);
+            if (bits) {
+                if ((row[x] & TiedBits) != 0)
+                    words[x / 64] |= bit;
+                else
+                    words[x / 64] &= ~bit;
+            } else if ((words[x / 64] & bit) == 0) {
+                row[x] &= static_cast<std::uint8_t>(~TiedBits);
+            }
+        }
+    }
+    KeptInBits = bits;
 }
 
 // Every image of cell (x, y) in the padded torus takes code.
@@ -317,8 +360,37 @@ void FastImpacts::WriteCode(int x, int y, std::uint8_t code)
     state = static_cast<std::uint8_t>((state & TiedBits) | (code << CodeShift));
 }
 
+namespace {
+
+// Clears the tied bits of bytes first .. last (first <= last): eight at a time where the
+// run is long enough, then the bytes left one by one.
+void ClearTied(std::uint8_t* first, std::uint8_t* last, std::uint8_t tiedBits)
+{
+    const std::uint64_t keep = ~(std::uint64_t{0x0101010101010101} * tiedBits);
+    for (; first + 7 <= last; first += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, first, sizeof word);
+        word &= keep;
+        std::memcpy(first, &word, sizeof word);
+    }
+    for (; first <= last; ++first)
+        *first &= static_cast<std::uint8_t>(~tiedBits);
+}
+
+}  // namespace
+
+// Drops the kept decisions of every agent within reach of (x, y), itself included: in
+// each row of the diamond, the columns x - h .. x + h wrapped onto the torus.
+void FastImpacts::DropKeptAround(int x, int y)
+{
+    if (KeptInBits)
+        DropKeptBitsAround(x, y);
+    else
+        DropKeptTiedAround(x, y);
+}
+
 // Clears the kept bits of columns from .. to (0-based, from <= to) of one row.
-void FastImpacts::ClearKept(std::uint64_t* row, int from, int to)
+void FastImpacts::ClearKeptBits(std::uint64_t* row, int from, int to)
 {
     const int first = from / 64, last = to / 64;
     const std::uint64_t low = ~std::uint64_t{0} << (from % 64);      // bits from .. 63 of the first word
@@ -333,19 +405,17 @@ void FastImpacts::ClearKept(std::uint64_t* row, int from, int to)
     row[last] &= ~high;
 }
 
-// Drops the kept decisions of every agent within reach of (x, y), itself included: in
-// each row of the diamond, the columns x - h .. x + h wrapped onto the torus.
-void FastImpacts::DropKeptAround(int x, int y)
+void FastImpacts::DropKeptBitsAround(int x, int y)
 {
     const int left = x - 1 - Radius;
-    if (!RowMasks.empty() && left >= 0 && x - 1 + Radius < Width) {
-        // No row wraps sideways: each row's span is its mask moved to the left edge, in
+    if (!BitMasks.empty() && left >= 0 && x - 1 + Radius < Width) {
+        // No row wraps sideways: each row's reach is its mask moved to the left edge, in
         // the word holding that edge and the next (the extra word past the last row).
         const std::size_t word = static_cast<std::size_t>(left) / 64;
         const int shift = left % 64;
         int row = y - Radius < 1 ? y - Radius + Height : y - Radius;
         std::uint64_t* at = Kept.data() + static_cast<std::size_t>(row - 1) * KeptStride + word;
-        for (const std::uint64_t mask : RowMasks) {
+        for (const std::uint64_t mask : BitMasks) {
             at[0] &= ~(mask << shift);
             at[1] &= ~(shift == 0 ? 0 : mask >> (64 - shift));
             if (++row > Height) {
@@ -362,18 +432,59 @@ void FastImpacts::DropKeptAround(int x, int y)
         const int h = Radius - std::abs(dy);
         const int from = x - 1 - h, to = x - 1 + h;
         if (from < 0) {
-            ClearKept(row, 0, to);
-            ClearKept(row, from + Width, Width - 1);
+            ClearKeptBits(row, 0, to);
+            ClearKeptBits(row, from + Width, Width - 1);
         } else if (to >= Width) {
-            ClearKept(row, from, Width - 1);
-            ClearKept(row, 0, to - Width);
+            ClearKeptBits(row, from, Width - 1);
+            ClearKeptBits(row, 0, to - Width);
         } else {
-            ClearKept(row, from, to);
+            ClearKeptBits(row, from, to);
         }
     }
 }
 
-void FastImpacts::Sync(const Model& m)
+void FastImpacts::DropKeptTiedAround(int x, int y)
+{
+    const int left = x - 1 - Radius;
+    if (MaskWords > 0 && left >= 0 && x - 1 + Radius < Width) {
+        // No row wraps sideways: the row's mask over the words from column x - Radius
+        // on (past the row's end the mask is 0, and past the last row lies DropSpan).
+        int row = y - Radius < 1 ? y - Radius + Height : y - Radius;
+        std::uint8_t* at = State.data() + static_cast<std::size_t>(row - 1) * Width + left;
+        const std::uint64_t* mask = RowMasks.data();
+        for (int dy = -Radius; dy <= Radius; ++dy) {
+            for (int w = 0; w < MaskWords; ++w, ++mask) {
+                std::uint64_t word;
+                std::memcpy(&word, at + 8 * w, sizeof word);
+                word &= ~*mask;
+                std::memcpy(at + 8 * w, &word, sizeof word);
+            }
+            if (++row > Height) {
+                row = 1;
+                at = State.data() + left;
+            } else {
+                at += Width;
+            }
+        }
+        return;
+    }
+    for (int dy = -Radius; dy <= Radius; ++dy) {
+        std::uint8_t* row = State.data() + static_cast<std::size_t>(Wrap(y + dy, Height) - 1) * Width;
+        const int h = Radius - std::abs(dy);
+        const int from = x - 1 - h, to = x - 1 + h;
+        if (from < 0) {
+            ClearTied(row, row + to, TiedBits);
+            ClearTied(row + from + Width, row + Width - 1, TiedBits);
+        } else if (to >= Width) {
+            ClearTied(row + from, row + Width - 1, TiedBits);
+            ClearTied(row, row + to - Width, TiedBits);
+        } else {
+            ClearTied(row + from, row + to, TiedBits);
+        }
+    }
+}
+
+bool FastImpacts::Sync(const Model& m)
 {
     if (!TermsFit(m))
         BuildTerms(m);
@@ -399,10 +510,11 @@ void FastImpacts::Sync(const Model& m)
     }
     if (many) {
         DropAllKept();
-        return;
+        return true;
     }
     for (int agent : Changed)
         DropKeptAround((agent - 1) % Width + 1, (agent - 1) / Width + 1);
+    return false;
 }
 
 // Sync for the cells an agent's sum reads: what an unplanned visit needs.
@@ -475,12 +587,17 @@ void FastImpacts::Impacts(Model& m, int x, int y, ImpactList& impacts)
 
 void FastImpacts::PlanVisits(Model& m, const std::int32_t* order, int count)
 {
+    if (PlanCount > 0 && Next > 0) {
+        LastChanges = PlanChanges;
+        LastVisits = Next;
+    }
     PlanCount = std::min(count, m.Agents());
     Order = order;
     Next = 0;
     PlanChanges = 0;
     ForgetAhead();
-    Sync(m);
+    const bool fresh = Sync(m);
+    HoldKeptInBits(fresh || LastVisits == 0 || LastChanges * BusyShare >= LastVisits);
 }
 
 void FastImpacts::ForgetAhead()
@@ -568,9 +685,13 @@ void FastImpacts::DropPlannedNear(int x, int y)
 // fetched a few visits ahead, so that a settled round does not wait for memory. While
 // many agents change (a fresh population), what a change writes is fetched as well: the
 // agent's cell and the rows of kept decisions around it.
-void FastImpacts::Prefetch(const Model& m, int agent) const
+// Both are inlined into Decide: called, a function that only fetches ahead gives
+// nothing back and changes nothing, so the compiler may drop the call altogether.
+[[gnu::always_inline]] inline void FastImpacts::Prefetch(const Model& m, int agent) const
 {
     __builtin_prefetch(&State[static_cast<std::size_t>(agent - 1)]);
+    if (!KeptInBits)
+        return;
     __builtin_prefetch(&Kept[KeptWord(agent)]);
     if (!LargeWorld || PlanChanges * 8 < Next)
         return;
@@ -586,7 +707,7 @@ void FastImpacts::Prefetch(const Model& m, int agent) const
 
 // The codes an agent's sum will read, where it has no kept decision, a column of its
 // neighbourhood at a time; and its cell in the grid, which a change writes.
-void FastImpacts::PrefetchCodes(const Model& m, int agent) const
+[[gnu::always_inline]] inline void FastImpacts::PrefetchCodes(const Model& m, int agent) const
 {
     if (Reuse && IsKept(agent))
         return;
@@ -638,9 +759,7 @@ FastImpacts::Decision FastImpacts::Decide(Model& m, int x, int y)
     }
     std::uint8_t& state = State[static_cast<std::size_t>(agent - 1)];
     ++VisitCount;
-    std::uint64_t& kept = Kept[KeptWord(agent)];
-    const std::uint64_t bit = KeptBit(x - 1);
-    if (Reuse && (kept & bit) != 0) {
+    if (Reuse && IsKept(agent)) {
         ++ReusedCount;
     } else {
         unsigned tied;
@@ -652,7 +771,8 @@ FastImpacts::Decision FastImpacts::Decide(Model& m, int x, int y)
             tied = TiedAtTop(impacts, n);
         }
         state = static_cast<std::uint8_t>((state & ~TiedBits) | tied);
-        kept |= bit;
+        if (KeptInBits)
+            Kept[KeptWord(agent)] |= KeptBit(agent, Width);
     }
     // The code is the strategy, but for a two-dimension population set up as another.
     const std::uint8_t own = m.OneDimension() || m.DimSize == 2 ? static_cast<std::uint8_t>(state >> CodeShift)

@@ -14,12 +14,14 @@
 // visit.
 //
 // What a visit reads of its own agent is one byte (State, by agent number): the agent's
-// code in the top bits and the set tied at the top of its last decision in the low ones,
-// and one bit (Kept, row by row) saying whether that decision still holds, so that a
-// settled visit in a large world touches little memory of its own. A change drops the
-// kept decisions around it by clearing bits of Kept, a sixteenth of State's size in a
-// large world, a word or two a row. Its memory: about 2.2 bytes an agent at 15 rings in
-// large worlds.
+// code in the top bits and the set tied at the top of its last decision in the low
+// ones. Whether that decision still holds is kept one of two ways, chosen for each
+// planned round by how many agents changed in the last: in a quiet round, by the tied
+// set itself (none when 0), so that a settled visit in a large world touches one line
+// of its own; in a round of many changes, by one bit an agent (Kept, row by row), so
+// that a change drops the decisions around it in an array an eighth of State's size. A
+// drop clears a row's reach a word or a few at a time through masks. Its memory: about
+// 2.3 bytes an agent at 15 rings in large worlds.
 //
 // A decision needs only the set tied at the top. Where the weights fall steeply over the
 // rings, a sum for a decision stops after an inner ring when one candidate there leads
@@ -109,6 +111,9 @@ public:
 
     // Kept decisions taken (the default) or not: off only to measure what they save.
     void SetReuse(bool reuse) { Reuse = reuse; }
+    // Kept decisions held as bits (true) or in the tied sets: chosen by each planned
+    // round; set here only to measure or test either way.
+    void HoldKeptInBits(bool bits);
     // The baseline build of the sum in place of the one for wide vector units.
     void UseBaselineSum(bool baseline);
     // Decisions given, and of them those taken from a kept decision.
@@ -124,7 +129,7 @@ private:
     bool TermsFit(const Model& m) const;
     bool TermsCurrent(const Model& m) const;
     void BuildTerms(const Model& m);
-    void Sync(const Model& m);
+    bool Sync(const Model& m);
     void SyncAround(const Model& m, int x, int y);
     void WriteCode(int x, int y, std::uint8_t code);
     void DropKeptAround(int x, int y);
@@ -135,9 +140,15 @@ private:
     {
         return static_cast<std::size_t>((agent - 1) / Width) * KeptStride + static_cast<std::size_t>((agent - 1) % Width) / 64;
     }
-    static std::uint64_t KeptBit(int column) { return std::uint64_t{1} << (column % 64); }
-    bool IsKept(int agent) const { return (Kept[KeptWord(agent)] & KeptBit((agent - 1) % Width)) != 0; }
-    void ClearKept(std::uint64_t* row, int from, int to);
+    static std::uint64_t KeptBit(int agent, int width) { return std::uint64_t{1} << ((agent - 1) % width % 64); }
+    bool IsKept(int agent) const
+    {
+        return KeptInBits ? (Kept[KeptWord(agent)] & KeptBit(agent, Width)) != 0
+                          : (State[static_cast<std::size_t>(agent - 1)] & TiedBits) != 0;
+    }
+    void ClearKeptBits(std::uint64_t* row, int from, int to);
+    void DropKeptBitsAround(int x, int y);
+    void DropKeptTiedAround(int x, int y);
     int CodeIndex(int x, int y) const { return (x - 1 + Radius) * CodeStride + (y - 1 + Radius); }
     void SumMany(Model& m, const int* agentNos, int count, ImpactList* impacts);
     void SumToDecide(Model& m, const int* agentNos, int count, ImpactList* impacts);
@@ -156,16 +167,28 @@ private:
     std::vector<std::int32_t> Walk;      // neighbour offsets in Codes, in walk order
     std::vector<std::uint8_t> Codes;     // (Width + 2R) x (Height + 2R), column by column
     // Agent n - 1: its code (CodeShift up; the low three bits of it), and bit s - 1 for
-    // each strategy s tied at the top of its last decision.
+    // each strategy s tied at the top of its kept decision. Followed by DropSpan bytes
+    // that a drop may touch but never changes.
     std::vector<std::uint8_t> State;
-    // Whether agent n's last decision still holds: row (n - 1) div Width, bit
-    // (n - 1) mod Width of the row's KeptStride words.
-    std::vector<std::uint64_t> Kept;     // one word more, which a drop may touch but never sets
-    std::size_t KeptStride = 0;
-    // For up to MaxMaskRadius rings: the columns within reach in each row of a
-    // neighbourhood, row dy + Radius, as bits Radius - h .. Radius + h (h = Radius - |dy|).
+    // For up to MaxMaskRadius rings, MaskWords words a row of a neighbourhood: the
+    // tied bits of the bytes of the columns within reach, x - h .. x + h (h = Radius -
+    // |dy|), laid from column x - Radius on; 0 for the others.
     static constexpr int MaxMaskRadius = 31;
+    static constexpr int DropSpan = 64;
+    int MaskWords = 0;
     std::vector<std::uint64_t> RowMasks;
+    // Whether agent n's last decision still holds, while KeptInBits: row (n - 1) div
+    // Width, bit (n - 1) mod Width of the row's KeptStride words, and one word more that
+    // a drop may touch but never sets; and the same reach as RowMasks in bits: row
+    // dy + Radius, bits Radius - h .. Radius + h.
+    bool KeptInBits = false;
+    std::vector<std::uint64_t> Kept;
+    std::size_t KeptStride = 0;
+    std::vector<std::uint64_t> BitMasks;
+    // A round with at least this share of changing visits is followed by one with kept
+    // decisions as bits.
+    static constexpr int BusyShare = 16;  // 1 in 16
+    int LastChanges = 0, LastVisits = 0;
     // Worlds whose state outgrows the caches close to the core: a change's writes are
     // fetched ahead as well.
     static constexpr int LargeWorldAgents = 1 << 16;

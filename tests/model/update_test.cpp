@@ -404,30 +404,47 @@ void PrintTo(const DropCase& c, std::ostream* os) { *os << c.Name; }
 
 class KeptDecisionDrop : public testing::TestWithParam<DropCase> {};
 
+// Kept decisions held either way, and handed from one way to the other after the
+// change and before the agents around it are visited.
 TEST_P(KeptDecisionDrop, OneChangeDropsExactlyTheDecisionsWithinReach)
 {
     const DropCase& c = GetParam();
     const World& w = c.Torus;
-    Model m = testsupport::SetUpModel(testsupport::OneDimensionChoices(), 99, w);
-    testsupport::FillGrid(m, [](int, int) { return 3; });
-    std::int32_t changes = 0;
-    for (int y = 1; y <= w.Height; ++y)
-        for (int x = 1; x <= w.Width; ++x)
-            UpdateAgent(m, x, y, changes);
-    ASSERT_EQ(m.Fast.Reused(), 0);
-    WriteStrategy(m, c.CellX, c.CellY, 1);
-    std::vector<std::string> wrong;
-    for (int y = 1; y <= w.Height; ++y)
-        for (int x = 1; x <= w.Width; ++x) {
-            const std::int64_t before = m.Fast.Reused();
-            UpdateAgent(m, x, y, changes);
-            const int dx = std::abs(x - c.CellX), dy = std::abs(y - c.CellY);
-            const bool within = std::min(dx, w.Width - dx) + std::min(dy, w.Height - dy) <= w.Radius;
-            if ((m.Fast.Reused() > before) == within)
-                wrong.push_back("(" + std::to_string(x) + ", " + std::to_string(y) + (within ? ") kept" : ") dropped"));
-        }
-    EXPECT_EQ(changes, 1) << "only the written cell, back to its neighbours' 3";
-    EXPECT_TRUE(wrong.empty()) << wrong.size() << " agents, the first " << wrong.front();
+    struct Hold {
+        const char* Name;
+        bool Before, After;
+    };
+    for (const Hold hold : {Hold{"tied sets", false, false}, Hold{"bits", true, true},
+                            Hold{"tied sets, then bits", false, true}, Hold{"bits, then tied sets", true, false}}) {
+        SCOPED_TRACE(hold.Name);
+        Model m = testsupport::SetUpModel(testsupport::OneDimensionChoices(), 99, w);
+        testsupport::FillGrid(m, [](int, int) { return 3; });
+        m.Fast.HoldKeptInBits(hold.Before);
+        std::int32_t changes = 0;
+        for (int y = 1; y <= w.Height; ++y)
+            for (int x = 1; x <= w.Width; ++x)
+                UpdateAgent(m, x, y, changes);
+        ASSERT_EQ(m.Fast.Reused(), 0);
+        WriteStrategy(m, c.CellX, c.CellY, 1);
+        // The changed agent's own visit finds the change and drops the decisions around it.
+        UpdateAgent(m, c.CellX, c.CellY, changes);
+        m.Fast.HoldKeptInBits(hold.After);
+        std::vector<std::string> wrong;
+        for (int y = 1; y <= w.Height; ++y)
+            for (int x = 1; x <= w.Width; ++x) {
+                if (x == c.CellX && y == c.CellY)
+                    continue;
+                const std::int64_t before = m.Fast.Reused();
+                UpdateAgent(m, x, y, changes);
+                const int dx = std::abs(x - c.CellX), dy = std::abs(y - c.CellY);
+                const bool within = std::min(dx, w.Width - dx) + std::min(dy, w.Height - dy) <= w.Radius;
+                if ((m.Fast.Reused() > before) == within)
+                    wrong.push_back("(" + std::to_string(x) + ", " + std::to_string(y) +
+                                    (within ? ") kept" : ") dropped"));
+            }
+        EXPECT_EQ(changes, 1) << "only the written cell, back to its neighbours' 3";
+        EXPECT_TRUE(wrong.empty()) << wrong.size() << " agents, the first " << wrong.front();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Worlds, KeptDecisionDrop,
