@@ -109,24 +109,7 @@ void FastImpacts::Resize(const World& world)
     KeptStride = static_cast<std::size_t>(Width + 63) / 64;
     Kept.assign(KeptStride * static_cast<std::size_t>(Height) + 1, 0);
     LastChanges = LastVisits = 0;
-    BitMasks.clear();
-    for (int dy = -Radius; dy <= Radius && Radius <= MaxMaskRadius; ++dy) {
-        const int h = Radius - std::abs(dy);
-        BitMasks.push_back(((std::uint64_t{1} << (2 * h + 1)) - 1) << (Radius - h));
-    }
-    RowMasks.clear();
     MaskWords = Radius <= MaxMaskRadius ? (2 * Radius + 1 + 7) / 8 : 0;
-    for (int dy = -Radius; dy <= Radius && MaskWords > 0; ++dy) {
-        const int h = Radius - std::abs(dy);
-        std::uint8_t bytes[DropSpan]{};
-        for (int k = Radius - h; k <= Radius + h; ++k)
-            bytes[k] = TiedBits;
-        for (int w = 0; w < MaskWords; ++w) {
-            std::uint64_t word;
-            std::memcpy(&word, bytes + 8 * w, sizeof word);
-            RowMasks.push_back(word);
-        }
-    }
     LargeWorld = world.AgentCount() >= LargeWorldAgents;
     // About a first-level cache of lines in flight: two of codes and one of kept
     // decisions for each row or column of a neighbourhood, an agent.
@@ -143,8 +126,7 @@ void FastImpacts::Resize(const World& world)
 std::size_t FastImpacts::Bytes() const
 {
     return sizeof *this + Walk.capacity() * sizeof Walk[0] + Codes.capacity() + State.capacity() +
-           Kept.capacity() * sizeof Kept[0] + BitMasks.capacity() * sizeof BitMasks[0] +
-           RowMasks.capacity() * sizeof RowMasks[0] +
+           Kept.capacity() * sizeof Kept[0] +
            Changed.capacity() * sizeof Changed[0] + Terms.capacity() * sizeof(TermBlock);
 }
 
@@ -408,14 +390,17 @@ void FastImpacts::ClearKeptBits(std::uint64_t* row, int from, int to)
 void FastImpacts::DropKeptBitsAround(int x, int y)
 {
     const int left = x - 1 - Radius;
-    if (!BitMasks.empty() && left >= 0 && x - 1 + Radius < Width) {
-        // No row wraps sideways: each row's reach is its mask moved to the left edge, in
-        // the word holding that edge and the next (the extra word past the last row).
+    if (MaskWords > 0 && left >= 0 && x - 1 + Radius < Width) {
+        // No row wraps sideways: each row's reach, bits Radius - h .. Radius + h, moved
+        // to the left edge, in the word holding that edge and the next (the extra word
+        // past the last row).
         const std::size_t word = static_cast<std::size_t>(left) / 64;
         const int shift = left % 64;
         int row = y - Radius < 1 ? y - Radius + Height : y - Radius;
         std::uint64_t* at = Kept.data() + static_cast<std::size_t>(row - 1) * KeptStride + word;
-        for (const std::uint64_t mask : BitMasks) {
+        for (int dy = -Radius; dy <= Radius; ++dy) {
+            const int h = Radius - std::abs(dy);
+            const std::uint64_t mask = ((std::uint64_t{2} << (2 * h)) - 1) << (Radius - h);
             at[0] &= ~(mask << shift);
             at[1] &= ~(shift == 0 ? 0 : mask >> (64 - shift));
             if (++row > Height) {
@@ -447,16 +432,22 @@ void FastImpacts::DropKeptTiedAround(int x, int y)
 {
     const int left = x - 1 - Radius;
     if (MaskWords > 0 && left >= 0 && x - 1 + Radius < Width) {
-        // No row wraps sideways: the row's mask over the words from column x - Radius
-        // on (past the row's end the mask is 0, and past the last row lies DropSpan).
+        // No row wraps sideways: the words from column x - Radius on, through a mask of
+        // the tied bits of the row's reach, bytes Radius - h .. Radius + h of them (past
+        // the row's end the mask is 0, and past the last row lies DropSpan).
+        constexpr std::uint64_t tied = std::uint64_t{0x0101010101010101} * TiedBits;
         int row = y - Radius < 1 ? y - Radius + Height : y - Radius;
         std::uint8_t* at = State.data() + static_cast<std::size_t>(row - 1) * Width + left;
-        const std::uint64_t* mask = RowMasks.data();
         for (int dy = -Radius; dy <= Radius; ++dy) {
-            for (int w = 0; w < MaskWords; ++w, ++mask) {
+            const int h = Radius - std::abs(dy);
+            for (int w = 0; w < MaskWords; ++w) {
+                const int first = std::max(Radius - h - 8 * w, 0), last = std::min(Radius + h - 8 * w, 7);
+                if (first > last)
+                    continue;
+                const std::uint64_t mask = (~std::uint64_t{0} >> (8 * (7 - last))) & (~std::uint64_t{0} << (8 * first));
                 std::uint64_t word;
                 std::memcpy(&word, at + 8 * w, sizeof word);
-                word &= ~*mask;
+                word &= ~(mask & tied);
                 std::memcpy(at + 8 * w, &word, sizeof word);
             }
             if (++row > Height) {

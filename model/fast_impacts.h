@@ -170,21 +170,18 @@ private:
     // each strategy s tied at the top of its kept decision. Followed by DropSpan bytes
     // that a drop may touch but never changes.
     std::vector<std::uint8_t> State;
-    // For up to MaxMaskRadius rings, MaskWords words a row of a neighbourhood: the
-    // tied bits of the bytes of the columns within reach, x - h .. x + h (h = Radius -
-    // |dy|), laid from column x - Radius on; 0 for the others.
+    // For up to MaxMaskRadius rings, a drop clears a row of a neighbourhood a word at a
+    // time: MaskWords words of agents' bytes from column x - Radius on, or the two words
+    // of bits holding that reach.
     static constexpr int MaxMaskRadius = 31;
     static constexpr int DropSpan = 64;
     int MaskWords = 0;
-    std::vector<std::uint64_t> RowMasks;
     // Whether agent n's last decision still holds, while KeptInBits: row (n - 1) div
     // Width, bit (n - 1) mod Width of the row's KeptStride words, and one word more that
-    // a drop may touch but never sets; and the same reach as RowMasks in bits: row
-    // dy + Radius, bits Radius - h .. Radius + h.
+    // a drop may touch but never sets.
     bool KeptInBits = false;
     std::vector<std::uint64_t> Kept;
     std::size_t KeptStride = 0;
-    std::vector<std::uint64_t> BitMasks;
     // A round with at least this share of changing visits is followed by one with kept
     // decisions as bits.
     static constexpr int BusyShare = 16;  // 1 in 16
