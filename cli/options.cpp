@@ -155,10 +155,9 @@ const std::vector<OptionRule>& OptionTable()
         for (const bool initial : {true, false}) {
             const char* of = initial ? "--initial's population" : "--fixed's mask";
             options.push_back({initial ? "initial-sha256" : "fixed-sha256", "HEX", "64 hexadecimal digits 0-9, a-f",
-                               std::string("refuse the run unless ") + of +
-                                   " has this SHA-256 (of its digits\n"
-                                   "in agent order), as the run's summary and the replay command in its\n"
-                                   "pictures name it: a record replays the run it was made of, or says why not",
+                               std::string("refuse the run unless ") + of + " has this SHA-256\n"
+                                   "(of its digits in agent order), as the run's summary and its replay\n"
+                                   "command name it: a record replays its own run or says why not",
                                [initial](std::string_view value, Command& command) -> Reason {
                                    if (value.size() != 64 ||
                                        value.find_first_not_of("0123456789abcdef") != std::string_view::npos)

@@ -408,11 +408,12 @@ TEST_P(SharedPath, IsRefusedBeforeAnythingIsWritten)
     ASSERT_FALSE(error) << error.message();
     const std::set<std::string> before = folder.Names();
 
-    std::vector<std::string> args{"--rounds", "5"};
+    std::vector<std::string> args;
     for (const std::string& arg : c.Args)
         args.push_back(inFolder(arg));
+    // A replay takes its settings and seed from its row.
     if (std::find(args.begin(), args.end(), "--replay") == args.end())
-        args.insert(args.end(), {"--seed", "1"});
+        args.insert(args.end(), {"--seed", "1", "--rounds", "5"});
     const ProgramResult result = Tavrel(args);
     EXPECT_EQ(result.ExitCode, 2);
     EXPECT_EQ(result.Out, "");

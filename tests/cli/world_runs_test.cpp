@@ -390,7 +390,8 @@ INSTANTIATE_TEST_SUITE_P(
                      "tavrel: --initial: IN: it has no round 2 (its last round is 1)", FiveStrategyHistory},
         BadWorldCase{"InitialDigitOutsideTheStrategies", {"--size", "4x3", "--radius", "1", "--initial", "IN:0"},
                      "tavrel: --initial: IN: round 0 has \"6\" at agent 5; strategies are 1 .. 5",
-                     "round,changes,entropy,count1,count2,count3,count4,count5,grid\n0,,0,0,0,0,0,0,123461234512\n"},
+                     "round,changes,entropy,count1,count2,count3,count4,count5,width,height,grid\n"
+                     "0,,0,0,0,0,0,0,4,3,123461234512\n"},
         BadWorldCase{"InitialNotAHistory", {"--initial", "IN:0"},
                      "tavrel: --initial: IN: its first line is not a --history header "
                      "(round,changes,entropy,count1,...,grid)",

@@ -733,6 +733,8 @@ INSTANTIATE_TEST_SUITE_P(
                             "999999"},
         PerRoundRefusedCase{"ChangesNotAddingUpToTheTotal", "--resume", {1, 2}, {1, 2}, false,
                             "the changes of the rounds of run 1 add up to", 3, 2, "2500"},
+        PerRoundRefusedCase{"RowEndingInACarriageReturn", "--resume", {1, 2}, {1, 2}, false,
+                            "rounds.csv line 3 ends in a carriage return (\\r, a CRLF line end)", 3, -1, "%s\r"},
         PerRoundRefusedCase{"ChangesInRoundZero", "--resume", {1, 2}, {1, 2}, false,
                             "line 2: round 0 of run 1 is not a whole row: changes \"0\" in round 0", 2, 2, "0"},
         PerRoundRefusedCase{"LeadingZeroInTheChanges", "--resume", {1, 2}, {1, 2}, false,
