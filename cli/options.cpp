@@ -67,7 +67,8 @@ const std::vector<OptionRule>& OptionTable()
                            "also write every round to FILE: header \"round,changes,entropy,count1,...,\n"
                            "countK,grid\", one row per round 0 .. N as in --csv, grid the strategy\n"
                            "digits of the world's agents (2,500 in the default world) row by row from\n"
-                           "the top. Written whole or not at all.",
+                           "the top; a world other than 50 x 50 adds columns width,height before grid.\n"
+                           "Written whole or not at all.",
                            [](std::string_view value, Command& command) {
                                return platform::TakeFileName(value, command.Run.HistoryPath);
                            }});
@@ -144,12 +145,28 @@ const std::vector<OptionRule>& OptionTable()
                            }});
         options.push_back({"fixed", "FILE", "a file of 0/1 digits, one per agent",
                            "agents that never decide: FILE holds one digit 0 or 1 per agent in the\n"
-                           "order of --history's grid (row by row from the top; spaces and line\n"
-                           "ends between digits are ignored), 1 for a fixed agent. A fixed agent is\n"
-                           "passed over when visited and still pulls its neighbours.",
+                           "order of --history's grid (row by row from the top), 1 for a fixed agent,\n"
+                           "on one line or as Height lines of Width digits (spaces, tabs and commas\n"
+                           "between digits are ignored). A fixed agent is passed over when visited\n"
+                           "and still pulls its neighbours.",
                            [](std::string_view value, Command& command) {
                                return platform::TakeFileName(value, command.Run.FixedPath);
                            }});
+        for (const bool initial : {true, false}) {
+            const char* of = initial ? "--initial's population" : "--fixed's mask";
+            options.push_back({initial ? "initial-sha256" : "fixed-sha256", "HEX", "64 hexadecimal digits 0-9, a-f",
+                               std::string("refuse the run unless ") + of + " has this SHA-256\n"
+                                   "(of its digits in agent order), as the run's summary and its replay\n"
+                                   "command name it: a record replays its own run or says why not",
+                               [initial](std::string_view value, Command& command) -> Reason {
+                                   if (value.size() != 64 ||
+                                       value.find_first_not_of("0123456789abcdef") != std::string_view::npos)
+                                       return platform::NotAllowed(value);
+                                   (initial ? command.Run.InitialSha256 : command.Run.FixedSha256) =
+                                       std::string(value);
+                                   return std::nullopt;
+                               }});
+        }
         options.push_back({"fingerprint", "", "",
                            "after the run, show the fingerprint of the final grid on standard error\n"
                            "as \"fingerprint: HHHHHHHHHHHHHHHH\", as a sweep's rows give it",
@@ -193,6 +210,10 @@ std::variant<Command, UsageError> ParseCommandLine(const std::vector<std::string
     if (command.Run.ReplayPath && (command.Run.InitialPath || command.Run.FixedPath))
         return Error(std::string(command.Run.InitialPath ? "--initial" : "--fixed") +
                      ": a replayed run plays as its row was played; give it without --replay");
+    if (command.Run.InitialSha256 && !command.Run.InitialPath)
+        return Error("--initial-sha256: it checks --initial's population; give it with --initial");
+    if (command.Run.FixedSha256 && !command.Run.FixedPath)
+        return Error("--fixed-sha256: it checks --fixed's mask; give it with --fixed");
     if (command.Run.ReplayPath && command.Run.ChoiceOrSeedGiven)
         return Error("--replay: the run's choices and seed come from its row; give no choice option or --seed with it");
     // The one check across settings: a radius too large for the world's smaller side.
@@ -244,11 +265,14 @@ std::string HelpText()
             "Output files are replaced whole through a temporary file beside them; a\n"
             "symbolic link is written through (its target is replaced, the link stays); a\n"
             "folder, a device or a FIFO is refused; - is standard output, in place of the\n"
-            "log. Text ends its lines with LF on every system.\n"
+            "log. An output over an input or another output (also through another\n"
+            "spelling or a link) is refused before anything is written.\n"
+            "Text ends its lines with LF on every system.\n"
             "Exit status: 0 when the run has ended, 2 for a bad command line, an output file\n"
             "that cannot be written, or a --replay row, --initial round or --fixed mask that\n"
             "cannot be read, 1 when standard\n"
-            "output cannot be written or a replayed run's fingerprint differs from its row.\n"
+            "output cannot be written, memory runs out (told as \"out of memory while ...\")\n"
+            "or a replayed run's fingerprint differs from its row.\n"
             "\n"
             "tavrel sweep [OPTION]... plays many runs over lists of choices and writes one CSV\n"
             "row per run: see tavrel sweep --help. tavrel plot RESULTS.csv [OPTION]... draws\n"

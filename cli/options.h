@@ -50,6 +50,10 @@ struct RunOptions {
     std::int64_t InitialRound = 0;
     // Agents that never decide: a file of 0/1 digits in agent order.
     std::optional<std::string> FixedPath;
+    // The SHA-256 that the initial population and the mask must have (run/run_label.h),
+    // as a run's record names them: another is refused before the run.
+    std::optional<std::string> InitialSha256;
+    std::optional<std::string> FixedSha256;
 };
 
 enum class Action { Run, Help, Version };

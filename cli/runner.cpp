@@ -4,19 +4,24 @@
 #include "platform/atomic_file.h"
 #include "model/structure.h"
 #include "platform/command_line.h"
+#include "platform/files.h"
 #include "platform/number_text.h"
+#include "platform/out_of_memory.h"
 #include "platform/system.h"
 #include "run/fingerprint.h"
 #include "run/history_file.h"
 #include "run/run_csv.h"
 #include "run/run_driver.h"
 #include "run/run_history.h"
+#include "run/run_label.h"
 #include "run/run_summary.h"
 #include "sweep/results_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <tuple>
 #include <utility>
 #include <variant>
@@ -41,8 +46,8 @@ bool ReportFailure(const char* option, const std::optional<std::string>& failure
 class RunnerDisplay : public run::RunDisplay {
 public:
     RunnerDisplay(std::FILE* out, platform::AtomicFile* csv, platform::AtomicFile* structure,
-                  model::StructureCounter& counter, RunPictures* pictures)
-        : Out(out), Csv(csv), Structure(structure), Counter(counter), Pictures(pictures)
+                  model::StructureCounter& counter, RunPictures* pictures, platform::WorkInHand& work)
+        : Out(out), Csv(csv), Structure(structure), Counter(counter), Pictures(pictures), Work(work)
     {
     }
 
@@ -75,6 +80,7 @@ public:
     void ShowRoundFigures(const model::Model& m, std::int32_t roundNo, std::optional<std::int32_t> changes,
                           double entropy) override
     {
+        Work.AtRound(roundNo);
         if (Csv) {
             if (roundNo == 0)
                 Csv->Write(run::CsvHeader(m.StrategyCount) + "\n");
@@ -93,25 +99,40 @@ private:
     platform::AtomicFile* Structure;
     model::StructureCounter& Counter;
     RunPictures* Pictures;
+    platform::WorkInHand& Work;
 };
 
-// The population or the mask a file option names, read for the run's world; false (and
-// the reason on err, naming the option) when the file cannot be read or does not fit.
+// The population or the mask a file option names, read for the run's world as a stream
+// (run/history_file.h); false (and the reason on err, naming the option) when the file
+// cannot be read or does not fit.
 template <typename Read>
 bool ReadInput(const char* option, const std::optional<std::string>& path, Read read,
                std::vector<std::uint8_t>& cells, std::FILE* err)
 {
     if (!path)
         return true;
-    std::variant<std::string, std::string> text = sweep::ReadWholeFile(*path);
-    if (text.index() == 1) {
-        std::fprintf(err, "%s: --%s: %s\n", ProgramName.data(), option, std::get<1>(text).c_str());
+    const std::string shown = platform::Printable(*path);
+    const platform::PathKind kind = platform::KindOf(*path);
+    std::optional<std::string> problem;
+    if (kind == platform::PathKind::Missing)
+        problem = "cannot read " + shown + ": " + std::strerror(ENOENT);
+    else if (kind != platform::PathKind::RegularFile)
+        problem = shown + " is not a regular file";
+    // A FIFO is not opened: that would wait for a writer.
+    std::optional<std::variant<platform::ReadHandle, platform::FileError>> opened;
+    if (!problem)
+        opened = platform::ReadHandle::Open(*path);
+    if (const auto* error = opened ? std::get_if<platform::FileError>(&*opened) : nullptr)
+        problem = "cannot read " + shown + ": " + error->Reason;
+    if (problem) {
+        std::fprintf(err, "%s: --%s: %s\n", ProgramName.data(), option, problem->c_str());
         return false;
     }
-    std::variant<std::vector<std::uint8_t>, std::string> got = read(std::get<0>(text));
+    platform::ReadHandle& file = std::get<platform::ReadHandle>(*opened);
+    std::variant<std::vector<std::uint8_t>, std::string> got =
+        read([&file](char* data, std::size_t size) { return file.Read(data, size); });
     if (const auto* reason = std::get_if<std::string>(&got)) {
-        std::fprintf(err, "%s: --%s: %s: %s\n", ProgramName.data(), option, platform::Printable(*path).c_str(),
-                     reason->c_str());
+        std::fprintf(err, "%s: --%s: %s: %s\n", ProgramName.data(), option, shown.c_str(), reason->c_str());
         return false;
     }
     cells = std::move(std::get<0>(got));
@@ -148,25 +169,28 @@ std::string StructureRow(std::int32_t roundNo, const model::StructureFigures& fi
     return row;
 }
 
-int PlayRunCommand(const RunOptions& givenOptions, std::FILE* out, std::FILE* err, char decimalSeparator)
+namespace {
+
+int PlayRunNamingWork(const RunOptions& givenOptions, std::FILE* out, std::FILE* err, char decimalSeparator,
+                      platform::WorkInHand& work)
 {
     RunOptions options = givenOptions;
     // One file named twice would be written over by the later output, or over the input.
-    {
-        const std::vector<std::pair<const char*, std::optional<std::string>>> named = {
-            {"replay", options.ReplayPath},   {"csv", options.CsvPath},         {"map-png", options.MapPngPath},
-            {"chart-png", options.ChartPngPath}, {"history", options.HistoryPath}, {"movie", options.MoviePath},
-            {"series-png", options.SeriesPngPath}};
-        std::vector<std::string> paths;
-        for (const auto& [option, path] : named)
-            paths.push_back(path.value_or(""));
-        if (const auto same = platform::FirstSameFile(paths)) {
-            const auto& [first, second] = *same;
-            std::fprintf(err, "%s: --%s: \"%s\" is also the %s of --%s; give every output a file of its own\n",
-                         ProgramName.data(), named[second].first, platform::Printable(paths[second]).c_str(),
-                         first == 0 ? "input" : "output", named[first].first);
-            return ExitBadInput;
-        }
+    const std::vector<platform::NamedFile> files = {
+        {"replay", options.ReplayPath.value_or(""), false},
+        {"initial", options.InitialPath.value_or(""), false},
+        {"fixed", options.FixedPath.value_or(""), false},
+        {"csv", options.CsvPath.value_or(""), true},
+        {"map-png", options.MapPngPath.value_or(""), true},
+        {"chart-png", options.ChartPngPath.value_or(""), true},
+        {"history", options.HistoryPath.value_or(""), true},
+        {"movie", options.MoviePath.value_or(""), true},
+        {"series-png", options.SeriesPngPath.value_or(""), true},
+        {"structure", options.StructurePath.value_or(""), true},
+        {"summary", options.SummaryPath.value_or(""), true}};
+    if (const std::optional<std::string> problem = platform::SharedFileProblem(files)) {
+        std::fprintf(err, "%s: %s\n", ProgramName.data(), problem->c_str());
+        return ExitBadInput;
     }
     std::optional<sweep::ReplayRow> replay;
     if (options.ReplayPath) {
@@ -184,12 +208,41 @@ int PlayRunCommand(const RunOptions& givenOptions, std::FILE* out, std::FILE* er
     const model::World world = model::WorldOf(options.Choice);
     const int strategies = model::StrategyCountOf(options.Choice);
     std::vector<std::uint8_t> initial, fixed;
+    const std::string worldText = "the " + model::SettingText(options.Choice, model::SettingId::Size) + " world";
     if (!ReadInput("initial", options.InitialPath,
-                   [&](std::string_view text) { return run::HistoryGrid(text, options.InitialRound, world, strategies); },
+                   [&](const run::ReadSome& source) {
+                       work.Now("reading --initial for " + worldText);
+                       return run::HistoryGrid(source, options.InitialRound, world, strategies);
+                   },
                    initial, err) ||
-        !ReadInput("fixed", options.FixedPath, [&](std::string_view text) { return run::FixedMask(text, world); },
+        !ReadInput("fixed", options.FixedPath,
+                   [&](const run::ReadSome& source) {
+                       work.Now("reading --fixed for " + worldText);
+                       return run::FixedMask(source, world);
+                   },
                    fixed, err))
         return ExitBadInput;
+    // What the run takes beyond its settings, named in its records by digest; a digest
+    // asked for that the file does not have means another population than the record's.
+    run::RunInputs inputs;
+    if (options.InitialPath)
+        inputs.Initial = run::GivenPopulation{*options.InitialPath, options.InitialRound, run::CellsSha256(initial)};
+    if (options.FixedPath)
+        inputs.Fixed = run::GivenMask{*options.FixedPath, std::count(fixed.begin(), fixed.end(), 1),
+                                      run::CellsSha256(fixed)};
+    for (const auto& [option, wanted, had] :
+         {std::tuple{"initial", options.InitialSha256, inputs.Initial ? inputs.Initial->Sha256 : ""},
+          std::tuple{"fixed", options.FixedSha256, inputs.Fixed ? inputs.Fixed->Sha256 : ""}})
+        if (wanted && *wanted != had) {
+            std::fprintf(err, "%s: --%s: %s has SHA-256 %s, not %s as --%s-sha256 says: it is not what the run was "
+                              "played from\n",
+                         ProgramName.data(), option,
+                         platform::Printable(option == std::string("initial") ? *options.InitialPath
+                                                                               : *options.FixedPath)
+                             .c_str(),
+                         had.c_str(), wanted->c_str(), option);
+            return ExitBadInput;
+        }
 
     std::unique_ptr<platform::AtomicFile> csv, mapPng, chartPng, history, movie, seriesPng, structure, summary;
     if (!OpenOutput("csv", options.CsvPath, csv, out, err) ||
@@ -227,7 +280,10 @@ int PlayRunCommand(const RunOptions& givenOptions, std::FILE* out, std::FILE* er
     }
     std::unique_ptr<RunPictures> pictures;
     if (mapPng || chartPng)
+    {
+        work.Now("making room for the pictures");
         pictures = parts->MakeRunPictures();
+    }
     // Only the outputs made after the run need its record; a plain run pays nothing.
     std::unique_ptr<run::RunHistory> record;
     if (history || movie || seriesPng)
@@ -241,12 +297,23 @@ int PlayRunCommand(const RunOptions& givenOptions, std::FILE* out, std::FILE* er
         std::fflush(err);
     }
 
+    work.Now("setting up " + worldText);
     auto m = std::make_unique<model::Model>(options.Choice);
     m->Random.SetFixedSeed(seed);
     if (!fixed.empty())
         model::SetFixed(*m, fixed);
     model::StructureCounter counter;
-    RunnerDisplay display(logShown ? out : nullptr, csv.get(), structure.get(), counter, pictures.get());
+    if (record) {
+        std::string outputs;
+        for (const auto& [option, file] : {std::pair{"--history", history.get()}, std::pair{"--movie", movie.get()},
+                                           std::pair{"--series-png", seriesPng.get()}})
+            if (file)
+                outputs += std::string(outputs.empty() ? "" : ", ") + option;
+        work.Now("keeping every round of " + worldText + " for " + outputs);
+    } else {
+        work.Now("playing the run in " + worldText);
+    }
+    RunnerDisplay display(logShown ? out : nullptr, csv.get(), structure.get(), counter, pictures.get(), work);
     const run::RunOutcome outcome = run::PlayRun(*m, display, decimalSeparator, record.get(), initial);
     if (!options.Seed)
         std::fprintf(err, "end: %s after %d rounds\n", run::EndRuleName(outcome.Rule), outcome.Rounds);
@@ -259,6 +326,7 @@ int PlayRunCommand(const RunOptions& givenOptions, std::FILE* out, std::FILE* er
     const auto writeEncoded = [&](const char* option, platform::AtomicFile* file, const auto& encode) {
         if (!file)
             return;
+        work.Now(std::string("making the --") + option + " file of " + worldText);
         if (std::optional<std::string> bytes = encode()) {
             file->Write(*bytes);
         } else {
@@ -270,10 +338,17 @@ int PlayRunCommand(const RunOptions& givenOptions, std::FILE* out, std::FILE* er
     writeEncoded("chart-png", chartPng.get(), [&] { return pictures->ChartPng(stamp); });
     writeEncoded("movie", movie.get(), [&] { return parts->MovieGif(*record, options.MovieDelayMs); });
     writeEncoded("series-png", seriesPng.get(), [&] { return parts->SeriesPng(*record); });
-    if (history)
+    if (history) {
+        work.Now("making the --history file of " + worldText);
         history->Write(run::HistoryCsv(*record));
-    if (summary)
-        summary->Write(run::SummaryJson(run::SummaryOf(*m, outcome, counter, TAVREL_VERSION)));
+    }
+    if (summary) {
+        work.Now("making the --summary of " + worldText);
+        run::RunSummary told = run::SummaryOf(*m, outcome, counter, TAVREL_VERSION);
+        told.Inputs = inputs;
+        summary->Write(run::SummaryJson(told));
+    }
+    work.Now("writing the files of " + worldText);
     if (failed)
         return ExitBadInput;
     for (auto [option, file] : {std::pair{"csv", csv.get()}, std::pair{"map-png", mapPng.get()},
@@ -298,6 +373,20 @@ int PlayRunCommand(const RunOptions& givenOptions, std::FILE* out, std::FILE* er
         return ExitMismatch;
     }
     return ExitDone;
+}
+
+}  // namespace
+
+int PlayRunCommand(const RunOptions& options, std::FILE* out, std::FILE* err, char decimalSeparator)
+{
+    platform::WorkInHand work("reading the command's files");
+    try {
+        return PlayRunNamingWork(options, out, err, decimalSeparator, work);
+    } catch (const std::bad_alloc&) {
+        // What the run held is freed and its temporary files removed by now.
+        std::fprintf(err, "%s: %s\n", ProgramName.data(), platform::OutOfMemoryLine(work).c_str());
+        return ExitOutOfMemory;
+    }
 }
 
 }  // namespace cli

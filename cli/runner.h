@@ -18,6 +18,7 @@ namespace cli {
 constexpr int ExitDone = 0;
 constexpr int ExitOutputFailed = 1;  // standard output could not be written
 constexpr int ExitMismatch = 1;      // a replayed run did not end as its row says
+constexpr int ExitOutOfMemory = 1;  // told as "tavrel: out of memory while ..."
 constexpr int ExitBadInput = 2;      // bad command line, or a file that cannot be written or read
 
 // Plays the run. Without a seed in the options one is drawn from the clock and told on

@@ -1,5 +1,6 @@
 #include "cli/sweep_command.h"
 
+#include "platform/out_of_memory.h"
 #include "platform/system.h"
 #include "sweep/options.h"
 #include "sweep/progress.h"
@@ -7,6 +8,7 @@
 #include "sweep/runner.h"
 #include "sweep/sweep_command.h"
 
+#include <new>
 #include <optional>
 #include <utility>
 #include <string>
@@ -17,9 +19,7 @@ namespace {
 
 const std::string Program = "tavrel sweep";
 
-}  // namespace
-
-int SweepMain(const std::vector<std::string>& args, std::FILE* out, std::FILE* err)
+int SweepNamingWork(const std::vector<std::string>& args, std::FILE* out, std::FILE* err, platform::WorkInHand& work)
 {
     auto parsed = sweep::ParseSweepOptions(args, Program);
     if (auto* error = std::get_if<sweep::UsageError>(&parsed)) {
@@ -38,7 +38,9 @@ int SweepMain(const std::vector<std::string>& args, std::FILE* out, std::FILE* e
         std::fputs(sweep::DryRunText(options).c_str(), out);
         return sweep::ExitDone;
     }
+    work.Now("planning the sweep's runs");
     const sweep::Plan plan(options.Items, options.Replicates, options.WorldColumns());
+    work.Now("reading and opening the sweep's files");
     auto opened = sweep::SweepOutput::Open(options, plan, out, err, Program);
     if (auto* failure = std::get_if<sweep::Failure>(&opened)) {
         std::fprintf(err, "%s: %s\n", Program.c_str(), failure->Message.c_str());
@@ -46,6 +48,7 @@ int SweepMain(const std::vector<std::string>& args, std::FILE* out, std::FILE* e
     }
     sweep::SweepOutput& output = *std::get<std::unique_ptr<sweep::SweepOutput>>(opened);
 
+    work.Now("gathering the runs");
     platform::InterruptGuard interrupt;
     const std::int64_t toPlay = static_cast<std::int64_t>(output.RunsToPlay().size());
     sweep::Progress progress(err, Program, toPlay, platform::IsTerminal(err));
@@ -69,6 +72,7 @@ int SweepMain(const std::vector<std::string>& args, std::FILE* out, std::FILE* e
             failure = std::move(poolFailure);
     }
     progress.Finish();
+    work.Now("writing the last rows");
 
     if (!failure)
         failure = output.WriteWaiting();
@@ -88,6 +92,20 @@ int SweepMain(const std::vector<std::string>& args, std::FILE* out, std::FILE* e
         return sweep::ExitFailed;
     }
     return sweep::ExitDone;
+}
+
+}  // namespace
+
+int SweepMain(const std::vector<std::string>& args, std::FILE* out, std::FILE* err)
+{
+    platform::WorkInHand work("reading the command line");
+    try {
+        return SweepNamingWork(args, out, err, work);
+    } catch (const std::bad_alloc&) {
+        // The rows written are whole (each is written at once), so --resume goes on from them.
+        std::fprintf(err, "%s: %s\n", Program.c_str(), platform::OutOfMemoryLine(work).c_str());
+        return sweep::ExitFailed;
+    }
 }
 
 }  // namespace cli

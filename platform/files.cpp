@@ -2,6 +2,8 @@
 // files_posix.cpp and files_windows.cpp.
 #include "platform/files.h"
 
+#include "platform/command_line.h"
+
 #include <atomic>
 #include <cstring>
 #include <filesystem>
@@ -72,11 +74,12 @@ bool SameFile(const std::string& a, const std::string& b)
     std::error_code error;
     if (fs::equivalent(first, second, error))
         return true;
-    // Not both there: compare where they would be made.
-    const fs::path firstPlace = fs::weakly_canonical(first, error);
+    // Not both there: compare where they would be made. A relative path is made absolute
+    // first, or "s.txt" (no part of it there yet) and "./s.txt" would differ.
+    const fs::path firstPlace = fs::weakly_canonical(fs::absolute(first, error), error);
     if (error)
         return first.lexically_normal() == second.lexically_normal();
-    const fs::path secondPlace = fs::weakly_canonical(second, error);
+    const fs::path secondPlace = fs::weakly_canonical(fs::absolute(second, error), error);
     return !error && firstPlace == secondPlace;
 }
 
@@ -86,6 +89,27 @@ std::optional<std::pair<std::size_t, std::size_t>> FirstSameFile(const std::vect
         for (std::size_t i = 0; i < j; ++i)
             if (SameFile(paths[i], paths[j]))
                 return std::pair{i, j};
+    return std::nullopt;
+}
+
+std::optional<std::string> SharedFileProblem(const std::vector<NamedFile>& files)
+{
+    // Inputs first, so that an output over an input is told as such whatever the order
+    // of the options.
+    std::vector<const NamedFile*> ordered;
+    for (bool written : {false, true})
+        for (const NamedFile& file : files)
+            if (file.Written == written && !file.Path.empty())
+                ordered.push_back(&file);
+    for (std::size_t j = 0; j < ordered.size(); ++j) {
+        if (!ordered[j]->Written)
+            continue;
+        for (std::size_t i = 0; i < j; ++i)
+            if (SameFile(ordered[i]->Path, ordered[j]->Path))
+                return "--" + ordered[j]->Option + ": \"" + Printable(ordered[j]->Path) + "\" is also the " +
+                       (ordered[i]->Written ? "output" : "input") + " of --" + ordered[i]->Option +
+                       "; give every output a file of its own";
+    }
     return std::nullopt;
 }
 

@@ -38,6 +38,21 @@ bool SameFile(const std::string& a, const std::string& b);
 // The positions of the first two paths that are one file, if any; an empty path is none.
 std::optional<std::pair<std::size_t, std::size_t>> FirstSameFile(const std::vector<std::string>& paths);
 
+// A file a command reads or writes, named by the option that gave it (without "--");
+// an empty Path when the option was not given.
+struct NamedFile {
+    std::string Option;
+    std::string Path;
+    bool Written = false;  // an output; otherwise an input
+};
+// Why the files cannot be used together: the first output that is one file with an
+// input or an earlier output (by identity: another spelling, a symbolic or hard link),
+// told in one line without the program's name, as
+//   --summary: "s.txt" is also the output of --structure; give every output a file of its own
+// Inputs may share a file among themselves. Checked before anything is written, so
+// that no output replaces another or what the run reads.
+std::optional<std::string> SharedFileProblem(const std::vector<NamedFile>& files);
+
 // The folder part of a path ("." for a bare file name).
 std::string FolderOf(const std::string& path);
 

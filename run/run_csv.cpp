@@ -1,6 +1,7 @@
 #include "run/run_csv.h"
 
 #include "platform/number_text.h"
+#include "run/history_file.h"
 
 namespace run {
 
@@ -50,8 +51,14 @@ std::string RoundsCsv(const RunHistory& history)
 
 std::string HistoryCsv(const RunHistory& history)
 {
-    const std::size_t agents = static_cast<std::size_t>(history.World().AgentCount());
-    return RowsOf(history, agents + 64, ",grid", [&history](std::string& text, int r) {
+    const model::World& world = history.World();
+    const std::size_t agents = static_cast<std::size_t>(world.AgentCount());
+    // The world where it is not the default, so that a default history is as it always was.
+    const bool namesWorld = HistoryNamesWorld(world);
+    const std::string sides =
+        namesWorld ? "," + platform::IntToText(world.Width) + "," + platform::IntToText(world.Height) : "";
+    return RowsOf(history, agents + 64, namesWorld ? ",width,height,grid" : ",grid", [&](std::string& text, int r) {
+        text += sides;
         text += ',';
         for (std::uint8_t s : history.Cells(r))
             text += static_cast<char>('0' + s);

@@ -28,7 +28,8 @@ std::string RoundsCsv(const RunHistory& history);
 
 // The --history file: header "round,changes,entropy,count1,...,countK,grid" and one row
 // per round 0 .. N, grid the strategy digits of the world's agents in agent order
-// (2,500 in the default world).
+// (2,500 in the default world). A world other than 50 x 50 is named in the columns
+// width and height before grid (run/history_file.h reads them).
 std::string HistoryCsv(const RunHistory& history);
 
 }  // namespace run

@@ -1,26 +1,60 @@
 // What a picture or a movie of a run says about itself: the seed and the settings in
-// their canonical text (model::SettingText), which together replay the run. The runner
-// and the window put them into every PNG (one text chunk each) and GIF (one comment)
-// they write.
+// their canonical text (model::SettingText), which together replay the run, and the
+// files it started from or held fixed, where it had them. The runner and the window put
+// them into every PNG (one text chunk each) and GIF (one comment) they write.
 #pragma once
 
 #include "model/settings.h"
 
 #include <cstdint>
+#include <optional>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace run {
 
+// The population a run started from: round Round of the history file File, and the
+// SHA-256 of its grid written as the history writes it (one strategy digit per agent,
+// agent order, no line end).
+struct GivenPopulation {
+    std::string File;
+    std::int64_t Round = 0;
+    std::string Sha256;
+};
+
+// The agents a run held fixed: the mask file, how many it fixes, and the SHA-256 of
+// the mask as N digits 0 and 1 in agent order (however the file spaced them).
+struct GivenMask {
+    std::string File;
+    std::int64_t Count = 0;
+    std::string Sha256;
+};
+
+// What a run took beyond its settings and seed. Empty for a plain run, whose records
+// read as they always have.
+struct RunInputs {
+    std::optional<GivenPopulation> Initial;
+    std::optional<GivenMask> Fixed;
+};
+
+// The SHA-256 of cells (strategies or mask digits) written one digit per cell.
+std::string CellsSha256(std::span<const std::uint8_t> cells);
+
 // ("seed", "N") and then one (option, value) per setting in table order, each value the
 // runner option's value: ("rounds", "500"), ("dist1", "uniform"), ... ("threshold", "0.75").
 // The world's settings (size, radius, noise) follow only where they are not the
-// default, so that a run of the default world is told as it always was.
-std::vector<std::pair<std::string, std::string>> RunMetadata(const model::Settings& settings, std::uint32_t seed);
+// default, so that a run of the default world is told as it always was. Given inputs
+// follow as ("initial", "FILE:ROUND"), ("initial-sha256", HEX), ("fixed", "FILE"),
+// ("fixed-sha256", HEX): the runner checks the digests and plays nothing when a file
+// holds another population or mask.
+std::vector<std::pair<std::string, std::string>> RunMetadata(const model::Settings& settings, std::uint32_t seed,
+                                                             const RunInputs& inputs = {});
 
 // The same as the runner's command line that replays the run:
-// "tavrel --seed N --rounds 500 --dist1 uniform ... --threshold 0.5 --size 100x100".
-std::string RunLabel(const model::Settings& settings, std::uint32_t seed);
+// "tavrel --seed N --rounds 500 --dist1 uniform ... --threshold 0.5 --size 100x100";
+// a value that a shell would split or expand (a file name with a space) is quoted.
+std::string RunLabel(const model::Settings& settings, std::uint32_t seed, const RunInputs& inputs = {});
 
 }  // namespace run

@@ -40,6 +40,10 @@ std::string SummaryJson(const RunSummary& summary)
     json["version"] = std::string(summary.Version);
     json["settings"] = std::move(settings);
     json["seed"] = summary.Outcome.Seed;
+    if (const auto& initial = summary.Inputs.Initial)
+        json["initial"] = {{"file", initial->File}, {"round", initial->Round}, {"sha256", initial->Sha256}};
+    if (const auto& fixed = summary.Inputs.Fixed)
+        json["fixed"] = {{"file", fixed->File}, {"count", fixed->Count}, {"sha256", fixed->Sha256}};
     json["rounds_played"] = summary.Outcome.Rounds;
     json["end_rule"] = SummaryEndRule(summary.Outcome.Rule);
     json["total_changes"] = summary.Outcome.TotalChanges;
@@ -50,7 +54,8 @@ std::string SummaryJson(const RunSummary& summary)
                          {"interface", summary.Structure.Interface},
                          {"clusters_per_strategy", summary.Structure.StrategyClusters}};
     json["fingerprint"] = FingerprintText(summary.Fingerprint);
-    return json.dump(2) + "\n";
+    // A file name need not be UTF-8; its other bytes are shown as U+FFFD.
+    return json.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
 }
 
 }  // namespace run

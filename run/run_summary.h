@@ -12,6 +12,13 @@
 //                  "clusters_per_strategy": [7, ...]},
 //    "fingerprint": "6dfcd7380e89517f"}
 //
+// A run that started from a given population or held agents fixed names them after
+// the seed (a plain run's summary has neither key):
+//
+//    "initial": {"file": "h.csv", "round": 30, "sha256": "9f86d08..."},
+//    "fixed": {"file": "fx.txt", "count": 12, "sha256": "2c26b46..."},
+//
+// with the digests of run/run_label.h, which the replay command also carries.
 // counts and clusters_per_strategy hold strategies 1 .. K in order; entropy and
 // interface are the full numbers (the log and the CSV files round them to four
 // decimals). end_rule is limit, stable, consensus or, for a run stopped on request,
@@ -21,6 +28,7 @@
 #include "model/settings.h"
 #include "model/structure.h"
 #include "run/run_driver.h"
+#include "run/run_label.h"
 
 #include <cstdint>
 #include <string>
@@ -36,6 +44,7 @@ struct RunSummary {
     model::StructureFigures Structure;  // at the end
     std::uint64_t Fingerprint = 0;
     std::string_view Version;
+    RunInputs Inputs;  // what the run took beyond settings and seed, if anything
 };
 
 // The summary of the run just played on m: its figures as they stand at the end.

@@ -6,6 +6,7 @@
 // in run order into the same CSV that `tavrel sweep` writes. With --per-round a row's
 // message also carries its run's rounds, after the row's line end, for rank 0 to
 // write beside it. Only the main thread of a rank calls MPI.
+#include "platform/out_of_memory.h"
 #include "platform/system.h"
 #include "sweep/progress.h"
 #include "sweep/results.h"
@@ -16,6 +17,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <new>
 #include <string>
 #include <thread>
 #include <utility>
@@ -150,17 +152,9 @@ int PlayAndGather(sweep::RunPool& pool, const sweep::Plan& plan, sweep::SweepOut
     return sweep::ExitDone;
 }
 
-}  // namespace
-
-int main(int argc, char** argv)
+// One rank's part of the sweep, naming its work as it goes; returns through Finish.
+int RankMain(int argc, char** argv, int rank, int ranks, platform::WorkInHand& work)
 {
-    int provided = 0;
-    MPI_Init_thread(&argc, &argv, MPI_THREAD_FUNNELED, &provided);
-    int rank = 0;
-    int ranks = 1;
-    MPI_Comm_rank(MPI_COMM_WORLD, &rank);
-    MPI_Comm_size(MPI_COMM_WORLD, &ranks);
-
     auto parsed = sweep::ParseSweepOptions(std::vector<std::string>(argv + 1, argv + argc), Program);
     if (auto* error = std::get_if<sweep::UsageError>(&parsed)) {
         if (rank == 0)
@@ -187,7 +181,9 @@ int main(int argc, char** argv)
             std::fputs(sweep::DryRunText(options).c_str(), stdout);
         return Finish(sweep::ExitDone);
     }
+    work.Now("planning the sweep's runs");
     const sweep::Plan plan(options.Items, options.Replicates, options.WorldColumns());
+    work.Now("reading and opening the sweep's files");
 
     // Rank 0 alone touches the output; the others learn the base seed and the runs.
     std::unique_ptr<sweep::SweepOutput> output;
@@ -216,6 +212,7 @@ int main(int argc, char** argv)
     for (std::size_t k = static_cast<std::size_t>(rank); k < missing.size(); k += static_cast<std::size_t>(ranks))
         mine.push_back(missing[k]);
 
+    work.Now("gathering the runs");
     platform::InterruptGuard interrupt;
     int status = 0;
     {
@@ -226,4 +223,28 @@ int main(int argc, char** argv)
         status = rank == 0 ? PlayAndGather(pool, plan, *output, ranks) : PlayAndSend(pool, plan, baseSeed);
     }
     return Finish(Shared(status));
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    int provided = 0;
+    MPI_Init_thread(&argc, &argv, MPI_THREAD_FUNNELED, &provided);
+    int rank = 0;
+    int ranks = 1;
+    MPI_Comm_rank(MPI_COMM_WORLD, &rank);
+    MPI_Comm_size(MPI_COMM_WORLD, &ranks);
+    platform::WorkInHand work("reading the command line");
+    try {
+        return RankMain(argc, argv, rank, ranks, work);
+    } catch (const std::bad_alloc&) {
+        // This rank's files are removed by the unwinding; the other ranks wait in a
+        // collective call that will not come, so the job ends here.
+        std::fprintf(stderr, "%s: rank %d: %s\n", Program.c_str(), rank, platform::OutOfMemoryLine(work).c_str());
+        std::fflush(stderr);
+        if (ranks > 1)
+            MPI_Abort(MPI_COMM_WORLD, sweep::ExitFailed);
+        return Finish(sweep::ExitFailed);
+    }
 }

@@ -33,6 +33,21 @@ std::string Shown(std::string_view line)
     return "\"" + platform::Printable(line.substr(0, 57)) + "...\"";
 }
 
+// The first carriage return of a file whose lines end in LF alone, told by its line: a
+// file saved by an editor with CRLF line ends looks right on screen and in a message,
+// so the character itself is named.
+std::optional<std::string> CarriageReturn(std::string_view text, const std::string& shown, const char* fileKind)
+{
+    const std::size_t at = text.find('\r');
+    if (at == std::string_view::npos)
+        return std::nullopt;
+    const std::size_t lineNo = static_cast<std::size_t>(std::count(text.begin(), text.begin() + at, '\n')) + 1;
+    const bool lineEnd = at + 1 == text.size() || text[at + 1] == '\n';
+    return shown + " line " + std::to_string(lineNo) + (lineEnd ? " ends in a carriage return (\\r, a CRLF line end)"
+                                                                : " holds a carriage return (\\r)") +
+           "; " + fileKind + " ends its lines with LF alone: convert it back (dos2unix) or choose another file";
+}
+
 }  // namespace
 
 bool FileExists(const std::string& path)
@@ -72,6 +87,8 @@ std::variant<ExistingResults, std::string> ParseResults(std::string_view text, c
     const std::string header = CsvHeader(structure, world);
     const int columns = ColumnCount + (structure ? StructureColumnCount : 0) + (world ? WorldColumnCount : 0);
 
+    if (std::optional<std::string> problem = CarriageReturn(text, path, "a results file"))
+        return *problem + "; the file is left as it is";
     ExistingResults results;
     const std::size_t headerEnd = text.find('\n');
     if (headerEnd == std::string::npos) {
@@ -167,6 +184,8 @@ std::variant<ExistingPerRound, std::string> ParsePerRound(std::string_view text,
         PerRoundColumnCount + (structure ? StructureColumnCount : 0) + (world ? WorldColumnCount : 0);
     const std::string kept = "; both files are left as they are";
 
+    if (std::optional<std::string> problem = CarriageReturn(text, shown, "a per-round table"))
+        return *problem + kept;
     ExistingPerRound existing;
     existing.Lines.push_back(header);
     const std::size_t headerEnd = text.find('\n');

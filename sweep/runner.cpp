@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <exception>
 #include <memory>
+#include <new>
 #include <system_error>
 
 namespace sweep {
@@ -133,11 +134,13 @@ RunPool::~RunPool()
 
 void RunPool::Work()
 {
+    std::int64_t playing = -1;
     try {
         while (!Stopping.load()) {
             const std::size_t k = Next.fetch_add(1);
             if (k >= Runs.size())
                 break;
+            playing = Runs[k];
             std::optional<RunResult> result = PlayPlannedRun(ThePlan, BaseSeed, Runs[k], &Stopping, Record, Structure);
             if (!result)
                 break;
@@ -145,6 +148,15 @@ void RunPool::Work()
             Results.push_back(std::move(*result));
             Finished.notify_all();
         }
+    } catch (const std::bad_alloc&) {
+        // The run's memory is freed by now; the line names the run and its world.
+        Stopping = true;
+        std::lock_guard<std::mutex> guard(Lock);
+        if (!Error)
+            Error = playing < 0 ? std::string("out of memory while starting to play the runs")
+                                : "out of memory while playing run " + std::to_string(playing + 1) + " (the " +
+                                      model::SettingText(ThePlan.CombinationOf(playing), model::SettingId::Size) +
+                                      " world)";
     } catch (const std::exception& e) {
         Stopping = true;
         std::lock_guard<std::mutex> guard(Lock);

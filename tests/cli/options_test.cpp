@@ -131,11 +131,19 @@ TEST_P(BadCommandLines, NameTheOptionWhatWasGivenAndWhatIsAllowed)
 const std::string AllOptions =
     "--rounds, --dist1, --dims, --dist2, --distance-par, --impact, --threshold, --size, --radius, --noise, --seed, "
     "--csv, --map-png, --chart-png, --history, --movie, --movie-delay, --series-png, --structure, --summary, "
-    "--replay, --initial, --fixed, --fingerprint, --help, --version";
+    "--replay, --initial, --fixed, --initial-sha256, --fixed-sha256, --fingerprint, --help, --version";
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BadCommandLines,
     testing::Values(
+        // A record's digests check the files they name; without the file there is nothing to check.
+        BadCase{"InitialDigestWithoutInitial", {"--initial-sha256", std::string(64, 'a')},
+                "tavrel: --initial-sha256: it checks --initial's population; give it with --initial"},
+        BadCase{"FixedDigestWithoutFixed", {"--fixed-sha256", std::string(64, 'a')},
+                "tavrel: --fixed-sha256: it checks --fixed's mask; give it with --fixed"},
+        BadCase{"FixedDigestInCapitals", {"--fixed", "m.txt", "--fixed-sha256", std::string(64, 'A')},
+                "tavrel: --fixed-sha256: \"" + std::string(64, 'A') +
+                    "\" is not allowed; use 64 hexadecimal digits 0-9, a-f"},
         BadCase{"RoundsZero", {"--rounds", "0"},
                 "tavrel: --rounds: \"0\" is below 1; use one of 50, 100, 150, 500, or a whole number 1 .. 100000"},
         BadCase{"RoundsAboveLimit", {"--rounds", "100001"},

@@ -318,6 +318,138 @@ INSTANTIATE_TEST_SUITE_P(Cases, BadInput,
                                                       "--csv: \"/nonexistent/r.csv\" is also the input of --replay"}),
                          [](const auto& info) { return std::string(info.param.Name); });
 
+// Memory that runs out is told in one line naming what ran out, with exit status 1, and
+// leaves no file, temporary or not. Under an address-space limit (prlimit) a 512 x 512
+// world plays, but keeping its 500 rounds for --history cannot even begin.
+bool UnderSanitizer()
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    return true;
+#elif defined(__has_feature)
+    return __has_feature(address_sanitizer) || __has_feature(thread_sanitizer);
+#else
+    return false;
+#endif
+}
+
+TEST(Tavrel, RunningOutOfMemoryIsToldAndLeavesNoFile)
+{
+    // The sanitizers reserve more address space than any limit a test could set.
+    if (UnderSanitizer() || !fs::exists("/usr/bin/prlimit"))
+        GTEST_SKIP() << "needs prlimit and a build without sanitizers";
+    TemporaryFolder folder;
+    const std::vector<std::string> limited = {"--as=" + std::to_string(40 << 20), TAVREL_PROGRAM, "--seed", "2",
+                                              "--size", "512", "--radius", "1", "--noise", "0.5"};
+    std::vector<std::string> args = limited;
+    args.insert(args.end(), {"--rounds", "1", "--csv", folder / "fits.csv"});
+    const ProgramResult fits = testsupport::RunProgram("/usr/bin/prlimit", args, {"LC_ALL=C"});
+    ASSERT_EQ(fits.ExitCode, 0) << "the world itself fits under the limit: " << fits.Err;
+    fs::remove(folder / "fits.csv");
+
+    args = limited;
+    args.insert(args.end(), {"--rounds", "500", "--csv", folder / "c.csv", "--history", folder / "h.csv", "--summary",
+                             folder / "s.json"});
+    const ProgramResult result = testsupport::RunProgram("/usr/bin/prlimit", args, {"LC_ALL=C"});
+    EXPECT_EQ(result.ExitCode, 1);
+    EXPECT_EQ(result.Err, "tavrel: out of memory while keeping every round of the 512x512 world for --history\n");
+    EXPECT_EQ(folder.Names(), std::set<std::string>{}) << "no output, no temporary file";
+}
+
+TEST(Tavrel, RunningOutOfMemoryInASweepIsToldWithTheRun)
+{
+    if (UnderSanitizer() || !fs::exists("/usr/bin/prlimit"))
+        GTEST_SKIP() << "needs prlimit and a build without sanitizers";
+    TemporaryFolder folder;
+    // The second world does not fit: the first run's row is kept, for --resume.
+    const ProgramResult result = testsupport::RunProgram(
+        "/usr/bin/prlimit", {"--as=" + std::to_string(40 << 20), TAVREL_PROGRAM, "sweep", "--size", "5,4000",
+                             "--radius", "1", "--rounds", "1", "--replicates", "1", "--base-seed", "3", "--jobs", "1", "--out",
+                             folder / "r.csv", "--per-round", folder / "p.csv"},
+        {"LC_ALL=C"});
+    EXPECT_EQ(result.ExitCode, 1);
+    EXPECT_EQ(Lines(result.Err).back(), "tavrel sweep: out of memory while playing run 2 (the 4000x4000 world)")
+        << result.Err;
+    EXPECT_EQ(folder.Names(), (std::set<std::string>{"p.csv", "r.csv"})) << "no temporary file";
+    EXPECT_EQ(Lines(testsupport::ReadFile(folder / "r.csv")).size(), 2u) << "the header and run 1";
+}
+
+// Every input and output takes part in the check that no output replaces another file
+// the run reads or writes, whatever the spelling: the run is refused before it starts,
+// with one line naming both options, and every file stays as it was.
+struct SharedPathCase {
+    const char* Name;
+    std::vector<std::string> Args;  // "{dir}" is the test's folder, which holds in.txt and a link
+    const char* LinkTarget;         // {dir}/link is a symbolic link to it, "" for none
+    bool HardLink;                  // {dir}/link is a hard link to {dir}/in.txt instead
+    std::string Message;            // after "tavrel: ", with "{dir}"
+};
+
+void PrintTo(const SharedPathCase& c, std::ostream* os) { *os << c.Name; }
+
+class SharedPath : public testing::TestWithParam<SharedPathCase> {};
+
+TEST_P(SharedPath, IsRefusedBeforeAnythingIsWritten)
+{
+    const SharedPathCase& c = GetParam();
+    TemporaryFolder folder;
+    const std::string dir = folder.Path.string();
+    const auto inFolder = [&dir](std::string text) {
+        for (std::size_t at; (at = text.find("{dir}")) != std::string::npos;)
+            text.replace(at, 5, dir);
+        return text;
+    };
+    std::ofstream(folder / "in.txt") << "keep";
+    fs::create_directory(folder.Path / "sub");
+    std::error_code error;
+    if (c.HardLink)
+        fs::create_hard_link(folder.Path / "in.txt", folder.Path / "link", error);
+    else if (*c.LinkTarget)
+        fs::create_symlink(c.LinkTarget, folder.Path / "link", error);
+    ASSERT_FALSE(error) << error.message();
+    const std::set<std::string> before = folder.Names();
+
+    std::vector<std::string> args;
+    for (const std::string& arg : c.Args)
+        args.push_back(inFolder(arg));
+    // A replay takes its settings and seed from its row.
+    if (std::find(args.begin(), args.end(), "--replay") == args.end())
+        args.insert(args.end(), {"--seed", "1", "--rounds", "5"});
+    const ProgramResult result = Tavrel(args);
+    EXPECT_EQ(result.ExitCode, 2);
+    EXPECT_EQ(result.Out, "");
+    EXPECT_EQ(result.Err, "tavrel: " + inFolder(c.Message) + "; give every output a file of its own\n");
+    EXPECT_EQ(folder.Names(), before);
+    EXPECT_EQ(testsupport::ReadFile(folder / "in.txt"), "keep");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SharedPath,
+    testing::Values(
+        SharedPathCase{"SummaryOverStructure", {"--structure", "{dir}/s.txt", "--summary", "{dir}/s.txt"}, "", false,
+                       "--summary: \"{dir}/s.txt\" is also the output of --structure"},
+        SharedPathCase{"StructureOverCsvSpeltWithDot", {"--csv", "{dir}/s.txt", "--structure", "{dir}/./s.txt"}, "",
+                       false, "--structure: \"{dir}/./s.txt\" is also the output of --csv"},
+        SharedPathCase{"SummaryOverTheReplayedResults", {"--replay", "{dir}/in.txt:1", "--summary", "{dir}/in.txt"},
+                       "", false, "--summary: \"{dir}/in.txt\" is also the input of --replay"},
+        SharedPathCase{"HistoryOverTheInitialPopulation",
+                       {"--initial", "{dir}/in.txt:0", "--history", "{dir}/sub/../in.txt"}, "", false,
+                       "--history: \"{dir}/sub/../in.txt\" is also the input of --initial"},
+        SharedPathCase{"CsvOverTheMask", {"--fixed", "{dir}/in.txt", "--csv", "{dir}/in.txt"}, "", false,
+                       "--csv: \"{dir}/in.txt\" is also the input of --fixed"},
+        SharedPathCase{"CsvGivenBeforeTheMask", {"--csv", "{dir}/in.txt", "--fixed", "{dir}/in.txt"}, "", false,
+                       "--csv: \"{dir}/in.txt\" is also the input of --fixed"},
+        SharedPathCase{"MovieThroughALinkToTheMask", {"--fixed", "{dir}/in.txt", "--movie", "{dir}/link"}, "in.txt",
+                       false, "--movie: \"{dir}/link\" is also the input of --fixed"},
+        SharedPathCase{"MapThroughAHardLinkToTheInitialPopulation",
+                       {"--initial", "{dir}/in.txt:3", "--map-png", "{dir}/link"}, "", true,
+                       "--map-png: \"{dir}/link\" is also the input of --initial"},
+        SharedPathCase{"SeriesThroughADanglingLinkToTheChart",
+                       {"--chart-png", "{dir}/new.png", "--series-png", "{dir}/link"}, "new.png", false,
+                       "--series-png: \"{dir}/link\" is also the output of --chart-png"},
+        SharedPathCase{"StructureThroughALinkToTheSummary", {"--summary", "{dir}/link", "--structure", "{dir}/s.json"},
+                       "s.json", false, "--summary: \"{dir}/link\" is also the output of --structure"}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
 // Every file option: a path that cannot be written stops the run before it starts,
 // with one line naming the option, and leaves nothing behind.
 class UnwritableOutput : public testing::TestWithParam<std::string> {};

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <ostream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -40,5 +41,31 @@ INSTANTIATE_TEST_SUITE_P(
                               "tavrel --seed 4294967295 --rounds 70 --dist1 uniform --dims 2 --dist2 low "
                               "--distance-par 4 --impact d --threshold 0.25"}),
     [](const testing::TestParamInfo<LabelCase>& info) { return info.param.Name; });
+
+// A run from given files names them and their digests, quoting a name a shell would
+// split, after everything a plain run's label says.
+TEST(RunLabelTest, NamesTheGivenFilesAndTheirDigests)
+{
+    model::Settings choices = model::OpeningSettings();
+    choices.Rounds = 70;
+    run::RunInputs inputs;
+    inputs.Initial = run::GivenPopulation{"runs/h.csv", 30, std::string(64, 'a')};
+    inputs.Fixed = run::GivenMask{"my mask's.txt", 12, std::string(64, 'b')};
+    const std::string plain = run::RunLabel(choices, 7);
+    EXPECT_EQ(run::RunLabel(choices, 7, inputs), plain + " --initial runs/h.csv:30 --initial-sha256 " +
+                                                     std::string(64, 'a') + " --fixed 'my mask'\\''s.txt' --fixed-sha256 " +
+                                                     std::string(64, 'b'));
+    inputs.Initial.reset();
+    EXPECT_EQ(run::RunLabel(choices, 7, inputs), plain + " --fixed 'my mask'\\''s.txt' --fixed-sha256 " +
+                                                     std::string(64, 'b'));
+}
+
+// The digest is of the cells as digits in agent order: what `sha256sum` gives for the
+// history's grid field.
+TEST(RunLabelTest, CellsDigestIsOfTheirDigits)
+{
+    EXPECT_EQ(run::CellsSha256(std::vector<std::uint8_t>{1, 2, 3}),
+              "a665a45920422f9d417e4867efdc4fb8a04a1f3fff1fa07e998e86f7f7a27ae3");  // "123"
+}
 
 }  // namespace

@@ -196,7 +196,9 @@ struct RefusedCase {
     const char* Name;
     const char* Args;        // after the tiny sweep's, with --out the existing file
     const char* Existing;    // "whole", "share0" (of two), "whole-structure" (with
-                             // --structure), "corrupt", "corrupt-structure" or the file's text
+                             // --structure), "whole-crlf" (CRLF line ends),
+                             // "whole-with-cr-in-row-2", "corrupt", "corrupt-structure"
+                             // or the file's text
     const char* Message;     // part of the message
     // With "corrupt": field Field of run 2's row (line 3) replaced by Value, in which
     // "%s" stands for the field as it was.
@@ -254,6 +256,12 @@ TEST_P(Refused, ExitsWithTwoAndLeavesTheExistingFileAsItIs)
         for (std::size_t k = 0; k < fields.size(); ++k)
             lines[2] += (k ? "," : "") + fields[k];
         text = Joined(lines);
+    } else if (existing == "whole-crlf") {
+        for (const std::string& line : Lines(Whole()))
+            text += line + "\r\n";
+    } else if (existing == "whole-with-cr-in-row-2") {
+        text = Whole();
+        text.insert(text.find('\n', text.find('\n') + 1) - 3, "\r");
     } else if (existing == "repeated") {
         const std::vector<std::string> whole = Lines(Whole());
         text = Joined({whole[0], whole[1], whole[2], whole[1]});
@@ -264,9 +272,13 @@ TEST_P(Refused, ExitsWithTwoAndLeavesTheExistingFileAsItIs)
     WriteFile(path, text);
     if (c.Link) {
         const std::string link = c.Link;
+        const bool hard = link.rfind("hard:", 0) == 0;
+        const std::string name = link.substr(hard ? 5 : 0, link.find('=') - (hard ? 5 : 0));
         std::error_code error;
-        std::filesystem::create_symlink(Dir / link.substr(link.find('=') + 1), Dir / link.substr(0, link.find('=')),
-                                        error);
+        if (hard)
+            std::filesystem::create_hard_link(Dir / link.substr(link.find('=') + 1), Dir / name, error);
+        else
+            std::filesystem::create_symlink(Dir / link.substr(link.find('=') + 1), Dir / name, error);
         if (error)
             GTEST_SKIP() << "no symbolic links here: " << error.message();
     }
@@ -303,6 +315,12 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"UnknownItem", "--resume --impact d,d3", "whole", "--impact: unknown item \"d3\""},
         RefusedCase{"ZeroReplicates", "--resume --replicates 0", "whole", "--replicates: \"0\" is not allowed"},
         // A kept row is kept whole: results with junk in them are not completed around.
+        // Saved by an editor with CRLF line ends: the header looks the same in a message.
+        RefusedCase{"CrlfLineEnds", "--resume", "whole-crlf",
+                    "results.csv line 1 ends in a carriage return (\\r, a CRLF line end); a results file ends its "
+                    "lines with LF alone: convert it back (dos2unix) or choose another file; the file is left as it is"},
+        RefusedCase{"CarriageReturnInARow", "--resume", "whole-with-cr-in-row-2",
+                    "results.csv line 2 holds a carriage return (\\r)"},
         RefusedCase{"RoundsBeyondTheLimit", "--resume", "corrupt", "line 3: run 2 is not a whole row: rounds_played",
                     11, "51"},
         RefusedCase{"UnknownEndRule", "--resume", "corrupt", "line 3: run 2 is not a whole row: end_rule", 12,
@@ -349,7 +367,11 @@ INSTANTIATE_TEST_SUITE_P(
                     "--per-round: /dev/full is not a regular file; give a file name"},
         // The same file under another name would get both tables.
         RefusedCase{"RoundsThroughALinkToTheResults", "--resume --per-round {dir}/link.csv", "whole",
-                    "link.csv\" is the --out file", -1, "", "link.csv=results.csv"}),
+                    "link.csv\" is the --out file", -1, "", "link.csv=results.csv"},
+        RefusedCase{"RoundsThroughAHardLinkToTheResults", "--resume --per-round {dir}/hard.csv", "whole",
+                    "hard.csv\" is the --out file", -1, "", "hard:hard.csv=results.csv"},
+        RefusedCase{"RoundsToTheResultsSpeltAnotherWay", "--resume --per-round {dir}/./results.csv", "whole",
+                    "/./results.csv\" is the --out file"}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_F(SweepCommand, AFileThatCannotBeCreatedIsReportedWithTwo)
@@ -711,6 +733,8 @@ INSTANTIATE_TEST_SUITE_P(
                             "999999"},
         PerRoundRefusedCase{"ChangesNotAddingUpToTheTotal", "--resume", {1, 2}, {1, 2}, false,
                             "the changes of the rounds of run 1 add up to", 3, 2, "2500"},
+        PerRoundRefusedCase{"RowEndingInACarriageReturn", "--resume", {1, 2}, {1, 2}, false,
+                            "rounds.csv line 3 ends in a carriage return (\\r, a CRLF line end)", 3, -1, "%s\r"},
         PerRoundRefusedCase{"ChangesInRoundZero", "--resume", {1, 2}, {1, 2}, false,
                             "line 2: round 0 of run 1 is not a whole row: changes \"0\" in round 0", 2, 2, "0"},
         PerRoundRefusedCase{"LeadingZeroInTheChanges", "--resume", {1, 2}, {1, 2}, false,
