@@ -1,7 +1,7 @@
 #include "platform/exponential.h"
 
-#include <bit>
 #include <cstdint>
+#include <cstring>
 
 namespace platform {
 
@@ -22,10 +22,18 @@ constexpr double P5 = 4.13813679705723846039e-08;
 constexpr double Overflow = 7.09782712893383973096e+02;   // above: infinity
 constexpr double Underflow = -7.45133219101941108420e+02; // below: 0
 
+// The double of these bits (the page's standard library has no std::bit_cast).
+double FromBits(std::uint64_t bits)
+{
+    double value;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
+
 // 2^k for k in -1022 .. 1023, built from its bits: exact.
 double PowerOfTwo(int k)
 {
-    return std::bit_cast<double>(static_cast<std::uint64_t>(k + 1023) << 52);
+    return FromBits(static_cast<std::uint64_t>(k + 1023) << 52);
 }
 
 // y 2^k, exact but where the result is subnormal (then rounded once, as IEEE
@@ -46,7 +54,7 @@ double Exponential(double x)
     if (x != x)
         return x;
     if (x > Overflow)
-        return std::bit_cast<double>(std::uint64_t{0x7FF0000000000000});
+        return FromBits(0x7FF0000000000000);
     if (x < Underflow)
         return 0.0;
     const double magnitude = x < 0 ? -x : x;
