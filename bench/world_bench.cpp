@@ -4,7 +4,9 @@
 // the reference sum's time per visit beside each (timed on a sample of visits), and the
 // bytes per agent the model and the round's visiting order hold (the history aside).
 // Then the ratios of 2000 x 2000 to 50 x 50, and a whole 1000 x 1000 run of 50 rounds
-// through the run driver. Times are the thread's processor time, so that other work on
+// through the run driver. Last, rounds at a temperature (every visit sums and draws
+// once) at 200 x 200, per visit against the reference, near the transition (1.75) and
+// in the ordered range (0.5). Times are the thread's processor time, so that other work on
 // the machine does not count; one core. A shared machine still runs faster and slower
 // by the minute, so the first-round ratio is taken from the two worlds' rounds played
 // in turn, as many visits of each, several times over: its median and range.
@@ -141,6 +143,32 @@ Figures Measure(int side, int radius)
     return f;
 }
 
+// Time per visit of rounds 4 .. 8 at a temperature (millionths), fast and reference.
+std::pair<double, double> MeasureWarm(int side, int radius, int temperature)
+{
+    const model::World world{side, side, radius, 0};
+    const auto agents = static_cast<std::size_t>(world.AgentCount());
+    auto m = std::make_unique<model::Model>(world);
+    m->Choice = model::OpeningSettings();
+    m->Choice.Temperature = temperature;
+    m->Random.SetFixedSeed(1);
+    model::DefaultValues(*m);
+    std::vector<std::int32_t> order(agents);
+    for (int round = 1; round <= 3; ++round) {
+        Shuffle(order, m->Random);
+        Round(*m, order, model::ImpactPath::Fast, agents);
+    }
+    double seconds = 0;
+    for (int round = 4; round <= 8; ++round) {
+        Shuffle(order, m->Random);
+        seconds += Round(*m, order, model::ImpactPath::Fast, agents).first;
+    }
+    Shuffle(order, m->Random);
+    const std::size_t sample = std::min<std::size_t>(agents, 4000);
+    const double reference = Round(*m, order, model::ImpactPath::Reference, sample).first / sample;
+    return {seconds / (5.0 * static_cast<double>(agents)), reference};
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -184,5 +212,15 @@ int main(int argc, char** argv)
         std::printf("a 1000 x 1000 run at radius 15, limit 50 rounds: %d rounds (%s) in %.2f s on one core\n",
                     outcome.Rounds, run::EndRuleName(outcome.Rule), ThreadSeconds() - start);
     }
+
+    if (largest >= 200 && smallest <= 200)
+        for (int temperature : {1750000, 500000})
+            for (int radius : {15, 5}) {
+                if (onlyRadius != 0 && radius != onlyRadius)
+                    continue;
+                const auto [fast, reference] = MeasureWarm(200, radius, temperature);
+                std::printf("temperature %.2f, 200 x 200, radius %d: %.1f ns a visit, reference %.1f ns: %.0fx\n",
+                            temperature / 1e6, radius, 1e9 * fast, 1e9 * reference, reference / fast);
+            }
     return 0;
 }

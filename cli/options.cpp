@@ -251,6 +251,8 @@ std::string HelpText()
     for (std::size_t i = 0; i < table.size(); ++i) {
         if (i == model::ClassicSettingCount)
             text += "\nThe world:\n";
+        else if (i == static_cast<std::size_t>(model::SettingId::Temperature))
+            text += "\nThe decision rule:\n";
         else if (i == model::SettingCount)
             text += "\nOther options:\n";
         text += platform::OptionHelp(table[i]);

@@ -144,7 +144,7 @@ bool FastImpacts::TermsFit(const Model& m) const
 bool FastImpacts::TermsCurrent(const Model& m) const
 {
     return TermImpact == m.Choice.Impact && TermDistancePar == m.Choice.DistancePar &&
-           TermDimSize == m.Choice.DimSize && TermThreshold == m.Threshold;
+           TermDimSize == m.Choice.DimSize && TermThreshold == m.Threshold && TermWarm == (m.Choice.Temperature > 0);
 }
 
 // Each term computed by the reference's own expression, so it has the reference's value.
@@ -155,6 +155,8 @@ void FastImpacts::BuildTerms(const Model& m)
     TermDimSize = m.Choice.DimSize;
     TermStrategyCount = m.StrategyCount;
     TermThreshold = m.Threshold;
+    // Sums taken ahead without a temperature may have stopped early.
+    TermWarm = m.Choice.Temperature > 0;
     const int n = std::min<int>(m.StrategyCount, MaxCandidates);
     for (int s = 1; s <= n; ++s)
         for (int t = 1; t <= n; ++t)
@@ -243,7 +245,7 @@ bool FastImpacts::Decided(const double* impacts, int n, const double* slack) con
 // strategy at the top as the whole sums. The sums left go on together.
 void FastImpacts::SumToDecide(Model& m, const int* agentNos, int count, ImpactList* impacts)
 {
-    if (StopCount == 0) {
+    if (StopCount == 0 || m.Choice.Temperature > 0) {
         SumMany(m, agentNos, count, impacts);
         return;
     }
@@ -610,12 +612,14 @@ void FastImpacts::SumAheadFrom(Model& m, int pos)
         return false;
     };
     int agents[PlanBatch], positions[PlanBatch];
+    // At a temperature every visit sums: an agent ahead is summed whatever it kept.
+    const bool reuse = Reuse && m.Choice.Temperature == 0;
     const int horizon = AheadHorizon(Radius, w.AgentCount(), PlanChanges, pos);
     int size = 0, looked = 0;
     const int end = std::min(PlanCount, pos + PlanReach);
     for (int p = pos; p < end && size < PlanBatch && looked < horizon; ++p) {
         const int agent = Order[static_cast<std::size_t>(p)];
-        if (p != pos && ((Reuse && IsKept(agent)) || IsFixed(m, agent)))
+        if (p != pos && ((reuse && IsKept(agent)) || IsFixed(m, agent)))
             continue;
         ++looked;
         if (p != pos && holds(p))
@@ -700,7 +704,7 @@ void FastImpacts::DropPlannedNear(int x, int y)
 // neighbourhood at a time; and its cell in the grid, which a change writes.
 [[gnu::always_inline]] inline void FastImpacts::PrefetchCodes(const Model& m, int agent) const
 {
-    if (Reuse && IsKept(agent))
+    if (Reuse && !TermWarm && IsKept(agent))
         return;
     const int x = (agent - 1) % Width + 1, y = (agent - 1) / Width + 1;
     __builtin_prefetch(&m.StrategyGrid[x][y], 1);
@@ -738,7 +742,7 @@ FastImpacts::Decision FastImpacts::Decide(Model& m, int x, int y)
         ImpactList impacts{};
         for (int s = 1; s <= n; ++s)
             impacts[s] = ImpactOf(m, x, y, s);
-        return {ChooseStrategy(impacts, n, m.Random), StrategyOf(m, x, y)};
+        return {ChooseOf(m, impacts, n), StrategyOf(m, x, y)};
     }
     const int pos = planned ? Next++ : -1;
     if (!planned) {
@@ -750,6 +754,18 @@ FastImpacts::Decision FastImpacts::Decide(Model& m, int x, int y)
     }
     std::uint8_t& state = State[static_cast<std::size_t>(agent - 1)];
     ++VisitCount;
+    if (m.Choice.Temperature > 0) {
+        // Every weight needs its whole sum: no kept decision, no early stop.
+        ImpactList impacts;
+        if (planned)
+            impacts = PlannedImpacts(m, pos);
+        else
+            SumMany(m, &agent, 1, &impacts);
+        const std::uint8_t own = m.OneDimension() || m.DimSize == 2 ? static_cast<std::uint8_t>(state >> CodeShift)
+                                                                    : StrategyOf(m, x, y);
+        m.SwitchCost = SwitchCostOf(m, n, own);
+        return {ChooseOf(m, impacts, n), own};
+    }
     if (Reuse && IsKept(agent)) {
         ++ReusedCount;
     } else {

@@ -28,7 +28,9 @@
 // every other by more than the outer rings (and the rounding of their additions) can
 // move the two: that candidate alone tops the whole sums as well. Otherwise the sum goes
 // on from where it stopped, adding the same terms in the same order. Impacts asked for
-// as numbers (Impacts) are always whole sums.
+// as numbers (Impacts) are always whole sums, and so are those of decisions at a
+// temperature above 0, which weigh every strategy by its exact net impact: there no
+// decision is kept, and every visit sums.
 #pragma once
 
 #include "model/world.h"
@@ -196,6 +198,7 @@ private:
     // The terms and what they were built for.
     int TermImpact = -1, TermDistancePar = -1, TermDimSize = -1, TermStrategyCount = -1;
     double TermThreshold = 0;
+    bool TermWarm = false;  // built for a temperature above 0
     double TermDistances[MaxCandidates + 1][MaxCandidates + 1]{};
     std::vector<TermBlock> Terms;        // rings 0 .. Radius (0 unused)
     // Where the outer rings weigh little, a sum for a decision may stop after ring

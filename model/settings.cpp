@@ -12,6 +12,7 @@ namespace {
 
 constexpr std::int64_t MaxRounds = 100000;
 constexpr std::int64_t MaxThreshold = 10 * std::int64_t{DecimalScale};
+constexpr std::int64_t MaxTemperature = 1000 * std::int64_t{DecimalScale};
 // No world of sides up to MaxSide takes a larger radius.
 constexpr std::int64_t MaxRadius = (MaxSide - 1) / 2;
 
@@ -121,6 +122,8 @@ const std::array<SettingRow, SettingCount>& SettingRows()
         {SettingId::Size, "size", K::Size, &Settings::Size, {}, MinSide, MaxSide, "", "Size", {}, 1, 0},
         {SettingId::Radius, "radius", K::WholeNumber, &Settings::Radius, {}, 1, MaxRadius, "", "Radius", {}, 1, 0},
         {SettingId::Noise, "noise", K::Decimal, &Settings::Noise, {}, 0, NoiseScale, "", "Noise", {}, 1, 0},
+        {SettingId::Temperature, "temperature", K::Decimal, &Settings::Temperature, {}, 0, MaxTemperature, "",
+         "Temperature", {}, 1, 0},
     }};
     return rows;
 }
@@ -133,6 +136,11 @@ std::span<const SettingRow, ClassicSettingCount> ClassicSettingRows()
 bool IsWorldSetting(SettingId id)
 {
     return id == SettingId::Size || id == SettingId::Radius || id == SettingId::Noise;
+}
+
+bool IsExtensionSetting(SettingId id)
+{
+    return IsWorldSetting(id) || id == SettingId::Temperature;
 }
 
 const SettingRow& RowOf(SettingId id)
@@ -302,6 +310,11 @@ double ThresholdOf(const Settings& settings)
     // 0.3, ... of the items are: both the millionths and 10^6 are exact, and the
     // division rounds once.
     return static_cast<double>(settings.Threshold) / 1000000.0;
+}
+
+double TemperatureOf(const Settings& settings)
+{
+    return static_cast<double>(settings.Temperature) / 1000000.0;
 }
 
 }  // namespace model

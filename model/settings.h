@@ -17,7 +17,9 @@
 // height packed into one whole number (PackedSize), written "50x50"; radius, rings
 // 1 .. Radius; noise, a decimal in millionths. A reader that knows only the classic
 // settings iterates ClassicSettingRows(); WorldOf gives the model's world, and
-// SettingsProblem the check across settings (a radius too large for the size).
+// SettingsProblem the check across settings (a radius too large for the size). The
+// temperature, a decimal like the threshold, follows the world's rows: a setting of the
+// decision rule, not of the world.
 #pragma once
 
 #include "model/world.h"
@@ -44,9 +46,10 @@ enum class SettingId {
     Size,         // the world's width and height
     Radius,       // the neighbourhood's rings
     Noise,        // the chance of a strategy drawn at random in place of a decision
+    Temperature,  // the social temperature of the decision rule
 };
 
-constexpr int SettingCount = 10;
+constexpr int SettingCount = 11;
 // The settings shown as the window's radio groups: the first rows of the table.
 constexpr int RadioGroupCount = 7;
 // The settings every run had before worlds could vary: the radio groups. Files and
@@ -73,6 +76,7 @@ struct Settings {
     int Size = PackedSize(50, 50);
     int Radius = 15;           // rings 1 .. 2048, at most (smaller side - 1) div 2
     int Noise = 0;             // millionths 0 .. 1,000,000
+    int Temperature = 0;       // millionths 0 .. 1,000,000,000; 0 the best response
 
     int& operator[](SettingId id);
     int operator[](SettingId id) const;
@@ -109,6 +113,10 @@ const std::array<SettingRow, SettingCount>& SettingRows();
 std::span<const SettingRow, ClassicSettingCount> ClassicSettingRows();
 // Whether the setting is one of the world's (size, radius, noise).
 bool IsWorldSetting(SettingId id);
+// Whether the setting came after the classic ones (the world's and the temperature): a
+// record names it only where it differs from the default, so that the records of runs
+// that leave it alone read as they always have.
+bool IsExtensionSetting(SettingId id);
 const SettingRow& RowOf(SettingId id);
 // The row whose option is option, if any.
 const SettingRow* RowNamed(std::string_view option);
@@ -160,8 +168,10 @@ int StrategyCountOf(const Settings& settings);
 World WorldOf(const Settings& settings);
 std::optional<std::string> SettingsProblem(const Settings& settings);
 
-// The round limit, and the threshold as the 64-bit real nearest to its decimal.
+// The round limit, and the threshold and the temperature as the 64-bit reals nearest to
+// their decimals.
 int MaxRoundsOf(const Settings& settings);
 double ThresholdOf(const Settings& settings);
+double TemperatureOf(const Settings& settings);
 
 }  // namespace model

@@ -1,5 +1,7 @@
 #include "model/update.h"
 
+#include "platform/exponential.h"
+
 #include <bit>
 
 namespace model {
@@ -31,6 +33,37 @@ std::uint8_t ChooseStrategy(const ImpactList& impacts, int n, platform::RandomGe
     return PickTied(TiedAtTop(impacts, n), random);
 }
 
+std::uint8_t ChooseAtTemperature(const ImpactList& impacts, int n, double t, platform::RandomGenerator& random)
+{
+    double top = impacts[1];
+    for (int s = 2; s <= n; ++s)
+        if (impacts[s] > top)
+            top = impacts[s];
+    ImpactList weights{};
+    double total = 0;
+    for (int s = 1; s <= n; ++s) {
+        weights[s] = platform::Exponential((impacts[s] - top) / t);
+        total += weights[s];
+    }
+    // r < 1 and the top weighs 1, so r x total lies below the last running sum (the
+    // total itself) and some strategy is always found.
+    const double bar = random.RandomReal() * total;
+    double sum = 0;
+    for (int s = 1; s < n; ++s) {
+        sum += weights[s];
+        if (sum > bar)
+            return static_cast<std::uint8_t>(s);
+    }
+    return static_cast<std::uint8_t>(n);
+}
+
+std::uint8_t ChooseOf(Model& m, const ImpactList& impacts, int n)
+{
+    if (m.Choice.Temperature > 0)
+        return ChooseAtTemperature(impacts, n, TemperatureOf(m.Choice), m.Random);
+    return ChooseStrategy(impacts, n, m.Random);
+}
+
 void UpdateAgent(Model& m, int x, int y, std::int32_t& changes, ImpactPath path)
 {
     if (IsFixed(m, AgentNumber(m.Torus(), x, y))) {
@@ -46,7 +79,7 @@ void UpdateAgent(Model& m, int x, int y, std::int32_t& changes, ImpactPath path)
         ImpactList impacts{};
         for (int s = 1; s <= n; ++s)
             impacts[s] = ImpactOf(m, x, y, s);
-        decision = {ChooseStrategy(impacts, n, m.Random), StrategyOf(m, x, y)};
+        decision = {ChooseOf(m, impacts, n), StrategyOf(m, x, y)};
     }
     std::uint8_t chosen = decision.Chosen;
     if (m.Torus().Noise > 0 && m.Random.RandomReal() < NoiseOf(m.Torus()))

@@ -1,10 +1,11 @@
 // One agent's decision at its visit: weigh every strategy 1 .. StrategyCount by its
 // net impact, adopt the strongest, break an exact tie by one draw among the tied
-// strategies (no draw without a tie); with noise, then one draw RandomReal, and below
-// the noise the strategy is instead drawn from all StrategyCount (one draw). A new
-// strategy is written straight back into the grid, adding one to `changes` when it
-// differs from the agent's current one. A fixed agent is passed over: no decision, no
-// draw.
+// strategies (no draw without a tie); at a temperature T > 0 instead adopt strategy s
+// with a chance proportional to e^(V(s) / T), V the net impacts, by one draw
+// RandomReal. With noise, then one draw RandomReal, and below the noise the strategy is
+// instead drawn from all StrategyCount (one draw). A new strategy is written straight
+// back into the grid, adding one to `changes` when it differs from the agent's current
+// one. A fixed agent is passed over: no decision, no draw.
 #pragma once
 
 #include "model/impact.h"
@@ -20,6 +21,15 @@ void UpdateAgent(Model& m, int x, int y, std::int32_t& changes, ImpactPath path 
 // The choice among given impacts (index 1 .. n): the strategy adopted, drawing from
 // the generator only on a tie.
 std::uint8_t ChooseStrategy(const ImpactList& impacts, int n, platform::RandomGenerator& random);
+
+// The choice at temperature t > 0 among given impacts V (index 1 .. n): the weights
+// e^((V(s) - top) / t), top the largest V, so that the strongest weighs exactly 1 and
+// none overflows; then one draw r = RandomReal, and the first strategy, counting up
+// from 1, whose running sum of weights exceeds r times their total.
+std::uint8_t ChooseAtTemperature(const ImpactList& impacts, int n, double t, platform::RandomGenerator& random);
+// The model's rule among given impacts: ChooseStrategy at temperature 0, else
+// ChooseAtTemperature at the model's temperature.
+std::uint8_t ChooseOf(Model& m, const ImpactList& impacts, int n);
 
 // The strategies tied at the top of the impacts (index 1 .. n, n <= 16): bit s - 1 for s.
 unsigned TiedAtTop(const ImpactList& impacts, int n);

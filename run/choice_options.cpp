@@ -28,6 +28,10 @@ std::string ChoiceHelp(const model::SettingRow& row)
     case model::SettingId::Noise:
         return "Noise: the chance, after each decision, that the agent takes a strategy\n"
                "drawn at random instead (default 0.0); any decimal 0 .. 1";
+    case model::SettingId::Temperature:
+        return "Temperature: 0 takes the strategy of the highest net impact (default 0.0);\n"
+               "above 0 each strategy with a chance proportional to e^(impact / T); any\n"
+               "decimal 0 .. 1000";
     default:
         break;
     }
@@ -67,6 +71,8 @@ std::string ChoiceValueName(const model::SettingRow& row)
         return "R";
     case model::SettingId::Noise:
         return "P";
+    case model::SettingId::Temperature:
+        return "T";
     default:
         return platform::Joined(row.Values, "|");
     }

@@ -35,7 +35,7 @@ std::vector<std::pair<std::string, std::string>> RunMetadata(const model::Settin
 {
     std::vector<std::pair<std::string, std::string>> fields{{"seed", std::to_string(seed)}};
     for (const model::SettingRow& row : model::SettingRows())
-        if (!model::IsWorldSetting(row.Id) || settings[row.Id] != model::Settings{}[row.Id])
+        if (!model::IsExtensionSetting(row.Id) || settings[row.Id] != model::Settings{}[row.Id])
             fields.emplace_back(std::string(row.Option), model::SettingText(settings, row.Id));
     if (inputs.Initial) {
         fields.emplace_back("initial", inputs.Initial->File + ":" + std::to_string(inputs.Initial->Round));

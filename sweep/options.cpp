@@ -207,6 +207,10 @@ const std::vector<OptionRule>& OptionTable()
         const auto& rows = model::SettingRows();
         for (std::size_t k = 0; k < rows.size(); ++k) {
             const model::SettingRow& row = rows[k];
+            // No column of the tables holds a temperature yet: a sweep plays every run
+            // at 0, and refuses the option rather than play another run than asked.
+            if (row.Id == model::SettingId::Temperature)
+                continue;
             if (model::IsWorldSetting(row.Id)) {
                 options.push_back(WorldOption(row, k));
                 continue;
@@ -367,7 +371,8 @@ std::string DryRunText(const SweepOptions& options)
     const auto& groups = model::SettingRows();
     for (std::size_t k = 0; k < groups.size(); ++k) {
         // The world's lines only where the sweep names the world, as its tables do.
-        if (model::IsWorldSetting(groups[k].Id) && !options.WorldColumns())
+        if ((model::IsWorldSetting(groups[k].Id) && !options.WorldColumns()) ||
+            groups[k].Id == model::SettingId::Temperature)
             continue;
         const auto& values = options.Items[k];
         text += "  --" + std::string(groups[k].Option) + ": " + std::to_string(values.size()) +

@@ -50,7 +50,7 @@ const std::vector<Rule>& StartTable()
              options.WorldGiven = true;
              return options.World;
          }))
-        if (const model::SettingRow* row = model::RowNamed(rule.Name); row && model::IsWorldSetting(row->Id))
+        if (const model::SettingRow* row = model::RowNamed(rule.Name); row && model::IsExtensionSetting(row->Id))
             rules.insert(rules.end() - 2, std::move(rule));
     return rules;
     }();
@@ -112,7 +112,7 @@ StartParse ParseStartOptions(const std::vector<std::string>& args, UnknownArgume
 std::string StartUsage()
 {
     std::string text = "Usage: Tavrel_demo1 [--seed N | --replay FILE.csv:RUN] [--size WxH] [--radius R]\n"
-                       "                    [--noise P]\n"
+                       "                    [--noise P] [--temperature T]\n"
                        "Opens the Tavrel window. Options are \"--name value\" or \"--name=value\"; a later\n"
                        "one overrides an earlier one. Qt's own options (-platform NAME, -style NAME, ...)\n"
                        "are taken as well.\n";

@@ -3,7 +3,7 @@
 // the runner with the same seed; "--replay FILE.csv:RUN" opens with the choices of run
 // RUN (1 ..) of a sweep's results file selected and its seed fixed, so that Start plays
 // that run; "--size WxH|N", "--radius R" and "--noise P" set the world the runs play in
-// (the radio groups stay as they are); "--help" (or "-h") and "--version" print and end. The line is read by the
+// and "--temperature T" their decision rule (the radio groups stay as they are); "--help" (or "-h") and "--version" print and end. The line is read by the
 // runner's parser: "--name value" or "--name=value", and a later option overrides an
 // earlier one.
 //
@@ -32,7 +32,8 @@ struct ReplaySource {
 
 struct StartOptions {
     std::optional<std::uint32_t> Seed;
-    // The world's settings (size, radius, noise) as given, the others as they open.
+    // The world's settings (size, radius, noise) and the temperature as given, the
+    // others as they open.
     model::Settings World = model::OpeningSettings();
     bool WorldGiven = false;
     std::optional<ReplaySource> Replay;

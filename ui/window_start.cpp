@@ -11,7 +11,7 @@ model::Settings WithWorld(model::Settings choice, const StartOptions& options)
 {
     if (options.WorldGiven)
         for (const model::SettingRow& row : model::SettingRows())
-            if (model::IsWorldSetting(row.Id))
+            if (model::IsExtensionSetting(row.Id))
                 choice[row.Id] = options.World[row.Id];
     return choice;
 }

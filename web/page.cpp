@@ -10,6 +10,7 @@
 #include "model/model_state.h"
 #include "model/setup.h"
 #include "platform/command_line.h"
+#include "platform/exponential.h"
 #include "run/choice_options.h"
 #include "run/fingerprint.h"
 #include "run/run_csv.h"
@@ -203,7 +204,7 @@ EMSCRIPTEN_KEEPALIVE const char* TavrelReadOptions(const char* argumentLines)
     json += "],\"seed\":" + (options.Seed ? std::to_string(*options.Seed) : std::string("null"));
     std::string world;
     for (const auto& [name, value] : run::RunMetadata(options.Choice, 0))
-        if (const model::SettingRow* row = model::RowNamed(name); row && model::IsWorldSetting(row->Id))
+        if (const model::SettingRow* row = model::RowNamed(name); row && model::IsExtensionSetting(row->Id))
             world += (world.empty() ? "" : ", ") + name + " " + value;
     json += ",\"world\":";
     if (world.empty())
@@ -376,6 +377,13 @@ EMSCRIPTEN_KEEPALIVE const char* TavrelRecordedFile(int which)
     else
         page.Text = which == 0 ? run::RoundsCsv(page.Record) : run::HistoryCsv(page.Record);
     return page.Text.c_str();
+}
+
+// The program's exponential, which a run at a temperature draws by: its test holds the
+// page's bits against those of the other systems.
+EMSCRIPTEN_KEEPALIVE double TavrelExponential(double x)
+{
+    return platform::Exponential(x);
 }
 
 }  // extern "C"

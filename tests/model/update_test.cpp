@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <set>
 #include <string>
@@ -58,6 +60,70 @@ INSTANTIATE_TEST_SUITE_P(Cases, ChooseStrategyCases,
                     ChoiceCase{"TwoStrategiesUnique", 2, List({0.25, -1.5}), {1}},
                     ChoiceCase{"AllFourTied", 4, List({2, 2, 2, 2}), {1, 2, 3, 4}},
                     ChoiceCase{"TinyDifferenceIsNoTie", 4, List({1.0, 1.0 + 1e-15, 1.0, 0.0}), {2}}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+// The choice at a temperature, against weights worked out apart from the program (the
+// library's exponential in extended precision): one draw r always, and the strategy
+// whose share of the running sum holds r x total. Draws that fall within a hair of a
+// boundary between two shares are passed over, as the two exponentials may part there.
+struct WarmCase {
+    const char* Name;
+    int N;
+    ImpactList Impacts;
+    double Temperature;
+};
+
+void PrintTo(const WarmCase& c, std::ostream* os) { *os << c.Name; }
+
+class ChooseAtTemperatureCases : public testing::TestWithParam<WarmCase> {};
+
+TEST_P(ChooseAtTemperatureCases, OneDrawAndTheShareItFallsIn)
+{
+    const WarmCase& c = GetParam();
+    long double weights[SlotCount + 1]{}, total = 0;
+    double top = c.Impacts[1];
+    for (int s = 2; s <= c.N; ++s)
+        top = std::max(top, c.Impacts[s]);
+    for (int s = 1; s <= c.N; ++s)
+        total += weights[s] = std::exp(static_cast<long double>(c.Impacts[s] - top) / c.Temperature);
+    int checked = 0;
+    for (std::uint32_t seed = 0; seed < 400; ++seed) {
+        platform::RandomGenerator random;
+        random.Seed = seed * 2654435761u;
+        platform::RandomGenerator expectedDraws = random;
+        const std::uint8_t chosen = ChooseAtTemperature(c.Impacts, c.N, c.Temperature, random);
+        const long double bar = expectedDraws.RandomReal() * total;
+        EXPECT_EQ(random.Seed, expectedDraws.Seed) << "exactly one draw";
+        long double below = 0;
+        int expected = c.N;
+        bool nearBoundary = false;
+        for (int s = 1; s <= c.N; ++s) {
+            if (std::fabs(below + weights[s] - bar) < 1e-12L * total)
+                nearBoundary = true;
+            if (below + weights[s] > bar) {
+                expected = s;
+                break;
+            }
+            below += weights[s];
+        }
+        if (nearBoundary)
+            continue;
+        ++checked;
+        EXPECT_EQ(chosen, expected) << "draw " << static_cast<double>(bar / total);
+    }
+    EXPECT_GT(checked, 300) << "too many draws near a boundary to tell";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ChooseAtTemperatureCases,
+    testing::Values(WarmCase{"EqualImpactsAreUniform", 5, List({2, 2, 2, 2, 2}), 0.5},
+                    WarmCase{"SpreadAtOne", 5, List({5, 7, 9, 3, 7}), 1.0},
+                    WarmCase{"SpreadAtThreeHalves", 4, List({-1.25, 0.5, 0.25, -3}), 1.5},
+                    WarmCase{"TwoStrategiesNearlyEven", 2, List({0.25, 0.2}), 0.1},
+                    // Impacts far apart against the temperature: the others weigh 0 and
+                    // the top is always taken, with its draw all the same.
+                    WarmCase{"ColdAgainstTheGaps", 5, List({900, 950, 949.5, -900, 0}), 0.000001},
+                    WarmCase{"HotFlattensLargeImpacts", 5, List({900, 950, 949.5, -900, 0}), 1000},
+                    WarmCase{"TiedTopSharesWithoutATieDraw", 4, List({3, 8, 8, 1}), 0.01}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(UpdateAgent, KeepsAUniqueBestOwnStrategyWithoutDrawOrChange)
@@ -145,10 +211,13 @@ TEST(UpdateAgent, PlannedImpactsOfANeighbourAreRedoneAfterAChange)
 // Whole rounds in a shuffled order: planned visits (with and without kept decisions),
 // unplanned fast visits and the reference must leave the same grid, change counts and
 // generator state. Halfway through round 3 the impact form changes, as the window may
-// change it at any visit: nothing summed or kept before may decide after it.
+// change it at any visit: nothing summed or kept before may decide after it; where a
+// row says so the temperature is switched on and off every 97 visits from round 2 on. At a temperature every decision weighs
+// the whole sums, so none is kept; with noise, every round changes many agents.
 struct RoundsCase {
     const char* Name;
     Settings Choice;
+    int TemperatureToggled = 0;  // millionths; 0 for none
 };
 
 void PrintTo(const RoundsCase& c, std::ostream* os) { *os << c.Name; }
@@ -170,7 +239,7 @@ TEST_P(PlannedRounds, DecideExactlyAsUnplannedAndReference)
     std::vector<Result> results;
     for (Variant v : {Variant{ImpactPath::Reference, false, false}, Variant{ImpactPath::Fast, false, false},
                       Variant{ImpactPath::Fast, true, false}, Variant{ImpactPath::Fast, true, true}}) {
-        Model m = testsupport::SetUpModel(GetParam().Choice, 31337);
+        Model m = testsupport::SetUpModel(GetParam().Choice, 31337, WorldOf(GetParam().Choice));
         m.Fast.SetReuse(v.Reuse);
         std::int32_t changes = 0;
         for (int round = 1; round <= 5; ++round) {
@@ -184,6 +253,8 @@ TEST_P(PlannedRounds, DecideExactlyAsUnplannedAndReference)
             for (int k = 0; k < AgentCount; ++k) {
                 if (round == 3 && k == AgentCount / 2)
                     m.Choice.Impact = m.Choice.Impact == item::ImpactRU ? item::ImpactLinear : item::ImpactRU;
+                if (round >= 2 && k % 97 == 0 && GetParam().TemperatureToggled > 0)
+                    m.Choice.Temperature = m.Choice.Temperature > 0 ? 0 : GetParam().TemperatureToggled;
                 UpdateAgent(m, AgentColumn(order[k]), AgentRow(order[k]), changes, v.Path);
             }
         }
@@ -195,7 +266,9 @@ TEST_P(PlannedRounds, DecideExactlyAsUnplannedAndReference)
     }
     EXPECT_GT(results[0].Changes, 0);
     EXPECT_EQ(results[2].Reused, 0) << "reuse switched off";
-    EXPECT_GT(results[3].Reused, 0) << "settling rounds reuse kept decisions";
+    if (GetParam().Choice.Temperature == 0 && GetParam().TemperatureToggled == 0 && GetParam().Choice.Noise == 0) {
+        EXPECT_GT(results[3].Reused, 0) << "settling rounds reuse kept decisions";
+    }
     for (std::size_t k = 1; k < results.size(); ++k) {
         EXPECT_EQ(results[k].Changes, results[0].Changes) << "variant " << k;
         EXPECT_EQ(results[k].Seed, results[0].Seed) << "variant " << k;
@@ -203,10 +276,12 @@ TEST_P(PlannedRounds, DecideExactlyAsUnplannedAndReference)
     }
 }
 
-Settings RoundsChoice(Settings choice, int impact, int distancePar)
+Settings RoundsChoice(Settings choice, int impact, int distancePar, int temperature = 0, int noise = 0)
 {
     choice.Impact = impact;
     choice.DistancePar = distancePar;
+    choice.Temperature = temperature;
+    choice.Noise = noise;
     return choice;
 }
 
@@ -219,7 +294,21 @@ INSTANTIATE_TEST_SUITE_P(Choices, PlannedRounds,
                     RoundsCase{"OneDimensionGroupsInvertedUFourthPower",
                                RoundsChoice(testsupport::OneDimensionChoices(item::Group12), item::ImpactRU, 4)},
                     RoundsCase{"TwoDimensionsRootSquareWeights",
-                               RoundsChoice(testsupport::TwoDimensionChoices(item::HighCorr), item::ImpactRoot2, 3)}),
+                               RoundsChoice(testsupport::TwoDimensionChoices(item::HighCorr), item::ImpactRoot2, 3)},
+                    RoundsCase{"OneDimensionNoisyFourthPower",
+                               RoundsChoice(testsupport::OneDimensionChoices(), item::ImpactLinear, 4, 0, 20000)},
+                    RoundsCase{"OneDimensionWarmFourthPower",
+                               RoundsChoice(testsupport::OneDimensionChoices(), item::ImpactLinear, 4, 500000)},
+                    RoundsCase{"TwoDimensionsWarmEqualWeights",
+                               RoundsChoice(testsupport::TwoDimensionChoices(item::Minority04), item::ImpactSquare, 0,
+                                            2000000)},
+                    RoundsCase{"OneDimensionGroupsWarmAndNoisy",
+                               RoundsChoice(testsupport::OneDimensionChoices(item::Group12), item::ImpactRU, 2, 250000,
+                                            50000)},
+                    // Sums taken ahead to decide may stop early; from a switch on they
+                    // must be whole.
+                    RoundsCase{"TemperatureToggledFourthPower",
+                               RoundsChoice(testsupport::OneDimensionChoices(), item::ImpactLinear, 4), 1000000}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 // The agent at (25, 25) among neighbours split evenly between 2 and 4, under "R U" with

@@ -273,6 +273,26 @@ await check('TheTitleNamesAWorldOtherThanTheDefault', async () => {
   await page.close();
 });
 
+// The exponential a run at a temperature draws by gives the page the bits it gives the
+// other systems (tests/platform/exponential_table.txt: NAME INPUT OURS NEAREST).
+await check('TheExponentialGivesTheTablesBits', async () => {
+  const text = readFileSync(new URL('../platform/exponential_table.txt', import.meta.url), 'utf8');
+  const rows = text.split('\n').filter((line) => line && !line.startsWith('#')).map((line) => line.split(' '));
+  assert.ok(rows.length > 0, 'no rows in the table');
+  const page = await openPage('seed=3', Fastest);
+  const got = await page.evaluate(async (inputs) => {
+    const module = await TavrelModule();
+    const view = new DataView(new ArrayBuffer(8));
+    return inputs.map((hex) => {
+      view.setBigUint64(0, BigInt(`0x${hex}`));
+      view.setFloat64(0, module._TavrelExponential(view.getFloat64(0)));
+      return view.getBigUint64(0).toString(16).padStart(16, '0');
+    });
+  }, rows.map((row) => row[1]));
+  await page.close();
+  assert.deepEqual(rows.map((row, k) => `${row[0]} ${got[k]}`), rows.map((row) => `${row[0]} ${row[2]}`));
+});
+
 // The strategies' colours as the runner draws them: a short run of two dimensions whose
 // last round holds all four strategies, its final map and grid.
 let palette = null;
