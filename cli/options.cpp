@@ -230,6 +230,8 @@ std::string HelpText()
     for (std::size_t i = 0; i < table.size(); ++i) {
         if (i == model::ClassicSettingCount)
             text += "\nThe world:\n";
+        else if (table[i].Name == model::RowOf(model::SettingId::Stop).Option)
+            text += "\nHow a run ends:\n";
         else if (i == model::SettingCount)
             text += "\nOther options:\n";
         text += platform::OptionHelp(table[i]);

@@ -48,7 +48,7 @@ int SweepMain(const std::vector<std::string>& args, std::FILE* out, std::FILE* e
 
     platform::InterruptGuard interrupt;
     const std::int64_t toPlay = static_cast<std::int64_t>(output.RunsToPlay().size());
-    sweep::Progress progress(err, Program, toPlay, platform::IsTerminal(err));
+    sweep::Progress progress(err, Program, toPlay, plan.WorkOf(output.RunsToPlay()), platform::IsTerminal(err));
     std::optional<std::string> failure;
     {
         sweep::RunPool pool(plan, output.BaseSeed(), output.RunsToPlay(),
@@ -61,7 +61,7 @@ int SweepMain(const std::vector<std::string>& args, std::FILE* out, std::FILE* e
         gathering.Take = [&](sweep::FinishedRun run) {
             if (!failure)
                 failure = output.Add(run.Run, std::move(run.Row), std::move(run.Rounds));
-            progress.Advance(1);
+            progress.Advance(sweep::RunWork(plan.CombinationOf(run.Run)));
         };
         gathering.AfterWait = [&progress] { progress.Tick(); };
         std::optional<std::string> poolFailure = sweep::GatherRuns(pool, plan, output.BaseSeed(), gathering);

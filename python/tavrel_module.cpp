@@ -334,13 +334,15 @@ public:
     }
 
     // The option values of the run's choices, as the runner takes them; the world's
-    // where it is not the default world.
+    // where it is not the default world, the stop rules where they are not the default.
     py::dict ChoiceTexts() const
     {
         py::dict texts;
         const bool world = M->Torus() != model::World{};
         for (const model::SettingRow& group : model::SettingRows())
-            if (world || !model::IsWorldSetting(group.Id))
+            if (model::IsWorldSetting(group.Id) ? world
+                                                : !group.Control.empty() ||
+                                                      M->Choice[group.Id] != model::Settings{}[group.Id])
                 texts[py::str(std::string(group.Option))] = model::SettingText(M->Choice, group.Id);
         return texts;
     }

@@ -28,6 +28,11 @@ std::string ChoiceHelp(const model::SettingRow& row)
     case model::SettingId::Noise:
         return "Noise: the chance, after each decision, that the agent takes a strategy\n"
                "drawn at random instead (default 0.0); any decimal 0 .. 1";
+    case model::SettingId::Stop:
+        return "Stop rules: the rules that end a run, joined by + or , (default\n"
+               "limit+stable+consensus): limit, the round limit, which always holds;\n"
+               "stable, no change in five rounds; consensus, one strategy left. --stop limit\n"
+               "plays every run to its round limit, as a study of noise needs.";
     default:
         break;
     }

@@ -6,7 +6,9 @@ std::vector<std::pair<std::string, std::string>> RunMetadata(const model::Settin
 {
     std::vector<std::pair<std::string, std::string>> fields{{"seed", std::to_string(seed)}};
     for (const model::SettingRow& row : model::SettingRows())
-        if (!model::IsWorldSetting(row.Id) || settings[row.Id] != model::Settings{}[row.Id])
+        // The radio groups always; a setting beside them where it is not the default,
+        // so that the labels of runs that do not use it stay as they were.
+        if (!row.Control.empty() || settings[row.Id] != model::Settings{}[row.Id])
             fields.emplace_back(std::string(row.Option), model::SettingText(settings, row.Id));
     return fields;
 }

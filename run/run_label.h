@@ -15,8 +15,9 @@ namespace run {
 
 // ("seed", "N") and then one (option, value) per setting in table order, each value the
 // runner option's value: ("rounds", "500"), ("dist1", "uniform"), ... ("threshold", "0.75").
-// The world's settings (size, radius, noise) follow only where they are not the
-// default, so that a run of the default world is told as it always was.
+// The settings beyond the radio groups (the world's size, radius and noise, the stop
+// rules) follow only where they are not the default, so that a run of the default
+// world with every stop rule is told as it always was.
 std::vector<std::pair<std::string, std::string>> RunMetadata(const model::Settings& settings, std::uint32_t seed);
 
 // The same as the runner's command line that replays the run:
