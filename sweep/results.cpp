@@ -110,12 +110,16 @@ std::string RoundedInterfaces(std::string_view lines, int interfaceField)
         std::string_view line = lines.substr(0, lineEnd);
         std::vector<std::string_view> fields = Fields(line);
         std::string field;
+        // A field that is no number (a header's name) stays as it is.
         if (static_cast<int>(fields.size()) > interfaceField) {
             double value = 0;
             const std::string_view text = fields[static_cast<std::size_t>(interfaceField)];
-            std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed);
-            field = InterfaceField(value, true);
-            fields[static_cast<std::size_t>(interfaceField)] = field;
+            const char* end = text.data() + text.size();
+            const auto [stop, error] = std::from_chars(text.data(), end, value, std::chars_format::fixed);
+            if (error == std::errc() && stop == end) {
+                field = InterfaceField(value, true);
+                fields[static_cast<std::size_t>(interfaceField)] = field;
+            }
         }
         for (std::size_t k = 0; k < fields.size(); ++k)
             (rounded += k ? "," : "") += fields[k];

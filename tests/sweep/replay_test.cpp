@@ -111,8 +111,11 @@ TEST_F(Replay, StructureRowsReplayByRunNumberWithTheirStructure)
         ASSERT_EQ(replay.ExitCode, 0) << replay.Err;
         const std::vector<std::string> last = Fields(Lines(replay.Out).back());
         EXPECT_EQ(last[0], row[11]) << "rounds played";
-        EXPECT_EQ(std::vector<std::string>(last.begin() + 1, last.begin() + 4),
-                  std::vector<std::string>(row.end() - 3, row.end()));
+        EXPECT_EQ(std::vector<std::string>(last.begin() + 1, last.begin() + 3),
+                  std::vector<std::string>(row.end() - 3, row.end() - 1));
+        // The row holds the interface at full precision, the runner's file with four
+        // decimals: the same share.
+        EXPECT_EQ(last[3], model::InterfaceText(std::stod(row.back()), '.'));
     }
 }
 
