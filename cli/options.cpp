@@ -253,6 +253,8 @@ std::string HelpText()
             text += "\nThe world:\n";
         else if (i == static_cast<std::size_t>(model::SettingId::Temperature))
             text += "\nThe decision rule:\n";
+        else if (table[i].Name == model::RowOf(model::SettingId::Stop).Option)
+            text += "\nHow a run ends:\n";
         else if (i == model::SettingCount)
             text += "\nOther options:\n";
         text += platform::OptionHelp(table[i]);

@@ -4,7 +4,7 @@
 // one choices table, model::SettingRows(); an option not given takes the window's
 // opening selection and the 50 x 50 world.
 //
-// Options are "--name value" or "--name=value"; a later one overrides an earlier one.
+// Options are "--name value" or "--name=value", each given once.
 // A bad command line gives a UsageError: one line that names the option, what was
 // given and what is allowed. Further options are rows of the option table in
 // options.cpp with a field in RunOptions; a subcommand would be told by the first

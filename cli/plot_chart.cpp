@@ -153,6 +153,11 @@ void Centre(QGraphicsSimpleTextItem* item, QPointF at)
     item->setPos(at.x() - box.width() / 2, at.y() - box.height() / 2);
 }
 
+// The captions under a picture: their size, left edge and the step between lines.
+constexpr int CaptionPoints = 9;
+constexpr int CaptionLeft = 12;
+constexpr int CaptionLineHeight = 16;
+
 class Picture {
 public:
     explicit Picture(const sweep::ResultsTable& table) : Table(table)
@@ -291,7 +296,9 @@ public:
             cell->attachAxis(yAxis);
             centres->append(centre);
             means.push_back(point.Mean);
-            Cells.push_back({cell, centre, point, colour.lightnessF() < 0.55 ? QColor(Qt::white) : QColor(Qt::black)});
+            Cells.push_back({cell, centre, point,
+                             DarkTextOn(colour.red(), colour.green(), colour.blue()) ? QColor(Qt::black)
+                                                                                    : QColor(Qt::white)});
         }
         Chart->addSeries(centres);
         centres->attachAxis(xAxis);
@@ -411,11 +418,34 @@ public:
 
     std::string Render(const std::string& source, bool svg)
     {
+        const std::optional<std::int64_t> common = CommonRuns(Table);
+        std::string foot = SeedText(Table);
+        if (common)
+            foot += " · " + std::to_string(*common) + (*common == 1 ? " run" : " runs") + " behind every point";
+        if (!Table.Selection.empty())
+            foot += " · " + Table.Selection;
+        foot += " · " + source;
+        // Captions wrap inside the picture; the chart gives up the room their further
+        // lines take, so that two one-line captions leave it as it always was.
+        const auto measure = [](const std::string& text) {
+            QGraphicsSimpleTextItem probe(Text(text));
+            QFont font = probe.font();
+            font.setPointSize(CaptionPoints);
+            probe.setFont(font);
+            return probe.boundingRect().width();
+        };
+        const double captionWidth = PlotWidth - 2 * CaptionLeft;
+        const std::vector<std::string> footLines = WrappedLines(foot, captionWidth, measure);
+        const std::vector<std::string> noteLines = WrappedLines(Notes, captionWidth, measure);
+        const int extraLines = static_cast<int>(footLines.size() + noteLines.size()) - 2;
+        QMargins margins = Chart->margins();
+        margins.setBottom(margins.bottom() + CaptionLineHeight * extraLines);
+        Chart->setMargins(margins);
+
         Chart->setGeometry(QRectF(0, 0, PlotWidth, PlotHeight));
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents();
 
-        const std::optional<std::int64_t> common = CommonRuns(Table);
         for (const Mark& mark : Marks)
             if (!common) {
                 auto* item = AddText(Scene, "n=" + std::to_string(mark.Runs), {}, 8, QColor(0x40, 0x40, 0x40));
@@ -427,14 +457,15 @@ public:
             Centre(AddText(Scene, Shown(cell.Point.Mean), {}, 10, cell.TextColour), at - QPointF(0, 8));
             Centre(AddText(Scene, "n=" + std::to_string(cell.Point.Runs), {}, 8, cell.TextColour), at + QPointF(0, 9));
         }
-        std::string foot = SeedText(Table);
-        if (common)
-            foot += " · " + std::to_string(*common) + (*common == 1 ? " run" : " runs") + " behind every point";
-        if (!Table.Selection.empty())
-            foot += " · " + Table.Selection;
-        foot += " · " + source;
-        AddText(Scene, foot, QPointF(12, PlotHeight - 38), 9);
-        AddText(Scene, Notes, QPointF(12, PlotHeight - 22), 9, QColor(0x50, 0x50, 0x50));
+        double y = PlotHeight - 38 - CaptionLineHeight * extraLines;
+        for (const std::string& line : footLines) {
+            AddText(Scene, line, QPointF(CaptionLeft, y), CaptionPoints);
+            y += CaptionLineHeight;
+        }
+        for (const std::string& line : noteLines) {
+            AddText(Scene, line, QPointF(CaptionLeft, y), CaptionPoints, QColor(0x50, 0x50, 0x50));
+            y += CaptionLineHeight;
+        }
 
         QBuffer buffer;
         buffer.open(QIODevice::WriteOnly);

@@ -3,6 +3,7 @@
 #include "model/settings.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace cli {
 
@@ -75,7 +76,8 @@ const std::vector<OptionRule>& OptionTable()
                                o.Where.emplace_back(std::string(group->Option),
                                                     model::SettingText(*group, std::get<int>(setting)));
                                return std::nullopt;
-                           }});
+                           },
+                           true});
         options.push_back({"per-round", "FILE", "a file name",
                            "the sweep's --per-round table: the mean share of every strategy over the\n"
                            "rounds, with a band of one standard deviation across the runs; with\n"
@@ -179,6 +181,49 @@ std::string AxisTitle(const std::string& option)
 {
     const model::SettingRow* group = GroupNamed(option);
     return group ? std::string(group->Caption) + " (--" + option + ")" : option;
+}
+
+namespace {
+
+double Linear(int channel)
+{
+    const double c = channel / 255.0;
+    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+}
+
+}  // namespace
+
+bool DarkTextOn(int red, int green, int blue)
+{
+    const double luminance = 0.2126 * Linear(red) + 0.7152 * Linear(green) + 0.0722 * Linear(blue);
+    // Contrast with black (luminance 0) against contrast with white (1).
+    return (luminance + 0.05) / 0.05 >= 1.05 / (luminance + 0.05);
+}
+
+std::vector<std::string> WrappedLines(const std::string& text, double width,
+                                      const std::function<double(const std::string&)>& measure)
+{
+    std::vector<std::string> lines;
+    std::string line;
+    for (std::size_t start = 0; start <= text.size();) {
+        std::size_t end = text.find(' ', start);
+        if (end == std::string::npos)
+            end = text.size();
+        const std::string word = text.substr(start, end - start);
+        start = end + 1;
+        if (word.empty())
+            continue;
+        const std::string longer = line.empty() ? word : line + " " + word;
+        if (!line.empty() && measure(longer) > width) {
+            lines.push_back(line);
+            line = word;
+        } else {
+            line = longer;
+        }
+    }
+    if (!line.empty() || lines.empty())
+        lines.push_back(line);
+    return lines;
 }
 
 }  // namespace cli

@@ -51,7 +51,7 @@ int SweepNamingWork(const std::vector<std::string>& args, std::FILE* out, std::F
     work.Now("gathering the runs");
     platform::InterruptGuard interrupt;
     const std::int64_t toPlay = static_cast<std::int64_t>(output.RunsToPlay().size());
-    sweep::Progress progress(err, Program, toPlay, platform::IsTerminal(err));
+    sweep::Progress progress(err, Program, toPlay, plan.WorkOf(output.RunsToPlay()), platform::IsTerminal(err));
     std::optional<std::string> failure;
     {
         sweep::RunPool pool(plan, output.BaseSeed(), output.RunsToPlay(),
@@ -64,7 +64,7 @@ int SweepNamingWork(const std::vector<std::string>& args, std::FILE* out, std::F
         gathering.Take = [&](sweep::FinishedRun run) {
             if (!failure)
                 failure = output.Add(run.Run, std::move(run.Row), std::move(run.Rounds));
-            progress.Advance(1);
+            progress.Advance(sweep::RunWork(plan.CombinationOf(run.Run)));
         };
         gathering.AfterWait = [&progress] { progress.Tick(); };
         std::optional<std::string> poolFailure = sweep::GatherRuns(pool, plan, output.BaseSeed(), gathering);

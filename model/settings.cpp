@@ -83,6 +83,28 @@ std::string RangeEnd(const SettingRow& row, std::int64_t end)
     return SettingText(row, static_cast<int>(end));
 }
 
+// Names of the row's values joined by "+" or ",", each at most once; the first value
+// (the rule always in force) is added where it is not named.
+std::variant<int, std::string> ParseRuleSet(const SettingRow& row, std::string_view text)
+{
+    int value = 1;
+    for (std::size_t start = 0;;) {
+        const std::size_t end = text.find_first_of("+,", start);
+        const std::string_view name = text.substr(start, end == std::string_view::npos ? end : end - start);
+        const auto found = std::find(row.Values.begin(), row.Values.end(), name);
+        if (found == row.Values.end())
+            return Quoted(text) + (name.empty() ? " has an empty name" : " names \"" + platform::Printable(name) + "\", which is not a rule");
+        const int bit = 1 << (found - row.Values.begin());
+        if (bit != 1 && (value & bit) != 0)
+            return Quoted(text) + " names " + std::string(name) + " twice";
+        value |= bit;
+        if (end == std::string_view::npos)
+            break;
+        start = end + 1;
+    }
+    return value;
+}
+
 // "WxH" (or "WXH") or "N" for N x N, each side Low .. High of the row.
 std::variant<int, std::string> ParseSize(const SettingRow& row, std::string_view text)
 {
@@ -124,6 +146,8 @@ const std::array<SettingRow, SettingCount>& SettingRows()
         {SettingId::Noise, "noise", K::Decimal, &Settings::Noise, {}, 0, NoiseScale, "", "Noise", {}, 1, 0},
         {SettingId::Temperature, "temperature", K::Decimal, &Settings::Temperature, {}, 0, MaxTemperature, "",
          "Temperature", {}, 1, 0},
+        {SettingId::Stop, "stop", K::RuleSet, &Settings::Stop, {"limit", "stable", "consensus"}, StopLimit,
+         AllStopRules, "", "Stop rules", {}, 1, 0},
     }};
     return rows;
 }
@@ -140,7 +164,7 @@ bool IsWorldSetting(SettingId id)
 
 bool IsExtensionSetting(SettingId id)
 {
-    return IsWorldSetting(id) || id == SettingId::Temperature;
+    return IsWorldSetting(id) || id == SettingId::Temperature || id == SettingId::Stop;
 }
 
 const SettingRow& RowOf(SettingId id)
@@ -180,7 +204,7 @@ Settings OpeningSettings()
 
 bool IsNumeric(const SettingRow& row)
 {
-    return row.Kind != SettingKind::Named;
+    return row.Kind != SettingKind::Named && row.Kind != SettingKind::RuleSet;
 }
 
 std::string SettingText(const SettingRow& row, int value)
@@ -192,6 +216,13 @@ std::string SettingText(const SettingRow& row, int value)
         return std::to_string(value);
     case SettingKind::Size:
         return std::to_string(SizeWidth(value)) + "x" + std::to_string(SizeHeight(value));
+    case SettingKind::RuleSet: {
+        std::string text;
+        for (std::size_t k = 0; k < row.Values.size(); ++k)
+            if ((value >> k & 1) != 0)
+                text += (text.empty() ? "" : "+") + std::string(row.Values[k]);
+        return text;
+    }
     case SettingKind::Decimal:
         break;
     }
@@ -216,6 +247,8 @@ std::variant<int, std::string> ParseSetting(const SettingRow& row, std::string_v
     }
     if (row.Kind == SettingKind::Size)
         return ParseSize(row, text);
+    if (row.Kind == SettingKind::RuleSet)
+        return ParseRuleSet(row, text);
     const std::optional<Number> number = ReadNumber(text);
     if (!number)
         return Quoted(text) + " is not a number";
@@ -247,6 +280,9 @@ std::string AllowedSettingValues(const SettingRow& row)
     if (row.Kind == SettingKind::Size)
         return "WxH or N (N x N), each side a whole number " + RangeEnd(row, row.Low) + " .. " +
                RangeEnd(row, row.High);
+    if (row.Kind == SettingKind::RuleSet)
+        return "any of " + platform::Joined(row.Values, ", ") + " joined by + (" + std::string(row.Values.front()) +
+               " holds always)";
     std::string allowed = row.Values.empty() ? "" : "one of " + platform::Joined(row.Values, ", ");
     if (!row.Values.empty() && row.Kind != SettingKind::Named)
         allowed += ", or ";

@@ -47,14 +47,21 @@ enum class SettingId {
     Radius,       // the neighbourhood's rings
     Noise,        // the chance of a strategy drawn at random in place of a decision
     Temperature,  // the social temperature of the decision rule
+    Stop,         // the rules that end a run besides its round limit
 };
 
-constexpr int SettingCount = 11;
+constexpr int SettingCount = 12;
 // The settings shown as the window's radio groups: the first rows of the table.
 constexpr int RadioGroupCount = 7;
 // The settings every run had before worlds could vary: the radio groups. Files and
 // readers made for them iterate these rows.
 constexpr int ClassicSettingCount = 7;
+
+// The stop rules as bits of Settings::Stop. The round limit always ends a run (a run
+// must end), so its bit is in every value; stable and consensus may be left out, so
+// that a noisy run plays to its limit.
+constexpr int StopLimit = 1, StopStable = 2, StopConsensus = 4;
+constexpr int AllStopRules = StopLimit | StopStable | StopConsensus;
 
 // A world's width and height as one value of Settings: width x SizeBase + height.
 constexpr int SizeBase = 10000;
@@ -77,6 +84,7 @@ struct Settings {
     int Radius = 15;           // rings 1 .. 2048, at most (smaller side - 1) div 2
     int Noise = 0;             // millionths 0 .. 1,000,000
     int Temperature = 0;       // millionths 0 .. 1,000,000,000; 0 the best response
+    int Stop = AllStopRules;   // StopLimit | any of StopStable, StopConsensus
 
     int& operator[](SettingId id);
     int operator[](SettingId id) const;
@@ -88,6 +96,9 @@ enum class SettingKind {
     WholeNumber,  // Low .. High
     Decimal,      // Low .. High millionths, up to six decimals
     Size,         // "WxH" or "N" (N x N), each side Low .. High; the value PackedSize
+    RuleSet,      // names of Values joined by "+" (or ","), in any order; the value has
+                  // bit k for Values[k], and always bit 0 (the first name, which need
+                  // not be written); the text names them in the order of Values
 };
 
 struct SettingRow {

@@ -1,6 +1,7 @@
 #include "platform/command_line.h"
 
 #include <limits>
+#include <set>
 
 namespace platform {
 
@@ -110,6 +111,7 @@ std::optional<std::string> ParseOptions(const std::vector<std::string>& args, co
     std::string list;
     for (const OptionView& option : options)
         list += (list.empty() ? "--" : ", --") + std::string(option.Name);
+    std::set<std::string_view> given;
 
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
@@ -125,6 +127,8 @@ std::optional<std::string> ParseOptions(const std::vector<std::string>& args, co
         if (!option)
             return "unknown option \"--" + Printable(name) + "\"; use one of " + list;
         const std::string shown = "--" + name;
+        if (!given.insert(option->Name).second && !option->Repeatable)
+            return shown + ": given twice; give it once";
 
         if (option->ValueName.empty()) {
             if (equals != std::string::npos)

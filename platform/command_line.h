@@ -1,5 +1,6 @@
 // Command lines of the programs: an option table per program and one parser over it.
-// Options are "--name value" or "--name=value"; a later one overrides an earlier one.
+// Options are "--name value" or "--name=value", each given once unless its rule says it
+// may repeat: a repeated one would silently take the last value, so it is refused.
 // A bad command line gives one line (without the program's name) that names the option,
 // what was given and what is allowed. Used by the runner, the sweep and the window.
 #pragma once
@@ -41,6 +42,9 @@ struct OptionRule {
     std::string Help;       // one or more lines, without indentation
     // Takes the value into the target; the reason it is not allowed, or nothing.
     std::function<std::optional<std::string>(std::string_view value, Target& target)> Apply;
+    // Whether the option may be given more than once, each time adding to what it holds
+    // (a filter); every other option is refused the second time.
+    bool Repeatable = false;
 };
 
 // "  --name VALUE" and the help lines indented below it.
@@ -50,6 +54,7 @@ namespace detail {
 struct OptionView {
     std::string_view Name, ValueName, Allowed;
     std::function<std::optional<std::string>(std::string_view)> Apply;
+    bool Repeatable = false;
 };
 std::optional<std::string> ParseOptions(const std::vector<std::string>& args, const std::vector<OptionView>& options,
                                         std::string_view example);
@@ -66,7 +71,8 @@ std::optional<std::string> ParseOptions(const std::vector<std::string>& args,
     views.reserve(table.size());
     for (const OptionRule<Target>& option : table)
         views.push_back({option.Name, option.ValueName, option.Allowed,
-                         [&option, &target](std::string_view value) { return option.Apply(value, target); }});
+                         [&option, &target](std::string_view value) { return option.Apply(value, target); },
+                         option.Repeatable});
     return detail::ParseOptions(args, views, example);
 }
 

@@ -334,14 +334,16 @@ public:
     }
 
     // The option values of the run's choices, as the runner takes them; the world's
-    // where it is not the default world, the temperature where it is not 0.
+    // where it is not the default world; the temperature and the stop rules where they
+    // are not the default.
     py::dict ChoiceTexts() const
     {
         py::dict texts;
         const bool world = M->Torus() != model::World{};
         for (const model::SettingRow& group : model::SettingRows())
-            if (!model::IsExtensionSetting(group.Id) || (world && model::IsWorldSetting(group.Id)) ||
-                M->Choice[group.Id] != model::Settings{}[group.Id])
+            if (model::IsWorldSetting(group.Id) ? world
+                                                : !model::IsExtensionSetting(group.Id) ||
+                                                      M->Choice[group.Id] != model::Settings{}[group.Id])
                 texts[py::str(std::string(group.Option))] = model::SettingText(M->Choice, group.Id);
         return texts;
     }

@@ -32,6 +32,11 @@ std::string ChoiceHelp(const model::SettingRow& row)
         return "Temperature: 0 takes the strategy of the highest net impact (default 0.0);\n"
                "above 0 each strategy with a chance proportional to e^(impact / T); any\n"
                "decimal 0 .. 1000";
+    case model::SettingId::Stop:
+        return "Stop rules: the rules that end a run, joined by + or , (default\n"
+               "limit+stable+consensus): limit, the round limit, which always holds;\n"
+               "stable, no change in five rounds; consensus, one strategy left. --stop limit\n"
+               "plays every run to its round limit, as a study of noise needs.";
     default:
         break;
     }

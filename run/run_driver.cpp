@@ -129,12 +129,14 @@ void CheckStop(RunState& state, model::Model& m, RunDisplay& display, char decim
     std::int64_t recent = 0;
     for (int k = 1; k <= 5; ++k)
         recent += m.ChangeHistory[k];
-    if (recent == 0) {
+    // A rule left out of the run's stop rules lets it play on; the history of changes
+    // is kept all the same.
+    if (recent == 0 && (m.Choice.Stop & model::StopStable) != 0) {
         state.StopFlag = true;
         state.Rule = EndRule::Stable;
     }
 
-    if (Consensus(m)) {
+    if ((m.Choice.Stop & model::StopConsensus) != 0 && Consensus(m)) {
         state.StopFlag = true;
         state.Rule = EndRule::Consensus;
     }

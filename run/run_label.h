@@ -44,11 +44,12 @@ std::string CellsSha256(std::span<const std::uint8_t> cells);
 
 // ("seed", "N") and then one (option, value) per setting in table order, each value the
 // runner option's value: ("rounds", "500"), ("dist1", "uniform"), ... ("threshold", "0.75").
-// The world's settings (size, radius, noise) and the temperature follow only where they
-// are not the default, so that a run of the default world and rule is told as it
-// always was. Given inputs follow as ("initial", "FILE:ROUND"), ("initial-sha256",
-// HEX), ("fixed", "FILE"), ("fixed-sha256", HEX): the runner checks the digests and
-// plays nothing when a file holds another population or mask.
+// The settings beyond the radio groups (the world's size, radius and noise, the
+// temperature, the stop rules) follow only where they are not the default, so that a
+// run of the default world and rule with every stop rule is told as it always was.
+// Given inputs follow as ("initial", "FILE:ROUND"), ("initial-sha256", HEX), ("fixed",
+// "FILE"), ("fixed-sha256", HEX): the runner checks the digests and plays nothing when
+// a file holds another population or mask.
 std::vector<std::pair<std::string, std::string>> RunMetadata(const model::Settings& settings, std::uint32_t seed,
                                                              const RunInputs& inputs = {});
 

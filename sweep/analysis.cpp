@@ -162,9 +162,13 @@ std::variant<ResultsTable, std::string> AnalyseResults(const ResultsQuery& optio
     const std::string resultsShown = platform::Printable(options.ResultsPath);
     const RowLayout layout = LayoutOf(text);
     const bool structure = layout.Structure;
-    const std::string resultsHeader = CsvHeader(structure, layout.World);
+    const std::string resultsHeader = CsvHeader(structure, layout.World, layout.Stop);
     const int columnCount = ColumnCount + (structure ? StructureColumnCount : 0) +
-                            (layout.World ? WorldColumnCount : 0);
+                            (layout.World ? WorldColumnCount : 0) + (layout.Stop ? 1 : 0);
+    // A setting whose column the file lacks held its default in every run.
+    const auto inFile = [&layout](model::SettingId id) {
+        return model::IsWorldSetting(id) ? layout.World : id == model::SettingId::Stop ? layout.Stop : true;
+    };
     auto checked = CheckedLines(text, resultsShown, resultsHeader, "a results file of a sweep");
     if (auto* message = std::get_if<std::string>(&checked))
         return *message;
@@ -212,7 +216,7 @@ std::variant<ResultsTable, std::string> AnalyseResults(const ResultsQuery& optio
         }
         const model::Settings defaults;
         for (const model::SettingRow& row : model::SettingRows()) {
-            if (model::IsWorldSetting(row.Id) && !layout.World) {
+            if (!inFile(row.Id)) {
                 run.Settings[static_cast<std::size_t>(row.Id)] = defaults[row.Id];
                 continue;
             }
@@ -250,7 +254,7 @@ std::variant<ResultsTable, std::string> AnalyseResults(const ResultsQuery& optio
         const std::string option(row.Option);
         // A file without world columns is of the default world, which goes unsaid.
         if (std::find(axes.begin(), axes.end(), option) != axes.end() ||
-            (model::IsWorldSetting(row.Id) && !layout.World))
+            !inFile(row.Id))
             continue;
         std::set<int> values;
         for (const Run& run : runs)

@@ -72,14 +72,15 @@ int PlayAndSend(sweep::RunPool& pool, const sweep::Plan& plan, std::uint32_t bas
 int PlayAndGather(sweep::RunPool& pool, const sweep::Plan& plan, sweep::SweepOutput& output, int ranks)
 {
     sweep::Progress progress(stderr, Program, static_cast<std::int64_t>(output.RunsToPlay().size()),
-                             platform::IsTerminal(stderr));
+                             plan.WorkOf(output.RunsToPlay()), platform::IsTerminal(stderr));
     std::optional<std::string> failure;
     int status = 0;
     int ranksDone = 1;
     auto take = [&](std::int64_t run, std::string row, std::string rounds) {
         if (!failure)
             failure = output.Add(run, std::move(row), std::move(rounds));
-        progress.Advance(1);
+        // A row whose number cannot be read is refused by Add; it counts no work.
+        progress.Advance(run >= 0 && run < plan.RunCount() ? sweep::RunWork(plan.CombinationOf(run)) : 0.0);
     };
     // Takes every message waiting from the other ranks; false when there was none.
     auto receive = [&] {

@@ -100,7 +100,11 @@ std::variant<std::vector<int>, std::string> ParseItemList(const model::SettingRo
         const std::string_view item = Trimmed(text.substr(start, comma == std::string_view::npos ? comma : comma - start));
         if (item.empty())
             return std::string("empty item in \"" + platform::Printable(text) + "\"");
-        if (item == "all") {
+        if (item == "all" && row.Kind == model::SettingKind::RuleSet) {
+            // Every set that holds the rule always in force.
+            for (int value = 1; value <= row.High; value += 2)
+                values.push_back(value);
+        } else if (item == "all") {
             if (row.Values.empty())
                 return std::string("\"all\" is not allowed");
             for (int k = 0; k < static_cast<int>(row.Values.size()); ++k)
@@ -115,7 +119,7 @@ std::variant<std::vector<int>, std::string> ParseItemList(const model::SettingRo
         } else {
             std::variant<int, std::string> found = model::ParseSetting(row, item);
             if (auto* reason = std::get_if<std::string>(&found))
-                return model::IsNumeric(row) || row.Kind == model::SettingKind::Size
+                return model::IsNumeric(row) || row.Kind != model::SettingKind::Named
                            ? *reason
                            : "unknown item \"" + platform::Printable(item) + "\"";
             values.push_back(std::get<int>(found));
@@ -213,6 +217,16 @@ const std::vector<OptionRule>& OptionTable()
                 continue;
             if (model::IsWorldSetting(row.Id)) {
                 options.push_back(WorldOption(row, k));
+                continue;
+            }
+            if (row.Kind == model::SettingKind::RuleSet) {
+                options.push_back(ItemListOption(
+                    row, k,
+                    "a comma-separated list of rule sets, each " + model::AllowedSettingValues(row) + ", or all",
+                    "the stop rules: a comma-separated list of rule sets, each of limit, stable,\n"
+                    "consensus joined by + (default limit+stable+consensus; limit always holds);\n"
+                    "--stop limit plays every run to its round limit. Rows end in a stop column\n"
+                    "when a run's rules are not the default"));
                 continue;
             }
             std::string help = std::string(row.Caption) + ": " + Joined(row.Values, ", ") + " (default " +
@@ -374,6 +388,9 @@ std::string DryRunText(const SweepOptions& options)
         if ((model::IsWorldSetting(groups[k].Id) && !options.WorldColumns()) ||
             groups[k].Id == model::SettingId::Temperature)
             continue;
+        // Likewise the stop rules, where they are not the default ones alone.
+        if (groups[k].Id == model::SettingId::Stop && options.Items[k] == std::vector<int>{model::Settings{}.Stop})
+            continue;
         const auto& values = options.Items[k];
         text += "  --" + std::string(groups[k].Option) + ": " + std::to_string(values.size()) +
                 (values.size() == 1 ? " value: " : " values: ");
@@ -408,6 +425,9 @@ std::string SweepHelpText(const std::string& program, const std::string& jobsDef
             "64 of the final strategies of agents 1 .. N, as tavrel --fingerprint shows).\n"
             "With any of --size, --radius, --noise every row ends in the columns size,\n"
             "radius, noise (after the structure's), in the per-round rows too.\n"
+            "With --stop other than the default rules the results rows end in a column\n"
+            "stop, the run's rules (limit+stable); the stop rules leave a run's seed as\n"
+            "it is, so replicate r plays the same run under every set of rules.\n"
             "A row's seed with its choices replays the run: tavrel --seed SEED ...\n"
             "Task shares' files join by sorting their rows: the results by run number\n"
             "(sort -t, -k1,1n), the per-round tables by run and round (-k1,1n -k2,2n).\n"

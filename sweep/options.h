@@ -1,8 +1,7 @@
 // The command line of a sweep, as `tavrel sweep` and `tavrel-mpi` take it: the seven
 // choice options of the runner, each with a comma-separated list of option values or
 // "all", and the sweep's own options. A choice option not given takes the window's
-// opening item. Options are "--name value" or "--name=value"; a later one overrides an
-// earlier one. A bad command line gives a UsageError: one line naming the option, what
+// opening item. Options are "--name value" or "--name=value", each given once. A bad command line gives a UsageError: one line naming the option, what
 // was given and what is allowed.
 #pragma once
 

@@ -77,7 +77,10 @@ std::vector<model::Settings> EnumerateCombinations(const ItemLists& items)
                                     c.Radius = radius;
                                     for (int noise : list(SettingId::Noise)) {
                                         c.Noise = noise;
-                                        combinations.push_back(c);
+                                        for (int stop : list(SettingId::Stop)) {
+                                            c.Stop = stop;
+                                            combinations.push_back(c);
+                                        }
                                     }
                                 }
                             }
@@ -109,7 +112,7 @@ std::int64_t CountCombinations(const ItemLists& items)
         distributions += size(dims == model::item::DimSizeOne ? SettingId::Dist1 : SettingId::Dist2);
     std::int64_t count = distributions;
     for (SettingId id : {SettingId::Rounds, SettingId::DistancePar, SettingId::Impact, SettingId::Threshold,
-                         SettingId::Size, SettingId::Radius, SettingId::Noise})
+                         SettingId::Size, SettingId::Radius, SettingId::Noise, SettingId::Stop})
         count = SaturatedProduct(count, size(id));
     return count;
 }
@@ -140,6 +143,7 @@ std::uint32_t RunSeed(std::uint32_t baseSeed, const model::Settings& combination
 Plan::Plan(const ItemLists& items, int replicates, bool worldColumns)
     : AllCombinations(EnumerateCombinations(items)), ReplicateCount(replicates), World(worldColumns)
 {
+    Stop = items[GroupIndex(SettingId::Stop)] != std::vector<int>{model::Settings{}.Stop};
     if (replicates < 1)
         throw std::invalid_argument("a plan needs at least one replicate");
 }
@@ -155,6 +159,20 @@ std::vector<std::int64_t> Plan::ShareRuns(int taskIndex, int taskCount) const
     for (std::int64_t run = taskIndex; run < RunCount(); run += taskCount)
         runs.push_back(run);
     return runs;
+}
+
+double RunWork(const model::Settings& settings)
+{
+    return static_cast<double>(model::SizeWidth(settings.Size)) * model::SizeHeight(settings.Size) *
+           model::MaxRoundsOf(settings);
+}
+
+double Plan::WorkOf(const std::vector<std::int64_t>& runs) const
+{
+    double work = 0;
+    for (std::int64_t run : runs)
+        work += RunWork(CombinationOf(run));
+    return work;
 }
 
 }  // namespace sweep

@@ -4,7 +4,7 @@
 //
 // Order: combinations by the value of rounds, dims, the distribution of that number of
 // dimensions (dist1 with dims 1, dist2 with dims 2), distance-par, impact, threshold,
-// then the world's size, radius and noise, each ascending (numbers by their size, sizes
+// then the world's size, radius and noise, then the stop rules, each ascending (numbers by their size, sizes
 // by width then height, names in the table's order) whatever the order of the list;
 // within a
 // combination, replicates 1 .. Replicates. The distribution of the other number of
@@ -42,7 +42,8 @@ std::vector<model::Settings> EnumerateCombinations(const ItemLists& items);
 // text of every radio group's setting that applies (a fixed marker for one that does
 // not), the option and text of every world setting other than the default world's, and
 // the replicate number. A run of the default world has the seed it had before worlds
-// could vary.
+// could vary. The stop rules are not mixed in: they end a run, they do not change its
+// draws, so runs that differ in them alone are the same run cut at another round.
 std::uint32_t RunSeed(std::uint32_t baseSeed, const model::Settings& combination, int replicate);
 
 // The combinations and runs a plan of these lists would hold, counted without building
@@ -54,9 +55,17 @@ std::int64_t CountRuns(const ItemLists& items, int replicates);
 // some hundreds of megabytes.
 constexpr std::int64_t MaxPlanRuns = 10'000'000;
 
+// What a run of these settings costs, for estimating time: its agents times its round
+// limit (a run that stops early costs less; the estimate takes the limit as a bound
+// that runs of one sweep share alike).
+double RunWork(const model::Settings& settings);
+
 class Plan {
 public:
     Plan(const ItemLists& items, int replicates, bool worldColumns = false);
+    // Whether the results rows end in the stop column: when the stop rules of some run
+    // are not the default ones.
+    bool StopColumn() const { return Stop; }
 
     const std::vector<model::Settings>& Combinations() const { return AllCombinations; }
     int Replicates() const { return ReplicateCount; }
@@ -67,6 +76,8 @@ public:
     // Run index 0 .. RunCount() - 1: its combination and its replicate 1 .. Replicates.
     const model::Settings& CombinationOf(std::int64_t run) const;
     int ReplicateOf(std::int64_t run) const { return static_cast<int>(run % ReplicateCount) + 1; }
+    // RunWork of every given run, added up.
+    double WorkOf(const std::vector<std::int64_t>& runs) const;
 
     // The runs of task share taskIndex (0 .. taskCount - 1): every taskCount-th run
     // from taskIndex on, ascending. Shares of one count partition the plan.
@@ -76,6 +87,7 @@ private:
     std::vector<model::Settings> AllCombinations;
     int ReplicateCount;
     bool World;
+    bool Stop = false;
 };
 
 }  // namespace sweep

@@ -1,5 +1,6 @@
 #include "sweep/progress.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace sweep {
@@ -19,7 +20,8 @@ std::string Duration(double seconds)
 
 }  // namespace
 
-std::string ProgressText(std::int64_t done, std::int64_t total, double elapsedSeconds, bool bar)
+std::string ProgressText(std::int64_t done, std::int64_t total, double doneWork, double totalWork,
+                         double elapsedSeconds, bool bar)
 {
     std::string text;
     if (bar) {
@@ -35,23 +37,24 @@ std::string ProgressText(std::int64_t done, std::int64_t total, double elapsedSe
     text += figures;
     if (done >= total)
         text += "done";
-    else if (done == 0 || rate <= 0)
+    else if (done == 0 || rate <= 0 || doneWork <= 0)
         text += "--:-- left";
     else
-        text += Duration(static_cast<double>(total - done) / rate) + " left";
+        text += Duration(elapsedSeconds * std::max(0.0, totalWork - doneWork) / doneWork) + " left";
     return text;
 }
 
-Progress::Progress(std::FILE* err, std::string program, std::int64_t total, bool terminal,
+Progress::Progress(std::FILE* err, std::string program, std::int64_t total, double totalWork, bool terminal,
                    Clock::duration plainEvery)
-    : Err(err), Program(std::move(program)), Total(total), Terminal(terminal), Every(plainEvery),
+    : Err(err), Program(std::move(program)), Total(total), TotalWork(totalWork), Terminal(terminal), Every(plainEvery),
       Start(Clock::now()), LastShown(Start)
 {
 }
 
-void Progress::Advance(std::int64_t runs)
+void Progress::Advance(double work)
 {
-    Done += runs;
+    ++Done;
+    DoneWork += work;
 }
 
 void Progress::Tick()
@@ -74,7 +77,7 @@ void Progress::Show(Clock::time_point now)
 {
     LastShown = now;
     const double elapsed = std::chrono::duration<double>(now - Start).count();
-    const std::string text = ProgressText(Done, Total, elapsed, Terminal);
+    const std::string text = ProgressText(Done, Total, DoneWork, TotalWork, elapsed, Terminal);
     if (Terminal)
         std::fprintf(Err, "\r%s\033[K", text.c_str());
     else

@@ -13,16 +13,22 @@ namespace sweep {
 
 // "123 of 400 runs, 45.2 runs/s, 0:06 left" ("--:--" while nothing is done); with a
 // bar in front for a terminal. elapsedSeconds: since the sweep's first run started.
-std::string ProgressText(std::int64_t done, std::int64_t total, double elapsedSeconds, bool bar);
+// The time left is the elapsed time scaled by the work still to do against the work
+// done (doneWork of totalWork, in RunWork's units), not by the count of runs: in a
+// sweep of mixed worlds a run of 200 x 200 takes sixteen times one of 50 x 50.
+std::string ProgressText(std::int64_t done, std::int64_t total, double doneWork, double totalWork,
+                         double elapsedSeconds, bool bar);
 
 class Progress {
 public:
     using Clock = std::chrono::steady_clock;
 
-    Progress(std::FILE* err, std::string program, std::int64_t total, bool terminal,
+    // totalWork: the work of the runs to play, in RunWork's units.
+    Progress(std::FILE* err, std::string program, std::int64_t total, double totalWork, bool terminal,
              Clock::duration plainEvery = std::chrono::seconds(5));
 
-    void Advance(std::int64_t runs);
+    // A run finished, of that work.
+    void Advance(double work);
     // Shows the progress if it is due.
     void Tick();
     // The last state, and a line end after a bar.
@@ -35,6 +41,8 @@ private:
     std::string Program;
     std::int64_t Total;
     std::int64_t Done = 0;
+    double TotalWork;
+    double DoneWork = 0;
     bool Terminal;
     Clock::duration Every;
     Clock::time_point Start;

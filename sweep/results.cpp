@@ -5,6 +5,7 @@
 #include "run/fingerprint.h"
 #include "sweep/options.h"
 
+#include <charconv>
 #include <cmath>
 #include <span>
 #include <vector>
@@ -65,6 +66,18 @@ std::optional<double> FourDecimals(std::string_view text)
     return static_cast<double>(*whole) + static_cast<double>(*fraction) / 10000.0;
 }
 
+// Whether value is a number of the 2 x agents pairs of neighbours over their count.
+bool IsShareOfPairs(double value, std::int64_t agentCount)
+{
+    const double pairs = 2.0 * static_cast<double>(agentCount);
+    return std::abs(value * pairs - std::round(value * pairs)) <= 1e-6;
+}
+
+// Whether an interface written with four decimals is in the form of files made before
+// full precision: not the shortest text of its value, or no share of the pairs (then
+// rounded); four decimals that are both read alike in either form.
+bool IsRoundedInterface(std::string_view text, double value, std::int64_t agentCount);
+
 std::string Quoted(std::string_view text)
 {
     return "\"" + platform::Printable(text.substr(0, 40)) + (text.size() > 40 ? "...\"" : "\"");
@@ -77,6 +90,71 @@ StructureFields FieldsOf(const model::StructureFigures& figures)
     return {figures.Clusters, figures.Largest, figures.Interface};
 }
 
+std::string InterfaceField(double interface, bool rounded)
+{
+    if (rounded)
+        return model::InterfaceText(interface, '.');
+    char text[64];
+    const auto [end, error] = std::to_chars(text, text + sizeof text, interface, std::chars_format::fixed);
+    std::string shortest(text, error == std::errc() ? end : text);
+    if (shortest.find('.') == std::string::npos)
+        shortest += ".0";
+    return shortest;
+}
+
+std::string RoundedInterfaces(std::string_view lines, int interfaceField)
+{
+    std::string rounded;
+    while (!lines.empty()) {
+        const std::size_t lineEnd = lines.find('\n');
+        std::string_view line = lines.substr(0, lineEnd);
+        std::vector<std::string_view> fields = Fields(line);
+        std::string field;
+        // A field that is no number (a header's name) stays as it is.
+        if (static_cast<int>(fields.size()) > interfaceField) {
+            double value = 0;
+            const std::string_view text = fields[static_cast<std::size_t>(interfaceField)];
+            const char* end = text.data() + text.size();
+            const auto [stop, error] = std::from_chars(text.data(), end, value, std::chars_format::fixed);
+            if (error == std::errc() && stop == end) {
+                field = InterfaceField(value, true);
+                fields[static_cast<std::size_t>(interfaceField)] = field;
+            }
+        }
+        for (std::size_t k = 0; k < fields.size(); ++k)
+            (rounded += k ? "," : "") += fields[k];
+        if (lineEnd == std::string_view::npos)
+            break;
+        rounded += '\n';
+        lines.remove_prefix(lineEnd + 1);
+    }
+    return rounded;
+}
+
+namespace {
+
+bool IsRoundedInterface(std::string_view text, double value, std::int64_t agentCount)
+{
+    return InterfaceField(value) != text || !IsShareOfPairs(value, agentCount);
+}
+
+}  // namespace
+
+bool HoldsRoundedInterface(std::string_view row)
+{
+    const std::string_view text = Field(row, ColumnCount + 2);
+    const std::optional<double> value = FourDecimals(text);
+    if (!value)
+        return false;
+    std::int64_t agents = model::AgentCount;
+    if (const std::optional<RowLayout> layout = LayoutOfRow(row); layout && layout->World) {
+        const std::variant<model::Settings, std::string> world = RowWorld(row);
+        if (const auto* settings = std::get_if<model::Settings>(&world))
+            agents = model::WorldOf(*settings).AgentCount();
+    }
+    return IsRoundedInterface(text, *value, agents);
+}
+
 namespace {
 
 std::string StructureColumns(const std::optional<StructureFields>& structure)
@@ -84,7 +162,7 @@ std::string StructureColumns(const std::optional<StructureFields>& structure)
     if (!structure)
         return {};
     return "," + std::to_string(structure->Clusters) + "," + std::to_string(structure->Largest) + "," +
-           model::InterfaceText(structure->Interface, '.');
+           InterfaceField(structure->Interface, structure->Rounded);
 }
 
 constexpr const char* StructureHeader = ",clusters,largest,interface";
@@ -109,7 +187,7 @@ std::string WorldFieldsText(const model::Settings& settings)
     return text;
 }
 
-std::string CsvHeader(bool structure, bool world)
+std::string CsvHeader(bool structure, bool world, bool stop)
 {
     std::string header = "run";
     for (const model::SettingRow& group : model::ClassicSettingRows())
@@ -122,6 +200,8 @@ std::string CsvHeader(bool structure, bool world)
         header += StructureHeader;
     if (world)
         header += WorldHeader();
+    if (stop)
+        header += "," + std::string(model::RowOf(model::SettingId::Stop).Option);
     return header;
 }
 
@@ -223,9 +303,22 @@ std::optional<std::string> ReadStructureFields(const std::vector<std::string_vie
                " (the largest count)";
     figures.Largest = static_cast<std::int32_t>(*largest);
     const std::string_view interfaceField = fields[first + 2];
-    const std::optional<double> interface = FourDecimals(interfaceField);
+    // Either form: four decimals, as older files hold it, or the shortest text.
+    std::optional<double> interface = FourDecimals(interfaceField);
+    figures.Rounded = interface && IsRoundedInterface(interfaceField, *interface, agentCount);
+    if (!interface) {
+        double value = 0;
+        const char* end = interfaceField.data() + interfaceField.size();
+        const auto [stop, error] = std::from_chars(interfaceField.data(), end, value, std::chars_format::fixed);
+        if (error == std::errc() && stop == end && InterfaceField(value) == interfaceField)
+            interface = value;
+    }
     if (!interface || *interface > 1.0)
-        return "interface " + Quoted(interfaceField) + " is not a number 0.0000 .. 1.0000 with four decimals";
+        return "interface " + Quoted(interfaceField) +
+               " is not a number 0 .. 1, written as its shortest decimal or with four decimals";
+    if (!figures.Rounded && !IsShareOfPairs(*interface, agentCount))
+        return "interface " + Quoted(interfaceField) + " is not a share of the " +
+               std::to_string(2 * agentCount) + " pairs of neighbours";
     if ((*interface == 0.0) != (figures.Clusters == 1))
         return "interface " + Quoted(interfaceField) + " with " + std::to_string(figures.Clusters) +
                " clusters (0 exactly when there is one)";
@@ -306,31 +399,54 @@ std::size_t WorldFieldsStart(std::string_view line)
 
 }  // namespace
 
+std::string_view WithoutStopField(std::string_view line)
+{
+    const std::size_t comma = line.rfind(',');
+    if (comma == std::string_view::npos)
+        return line;
+    // Every other last field is a number, hex digits or a noise decimal; stop rules
+    // begin with the name of the rule always in force.
+    const std::string_view last = line.substr(comma + 1);
+    return last.starts_with(model::RowOf(model::SettingId::Stop).Values.front()) ? line.substr(0, comma) : line;
+}
+
+std::optional<int> RowStopRules(std::string_view line)
+{
+    const std::string_view rest = WithoutStopField(line);
+    if (rest.size() == line.size())
+        return model::Settings{}.Stop;
+    return model::SettingValue(model::RowOf(model::SettingId::Stop), line.substr(rest.size() + 1));
+}
+
 std::optional<RowLayout> LayoutOfRow(std::string_view line)
 {
-    const int extra = FieldCount(line) - ColumnCount;
+    const std::string_view rest = WithoutStopField(line);
+    const bool stop = rest.size() != line.size();
+    const int extra = FieldCount(rest) - ColumnCount;
     if (extra == 0)
-        return RowLayout{};
+        return RowLayout{false, false, stop};
     if (extra == StructureColumnCount + WorldColumnCount)
-        return RowLayout{true, true};
+        return RowLayout{true, true, stop};
     if (extra != StructureColumnCount)
         return std::nullopt;
     // Clusters are a whole number; a size holds an "x".
-    const bool world = Field(line, ColumnCount).find('x') != std::string_view::npos;
-    return RowLayout{!world, world};
+    const bool world = Field(rest, ColumnCount).find('x') != std::string_view::npos;
+    return RowLayout{!world, world, stop};
 }
 
 std::optional<RowLayout> LayoutOfHeader(std::string_view header)
 {
     for (const bool structure : {false, true})
         for (const bool world : {false, true})
-            if (header == CsvHeader(structure, world))
-                return RowLayout{structure, world};
+            for (const bool stop : {false, true})
+                if (header == CsvHeader(structure, world, stop))
+                    return RowLayout{structure, world, stop};
     return std::nullopt;
 }
 
 std::variant<model::Settings, std::string> RowWorld(std::string_view line)
 {
+    line = WithoutStopField(line);
     model::Settings settings = model::OpeningSettings();
     std::string_view fields = line.substr(std::min(line.size(), WorldFieldsStart(line) + 1));
     for (const model::SettingRow& row : model::SettingRows()) {
@@ -354,6 +470,8 @@ std::string CsvRow(const Plan& plan, std::uint32_t baseSeed, const RunResult& re
     std::string row = RowKey(plan, baseSeed, result.Run) + ResultFieldsText(result);
     if (plan.WorldColumns())
         row += WorldFieldsText(plan.CombinationOf(result.Run));
+    if (plan.StopColumn())
+        row += "," + model::SettingText(plan.CombinationOf(result.Run), model::SettingId::Stop);
     return row;
 }
 
@@ -368,6 +486,12 @@ std::optional<std::string> CheckRowResults(const Plan& plan, std::uint32_t baseS
     result.Run = run;
     result.StrategyCount = model::StrategyCountOf(choices);
     std::string_view fields = line.substr(key.size());
+    if (plan.StopColumn()) {
+        const std::string stop = "," + model::SettingText(choices, model::SettingId::Stop);
+        if (!fields.ends_with(stop))
+            return "the row does not end in its stop rules " + Quoted(stop.substr(1));
+        fields.remove_suffix(stop.size());
+    }
     if (plan.WorldColumns()) {
         const std::string world = WorldFieldsText(choices);
         if (!fields.ends_with(world))
@@ -389,6 +513,12 @@ std::optional<std::string> CheckRowFields(std::string_view line)
     if (!layout)
         return "the row has " + std::to_string(FieldCount(line)) + " fields, not " + ColumnCountsText();
     const bool structure = layout->Structure;
+    if (layout->Stop) {
+        if (!RowStopRules(line))
+            return "stop " + Quoted(line.substr(WithoutStopField(line).size() + 1)) + " is not " +
+                   model::AllowedSettingValues(model::RowOf(model::SettingId::Stop));
+        line = WithoutStopField(line);
+    }
     // The choices that set the round limit, the strategies and the agents; an empty
     // field (a distribution that does not apply) keeps the opening item.
     model::Settings choices = model::OpeningSettings();
@@ -543,6 +673,12 @@ std::variant<ReplayRow, std::string> ParseReplayRow(std::string_view line)
         return "not a row of a sweep's results (" + ColumnCountsText() + " fields, run first)";
     ReplayRow row;
     row.Choice = model::OpeningSettings();
+    const std::optional<int> stop = RowStopRules(line);
+    if (!stop)
+        return "field stop: " + std::get<std::string>(model::ParseSetting(model::RowOf(model::SettingId::Stop),
+                                                                          line.substr(line.rfind(',') + 1))) +
+               "; a sweep writes " + model::AllowedSettingValues(model::RowOf(model::SettingId::Stop));
+    line = WithoutStopField(line);
     if (layout->World) {
         std::variant<model::Settings, std::string> world = RowWorld(line);
         if (const auto* reason = std::get_if<std::string>(&world))
@@ -579,6 +715,7 @@ std::variant<ReplayRow, std::string> ParseReplayRow(std::string_view line)
             return "field fingerprint is not 16 hex digits";
         row.Fingerprint = row.Fingerprint << 4 | static_cast<std::uint64_t>(digit);
     }
+    row.Choice.Stop = *stop;
     return row;
 }
 

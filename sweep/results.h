@@ -23,14 +23,20 @@
 //
 // With --structure both tables end in three more columns, "clusters,largest,interface":
 // the structure (model/structure.h) of the run's final round in the results, of each
-// round in the per-round table, the interface with four decimals. Without it they are
-// not there at all.
+// round in the per-round table, the interface at full precision (InterfaceField; files
+// made before it held four decimals, which they keep). Without it they are not there
+// at all.
 //
 // A sweep that names a world setting (--size, --radius, --noise) ends every row of both
 // tables, after the structure columns where they are, in three more, "size,radius,noise":
 // the run's world as option values ("80x40", "5", "0.05"). Counts, changes and clusters
 // then run up to that world's agents, N = W x H, in place of 2,500; without them every
 // run is of the default world, 50 x 50.
+//
+// A sweep whose --stop list is not the default rule set alone (Plan::StopColumn) ends
+// every results row, after all the columns above, in one more, "stop": the run's stop
+// rules as the option's value ("limit", "limit+stable+consensus"). The per-round rows
+// have no such column: their run number leads to it.
 //
 // The fields from run to seed are the row's key: they follow from the plan, the base
 // seed and the run index alone, which is how a file is checked before it is resumed.
@@ -63,8 +69,23 @@ struct StructureFields {
     std::int32_t Clusters = 0;
     std::int32_t Largest = 0;
     double Interface = 0;
+    // Written with four decimals, as files were before they held the interface at full
+    // precision; such a file keeps its form when it is resumed.
+    bool Rounded = false;
     bool operator==(const StructureFields&) const = default;
 };
+// The interface as the sweep's tables write it: the shortest decimal that reads back
+// as the same double (with at least one decimal, never an exponent), or with rounded
+// four decimals.
+std::string InterfaceField(double interface, bool rounded = false);
+// Lines of either table (each ended by a line end, or one line without) with their
+// interface at four decimals: the rows of a run for a file made before full precision.
+// interfaceField: the field's index (ColumnCount + 2 in the results, PerRoundColumnCount
+// + 2 in the per-round rows).
+std::string RoundedInterfaces(std::string_view lines, int interfaceField);
+// Whether a results row with structure columns holds its interface in the old form:
+// four decimals that are not the shortest text of their value ("0.2500").
+bool HoldsRoundedInterface(std::string_view row);
 StructureFields FieldsOf(const model::StructureFigures& figures);
 
 // One round of a run as the per-round table writes it: the run's record of the round
@@ -90,8 +111,8 @@ struct RunResult {
 };
 
 // The header line, without line end; with structure, its three columns at the end,
-// then with world the world's three.
-std::string CsvHeader(bool structure = false, bool world = false);
+// then with world the world's three, then with stop the stop column.
+std::string CsvHeader(bool structure = false, bool world = false, bool stop = false);
 
 // The key fields of a run, from run to seed, each followed by ",".
 std::string RowKey(const Plan& plan, std::uint32_t baseSeed, std::int64_t run);
@@ -149,8 +170,14 @@ std::variant<RoundFigures, std::string> CheckPerRoundRow(std::string_view line, 
 struct RowLayout {
     bool Structure = false;
     bool World = false;
+    bool Stop = false;
     bool operator==(const RowLayout&) const = default;
 };
+// A results line without its stop column, where it ends in one (a last field of stop
+// rules, which no other column holds).
+std::string_view WithoutStopField(std::string_view line);
+// The stop rules of a results row: those of its stop column, else the default.
+std::optional<int> RowStopRules(std::string_view line);
 std::optional<RowLayout> LayoutOfRow(std::string_view line);
 // The layout a header line names, if it is one of a results file's headers.
 std::optional<RowLayout> LayoutOfHeader(std::string_view header);

@@ -22,6 +22,7 @@ std::variant<std::unique_ptr<SweepOutput>, Failure> SweepOutput::Open(const Swee
     std::unique_ptr<SweepOutput> output(new SweepOutput);
     output->Structure = options.Structure;
     output->World = plan.WorldColumns();
+    output->Stop = plan.StopColumn();
     const Share share{options.TaskIndex, options.TaskCount};
     std::optional<std::uint32_t> seed = options.BaseSeed;
 
@@ -102,10 +103,13 @@ std::variant<std::unique_ptr<SweepOutput>, Failure> SweepOutput::Open(const Swee
         output->Path = path;
         if (existing) {
             kept = std::move(existing->Rows);
+            // A file made when the interface had four decimals goes on in that form.
+            for (const auto& [run, row] : kept)
+                output->RoundedInterface = output->RoundedInterface || (options.Structure && HoldsRoundedInterface(row));
             output->InOrder = existing->Sorted;
             output->LastWritten = kept.empty() ? -1 : kept.rbegin()->first;
             if (existing->NeedsRewrite) {
-                std::vector<std::string> lines{CsvHeader(options.Structure, output->World)};
+                std::vector<std::string> lines{CsvHeader(options.Structure, output->World, plan.StopColumn())};
                 for (const auto& [run, row] : kept)
                     lines.push_back(row);
                 if (auto error = ReplaceFile(path, lines))
@@ -123,12 +127,12 @@ std::variant<std::unique_ptr<SweepOutput>, Failure> SweepOutput::Open(const Swee
                 return Failure{*message};
             }
             output->File.emplace(std::move(std::get<RowAppender>(created)));
-            if (auto error = output->File->Append(CsvHeader(options.Structure, output->World)))
+            if (auto error = output->File->Append(CsvHeader(options.Structure, output->World, plan.StopColumn())))
                 return Failure{*error, ExitFailed};
         }
     } else {
         output->Stream = out;
-        if (std::fprintf(out, "%s\n", CsvHeader(options.Structure, output->World).c_str()) < 0 || std::fflush(out) != 0)
+        if (std::fprintf(out, "%s\n", CsvHeader(options.Structure, output->World, plan.StopColumn()).c_str()) < 0 || std::fflush(out) != 0)
             return Failure{"cannot write the results to standard output", ExitFailed};
     }
     output->RoundsLastWritten = output->LastWritten;
@@ -173,6 +177,10 @@ std::optional<std::string> SweepOutput::WriteRow(std::int64_t run, const Finishe
 
 std::optional<std::string> SweepOutput::Add(std::int64_t run, std::string row, std::string rounds)
 {
+    if (RoundedInterface) {
+        row = RoundedInterfaces(row, ColumnCount + 2);
+        rounds = RoundedInterfaces(rounds, PerRoundColumnCount + 2);
+    }
     Waiting.emplace(run, Finished{std::move(row), std::move(rounds)});
     while (NextMissing < Missing.size()) {
         auto next = Waiting.find(Missing[NextMissing]);
@@ -206,7 +214,7 @@ std::optional<std::string> SweepOutput::Complete()
     }
     if (!File || InOrder)
         return std::nullopt;
-    std::vector<std::string> lines{CsvHeader(Structure, World)};
+    std::vector<std::string> lines{CsvHeader(Structure, World, Stop)};
     for (const auto& [run, row] : FileRows)
         lines.push_back(row);
     // Closed first: Windows does not replace a file that is open.

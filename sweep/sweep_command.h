@@ -75,6 +75,8 @@ private:
     std::uint32_t Seed = 0;
     bool Structure = false;
     bool World = false;  // the world columns in both tables
+    bool Stop = false;   // the stop column in the results
+    bool RoundedInterface = false;  // a resumed file whose interface has four decimals
     std::vector<std::int64_t> Missing;
     std::int64_t Kept = 0;
     std::size_t NextMissing = 0;

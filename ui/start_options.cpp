@@ -113,9 +113,9 @@ std::string StartUsage()
 {
     std::string text = "Usage: Tavrel_demo1 [--seed N | --replay FILE.csv:RUN] [--size WxH] [--radius R]\n"
                        "                    [--noise P] [--temperature T]\n"
-                       "Opens the Tavrel window. Options are \"--name value\" or \"--name=value\"; a later\n"
-                       "one overrides an earlier one. Qt's own options (-platform NAME, -style NAME, ...)\n"
-                       "are taken as well.\n";
+                       "Opens the Tavrel window. Options are \"--name value\" or \"--name=value\", each\n"
+                       "given once. Qt's own options (-platform NAME, -style NAME, ...) are taken as\n"
+                       "well.\n";
     for (const Rule& rule : StartTable())
         text += platform::OptionHelp(rule);
     return text;

@@ -78,8 +78,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ValueCase{"ThresholdTrailingZeros", {"--threshold", "0.50"}, SettingId::Threshold, 500000},
                     ValueCase{"ThresholdSixDecimals", {"--threshold", "0.000001"}, SettingId::Threshold, 1},
                     ValueCase{"ThresholdZerosPastSix", {"--threshold", "0.2500000"}, SettingId::Threshold, 250000},
-                    ValueCase{"ThresholdTen", {"--threshold", "10"}, SettingId::Threshold, 10000000},
-                    ValueCase{"LaterOptionWins", {"--impact", "d2", "--impact", "sqrt"}, SettingId::Impact, 2}),
+                    ValueCase{"ThresholdTen", {"--threshold", "10"}, SettingId::Threshold, 10000000}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(ParseCommandLine, TakesEveryValueOfTheChoicesTable)
@@ -129,7 +128,7 @@ TEST_P(BadCommandLines, NameTheOptionWhatWasGivenAndWhatIsAllowed)
 }
 
 const std::string AllOptions =
-    "--rounds, --dist1, --dims, --dist2, --distance-par, --impact, --threshold, --size, --radius, --noise, --seed, "
+    "--rounds, --dist1, --dims, --dist2, --distance-par, --impact, --threshold, --size, --radius, --noise, --stop, --seed, "
     "--csv, --map-png, --chart-png, --history, --movie, --movie-delay, --series-png, --structure, --summary, "
     "--replay, --initial, --fixed, --initial-sha256, --fixed-sha256, --fingerprint, --help, --version";
 
@@ -189,6 +188,11 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"StrayValue", {"--dims", "2", "2"},
                 "tavrel: unexpected argument \"2\"; every value follows its option, as in --rounds 50 (see --help)"},
         BadCase{"ValueForAFlag", {"--version=2"}, "tavrel: --version: takes no value, \"2\" given"},
+        // A repeated option used to take its last value silently.
+        BadCase{"OptionGivenTwice", {"--impact", "d2", "--impact", "sqrt"},
+                "tavrel: --impact: given twice; give it once"},
+        BadCase{"OutputGivenTwice", {"--csv", "a.csv", "--threshold", "1", "--csv=b.csv"},
+                "tavrel: --csv: given twice; give it once"},
         BadCase{"MovieDelayTooShort", {"--movie-delay", "5"},
                 "tavrel: --movie-delay: \"5\" is not allowed; use a whole number of milliseconds 20 .. 10000"},
         BadCase{"ReplayWithoutRun", {"--replay", "results.csv"},

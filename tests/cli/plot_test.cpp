@@ -1,6 +1,7 @@
 // tavrel plot end to end, as a child process: the table of --data as the command line
 // chooses it (the analysis itself is tested in tests/sweep/analysis_test.cpp), one
 // picture of each kind, and input it must refuse without writing anything.
+#include "cli/plot_data.h"
 #include "tests/support/program_run.h"
 #include "tests/support/results_fixture.h"
 #include "view/colours.h"
@@ -165,6 +166,86 @@ INSTANTIATE_TEST_SUITE_P(
                                 true}),
     [](const auto& info) { return std::string(info.param.Name); });
 
+// Captions longer than the picture is wide wrap: nothing is drawn in the columns by
+// the right edge, where a caption cut at the edge would leave its letters.
+TEST_F(Plot, LongCaptionsWrapInsideThePicture)
+{
+    const std::string longName = "a-results-file-with-a-name-long-enough-to-need-a-second-line-of-the-caption-under-"
+                                 "the-chart-when-drawn-with-its-seed-and-runs-" + std::string(60, 'x') + ".csv";
+    std::ofstream(Folder / longName) << Results;
+    const ProgramResult result =
+        Run({"--x", "threshold", "--by", "impact", "--where", "rounds=50", "--out", Folder / "chart.png"}, longName);
+    ASSERT_EQ(result.ExitCode, 0) << result.Err;
+    QImage image;
+    ASSERT_TRUE(image.load(QString::fromStdString(Folder / "chart.png"), "PNG"));
+    int inked = 0;
+    for (int y = image.height() - 80; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qGray(image.pixel(x, y)) < 128) {
+                ++inked;
+                EXPECT_LT(x, image.width() - 8) << "caption ink at the right edge, row " << y;
+            }
+    EXPECT_GT(inked, 0) << "the captions are drawn";
+}
+
+// Text over a heat map's cell takes black or white, whichever stands out more.
+struct ContrastCase {
+    const char* Name;
+    int Red, Green, Blue;
+    bool Dark;
+};
+
+void PrintTo(const ContrastCase& c, std::ostream* os) { *os << c.Name; }
+
+class CellText : public testing::TestWithParam<ContrastCase> {};
+
+TEST_P(CellText, TakesTheColourOfLargerContrast)
+{
+    const ContrastCase& c = GetParam();
+    EXPECT_EQ(cli::DarkTextOn(c.Red, c.Green, c.Blue), c.Dark);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Colours, CellText,
+    testing::Values(ContrastCase{"Black", 0, 0, 0, false}, ContrastCase{"White", 255, 255, 255, true},
+                    ContrastCase{"ViridisPurple", 0x44, 0x01, 0x54, false},
+                    ContrastCase{"ViridisBlue", 0x3b, 0x52, 0x8b, false},
+                    ContrastCase{"ViridisYellow", 0xfd, 0xe7, 0x25, true},
+                    // Lightness below a half took white here, where black reads far better.
+                    ContrastCase{"GreenBetweenTealAndLime", 0x3f, 0xad, 0x77, true},
+                    ContrastCase{"ViridisTeal", 0x21, 0x91, 0x8c, true},
+                    // Pure blue is dark however light its lightness says it is.
+                    ContrastCase{"PureBlue", 0, 0, 255, false}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+struct WrapCase {
+    const char* Name;
+    std::string Text;
+    double Width;  // in characters
+    std::vector<std::string> Lines;
+};
+
+void PrintTo(const WrapCase& c, std::ostream* os) { *os << c.Name; }
+
+class CaptionWrap : public testing::TestWithParam<WrapCase> {};
+
+TEST_P(CaptionWrap, BreaksAtSpacesWithinTheWidth)
+{
+    const auto characters = [](const std::string& text) { return static_cast<double>(text.size()); };
+    EXPECT_EQ(cli::WrappedLines(GetParam().Text, GetParam().Width, characters), GetParam().Lines);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Captions, CaptionWrap,
+    testing::Values(WrapCase{"FitsOnOneLine", "base seed 7 · 3 runs", 40, {"base seed 7 · 3 runs"}},
+                    WrapCase{"ExactlyTheWidth", "abc def", 7, {"abc def"}},
+                    WrapCase{"OneCharacterOver", "abc defg", 7, {"abc", "defg"}},
+                    WrapCase{"ThreeLines", "one two three four five", 9, {"one two", "three", "four five"}},
+                    WrapCase{"WordWiderThanTheLine", "a results-file.csv b", 6, {"a", "results-file.csv", "b"}},
+                    WrapCase{"SpacesRunTogether", "a  b", 10, {"a b"}},
+                    WrapCase{"Empty", "", 10, {""}}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
 TEST_F(Plot, SvgByTheFileNamesEnding)
 {
     const ProgramResult result =
@@ -260,6 +341,8 @@ INSTANTIATE_TEST_SUITE_P(
                 "file.csv line 2: count1 \"-500\""},
         BadCase{"EscapesInWhere", {"RESULTS", "--x", "threshold", "--where", "impact=\x1b[2J\r"}, "",
                 "\"\\x1b[2J\\r\" is not allowed for --impact"},
+        // A second --x used to replace the first silently; --where may repeat.
+        BadCase{"AxisGivenTwice", {"RESULTS", "--x", "threshold", "--x", "impact"}, "", "--x: given twice; give it once"},
         // The picture would take the place of the results it is drawn from.
         BadCase{"PictureOverItsResults", {"FILE", "--x", "threshold", "--where", "rounds=50", "--out", "FILE"},
                 Results, "is the results file it is drawn from", "file.svg"}),

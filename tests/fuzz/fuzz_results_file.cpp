@@ -4,8 +4,9 @@
 // fields takes too. The plan is that of the corpus files:
 // --rounds 50 --dims 1,2 --impact d,ru --replicates 3 (12 runs). The first byte of
 // an input picks the share (1 .. 3 shares), whether --base-seed 12345 is given (0x80),
-// whether the sweep has --structure (0x40) and whether it is played in the world of
-// --size 20x16 --radius 3, with the world's columns (0x20).
+// whether the sweep has --structure (0x40), whether it is played in the world of
+// --size 20x16 --radius 3, with the world's columns (0x20), and whether it plays every
+// set of stop rules, --stop all, with the stop column (0x10).
 #include "sweep/options.h"
 #include "sweep/results.h"
 #include "sweep/results_file.h"
@@ -24,12 +25,14 @@ sweep::Plan PlanOf(std::vector<std::string> args)
     return sweep::Plan(options.Items, options.Replicates, options.WorldColumns());
 }
 
-const sweep::Plan& CorpusPlan(bool world)
+const sweep::Plan& CorpusPlan(bool world, bool stop)
 {
     static const sweep::Plan plain = PlanOf({"--rounds", "50", "--dims", "1,2", "--impact", "d,ru", "--replicates", "3"});
     static const sweep::Plan worlds = PlanOf({"--rounds", "50", "--dims", "1,2", "--impact", "d,ru", "--replicates",
                                               "3", "--size", "20x16", "--radius", "3"});
-    return world ? worlds : plain;
+    static const sweep::Plan stops =
+        PlanOf({"--rounds", "50", "--dims", "1,2", "--impact", "d,ru", "--replicates", "3", "--stop", "all"});
+    return stop ? stops : world ? worlds : plain;
 }
 
 }  // namespace
@@ -44,9 +47,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         data[0] & 0x80 ? std::optional<std::uint32_t>(12345) : std::nullopt;
     const bool structure = (data[0] & 0x40) != 0;
     const bool world = (data[0] & 0x20) != 0;
+    const bool stop = (data[0] & 0x10) != 0;
     const std::string_view text(reinterpret_cast<const char*>(data + 1), size - 1);
 
-    const sweep::Plan& plan = CorpusPlan(world);
+    const sweep::Plan& plan = CorpusPlan(world && !stop, stop);
     const auto read = sweep::ParseResults(text, "results.csv", plan, share, baseSeed, structure);
     if (const auto* message = std::get_if<std::string>(&read)) {
         Require(message->rfind("results.csv", 0) == 0);

@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (row.Kind == model::SettingKind::Size)
             Require(model::SizeWidth(value) >= row.Low && model::SizeHeight(value) <= row.High);
         else
-            Require(model::IsNumeric(row) ? value >= row.Low && value <= row.High
+            Require(model::IsNumeric(row) || row.Kind == model::SettingKind::RuleSet ? value >= row.Low && value <= row.High
                                           : value >= 0 && value < static_cast<int>(row.Values.size()));
         Require(model::SettingValue(row, model::SettingText(row, value)) == value);
     }

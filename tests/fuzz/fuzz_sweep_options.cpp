@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (row.Kind == model::SettingKind::Size)
                 return std::min(model::SizeWidth(value), model::SizeHeight(value)) >= row.Low &&
                        std::max(model::SizeWidth(value), model::SizeHeight(value)) <= row.High;
-            return model::IsNumeric(row) ? value >= row.Low && value <= row.High
+            return model::IsNumeric(row) || row.Kind == model::SettingKind::RuleSet ? value >= row.Low && value <= row.High
                                          : value >= 0 && value < static_cast<int>(row.Values.size());
         };
         for (int value : items)

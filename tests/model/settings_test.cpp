@@ -51,7 +51,11 @@ INSTANTIATE_TEST_SUITE_P(
                     TextCase{"RadiusOne", SettingId::Radius, 1, "1"},
                     TextCase{"NoiseZero", SettingId::Noise, 0, "0.0"},
                     TextCase{"NoiseSmall", SettingId::Noise, 12500, "0.0125"},
-                    TextCase{"NoiseAll", SettingId::Noise, 1000000, "1.0"}),
+                    TextCase{"NoiseAll", SettingId::Noise, 1000000, "1.0"},
+                    TextCase{"StopDefault", SettingId::Stop, model::AllStopRules, "limit+stable+consensus"},
+                    TextCase{"StopLimitAlone", SettingId::Stop, model::StopLimit, "limit"},
+                    TextCase{"StopWithoutStable", SettingId::Stop, model::StopLimit | model::StopConsensus,
+                             "limit+consensus"}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(ParseSetting, TakesTheUsualFormsOfANumber)
@@ -110,7 +114,18 @@ INSTANTIATE_TEST_SUITE_P(
         WorldTextCase{"RadiusZero", SettingId::Radius, "0", std::nullopt, "\"0\" is below 1"},
         WorldTextCase{"RadiusAboveAnyWorld", SettingId::Radius, "2048", std::nullopt, "\"2048\" is above 2047"},
         WorldTextCase{"NoiseAboveOne", SettingId::Noise, "1.01", std::nullopt, "\"1.01\" is above 1.0"},
-        WorldTextCase{"NoiseNegative", SettingId::Noise, "-0.1", std::nullopt, "\"-0.1\" is below 0.0"}),
+        WorldTextCase{"NoiseNegative", SettingId::Noise, "-0.1", std::nullopt, "\"-0.1\" is below 0.0"},
+        // The round limit holds in every set of stop rules, named or not.
+        WorldTextCase{"StopWithoutLimit", SettingId::Stop, "stable", model::StopLimit | model::StopStable, ""},
+        WorldTextCase{"StopInAnyOrderWithCommas", SettingId::Stop, "consensus,limit", model::StopLimit | model::StopConsensus,
+                      ""},
+        WorldTextCase{"StopLimitNamedTwice", SettingId::Stop, "limit+limit", model::StopLimit, ""},
+        WorldTextCase{"StopRuleTwice", SettingId::Stop, "stable+stable", std::nullopt,
+                      "\"stable+stable\" names stable twice"},
+        WorldTextCase{"StopUnknownRule", SettingId::Stop, "limit+quiet", std::nullopt,
+                      "\"limit+quiet\" names \"quiet\", which is not a rule"},
+        WorldTextCase{"StopEmpty", SettingId::Stop, "", std::nullopt, "\"\" has an empty name"},
+        WorldTextCase{"StopTrailingPlus", SettingId::Stop, "limit+", std::nullopt, "\"limit+\" has an empty name"}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(SettingsProblem, ChecksTheRadiusAgainstTheSmallerSide)

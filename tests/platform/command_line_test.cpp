@@ -46,7 +46,13 @@ std::vector<platform::OptionRule<Target>> Table()
             {"flag", "", "", "a switch", [](std::string_view, Target& t) -> std::optional<std::string> {
                  t.Flag = true;
                  return std::nullopt;
-             }}};
+             }},
+            {"add", "N", "a whole number", "adds to the count; may repeat",
+             [](std::string_view value, Target& t) -> std::optional<std::string> {
+                 t.Count += static_cast<int>(platform::ParseUnsigned32(value).value_or(0));
+                 return std::nullopt;
+             },
+             true}};
 }
 
 struct LineCase {
@@ -73,8 +79,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, ParseOptionsTest,
     testing::Values(LineCase{"Nothing", {}, std::nullopt, 0},
                     LineCase{"SeparateValue", {"--count", "3"}, std::nullopt, 3},
                     LineCase{"EqualsValue", {"--count=4", "--flag"}, std::nullopt, 4},
-                    LineCase{"LaterWins", {"--count", "3", "--count", "5"}, std::nullopt, 5},
-                    LineCase{"Unknown", {"--cont", "3"}, "unknown option \"--cont\"; use one of --count, --flag", 0},
+                    LineCase{"GivenTwice", {"--count", "3", "--count", "5"}, "--count: given twice; give it once", 0},
+                    LineCase{"GivenTwiceInBothForms", {"--count=3", "--count", "3"}, "--count: given twice; give it once", 0},
+                    LineCase{"FlagTwice", {"--flag", "--flag"}, "--flag: given twice; give it once", 0},
+                    LineCase{"RepeatableAddsUp", {"--add", "2", "--add=3"}, std::nullopt, 5},
+                    LineCase{"Unknown", {"--cont", "3"}, "unknown option \"--cont\"; use one of --count, --flag, --add", 0},
                     LineCase{"BareValue", {"3"}, "unexpected argument \"3\"; every value follows its option, as in --count 3 (see --help)", 0},
                     LineCase{"Missing", {"--count"}, "--count: value missing; use a whole number", 0},
                     LineCase{"OptionForValue", {"--count", "--flag"}, "--count: value missing; use a whole number", 0},
@@ -83,7 +92,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ParseOptionsTest,
                     // What was given is shown on one line, whatever bytes it holds.
                     LineCase{"LineEndInAValue", {"--count", "3\n4"}, "--count: \"3\\n4\" is not allowed; use a whole number", 0},
                     LineCase{"ControlBytesInAName", {"--co\tu\x01nt\r"},
-                             "unknown option \"--co\\tu\\x01nt\\r\"; use one of --count, --flag", 0},
+                             "unknown option \"--co\\tu\\x01nt\\r\"; use one of --count, --flag, --add", 0},
                     LineCase{"LineEndWithoutOption", {"a\nb"},
                              "unexpected argument \"a\\nb\"; every value follows its option, as in --count 3 (see --help)", 0},
                     LineCase{"Utf8KeptAsItIs", {"--flag=\xc3\xa9"}, "--flag: takes no value, \"\xc3\xa9\" given", 0}),

@@ -153,6 +153,7 @@ struct CheckCase {
     bool StoppedBefore;
     bool Stops;
     run::EndRule Rule;  // when Stops and not StoppedBefore
+    int Stop = model::AllStopRules;  // the run's stop rules
 };
 
 void PrintTo(const CheckCase& c, std::ostream* os) { *os << c.Name; }
@@ -167,6 +168,7 @@ TEST_P(CheckStopRules, SetsTheFlagAndNamesTheLaterRule)
     m.StrategyFreq[1][2] = c.Consensus ? 0 : 1200;
     for (int k = 1; k <= 5; ++k)
         m.ChangeHistory[k] = c.HistoryBefore[k - 1];
+    m.Choice.Stop = c.Stop;
     run::RunState state{};
     state.RoundNo = c.RoundNo;
     state.MaxRounds = c.MaxRounds;
@@ -206,7 +208,18 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"ConsensusOutranksLimit", 100, 100, {1, 0, 0, 0, 0}, 3, true, false, true, EndRule::Consensus},
         CheckCase{"ConsensusOutranksLimitAndStable", 150, 150, {0, 0, 0, 0, 0}, 0, true, false, true,
                   EndRule::Consensus},
-        CheckCase{"AnEarlierStopIsNeverCleared", 4, 500, {6, 2, 0, 0, 0}, 8, false, true, true, EndRule::Limit}),
+        CheckCase{"AnEarlierStopIsNeverCleared", 4, 500, {6, 2, 0, 0, 0}, 8, false, true, true, EndRule::Limit},
+        // Rules left out of the run's stop rules let it play on; the limit always holds.
+        CheckCase{"StableLeftOutGoesOn", 6, 500, {0, 0, 0, 0, 7}, 0, false, false, false, EndRule::Limit,
+                  model::StopLimit | model::StopConsensus},
+        CheckCase{"ConsensusLeftOutGoesOn", 9, 500, {2, 3, 0, 0, 0}, 12, true, false, false, EndRule::Limit,
+                  model::StopLimit | model::StopStable},
+        CheckCase{"ConsensusLeftOutAStableHistoryStops", 150, 500, {0, 0, 0, 0, 0}, 0, true, false, true,
+                  EndRule::Stable, model::StopLimit | model::StopStable},
+        CheckCase{"LimitAloneStopsAtTheLimit", 50, 50, {0, 0, 0, 0, 0}, 0, true, false, true, EndRule::Limit,
+                  model::StopLimit},
+        CheckCase{"LimitAloneGoesOnBeforeIt", 49, 50, {0, 0, 0, 0, 0}, 0, true, false, false, EndRule::Limit,
+                  model::StopLimit}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 // Two dimensions, "d^2", "Distance Par" 2, threshold 1.0, seed 17: a population that is
@@ -232,6 +245,29 @@ RecordingDisplay PlayWithSeed(const model::Settings& choices, std::uint32_t seed
     if (outcome)
         *outcome = result;
     return display;
+}
+
+// With the limit as the only stop rule a run that the default rules end early plays on
+// to its limit, through the same rounds up to there: the rules end a run, they draw
+// nothing.
+TEST(StopRules, LimitAlonePlaysTheSameRunOnToItsRoundLimit)
+{
+    model::Settings choices = model::OpeningSettings();
+    choices.Rounds = 300;
+    run::RunOutcome early, full;
+    const RecordingDisplay usual = PlayWithSeed(choices, 5, &early);
+    ASSERT_LT(early.Rounds, 300) << "a run that the default rules end early";
+    ASSERT_NE(early.Rule, run::EndRule::Limit);
+    choices.Stop = model::StopLimit;
+    const RecordingDisplay limited = PlayWithSeed(choices, 5, &full);
+    EXPECT_EQ(full.Rounds, 300);
+    EXPECT_EQ(full.Rule, run::EndRule::Limit);
+    ASSERT_EQ(limited.RoundFigures.size(), 301u);
+    for (int round = 0; round <= early.Rounds; ++round) {
+        EXPECT_EQ(limited.RoundFigures[static_cast<std::size_t>(round)].Counts,
+                  usual.RoundFigures[static_cast<std::size_t>(round)].Counts)
+            << "round " << round;
+    }
 }
 
 TEST(RoundLimit, FiftyPlaysExactlyFiftyRoundsOfTheSameRun)

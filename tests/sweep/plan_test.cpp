@@ -207,7 +207,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"FlagWithValue", "--resume=yes --out x.csv", "tavrel sweep: --resume: takes no value, \"yes\" given"},
         BadCase{"RunnerOnlyOption", "--seed 5",
                 "tavrel sweep: unknown option \"--seed\"; use one of --rounds, --dist1, --dims, --dist2, "
-                "--distance-par, --impact, --threshold, --size, --radius, --noise, --replicates, --base-seed, --jobs, "
+                "--distance-par, --impact, --threshold, --size, --radius, --noise, --stop, --replicates, --base-seed, --jobs, "
                 "--out, --per-round, --structure, --resume, --task-index, --task-count, --dry-run, --help"},
         BadCase{"BareValue", "50", "tavrel sweep: unexpected argument \"50\"; every value follows its option, as in "
                                    "--dims 1,2 (see --help)"},
@@ -239,6 +239,14 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"AllOfTheNoise", "--noise all",
                 "tavrel sweep: --noise: \"all\" is not allowed; use a comma-separated list of decimals 0 .. 1 and "
                 "ranges FIRST:LAST:STEP"},
+        // An option given twice used to take its last value silently.
+        BadCase{"ReplicatesTwice", "--replicates 2 --replicates 5",
+                "tavrel sweep: --replicates: given twice; give it once"},
+        BadCase{"ListGivenTwice", "--impact d --threshold 0.1 --impact=sqrt",
+                "tavrel sweep: --impact: given twice; give it once"},
+        BadCase{"StopRuleUnknown", "--stop limit,limit+quiet",
+                "tavrel sweep: --stop: \"limit+quiet\" names \"quiet\", which is not a rule; use a comma-separated "
+                "list of rule sets, each any of limit, stable, consensus joined by + (limit holds always), or all"},
         BadCase{"NoiseAboveOne", "--noise 0:1.5:0.5",
                 "tavrel sweep: --noise: bad range \"0:1.5:0.5\" (its ends and step are values of --noise); use a "
                 "comma-separated list of decimals 0 .. 1 and ranges FIRST:LAST:STEP"}),
@@ -272,10 +280,10 @@ INSTANTIATE_TEST_SUITE_P(
         NoteCase{"DistributionsNotGiven", "--dims 2", {}}),
     [](const auto& info) { return std::string(info.param.Name); });
 
-TEST(GoodCommandLine, TakesBothFormsAndTheLastOfAnOption)
+TEST(GoodCommandLine, TakesBothForms)
 {
     const sweep::SweepOptions o =
-        Parsed("--jobs=3 --replicates 2 --replicates 5 --base-seed 4294967295 --out r.csv --resume "
+        Parsed("--jobs=3 --replicates 5 --base-seed 4294967295 --out r.csv --resume "
                "--task-index 1 --task-count 3 --threshold 1.0,0.1");
     EXPECT_EQ(o.Jobs, 3);
     EXPECT_EQ(o.Replicates, 5);
@@ -287,6 +295,24 @@ TEST(GoodCommandLine, TakesBothFormsAndTheLastOfAnOption)
     EXPECT_EQ(o.Items[6], (std::vector<int>{100000, 1000000}));
     EXPECT_EQ(Parsed("").Replicates, 10);
     EXPECT_EQ(Parsed("").Jobs, 0);
+}
+
+// Stop rules: a list of rule sets, each read in any order and written in the table's;
+// "all" is every set, each holding the round limit. Only a list other than the default
+// set alone shows in the dry run, as it then does in the rows.
+TEST(StopRules, ListOfRuleSetsInTheirCanonicalOrder)
+{
+    const auto stop = static_cast<std::size_t>(model::SettingId::Stop);
+    EXPECT_EQ(Parsed("--stop consensus+stable,limit").Items[stop],
+              (std::vector<int>{model::StopLimit, model::AllStopRules}));
+    EXPECT_EQ(Parsed("--stop all").Items[stop],
+              (std::vector<int>{model::StopLimit, model::StopLimit | model::StopStable,
+                                model::StopLimit | model::StopConsensus, model::AllStopRules}));
+    EXPECT_EQ(Parsed("").Items[stop], std::vector<int>{model::AllStopRules});
+    EXPECT_EQ(sweep::DryRunText(Parsed("--stop limit+stable+consensus")).find("--stop"), std::string::npos);
+    EXPECT_NE(sweep::DryRunText(Parsed("--stop stable,limit")).find("  --stop: 2 values: limit, limit+stable\n"),
+              std::string::npos)
+        << sweep::DryRunText(Parsed("--stop stable,limit"));
 }
 
 // Round limits and thresholds are numbers: an item written as a number is the item,

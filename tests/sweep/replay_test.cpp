@@ -111,8 +111,11 @@ TEST_F(Replay, StructureRowsReplayByRunNumberWithTheirStructure)
         ASSERT_EQ(replay.ExitCode, 0) << replay.Err;
         const std::vector<std::string> last = Fields(Lines(replay.Out).back());
         EXPECT_EQ(last[0], row[11]) << "rounds played";
-        EXPECT_EQ(std::vector<std::string>(last.begin() + 1, last.begin() + 4),
-                  std::vector<std::string>(row.end() - 3, row.end()));
+        EXPECT_EQ(std::vector<std::string>(last.begin() + 1, last.begin() + 3),
+                  std::vector<std::string>(row.end() - 3, row.end() - 1));
+        // The row holds the interface at full precision, the runner's file with four
+        // decimals: the same share.
+        EXPECT_EQ(last[3], model::InterfaceText(std::stod(row.back()), '.'));
     }
 }
 
@@ -151,6 +154,50 @@ TEST_F(Replay, WorldRowsReplayInTheirWorld)
         EXPECT_EQ(byChoices.Out, byNumber.Out);
     }
     EXPECT_EQ(fingerprints.size(), 8u);
+}
+
+// A sweep over stop rules: its rows end in their rules and replay with them, by run
+// number and by the runner's --stop alike; a run with the limit alone plays to its
+// limit, from the seed the same replicate has under the other rules (the rules draw
+// nothing), and through the same rounds up to where those end it.
+TEST_F(Replay, StopRowsReplayWithTheirRules)
+{
+    const auto results = Dir / "stop.csv";
+    const testsupport::ProgramResult swept = testsupport::RunProgram(
+        TAVREL_PROGRAM, {"sweep", "--rounds", "300", "--stop", "limit,limit+stable+consensus", "--replicates", "2",
+                         "--base-seed", "8", "--jobs", "2", "--out", results.string()});
+    ASSERT_EQ(swept.ExitCode, 0) << swept.Err;
+    const std::vector<std::string> lines = Lines(sweeptest::ReadFile(results));
+    ASSERT_EQ(lines.size(), 5u);
+    EXPECT_EQ(lines[0], sweep::CsvHeader(false, false, true));
+    std::vector<std::vector<std::string>> rows;
+    for (std::size_t k = 1; k < lines.size(); ++k) {
+        SCOPED_TRACE(lines[k]);
+        const std::vector<std::string> row = Fields(lines[k]);
+        ASSERT_EQ(row.size(), static_cast<std::size_t>(sweep::ColumnCount + 1));
+        rows.push_back(row);
+        const std::string fingerprint = row[static_cast<std::size_t>(sweep::ColumnCount - 1)];
+        const testsupport::ProgramResult byNumber = testsupport::RunProgram(
+            TAVREL_PROGRAM, {"--replay", results.string() + ":" + row[0], "--fingerprint"});
+        ASSERT_EQ(byNumber.ExitCode, 0) << byNumber.Err;
+        EXPECT_EQ(byNumber.Err, "fingerprint: " + fingerprint + "\n");
+        const testsupport::ProgramResult byOptions = testsupport::RunProgram(
+            TAVREL_PROGRAM, {"--rounds", "300", "--stop", row.back(), "--seed", row[10], "--fingerprint"});
+        ASSERT_EQ(byOptions.ExitCode, 0) << byOptions.Err;
+        EXPECT_EQ(byOptions.Err, byNumber.Err);
+        EXPECT_EQ(byOptions.Out, byNumber.Out);
+    }
+    // Runs 1, 2 with the limit alone; 3, 4 with every rule.
+    for (std::size_t r = 0; r < 2; ++r) {
+        const std::vector<std::string>& limited = rows[r];
+        const std::vector<std::string>& usual = rows[r + 2];
+        EXPECT_EQ(limited.back(), "limit");
+        EXPECT_EQ(usual.back(), "limit+stable+consensus");
+        EXPECT_EQ(limited[10], usual[10]) << "replicate " << r + 1 << " has one seed";
+        EXPECT_EQ(limited[11], "300");
+        EXPECT_EQ(limited[12], "limit");
+        EXPECT_NE(usual[12], "limit") << "the usual rules end this run early";
+    }
 }
 
 }  // namespace

@@ -108,14 +108,15 @@ TEST_F(SweepCommand, TaskSharesConcatenatedAndSortedGiveTheWholeSweep)
 TEST_F(SweepCommand, WithoutBaseSeedReportsTheClockSeedThatPlaysTheSweepAgain)
 {
     const std::string withoutSeed = Tiny.substr(0, Tiny.find(" --base-seed"));
-    const sweeptest::Outcome first = Sweep(withoutSeed + " --replicates 1", Dir / "clock.csv");
+    const sweeptest::Outcome first = Sweep(sweeptest::Overriding(withoutSeed, "--replicates 1"), Dir / "clock.csv");
     ASSERT_EQ(first.ExitCode, 0);
     const std::string marker = "base seed ";
     const std::size_t at = first.Err.find(marker);
     ASSERT_NE(at, std::string::npos) << first.Err;
     const std::string seed = first.Err.substr(at + marker.size(), first.Err.find(' ', at + marker.size()) -
                                                                        at - marker.size());
-    const sweeptest::Outcome again = Sweep(withoutSeed + " --replicates 1 --base-seed " + seed, Dir / "again.csv");
+    const sweeptest::Outcome again = Sweep(sweeptest::Overriding(withoutSeed, "--replicates 1 --base-seed " + seed),
+                                           Dir / "again.csv");
     ASSERT_EQ(again.ExitCode, 0);
     EXPECT_EQ(ReadFile(Dir / "again.csv"), ReadFile(Dir / "clock.csv"));
     EXPECT_EQ(again.Err.find(marker), std::string::npos) << "a given seed is not reported";
@@ -188,7 +189,10 @@ INSTANTIATE_TEST_SUITE_P(
                                "--rounds 3 --threshold 0.25,0.75 --dims 1,2 --replicates 3 --base-seed 12345"},
                     // Rows that end in their world's columns, counts over their own agents.
                     ResumeCase{"WorldsOutOfOrderThenACutRow", {9, 2, 5}, false, 6, false,
-                               "--rounds 30 --size 9,12x10 --radius 1,2 --noise 0.1 --replicates 3 --base-seed 12345"}),
+                               "--rounds 30 --size 9,12x10 --radius 1,2 --noise 0.1 --replicates 3 --base-seed 12345"},
+                    // Rows that end in their stop rules, after the world's columns.
+                    ResumeCase{"StopRulesOutOfOrderThenACutRow", {11, 1, 6}, false, 7, false,
+                               "--rounds 60 --stop limit,all --size 12 --radius 2 --replicates 3 --base-seed 12345"}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 // Input that must be refused with exit code 2 before anything is written.
@@ -289,7 +293,7 @@ TEST_P(Refused, ExitsWithTwoAndLeavesTheExistingFileAsItIs)
         args.replace(mark, 5, Dir.string());
     const auto before = Files();
 
-    const sweeptest::Outcome outcome = Sweep(Tiny + " " + args, path);
+    const sweeptest::Outcome outcome = Sweep(sweeptest::Overriding(Tiny, args), path);
     EXPECT_EQ(outcome.ExitCode, 2);
     EXPECT_NE(outcome.Err.find(c.Message), std::string::npos) << outcome.Err;
     EXPECT_EQ(outcome.Err.rfind("tavrel sweep: ", 0), 0u) << outcome.Err;
@@ -345,8 +349,12 @@ INSTANTIATE_TEST_SUITE_P(
                     "1"},
         RefusedCase{"LargestBeyondTheAgents", "--resume --structure", "corrupt-structure", "largest", 22, "2501"},
         RefusedCase{"InterfaceBeyondOne", "--resume --structure", "corrupt-structure", "interface", 23, "1.0001"},
-        RefusedCase{"InterfaceWithThreeDecimals", "--resume --structure", "corrupt-structure", "interface", 23,
-                    "0.123"},
+        // The interface is written as the shortest text of its value (or, in older files,
+        // with four decimals), and is a share of the 5,000 pairs of neighbours.
+        RefusedCase{"InterfaceInNeitherForm", "--resume --structure", "corrupt-structure", "interface", 23,
+                    "0.12300"},
+        RefusedCase{"InterfaceNoShareOfThePairs", "--resume --structure", "corrupt-structure",
+                    "is not a share of the 5000 pairs", 23, "0.12345"},
         RefusedCase{"NoInterfaceBetweenClusters", "--resume --structure", "corrupt-structure",
                     "0 exactly when there is one", 23, "0.0000"},
         RefusedCase{"StructureColumnMissing", "--resume --structure", "corrupt-structure", "not a row of 24 fields",
@@ -513,7 +521,7 @@ TEST_F(PerRound, StructureColumnsFollowTheOthersAndTellEveryRoundsGrid)
                 counter.Measure(model::GridSize, model::GridSize, grid, history.StrategyCount());
             const std::string expected = "," + std::to_string(figures.Clusters) + "," +
                                          std::to_string(figures.Largest) + "," +
-                                         model::InterfaceText(figures.Interface, '.');
+                                         sweep::InterfaceField(figures.Interface);
             EXPECT_TRUE(block[static_cast<std::size_t>(r)].ends_with(expected)) << block[static_cast<std::size_t>(r)];
             if (r == history.LastRound()) {
                 EXPECT_TRUE(rows[k].ends_with(expected)) << rows[k];
@@ -584,6 +592,9 @@ TEST_F(PerRound, EveryRowTellsItsWorldAndIsItsRunInThatWorld)
                 counter.Measure(world.Width, world.Height, history.Cells(r), history.StrategyCount());
             EXPECT_EQ(fields[sweep::PerRoundColumnCount], std::to_string(figures.Clusters));
             EXPECT_EQ(fields[sweep::PerRoundColumnCount + 1], std::to_string(figures.Largest));
+            // At full precision: the shortest text that reads back as the measured share.
+            EXPECT_EQ(fields[sweep::PerRoundColumnCount + 2], sweep::InterfaceField(figures.Interface));
+            EXPECT_EQ(std::stod(fields[sweep::PerRoundColumnCount + 2]), figures.Interface);
         }
     }
     EXPECT_EQ(worlds.size(), 8u);
@@ -599,6 +610,8 @@ struct PerRoundResumeCase {
     bool CutRounds = false;
     bool Structure = false;  // a sweep with --structure
     bool World = false;      // a sweep of the small world
+    // Both files as made when the interface had four decimals: they keep that form.
+    bool FourDecimalInterface = false;
 };
 
 class PerRoundResume : public PerRound, public testing::WithParamInterface<PerRoundResumeCase> {};
@@ -607,7 +620,13 @@ TEST_P(PerRoundResume, CompletesBothFilesToTheWholeSweep)
 {
     const PerRoundResumeCase& c = GetParam();
     const std::string extra = std::string(c.Structure ? " --structure" : "") + (c.World ? " " + SmallWorld : "");
-    const Tables whole = WholeWithRounds(extra);
+    Tables whole = WholeWithRounds(extra);
+    if (c.FourDecimalInterface) {
+        const std::string fullResults = whole.Results;
+        whole.Results = sweep::RoundedInterfaces(whole.Results, sweep::ColumnCount + 2);
+        whole.Rounds = sweep::RoundedInterfaces(whole.Rounds, sweep::PerRoundColumnCount + 2);
+        ASSERT_NE(whole.Results, fullResults) << "interfaces that four decimals cut";
+    }
     const std::vector<std::string> rows = Lines(whole.Results);
     const auto rounds = RoundsByRun(whole.Rounds);
     std::vector<std::string> resultLines{rows[0]}, roundLines{sweep::PerRoundHeader(c.Structure, c.World)};
@@ -642,7 +661,9 @@ INSTANTIATE_TEST_SUITE_P(
                     PerRoundResumeCase{"StructureRowsOutOfOrder", {7, 2, 12, 9}, {7, 2, 12, 9, 5}, false, true},
                     PerRoundResumeCase{"StructureRoundsCutInALine", {1, 2, 3}, {1, 2, 3}, true, true},
                     PerRoundResumeCase{"WorldRowsOutOfOrder", {7, 2, 12, 9}, {7, 2, 12, 9, 5}, false, false, true},
-                    PerRoundResumeCase{"WorldAndStructureRoundsCutInALine", {1, 2, 3}, {1, 2, 3}, true, true, true}),
+                    PerRoundResumeCase{"WorldAndStructureRoundsCutInALine", {1, 2, 3}, {1, 2, 3}, true, true, true},
+                    PerRoundResumeCase{"FourDecimalInterfacesKeepTheirForm", {7, 2, 12, 9}, {7, 2, 12, 9, 5}, false,
+                                       true, true, true}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 // Pairs of files that must be refused together, before either changes.
@@ -704,7 +725,8 @@ TEST_P(PerRoundRefused, ExitsWithTwoAndLeavesBothFilesAsTheyAre)
         before[name] = ReadFile(Dir / name);
 
     const sweeptest::Outcome outcome =
-        Sweep(Tiny + " " + c.Args + " --per-round " + (Dir / "rounds.csv").string(), Dir / "results.csv");
+        Sweep(sweeptest::Overriding(Tiny, c.Args) + " --per-round " + (Dir / "rounds.csv").string(),
+              Dir / "results.csv");
     EXPECT_EQ(outcome.ExitCode, 2);
     EXPECT_NE(outcome.Err.find(c.Message), std::string::npos) << outcome.Err;
     EXPECT_EQ(std::count(outcome.Err.begin(), outcome.Err.end(), '\n'), 1) << "one line: " << outcome.Err;

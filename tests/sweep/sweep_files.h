@@ -28,6 +28,31 @@ inline std::vector<std::string> Words(const std::string& text)
     return words;
 }
 
+// The options of base with those of extra in place of base's own of the same name
+// (and their values), then the rest of extra: a sweep's command line edited, since
+// an option given twice is refused.
+inline std::string Overriding(const std::string& base, const std::string& extra)
+{
+    const std::vector<std::string> added = Words(extra);
+    const auto given = [&added](const std::string& word) {
+        const std::string name = word.substr(0, word.find('='));
+        return std::any_of(added.begin(), added.end(),
+                           [&name](const std::string& a) { return a.substr(0, a.find('=')) == name; });
+    };
+    std::string text;
+    const std::vector<std::string> words = Words(base);
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        const bool option = words[i].rfind("--", 0) == 0;
+        if (option && given(words[i])) {
+            if (words[i].find('=') == std::string::npos && i + 1 < words.size() && words[i + 1].rfind("--", 0) != 0)
+                ++i;
+            continue;
+        }
+        text += (text.empty() ? "" : " ") + words[i];
+    }
+    return extra.empty() ? text : text + " " + extra;
+}
+
 using testsupport::Lines;
 using testsupport::ReadFile;
 

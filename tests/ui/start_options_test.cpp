@@ -67,10 +67,12 @@ INSTANTIATE_TEST_SUITE_P(
                     OptionRow{"SeedMissing", {"--seed"}, Reject, std::nullopt, "--seed: value missing"},
                     OptionRow{"SeedBeforeOption", {"--seed", "--version"}, Reject, std::nullopt,
                               "--seed: value missing"},
-                    // As in the runner: a later option overrides an earlier one.
-                    OptionRow{"SeedTwiceLaterWins", {"--seed", "1", "--seed=2"}, Reject, 2u, ""},
+                    // As in the runner: an option given twice is refused, not silently
+                    // taken at its last value.
+                    OptionRow{"SeedTwiceRefused", {"--seed", "1", "--seed=2"}, Reject, std::nullopt,
+                              "--seed: given twice; give it once"},
                     OptionRow{"SeedTwiceBadLast", {"--seed", "1", "--seed", "x"}, Reject, std::nullopt,
-                              "\"x\" is not allowed"},
+                              "--seed: given twice"},
                     OptionRow{"UnknownRejected", {"--seeds", "1"}, Reject, std::nullopt,
                               "unknown option \"--seeds\"; use one of --seed, --replay, --size, --radius, --noise, "
                               "--help, --version"},
@@ -94,8 +96,8 @@ INSTANTIATE_TEST_SUITE_P(
                     OptionRow{"UnknownIgnoredBeforeQt", {"-platform", "offscreen", "--seed", "7"}, Ignore, 7u, ""},
                     OptionRow{"QtsDoubleDashIgnoredBeforeQt", {"--style", "fusion", "--seed=7", "-reverse"}, Ignore,
                               7u, ""},
-                    OptionRow{"LaterSeedWinsBeforeQt", {"--seed", "1", "-style", "fusion", "--seed", "9"}, Ignore, 9u,
-                              ""},
+                    OptionRow{"SeedTwiceRefusedBeforeQt", {"--seed", "1", "-style", "fusion", "--seed", "9"}, Ignore,
+                              std::nullopt, "--seed: given twice"},
                     OptionRow{"BadSeedCaughtBeforeQt", {"-platform", "offscreen", "--seed", "x"}, Ignore,
                               std::nullopt, "\"x\" is not allowed"},
                     OptionRow{"MissingSeedCaughtBeforeQt", {"--seed", "--style", "fusion"}, Ignore, std::nullopt,
