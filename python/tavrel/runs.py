@@ -3,6 +3,7 @@ structure of any grid, each played or measured by the C++ core."""
 
 import functools
 import json
+import operator
 import os
 
 import numpy as np
@@ -169,9 +170,14 @@ def structure(grid, strategies=None):
         array = np.asarray(grid)
     except ValueError as error:
         raise ValueError(f"tavrel.structure: a 2-D array of integers is needed ({error})") from None
-    if strategies is not None and (isinstance(strategies, bool) or not isinstance(strategies, int)
-                                   or strategies < 0):
-        raise ValueError(f"tavrel.structure: strategies {strategies!r} is not a whole number 0 or more")
+    if strategies is not None:
+        try:
+            count = None if isinstance(strategies, (bool, np.bool_)) else operator.index(strategies)
+        except TypeError:
+            count = None
+        if count is None or count < 0:
+            raise ValueError(f"tavrel.structure: strategies {strategies!r} is not a whole number 0 or more")
+        strategies = count
     return _tavrel.structure(array, -1 if strategies is None else strategies)
 
 
