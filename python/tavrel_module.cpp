@@ -87,6 +87,11 @@ RunArgs ParseRunArgs(const std::vector<std::string>& words)
     return args;
 }
 
+// An array's values as 64-bit whole numbers in C order. Unlike array_t::ensure, which
+// gives an empty array when the conversion fails, this raises the conversion's own
+// error: MemoryError where the copy does not fit.
+using WholeNumbers = py::array_t<std::int64_t, py::array::c_style | py::array::forcecast>;
+
 // An H x W array of whole numbers low .. high (or of booleans, as 0 and 1) from Python,
 // in agent order; ValueError naming the keyword otherwise. what names the values in
 // the message ("strategies", "mask values"), and note follows the allowed range.
@@ -98,11 +103,12 @@ std::vector<std::uint8_t> AgentArray(const py::handle& value, const char* keywor
                                " (height x width, as the run's grids)";
     py::array array;
     try {
-        array = py::array::ensure(value);
-    } catch (const py::error_already_set&) {
-    }
-    if (!array)
+        array = py::array(py::reinterpret_borrow<py::object>(value));
+    } catch (py::error_already_set& error) {
+        if (error.matches(PyExc_MemoryError))
+            throw;
         throw py::value_error(name + "an array of " + wanted + " is needed");
+    }
     const char kind = array.dtype().kind();
     if (kind != 'i' && kind != 'u' && kind != 'b')
         throw py::value_error(name + "an array of whole numbers is needed, not of " + std::string(py::str(array.dtype())));
@@ -113,7 +119,7 @@ std::vector<std::uint8_t> AgentArray(const py::handle& value, const char* keywor
         throw py::value_error(name + "an array of " + wanted + " is needed, not " +
                               (array.ndim() == 0 ? std::string("a single value") : shape));
     }
-    const auto cells = py::array_t<std::int64_t, py::array::c_style | py::array::forcecast>::ensure(array);
+    const WholeNumbers cells(array);
     std::vector<std::uint8_t> agents(static_cast<std::size_t>(world.AgentCount()));
     const std::int64_t* data = cells.data();
     for (std::size_t n = 0; n < agents.size(); ++n) {
@@ -125,6 +131,27 @@ std::vector<std::uint8_t> AgentArray(const py::handle& value, const char* keywor
         agents[n] = static_cast<std::uint8_t>(data[n]);
     }
     return agents;
+}
+
+// A Python whole number (int, NumPy's, anything with __index__) as a 64-bit one; -1
+// for anything else or one beyond 64 bits, which no count or strategy is.
+std::int64_t WholeNumberOf(const py::handle& value)
+{
+    PyObject* number = PyNumber_Index(value.ptr());
+    if (number == nullptr) {
+        if (PyErr_ExceptionMatches(PyExc_MemoryError))
+            throw py::error_already_set();
+        PyErr_Clear();
+        return -1;
+    }
+    int overflow = 0;
+    const long long result = PyLong_AsLongLongAndOverflow(number, &overflow);
+    Py_DECREF(number);
+    if (overflow != 0 || (result == -1 && PyErr_Occurred())) {
+        PyErr_Clear();
+        return -1;
+    }
+    return result;
 }
 
 // Keeps the log lines; the history keeps the rest.
@@ -190,15 +217,32 @@ public:
         return State->Changes;
     }
 
+    // To the end, rounds played without the GIL. Signals are looked at between rounds,
+    // a tenth of a second apart at most, as a sweep does: Ctrl-C stops the run after
+    // a whole round with KeyboardInterrupt, and the run goes on from there if asked.
     py::dict Run()
     {
         const std::unique_lock<std::mutex> guard = Lock();
+        bool interrupted = false;
         {
             py::gil_scoped_release release;
-            while (!Stepper->Ended())
+            auto lastLook = std::chrono::steady_clock::now();
+            while (!Stepper->Ended()) {
                 Stepper->PlayRound();
+                const auto now = std::chrono::steady_clock::now();
+                if (now - lastLook >= std::chrono::milliseconds(100)) {
+                    lastLook = now;
+                    py::gil_scoped_acquire acquire;
+                    if (PyErr_CheckSignals() != 0) {
+                        interrupted = true;
+                        break;
+                    }
+                }
+            }
         }
-        return Result();
+        if (interrupted)
+            throw py::error_already_set();
+        return ResultHeld();
     }
 
     // An intervention between rounds: strategy into every agent of a 0/1 mask, or with
@@ -228,32 +272,28 @@ public:
         }
         const std::vector<std::uint8_t> mask =
             AgentArray(cells, "set_cells: cells", M->Torus(), 0, 1, "mask values");
-        const py::object number = py::module_::import("operator").attr("index");
-        std::int64_t s = 0;
-        try {
-            s = number(strategy).cast<std::int64_t>();
-        } catch (const py::error_already_set&) {
-            s = -1;
-        }
-        if (s < 1 || s > k || py::isinstance<py::bool_>(strategy))
+        const std::int64_t s = py::isinstance<py::bool_>(strategy) ? -1 : WholeNumberOf(strategy);
+        if (s < 1 || s > k)
             throw py::value_error("tavrel: set_cells: strategy " + std::string(py::repr(strategy)) +
                                   " is not a strategy; strategies run 1 .. " + std::to_string(k));
         run::Intervene(*State, *M, mask, static_cast<std::uint8_t>(s));
     }
 
-    int Round() const { return History.LastRound(); }
-    bool Finished() const { return Stepper->Ended(); }
-    py::object EndRule() const
+    // Every read takes the run's lock, so that a thread reading while another steps
+    // sees a whole round, and gives copies that stay valid after the next round.
+    int Round() { const auto guard = Lock(); return History.LastRound(); }
+    bool Finished() { const auto guard = Lock(); return Stepper->Ended(); }
+    py::object EndRule()
     {
-        if (!Stepper->Ended())
-            return py::none();
-        return py::str(run::EndRuleName(Stepper->Outcome().Rule));
+        const auto guard = Lock();
+        return EndRuleHeld();
     }
-    std::uint32_t Seed() const { return History.Seed(); }
-    double Entropy() const { return History.Round(History.LastRound()).Entropy; }
+    std::uint32_t Seed() { const auto guard = Lock(); return History.Seed(); }
+    double Entropy() { const auto guard = Lock(); return History.Round(History.LastRound()).Entropy; }
 
-    py::array_t<std::uint8_t> Grid() const
+    py::array_t<std::uint8_t> Grid()
     {
+        const auto guard = Lock();
         const model::World& world = History.World();
         py::array_t<std::uint8_t> grid({world.Height, world.Width});
         const std::span<const std::uint8_t> view = History.Cells(History.LastRound());
@@ -261,8 +301,9 @@ public:
         return grid;
     }
 
-    py::array_t<std::int64_t> Counts() const
+    py::array_t<std::int64_t> Counts()
     {
+        const auto guard = Lock();
         const int k = History.StrategyCount();
         py::array_t<std::int64_t> counts(k);
         const run::RoundFigures& figures = History.Round(History.LastRound());
@@ -272,7 +313,27 @@ public:
     }
 
     // Everything the run has shown and recorded so far.
-    py::dict Result() const
+    py::dict Result()
+    {
+        const auto guard = Lock();
+        return ResultHeld();
+    }
+
+    py::dict ChoiceTexts()
+    {
+        const auto guard = Lock();
+        return ChoiceTextsHeld();
+    }
+
+private:
+    py::object EndRuleHeld() const
+    {
+        if (!Stepper->Ended())
+            return py::none();
+        return py::str(run::EndRuleName(Stepper->Outcome().Rule));
+    }
+
+    py::dict ResultHeld() const
     {
         const int rounds = History.RoundCount();
         const int k = History.StrategyCount();
@@ -297,14 +358,14 @@ public:
         py::dict result;
         result["seed"] = History.Seed();
         result["rounds_played"] = History.LastRound();
-        result["end_rule"] = EndRule();
+        result["end_rule"] = EndRuleHeld();
         result["log"] = Display.Lines;
         result["fingerprint"] = run::FingerprintText(run::Fingerprint(*M));
         result["entropy"] = entropy;
         result["changes"] = changes;
         result["counts"] = counts;
         result["grids"] = grids;
-        result["choices"] = ChoiceTexts();
+        result["choices"] = ChoiceTextsHeld();
         result["summary"] = Summary();
         return result;
     }
@@ -335,7 +396,7 @@ public:
 
     // The option values of the run's choices, as the runner takes them; the world's
     // where it is not the default world.
-    py::dict ChoiceTexts() const
+    py::dict ChoiceTextsHeld() const
     {
         py::dict texts;
         const bool world = M->Torus() != model::World{};
@@ -345,7 +406,6 @@ public:
         return texts;
     }
 
-private:
     // The model's lock, waited for without the GIL: a thread holding it takes the GIL
     // back after its rounds, so one that held the GIL while it waited would wait forever.
     std::unique_lock<std::mutex> Lock()
@@ -387,7 +447,7 @@ py::dict Structure(const py::array& grid, int strategies)
     if (grid.ndim() != 2 || (kind != 'i' && kind != 'u'))
         throw py::value_error("tavrel.structure: a 2-D array of integers is needed, not a " +
                               std::to_string(grid.ndim()) + "-D array of " + std::string(py::str(grid.dtype())));
-    const auto cells = py::array_t<std::int64_t, py::array::c_style | py::array::forcecast>::ensure(grid);
+    const WholeNumbers cells(py::reinterpret_borrow<py::object>(grid));
     const auto height = static_cast<int>(cells.shape(0)), width = static_cast<int>(cells.shape(1));
     const std::span<const std::int64_t> view(cells.data(), static_cast<std::size_t>(cells.size()));
     if (strategies < 0) {
@@ -549,6 +609,11 @@ std::string SettingText(const std::string& option, const std::string& text)
 PYBIND11_MODULE(_tavrel, module)
 {
     module.doc() = "The C++ core of tavrel: runs, stepped runs and sweeps";
+    // NumPy now, while the import lock makes this the only thread here: pybind11 looks
+    // NumPy up the first time an array is made, inside a function-local static, and two
+    // threads making their first arrays at once would wait on each other there.
+    py::module_::import("numpy");
+    py::detail::npy_api::get();
 
     py::class_<SteppedRun>(module, "SteppedRun")
         .def(py::init<const std::vector<std::string>&, const py::object&, const py::object&>(), py::arg("words"),

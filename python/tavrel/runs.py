@@ -177,6 +177,12 @@ def structure(grid, strategies=None):
             count = None
         if count is None or count < 0:
             raise ValueError(f"tavrel.structure: strategies {strategies!r} is not a whole number 0 or more")
+        # Bounded as the default is (the largest value, at most the number of cells),
+        # but never below the 255 values a uint8 grid can hold.
+        most = max(array.size, 255)
+        if count > most:
+            raise ValueError(f"tavrel.structure: strategies {count} is more than the grid's {array.size} cells "
+                             f"could hold; give 0 .. {most}")
         strategies = count
     return _tavrel.structure(array, -1 if strategies is None else strategies)
 
@@ -221,6 +227,9 @@ def replay(row):
         if not colon or not path or not number.isdigit() or int(number) < 1:
             raise ValueError(f"tavrel.replay: {text!r} is not FILE:RUN; give a results file and a run "
                              "number 1 or more, as \"results.csv:12\"")
+        if int(number) >= 2 ** 63:
+            raise ValueError(f"tavrel.replay: {text!r} names run {int(number)}, beyond any results file; "
+                             f"give a run number 1 .. {2 ** 63 - 1}")
         fields, expected = _tavrel.replay_file(path, int(number))
         where = f"run {int(number)} of {path}"
     else:

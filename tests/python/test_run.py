@@ -173,3 +173,98 @@ def test_threads_sharing_a_model_take_turns():
     assert done.returncode == 0, done.stderr
     steps, rounds = map(int, done.stdout.split())
     assert steps == rounds > 0, "every step played once, in turn"
+
+
+# Threads, Ctrl-C and memory in a child process with a time limit, so that a hang or a
+# crash fails its row. Each script prints one line that the row expects.
+CHILD = {
+    # Reader threads against step(): whole rounds, and copies that outlive the next
+    # round, while the record grows (and moves) under them.
+    "reader_thread_against_step": ("""
+import threading, tavrel
+m = tavrel.Model(seed=3, size=300, radius=2, noise=0.2, rounds=400)
+stop, faults = threading.Event(), []
+def read():
+    while not stop.is_set():
+        r, grid, counts, result = m.round, m.grid, m.counts, m.result()
+        if grid.shape != (300, 300) or counts.sum() != 90000 or result.grids.shape[0] != result.counts.shape[0] \\
+                or (result.counts.sum(axis=1) != 90000).any() or m.entropy < 0 or m.finished or m.seed != 3:
+            faults.append(r)
+        m.choices, m.end_rule
+readers = [threading.Thread(target=read) for _ in range(2)]
+for t in readers: t.start()
+for _ in range(120): m.step()
+stop.set()
+for t in readers: t.join()
+print("faults", len(faults), "round", m.round)
+""", "faults 0 round 120"),
+    # The first arrays of threads at once, straight after the extension's import, with
+    # nothing having imported NumPy before it.
+    "first_arrays_of_threads": ("""
+import importlib.util, pathlib, sys, threading
+folder = importlib.util.find_spec("tavrel").submodule_search_locations[0]
+path = next(pathlib.Path(folder).glob("_tavrel*.so"))
+spec = importlib.util.spec_from_file_location("_tavrel", path)
+core = importlib.util.module_from_spec(spec)
+spec.loader.exec_module(core)
+start = threading.Barrier(4)
+def first(k):
+    start.wait()
+    core.SteppedRun(["--size", "8", "--radius", "2", "--seed", str(k)]).grid
+threads = [threading.Thread(target=first, args=(k,)) for k in range(4)]
+for t in threads: t.start()
+for t in threads: t.join()
+print("done")
+""", "done"),
+    "ctrl_c_stops_run": ("""
+import os, signal, threading, time, tavrel
+threading.Timer(0.5, os.kill, (os.getpid(), signal.SIGINT)).start()
+start = time.monotonic()
+try:
+    tavrel.run(size=200, radius=10, noise=0.5, rounds=100000, seed=1)
+except KeyboardInterrupt:
+    print("interrupted", time.monotonic() - start < 3)
+""", "interrupted True"),
+    # The model is left between two rounds, and goes on from there.
+    "ctrl_c_stops_model_run": ("""
+import os, signal, threading, time, tavrel
+m = tavrel.Model(size=200, radius=10, noise=0.5, rounds=100000, seed=1)
+threading.Timer(0.5, os.kill, (os.getpid(), signal.SIGINT)).start()
+start = time.monotonic()
+try:
+    m.run()
+except KeyboardInterrupt:
+    stopped = m.round
+    r = m.result()
+    m.step()
+    print("interrupted", time.monotonic() - start < 3, stopped > 0, r.grids.shape[0] == stopped + 1,
+          m.round == stopped + 1, m.finished)
+""", "interrupted True True True True False"),
+    # Conversions that need more memory than there is raise MemoryError.
+    "memory_runs_out_in_conversions": ("""
+import resource, numpy as np, tavrel
+grid = np.ones((12000, 12000), np.int8)
+mask = np.ones((4096, 4096), np.int8)
+m = tavrel.Model(seed=1, size=4096, radius=1, rounds=2)
+with open("/proc/self/statm") as f:
+    used = int(f.read().split()[0]) * resource.getpagesize()
+resource.setrlimit(resource.RLIMIT_AS, (used + (48 << 20), resource.RLIM_INFINITY))
+for name, call in [("structure", lambda: tavrel.structure(grid)), ("set_cells", lambda: m.set_cells(mask, 1)),
+                   ("run_grid", lambda: tavrel.run(size=4096, radius=1, grid=mask)),
+                   ("run_fixed", lambda: tavrel.run(size=4096, radius=1, fixed=mask))]:
+    try:
+        call()
+        print(name, "ran")
+    except MemoryError:
+        print(name, "MemoryError", end="; ")
+print()
+""", "structure MemoryError; set_cells MemoryError; run_grid MemoryError; run_fixed MemoryError; "),
+}
+
+
+@pytest.mark.parametrize("name", CHILD)
+def test_in_a_child_process(name):
+    script, expected = CHILD[name]
+    done = subprocess.run([sys.executable, "-c", script], capture_output=True, text=True, timeout=120)
+    assert done.returncode == 0, done.stderr[-2000:]
+    assert done.stdout.strip() == expected.strip()

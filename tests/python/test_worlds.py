@@ -162,6 +162,9 @@ SET_CELLS_BAD = {
     "mask_of_another_size": ((np.ones((8, 7), dtype=bool), 1), "7 x 8"),
     "mask_with_a_two": ((np.full((7, 8), 2), 1), "mask values run 0 .. 1"),
     "array_value_above_k": ((np.full((7, 8), 6),), "values run 0 .. 5"),
+    "strategy_beyond_64_bits": ((np.ones((7, 8), dtype=bool), 2 ** 64), "strategy 18446744073709551616 is not a strategy"),
+    "strategy_text": ((np.ones((7, 8), dtype=bool), "1"), "strategies run 1 .. 5"),
+    "mask_not_an_array": ((object(), 1), "an array of whole numbers is needed, not of object"),
 }
 
 
