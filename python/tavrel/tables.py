@@ -3,6 +3,7 @@ pandas and written back byte for byte."""
 
 import io
 import os
+import re
 import tempfile
 
 import numpy as np
@@ -49,10 +50,38 @@ def sweep(replicates=10, base_seed=None, jobs=None, progress=False, task_index=N
     return results
 
 
+# The type of each column the sweeps write, the same in every file whatever its values:
+# text (pandas' string) for names and for distance-par, whose "nb" sits among numbers;
+# whole numbers that may be missing (changes, the counts) as Int64, whose gaps are
+# <NA>; whole numbers never missing as int64 and numbers as float64, as NumPy and
+# matplotlib take them. A column of another name is read as pandas reads it.
+_TEXT_COLUMNS = ("dist1", "dist2", "distance-par", "impact", "end_rule", "fingerprint", "size")
+_GAPPY_WHOLE_COLUMNS = ("changes",)
+_WHOLE_COLUMNS = ("run", "round", "rounds", "dims", "replicate", "base_seed", "seed", "rounds_played",
+                  "total_changes", "clusters", "largest", "radius")
+_NUMBER_COLUMNS = ("threshold", "entropy", "interface", "noise", "largest_share")
+# After the file's columns, the sides of size ("WxH") as numbers; not written to files.
+_SIDES = ("width", "height")
+
+
+def _column_type(name):
+    if name in _TEXT_COLUMNS:
+        return "string"
+    if name in _GAPPY_WHOLE_COLUMNS or re.fullmatch(r"count\d+", name):
+        return "Int64"
+    if name in _WHOLE_COLUMNS:
+        return "int64"
+    if name in _NUMBER_COLUMNS:
+        return "float64"
+    return None
+
+
 def read_sweep_csv(source):
     """A sweep's results or per-round CSV file (a path or a file object) as tavrel.sweep
-    returns it: fingerprints as text, empty fields <NA> in a column of whole numbers
-    (Int64), of numbers (Float64) or of text (string)."""
+    returns it, each column of one type whatever the sweep held: text (string; also
+    fingerprint and distance-par), whole numbers (Int64) and numbers (float64), empty
+    fields <NA> (changes and counts are Int64, other whole numbers int64). With size
+    come its sides, width and height, as whole numbers after the file's columns."""
     import pandas as pd
 
     if hasattr(source, "read"):
@@ -62,22 +91,28 @@ def read_sweep_csv(source):
             data = file.read()
     if isinstance(data, str):
         data = data.encode()
-    table = pd.read_csv(io.BytesIO(data), dtype={"fingerprint": str})
-    gappy = [name for name in table.columns if table[name].isna().any()]
-    if not gappy:
-        return table
-    # The kind of a column with gaps is told by its text: pandas' own reading turns
-    # whole numbers with a gap into floats, and text with a gap into NaN.
-    texts = pd.read_csv(io.BytesIO(data), dtype=str, keep_default_na=False, usecols=gappy)
-    for name in gappy:
-        present = texts[name][texts[name] != ""]
-        if present.str.fullmatch(r"[+-]?\d+").all():
-            table[name] = pd.array([None if t == "" else int(t) for t in texts[name]], dtype="Int64")
-        elif pd.to_numeric(present, errors="coerce").notna().all():
-            table[name] = pd.array(table[name], dtype="Float64")
-        else:
-            table[name] = pd.array([None if t == "" else t for t in texts[name]], dtype="string")
+    columns = pd.read_csv(io.BytesIO(data), nrows=0).columns
+    types = {name: _column_type(name) for name in columns if _column_type(name)}
+    table = pd.read_csv(io.BytesIO(data), dtype=types, keep_default_na=False, na_values=[""])
+    gappy = [name for name in table.columns if name not in types and table[name].isna().any()]
+    if gappy:
+        # The kind of another column with gaps is told by its text: pandas' own reading
+        # turns whole numbers with a gap into floats, and text with a gap into NaN.
+        texts = pd.read_csv(io.BytesIO(data), dtype=str, keep_default_na=False, usecols=gappy)
+        for name in gappy:
+            present = texts[name][texts[name] != ""]
+            if present.str.fullmatch(r"[+-]?\d+").all():
+                table[name] = pd.array([None if t == "" else int(t) for t in texts[name]], dtype="Int64")
+            elif pd.to_numeric(present, errors="coerce").notna().all():
+                table[name] = pd.array(table[name], dtype="Float64")
+            else:
+                table[name] = pd.array([None if t == "" else t for t in texts[name]], dtype="string")
+    if "size" in table.columns and not set(_SIDES) & set(table.columns):
+        sides = table["size"].str.extract(r"^(\d+)x(\d+)$")
+        table["width"] = sides[0].astype("int64")
+        table["height"] = sides[1].astype("int64")
     return table
+
 
 # The figures the sweep's files write with four decimals; every other number as it reads.
 _FOUR_DECIMALS = ("entropy", "interface")
@@ -90,6 +125,8 @@ def write_sweep_csv(table, path):
     entropy and interface with four decimals, <NA> as an empty field. The file is
     written whole or not at all. A value no setting takes raises ValueError."""
     settings = {name.replace("_", "-") for name in CHOICES}
+    if "size" in table.columns:
+        table = table.drop(columns=[name for name in _SIDES if name in table.columns])
     columns = [str(name) for name in table.columns]
     lines = [",".join(columns)]
     for values in table.itertuples(index=False, name=None):

@@ -191,13 +191,13 @@ def test_set_cells_after_the_end_is_refused():
 def test_a_sweep_over_worlds_carries_them_and_its_rows_replay(tmp_path):
     rows, rounds = tavrel.sweep(size=[9, (14, 10)], radius=[1, 2], noise="0:0.1:0.1", rounds=15, replicates=1,
                                 base_seed=12, per_round=True)
-    assert list(rows.columns[-3:]) == ["size", "radius", "noise"]
+    assert list(rows.columns[-5:]) == ["size", "radius", "noise", "width", "height"]
     assert list(rows["size"]) == ["9x9"] * 4 + ["14x10"] * 4
     assert list(rows["radius"]) == [1, 1, 2, 2] * 2 and list(rows["noise"]) == [0.0, 0.1] * 4
     agents = rows["size"].map({"9x9": 81, "14x10": 140})
     counts = rows[[f"count{s}" for s in range(1, 6)]].fillna(0).sum(axis=1)
     assert (counts == agents).all()
-    assert list(rounds.columns[-3:]) == ["size", "radius", "noise"]
+    assert list(rounds.columns[-5:]) == ["size", "radius", "noise", "width", "height"]
     assert (rounds.groupby("run")["size"].nunique() == 1).all()
     assert list(rounds.groupby("run")["size"].first()) == list(rows["size"])
 
