@@ -15,6 +15,7 @@
 #include "model/settings.h"
 #include "model/model_state.h"
 #include "model/structure.h"
+#include "platform/atomic_file.h"
 #include "platform/command_line.h"
 #include "platform/number_text.h"
 #include "platform/random.h"
@@ -655,6 +656,22 @@ PYBIND11_MODULE(_tavrel, module)
                [](const std::string& path, std::int64_t run) { return ReplayRun(sweep::ReadReplayRow(path, run)); },
                py::arg("path"), py::arg("run"),
                "Plays run number run (1 ..) of a results file: (result, the row's fingerprint).");
+    module.def(
+        "write_file",
+        [](const std::string& path, const py::bytes& bytes) {
+            const std::string data = bytes;
+            std::optional<std::string> error;
+            {
+                py::gil_scoped_release release;
+                error = platform::WriteWholeFile(path, data);
+            }
+            if (error) {
+                PyErr_SetString(PyExc_OSError, error->c_str());
+                throw py::error_already_set();
+            }
+        },
+        py::arg("path"), py::arg("bytes"),
+        "Writes a whole file through the program's atomic writer (OSError with its message).");
     module.def("results_columns", &ResultsColumns, py::arg("world") = false,
                "The columns of a sweep's results file, without structure; with world, its world columns.");
     module.def("setting_text", &SettingText, py::arg("option"), py::arg("text"),

@@ -23,16 +23,19 @@ table (round 0's changes, a distribution the dims do not use) is pandas' <NA>.
 
 # The package by concern: options (keywords to the programs' option words), runs (runs,
 # stepped runs, replays, structure), tables (sweeps and their files), pictures (maps and
-# matplotlib figures) and display (a run in a notebook, its script in slider.js). NumPy
+# matplotlib figures), display (a run in a notebook, its script in slider.js) and files
+# (histories and masks). NumPy
 # is imported here, before any thread can ask for an array.
 import numpy  # noqa: F401
 
 from . import _tavrel  # noqa: F401
 from .display import run_html
+from .files import read_history, read_mask, write_history, write_mask
 from .options import CHOICES
 from .pictures import STRATEGY_COLOURS, map_picture
 from .runs import Model, RunResult, replay, run, structure
 from .tables import read_sweep_csv, sweep, write_sweep_csv
 
 __all__ = ["run", "Model", "RunResult", "sweep", "structure", "replay", "read_sweep_csv", "CHOICES",
-           "map_picture", "STRATEGY_COLOURS", "write_sweep_csv"]
+           "map_picture", "STRATEGY_COLOURS", "write_sweep_csv", "read_history", "write_history", "read_mask",
+           "write_mask"]

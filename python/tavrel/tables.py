@@ -4,7 +4,6 @@ pandas and written back byte for byte."""
 import io
 import os
 import re
-import tempfile
 
 import numpy as np
 
@@ -139,21 +138,7 @@ def write_sweep_csv(table, path):
                 text = _tavrel.fixed_text(float(value), 4)
             fields.append(text)
         lines.append(",".join(fields))
-    path = os.fspath(path)
-    folder = os.path.dirname(os.path.abspath(path))
-    descriptor, temporary = tempfile.mkstemp(dir=folder, prefix=".tavrel-", suffix=".csv")
-    try:
-        with os.fdopen(descriptor, "w", encoding="utf-8", newline="\n") as file:
-            file.write("\n".join(lines) + "\n")
-            file.flush()
-            os.fsync(file.fileno())
-        mask = os.umask(0)
-        os.umask(mask)
-        os.chmod(temporary, 0o666 & ~mask)
-        os.replace(temporary, path)
-    except BaseException:
-        os.unlink(temporary)
-        raise
+    _tavrel.write_file(os.fspath(path), ("\n".join(lines) + "\n").encode("utf-8"))
 
 
 def _field_text(value):
