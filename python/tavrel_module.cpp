@@ -167,8 +167,9 @@ class SteppedRun {
 public:
     // A run of the runner's option words; grid (a population in place of the set-up's
     // draws) and fixed (agents that never decide) are None or H x W arrays.
-    SteppedRun(const std::vector<std::string>& words, const py::object& grid, const py::object& fixed)
-        : State(std::make_unique<run::RunState>())
+    // keep: which rounds' grids a result gives, every keep-th (and the last); 0 none.
+    SteppedRun(const std::vector<std::string>& words, const py::object& grid, const py::object& fixed, int keep = 1)
+        : State(std::make_unique<run::RunState>()), KeepEvery(keep)
     {
         const RunArgs args = ParseRunArgs(words);
         if (std::optional<std::string> problem = model::SettingsProblem(args.Choice))
@@ -342,7 +343,13 @@ private:
         py::array_t<std::int64_t> changes(rounds);
         py::array_t<std::int64_t> counts({rounds, k});
         const model::World& world = History.World();
-        py::array_t<std::uint8_t> grids({rounds, world.Height, world.Width});
+        std::vector<std::int64_t> kept;
+        for (int r = 0; KeepEvery > 0 && r < rounds; ++r)
+            if (r % KeepEvery == 0 || r == rounds - 1)
+                kept.push_back(r);
+        const auto keptCount = static_cast<py::ssize_t>(kept.size());
+        py::array_t<std::uint8_t> grids({keptCount, static_cast<py::ssize_t>(world.Height),
+                                         static_cast<py::ssize_t>(world.Width)});
         auto e = entropy.mutable_unchecked<1>();
         auto c = changes.mutable_unchecked<1>();
         auto n = counts.mutable_unchecked<2>();
@@ -353,8 +360,10 @@ private:
             c(r) = figures.Changes.value_or(0);
             for (int s = 1; s <= k; ++s)
                 n(r, s - 1) = figures.Counts[static_cast<std::size_t>(s)];
-            const std::span<const std::uint8_t> view = History.Cells(r);
-            std::memcpy(g + static_cast<std::size_t>(r) * view.size(), view.data(), view.size());
+        }
+        for (std::size_t i = 0; i < kept.size(); ++i) {
+            const std::span<const std::uint8_t> view = History.Cells(static_cast<int>(kept[i]));
+            std::memcpy(g + i * view.size(), view.data(), view.size());
         }
         py::dict result;
         result["seed"] = History.Seed();
@@ -366,6 +375,7 @@ private:
         result["changes"] = changes;
         result["counts"] = counts;
         result["grids"] = grids;
+        result["grid_rounds"] = py::array_t<std::int64_t>(keptCount, kept.data());
         result["choices"] = ChoiceTextsHeld();
         result["summary"] = Summary();
         return result;
@@ -422,6 +432,7 @@ private:
     run::RunHistory History;
     std::optional<run::RoundStepper> Stepper;
     std::mutex Busy;
+    int KeepEvery = 1;
 };
 
 // A sweep as `tavrel sweep` plays it with these words: the CSV text it would write
@@ -617,8 +628,8 @@ PYBIND11_MODULE(_tavrel, module)
     py::detail::npy_api::get();
 
     py::class_<SteppedRun>(module, "SteppedRun")
-        .def(py::init<const std::vector<std::string>&, const py::object&, const py::object&>(), py::arg("words"),
-             py::arg("grid") = py::none(), py::arg("fixed") = py::none())
+        .def(py::init<const std::vector<std::string>&, const py::object&, const py::object&, int>(), py::arg("words"),
+             py::arg("grid") = py::none(), py::arg("fixed") = py::none(), py::arg("keep") = 1)
         .def("step", &SteppedRun::Step)
         .def("set_cells", &SteppedRun::SetCells, py::arg("cells"), py::arg("strategy") = py::none())
         .def("run", &SteppedRun::Run)
@@ -634,10 +645,10 @@ PYBIND11_MODULE(_tavrel, module)
 
     module.def(
         "play",
-        [](const std::vector<std::string>& words, const py::object& grid, const py::object& fixed) {
-            return SteppedRun(words, grid, fixed).Run();
+        [](const std::vector<std::string>& words, const py::object& grid, const py::object& fixed, int keep) {
+            return SteppedRun(words, grid, fixed, keep).Run();
         },
-        py::arg("words"), py::arg("grid") = py::none(), py::arg("fixed") = py::none(),
+        py::arg("words"), py::arg("grid") = py::none(), py::arg("fixed") = py::none(), py::arg("keep") = 1,
         "One whole run with the runner's option words (and a given population and fixed agents,\n"
         "H x W arrays or None); its result as a dict.");
     module.def("sweep", &Sweep, py::arg("words"), py::arg("progress") = py::none(), py::arg("per_round") = false,

@@ -87,13 +87,38 @@ def _chart_svg(counts, entropy, width=420, height=230):
 # The slider's script: draws round k of the packed grids (see _packed_grids) on the
 
 
+# The most cells of grids one display carries (about 5 MB of page): beyond it only
+# every step-th of the run's kept grids goes in, and the display says so.
+DISPLAY_CELLS = 10_000_000
+
+
+def _shown_grids(result):
+    """(grids, their rounds, a note) of what a display carries: the kept grids, thinned
+    to DISPLAY_CELLS with the last kept, and what the map shows when not every round."""
+    grids, kept = result.grids, np.asarray(result.grid_rounds)
+    rounds = result.rounds_played + 1
+    cells = grids[0].size if len(grids) else 0
+    step = max(1, -(-len(kept) * cells // DISPLAY_CELLS))
+    if step > 1:
+        chosen = np.unique(np.append(np.arange(0, len(kept), step), len(kept) - 1))
+        grids, kept = grids[chosen], kept[chosen]
+    if len(kept) == rounds:
+        return grids, kept, ""
+    if len(kept) == 0:
+        return grids, kept, "no round's grid kept (keep=\"none\")"
+    thinned = f", one in {step} of those kept, to stay under {DISPLAY_CELLS:,} cells" if step > 1 else ""
+    return grids, kept, (f"grids of {len(kept)} of {rounds} rounds{thinned}: "
+                         "the map shows the latest at or before the round chosen")
+
+
 def run_html(result, width=420):
     """A run as one self-contained HTML fragment: its map and whole-run chart, a round
-    slider and a play button, every round's grid inside (see _packed_grids). The
-    elements carry an id of their own, so that any number of runs can be shown on one
-    page; data-run on the outer element tells the run's seed and choices."""
-    grids = result.grids
-    rounds = grids.shape[0] - 1
+    slider and a play button, the run's grids inside (see _packed_grids; beyond
+    DISPLAY_CELLS cells only some, which it says). The elements carry an id of their
+    own, so that any number of runs can be shown on one page; data-run on the outer
+    element tells the run's seed and choices."""
+    grids, kept, note = _shown_grids(result)
+    rounds = result.rounds_played
     height, width_cells = grids.shape[1], grids.shape[2]
     element = f"tavrel-{uuid.uuid4().hex}"
     data = {
@@ -101,6 +126,7 @@ def run_html(result, width=420):
         "layout": list(_map_layout(grids.shape[1:])),
         "colours": [list(c) for c in STRATEGY_COLOURS],
         "grids": base64.b64encode(_packed_grids(grids)).decode("ascii"),
+        "kept": [int(k) for k in kept],
         "counts": result.counts.tolist(),
         "changes": [int(c) for c in result.changes],
         "entropy": [_tavrel.fixed_text(e, 4) for e in result.entropy],
@@ -117,7 +143,8 @@ def run_html(result, width=420):
         f'<div>{html.escape(title)}: {rounds} rounds, {html.escape(ending)}, fingerprint {result.fingerprint}</div>'
         '<div style="display:flex;gap:12px;align-items:flex-start">'
         f'<div><canvas width="{MAP_SIDE}" height="{MAP_SIDE}" style="image-rendering:pixelated"></canvas>'
-        f'<div>{html.escape(_map_caption(grids.shape[1:]))}</div></div>'
+        f'<div>{html.escape(_map_caption(grids.shape[1:]))}</div>'
+        f'<div class="tavrel-note" style="max-width:{MAP_SIDE}px">{html.escape(note)}</div></div>'
         f"{_chart_svg(result.counts, result.entropy, width)}</div>"
         '<div><button type="button" title="play">\u25b6</button> '
         f'<input type="range" min="0" max="{rounds}" value="{rounds}" step="1" style="width:300px"> '

@@ -87,6 +87,9 @@ def write_history(run, path):
     if isinstance(run, Model):
         run = run.result()
     grids = np.asarray(run.grids, dtype=np.uint8)
+    if grids.shape[0] != run.rounds_played + 1:
+        raise ValueError(f"tavrel.write_history: the run kept the grids of {grids.shape[0]} of its "
+                         f"{run.rounds_played + 1} rounds; a history holds every round's (keep=\"all\")")
     strategies = run.counts.shape[1]
     lines = [",".join(["round", "changes", "entropy"] + [f"count{s + 1}" for s in range(strategies)] + ["grid"])]
     for k in range(grids.shape[0]):

@@ -2,6 +2,7 @@
 sweep's option words, so that values, defaults and messages are the programs' own."""
 
 import math
+import operator
 
 import numpy as np
 
@@ -99,3 +100,18 @@ def _sweep_words(replicates, base_seed, jobs, task_index, task_count, choices):
         if not _is_missing(value):
             words += [f"--{option}", _value_text(option, value)]
     return words
+
+
+def _keep_every(keep):
+    """keep="all" (1), "none" (0) or K (every K-th round's grid, and the last) as the
+    core's whole number."""
+    if isinstance(keep, str) and keep in ("all", "none"):
+        return 1 if keep == "all" else 0
+    try:
+        every = None if isinstance(keep, (bool, np.bool_)) else operator.index(keep)
+    except TypeError:
+        every = None
+    if every is None or not 1 <= every <= 2 ** 31 - 1:
+        raise ValueError(f"tavrel: keep: {keep!r} is not allowed; give \"all\", \"none\" or a whole number "
+                         "K 1 or more (the grid of every K-th round and of the last)")
+    return every

@@ -86,7 +86,7 @@ def _figure(result, k):
     # Out of pyplot's keeping: the caller shows, saves or animates the figure; a notebook
     # would otherwise show it a second time at the end of the cell.
     plt.close(figure)
-    image = map_axes.imshow(map_picture(result.grids[k]), interpolation="nearest")
+    image = map_axes.imshow(map_picture(result.grids[_grid_index(result, k)]), interpolation="nearest")
     map_axes.set_axis_off()
     map_axes.set_title(_map_caption(result.grids.shape[1:]), fontsize="small")
     cursor = _draw_chart(chart_axes, result.counts, result.entropy)
@@ -101,7 +101,17 @@ def _round_title(result, k):
 
 def _check_round(result, k):
     k = operator.index(k)
-    last = result.grids.shape[0] - 1
+    last = result.rounds_played
     if not -last - 1 <= k <= last:
         raise IndexError(f"round {k} is not in the run: rounds 0 .. {last}")
     return k % (last + 1)
+
+
+def _grid_index(result, k):
+    """Where round k's grid is in result.grids; ValueError when the run did not keep it."""
+    at = int(np.searchsorted(result.grid_rounds, k))
+    if at == len(result.grid_rounds) or result.grid_rounds[at] != k:
+        kept = "no round's grid" if len(result.grid_rounds) == 0 else \
+            f"the grids of {len(result.grid_rounds)} rounds ({', '.join(map(str, result.grid_rounds[:3]))}, ...)"
+        raise ValueError(f"round {k}'s grid was not kept: the run keeps {kept}; play it with keep=\"all\"")
+    return at

@@ -10,19 +10,21 @@ import numpy as np
 
 from . import _tavrel
 from .display import run_html
-from .options import _words
+from .options import _keep_every, _words
 from .pictures import _check_round, _figure, _round_title, map_picture
 from .tables import _field_text
 
 
 class RunResult:
     """One run: seed, rounds_played, end_rule, log, fingerprint, and per round (0 is
-    the set-up) entropy, changes, counts and grids (rounds x height x width) as NumPy
-    arrays; clusters, largest,
-    interface and clusters_per_strategy, counted from the grids when first asked for
-    (see structure()); summary() once the run has ended. A notebook shows it as its
+    the set-up) entropy, changes, counts, and grids (kept rounds x height x width) of the
+    rounds grid_rounds names (every round unless the run kept fewer: keep=) as NumPy
+    arrays; clusters, largest, interface and clusters_per_strategy of the kept rounds,
+    counted from the grids when first asked for (see structure()); summary() once the
+    run has ended. A notebook shows it as its
     map and whole-run chart with a round slider (one self-contained piece of HTML);
     show(k) and animate() draw the same with matplotlib."""
+
     def __init__(self, fields):
         self.seed = fields["seed"]
         self.rounds_played = fields["rounds_played"]
@@ -33,6 +35,8 @@ class RunResult:
         self.changes = fields["changes"]
         self.counts = fields["counts"]
         self.grids = fields["grids"]
+        rounds = fields["rounds_played"] + 1
+        self.grid_rounds = fields.get("grid_rounds", np.arange(rounds))
         self.choices = fields["choices"]
         self._summary = fields["summary"]
 
@@ -40,11 +44,11 @@ class RunResult:
     def _structures(self):
         return _tavrel.round_structures(self.grids, self.counts.shape[1])
 
-    clusters = property(lambda self: self._structures[0], doc="clusters of every round, (N+1,)")
-    largest = property(lambda self: self._structures[1], doc="agents in the largest cluster, (N+1,)")
+    clusters = property(lambda self: self._structures[0], doc="clusters of every kept round, (G,)")
+    largest = property(lambda self: self._structures[1], doc="agents in the largest cluster, (G,)")
     interface = property(lambda self: self._structures[2],
-                         doc="share of the agent and right or lower neighbour pairs that differ, (N+1,)")
-    clusters_per_strategy = property(lambda self: self._structures[3], doc="(N+1, K)")
+                         doc="share of the agent and right or lower neighbour pairs that differ, (G,)")
+    clusters_per_strategy = property(lambda self: self._structures[3], doc="(G, K)")
 
     def summary(self):
         """The run's summary as a dict, equal to the JSON of `tavrel --summary` for the
@@ -78,7 +82,7 @@ class RunResult:
         """A matplotlib Figure of round k (default: the last; negative counts from the
         end): the map as the runner's --map-png draws it, and the whole-run chart with
         round k marked."""
-        k = self.grids.shape[0] - 1 if k is None else _check_round(self, k)
+        k = self.rounds_played if k is None else _check_round(self, k)
         figure, _, _, title = _figure(self, k)
         title.set_text(_round_title(self, k))
         return figure
@@ -89,15 +93,16 @@ class RunResult:
         IPython.display.HTML(anim.to_jshtml()) plays it."""
         from matplotlib.animation import FuncAnimation
 
-        figure, image, cursor, title = _figure(self, 0)
+        figure, image, cursor, title = _figure(self, int(self.grid_rounds[0]))
 
-        def frame(k):
-            image.set_data(map_picture(self.grids[k]))
+        def frame(i):
+            k = int(self.grid_rounds[i])
+            image.set_data(map_picture(self.grids[i]))
             cursor.set_xdata([k, k])
             title.set_text(_round_title(self, k))
             return image, cursor, title
 
-        return FuncAnimation(figure, frame, frames=self.grids.shape[0], interval=interval)
+        return FuncAnimation(figure, frame, frames=len(self.grid_rounds), interval=interval)
 
     def __repr__(self):
         return (f"RunResult(seed={self.seed}, rounds_played={self.rounds_played}, "
@@ -105,25 +110,28 @@ class RunResult:
 
 
 def run(rounds=None, dims=None, dist1=None, dist2=None, distance_par=None, impact=None, threshold=None,
-        seed=None, size=None, radius=None, noise=None, grid=None, fixed=None):
+        seed=None, size=None, radius=None, noise=None, grid=None, fixed=None, keep="all"):
     """Plays one run to its end; seed=None draws one from the clock (result.seed tells it).
     size is N (N x N) or (W, H); grid, an H x W array of strategies, replaces the set-up's
     population (the set-up still draws it); fixed, an H x W array of 0 and 1 (or
-    booleans), marks the agents that never decide. A bad value raises ValueError with
-    the runner's message or naming the keyword."""
+    booleans), marks the agents that never decide. keep="all" gives every round's grid,
+    keep=K those of rounds 0, K, 2K, ... and the last (result.grid_rounds), keep="none"
+    none: the figures of every round stay. A bad value raises ValueError with the
+    runner's message or naming the keyword."""
     choices = dict(rounds=rounds, dims=dims, dist1=dist1, dist2=dist2, distance_par=distance_par,
                    impact=impact, threshold=threshold, size=size, radius=radius, noise=noise)
-    return RunResult(_tavrel.play(_words(choices, seed), grid, fixed))
+    return RunResult(_tavrel.play(_words(choices, seed), grid, fixed, _keep_every(keep)))
 
 
 class Model:
     """A run played round by round. Round 0 (the set-up) is in place after construction;
     step() plays one round and returns its changes; run() plays to the end and returns
     what tavrel.run returns for the same seed and choices. grid and fixed as for
-    tavrel.run; set_cells() changes agents between rounds. A notebook shows it as its
+    tavrel.run, keep as tavrel.run's for its results; set_cells() changes agents between rounds. A notebook shows it as its
     run so far (see RunResult)."""
-    def __init__(self, seed=None, grid=None, fixed=None, **choices):
-        self._run = _tavrel.SteppedRun(_words(choices, seed), grid, fixed)
+
+    def __init__(self, seed=None, grid=None, fixed=None, keep="all", **choices):
+        self._run = _tavrel.SteppedRun(_words(choices, seed), grid, fixed, _keep_every(keep))
 
     seed = property(lambda self: self._run.seed)
     round = property(lambda self: self._run.round)

@@ -18,10 +18,18 @@
     const bit = 3 * i, at = bit >> 3;
     return ((bytes[at] | (bytes[at + 1] << 8)) >> (bit & 7)) & 7;
   }
+  // The grid shown at round k: the latest one inside at or before it (every round's
+  // where the run kept them all); -1 when there is none.
+  function gridAt(k) {
+    let i = -1;
+    while (i + 1 < data.kept.length && data.kept[i + 1] <= k) ++i;
+    return i;
+  }
   function show(k) {
+    const g = gridAt(k);
     for (let y = 0; y < H; y += step)
       for (let x = 0; x < W; x += step) {
-        const c = colours[value(k * area + y * W + x)] || [0, 0, 0];
+        const c = g < 0 ? [0, 0, 0] : colours[value(g * area + y * W + x)] || [0, 0, 0];
         const top = (y / step) * cell, leftEdge = (x / step) * cell;
         for (let dy = 0; dy < cell; ++dy)
           for (let dx = 0; dx < cell; ++dx) {

@@ -111,4 +111,6 @@ def test_a_file_that_cannot_be_written_leaves_nothing(tmp_path):
         tavrel.write_mask(MASK, tmp_path / "folder")
     with pytest.raises(ValueError, match="an H x W array of 0 and 1"):
         tavrel.write_mask(np.full((2, 2), 2), tmp_path / "mask.txt")
+    with pytest.raises(ValueError, match="kept the grids of 2 of its 6 rounds"):
+        tavrel.write_history(tavrel.run(seed=1, rounds=5, noise=0.1, keep=5), tmp_path / "h.csv")
     assert sorted(p.name for p in tmp_path.iterdir()) == ["folder"]

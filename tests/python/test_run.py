@@ -268,3 +268,52 @@ def test_in_a_child_process(name):
     done = subprocess.run([sys.executable, "-c", script], capture_output=True, text=True, timeout=120)
     assert done.returncode == 0, done.stderr[-2000:]
     assert done.stdout.strip() == expected.strip()
+
+
+# keep= thins the grids a result carries, never its figures or its run.
+@pytest.mark.parametrize("keep, kept", [("all", list(range(24))), (5, [0, 5, 10, 15, 20, 23]), (23, [0, 23]),
+                                        (1000, [0, 23]), ("none", [])],
+                         ids=["all", "every_fifth_and_the_last", "first_and_last", "beyond_the_run", "none"])
+@pytest.mark.parametrize("entry", ["run", "Model"])
+def test_keep_gives_the_grids_of_every_kth_round(keep, kept, entry):
+    choices = dict(seed=3, rounds=23, noise=0.1)
+    full = tavrel.run(**choices)
+    played = tavrel.run(keep=keep, **choices) if entry == "run" else tavrel.Model(keep=keep, **choices).run()
+    assert list(played.grid_rounds) == kept and played.grids.shape == (len(kept), 50, 50)
+    np.testing.assert_array_equal(played.grids, full.grids[kept])
+    np.testing.assert_array_equal(played.counts, full.counts)
+    assert played.fingerprint == full.fingerprint and played.summary() == full.summary()
+    np.testing.assert_array_equal(played.clusters, full.clusters[kept])
+    if kept:
+        played.show(kept[-1])
+    if 22 not in kept:
+        with pytest.raises(ValueError, match="grid was not kept"):
+            played.show(22)
+
+
+@pytest.mark.parametrize("keep", [0, -2, "some", True, 2.5, 2 ** 40])
+def test_keep_refuses_what_is_not_all_none_or_k(keep):
+    with pytest.raises(ValueError, match=r"^tavrel: keep: .* is not allowed; give \"all\", \"none\" or a whole number"):
+        tavrel.run(seed=1, rounds=2, keep=keep)
+
+
+def test_the_display_thins_its_grids_beyond_its_limit_and_says_so(monkeypatch):
+    import base64
+    import html
+    import json
+    import re
+
+    played = tavrel.run(seed=3, rounds=23, noise=0.1, keep=2)
+    monkeypatch.setattr(tavrel.display, "DISPLAY_CELLS", 5 * 2500)
+    page = played._repr_html_()
+    data = json.loads(re.search(r'<script type="application/json">(.*?)</script>', page).group(1))
+    assert data["kept"] == [0, 6, 12, 18, 23]
+    packed = np.frombuffer(base64.b64decode(data["grids"]), dtype=np.uint8)
+    bits = np.unpackbits(packed, bitorder="little")[:3 * 5 * 2500].reshape(-1, 3)
+    cells = (bits * [1, 2, 4]).sum(axis=1).reshape(5, 50, 50)
+    np.testing.assert_array_equal(cells, played.grids[[0, 3, 6, 9, 12]])
+    note = html.unescape(re.search(r'class="tavrel-note"[^>]*>(.*?)</div>', page).group(1))
+    assert note.startswith("grids of 5 of 24 rounds, one in 3 of those kept")
+    assert 'max="23" value="23"' in page
+    monkeypatch.setattr(tavrel.display, "DISPLAY_CELLS", 10 ** 9)
+    assert re.search(r'class="tavrel-note"[^>]*></div>', tavrel.run(seed=3, rounds=23)._repr_html_())
