@@ -18,19 +18,29 @@ def _world_shape(cells, size, what):
         if isinstance(size, str):
             found = re.fullmatch(r"(\d+)(?:x(\d+))?", size)
             if not found:
-                raise ValueError(f"tavrel: {what}: size {size!r} is not N, \"WxH\" or (W, H)")
+                raise ValueError(f"tavrel.{what}: size {size!r} is not N, \"WxH\" or (W, H)")
             width, height = int(found[1]), int(found[2] or found[1])
         elif isinstance(size, tuple) and len(size) == 2:
             width, height = (int(side) for side in size)
         else:
             width = height = int(size)
         if width * height != cells:
-            raise ValueError(f"tavrel: {what}: {cells} agents are not a {width}x{height} world")
+            raise ValueError(f"tavrel.{what}: {cells} agents are not a {width}x{height} world")
         return height, width
     side = int(round(cells ** 0.5))
     if side * side != cells:
-        raise ValueError(f"tavrel: {what}: {cells} agents are no square world; give size=(W, H)")
+        raise ValueError(f"tavrel.{what}: {cells} agents are no square world; give size=(W, H)")
     return side, side
+
+
+def _text(path, reader):
+    with open(path, "rb") as file:
+        data = file.read()
+    try:
+        return data.decode("ascii")
+    except UnicodeDecodeError as error:
+        raise ValueError(f"tavrel.{reader}: {path}: byte {error.start + 1} is not a character of the file's "
+                         "form (digits, commas, spaces, line ends and the header's letters)") from None
 
 
 def read_history(path, size=None):
@@ -40,8 +50,7 @@ def read_history(path, size=None):
     does not say them. size gives the world's shape (N, "WxH" or (W, H)); without it the
     world is square. A file that is not a history raises ValueError naming the line."""
     path = os.fspath(path)
-    with open(path, encoding="utf-8", newline="") as file:
-        lines = file.read().split("\n")
+    lines = _text(path, "read_history").split("\n")
     if lines and lines[-1] == "":
         lines.pop()
     header = lines[0].rstrip("\r").split(",") if lines else []
@@ -107,8 +116,7 @@ def read_mask(path, size=None):
     the lines' when they are rows of one length, else size's (N, "WxH" or (W, H)), else
     a square."""
     path = os.fspath(path)
-    with open(path, encoding="utf-8") as file:
-        text = file.read()
+    text = _text(path, "read_mask")
     rows = [line for line in text.splitlines() if line.strip()]
     separated = re.search(r"[0-9.][ \t,]+[0-9+-]", text) is not None
     try:

@@ -114,3 +114,44 @@ def test_a_file_that_cannot_be_written_leaves_nothing(tmp_path):
     with pytest.raises(ValueError, match="kept the grids of 2 of its 6 rounds"):
         tavrel.write_history(tavrel.run(seed=1, rounds=5, noise=0.1, keep=5), tmp_path / "h.csv")
     assert sorted(p.name for p in tmp_path.iterdir()) == ["folder"]
+
+
+# The readers against damaged files, as the fuzz targets play the runner's: from the
+# fuzz corpus's histories and masks, seeded byte changes, insertions, deletions and
+# cuts. Each read either gives a result of the file's own shape or raises ValueError
+# in one line naming the reader; nothing else escapes.
+def _damaged(seed_bytes, rng):
+    data = bytearray(seed_bytes)
+    for _ in range(rng.integers(1, 4)):
+        kind, at = rng.integers(0, 4), int(rng.integers(0, len(data) + 1))
+        if kind == 0 and data:
+            data[min(at, len(data) - 1)] = int(rng.choice(list(b"0123456789,\r\n .-e\x00\xff")))
+        elif kind == 1:
+            data[at:at] = bytes(rng.choice(list(b"0159,\n\r x\x80"), size=int(rng.integers(1, 4))))
+        elif kind == 2:
+            del data[at:at + int(rng.integers(1, 5))]
+        else:
+            del data[at:]
+    return bytes(data)
+
+
+@pytest.mark.parametrize("reader, seed_file", [("read_history", "history"), ("read_history", "two-strategies-crlf"),
+                                               ("read_mask", "mask")])
+def test_damaged_files_give_a_result_or_one_line(reader, seed_file, tmp_path):
+    from conftest import SOURCE
+
+    seed_bytes = (SOURCE / "tests" / "fuzz" / "corpus" / "fuzz_history_file" / seed_file).read_bytes()
+    rng = np.random.default_rng(17)
+    path = tmp_path / "damaged"
+    for _ in range(300):
+        path.write_bytes(_damaged(seed_bytes, rng))
+        try:
+            result = tavrel.read_history(path, size=(4, 3)) if reader == "read_history" else tavrel.read_mask(path)
+        except ValueError as error:
+            assert str(error).startswith(f"tavrel.{reader}: ") and "\n" not in str(error), path.read_bytes()
+            continue
+        if reader == "read_mask":
+            assert result.dtype == bool and result.ndim == 2 and result.size > 0
+        else:
+            assert result.grids.shape[0] == len(result.entropy) == result.counts.shape[0]
+            assert result.grids.min() >= 1 and result.grids.max() <= result.counts.shape[1]
