@@ -182,22 +182,22 @@ CHILD = {
     # round, while the record grows (and moves) under them.
     "reader_thread_against_step": ("""
 import threading, tavrel
-m = tavrel.Model(seed=3, size=300, radius=2, noise=0.2, rounds=400)
+m = tavrel.Model(seed=3, size=400, radius=1, noise=0.2, rounds=400)
 stop, faults = threading.Event(), []
 def read():
     while not stop.is_set():
         r, grid, counts, result = m.round, m.grid, m.counts, m.result()
-        if grid.shape != (300, 300) or counts.sum() != 90000 or result.grids.shape[0] != result.counts.shape[0] \\
-                or (result.counts.sum(axis=1) != 90000).any() or m.entropy < 0 or m.finished or m.seed != 3:
+        if grid.shape != (400, 400) or counts.sum() != 160000 or result.grids.shape[0] != result.counts.shape[0] \\
+                or (result.counts.sum(axis=1) != 160000).any() or m.entropy < 0 or m.finished or m.seed != 3:
             faults.append(r)
         m.choices, m.end_rule
 readers = [threading.Thread(target=read) for _ in range(2)]
 for t in readers: t.start()
-for _ in range(120): m.step()
+for _ in range(80): m.step()
 stop.set()
 for t in readers: t.join()
 print("faults", len(faults), "round", m.round)
-""", "faults 0 round 120"),
+""", "faults 0 round 80"),
     # The first arrays of threads at once, straight after the extension's import, with
     # nothing having imported NumPy before it.
     "first_arrays_of_threads": ("""
