@@ -219,9 +219,9 @@ public:
         return State->Changes;
     }
 
-    // To the end, rounds played without the GIL. Signals are looked at between rounds,
-    // a tenth of a second apart at most, as a sweep does: Ctrl-C stops the run after
-    // a whole round with KeyboardInterrupt, and the run goes on from there if asked.
+    // To the end, rounds played without the GIL. Signals are looked at after the first
+    // round that ends a tenth of a second after the last look, as a sweep does: Ctrl-C
+    // stops the run between two rounds with KeyboardInterrupt; it goes on if asked.
     py::dict Run()
     {
         const std::unique_lock<std::mutex> guard = Lock();
