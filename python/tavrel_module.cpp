@@ -15,6 +15,7 @@
 #include "model/settings.h"
 #include "model/model_state.h"
 #include "model/structure.h"
+#include "platform/atomic_file.h"
 #include "platform/command_line.h"
 #include "platform/number_text.h"
 #include "platform/random.h"
@@ -87,6 +88,11 @@ RunArgs ParseRunArgs(const std::vector<std::string>& words)
     return args;
 }
 
+// An array's values as 64-bit whole numbers in C order. Unlike array_t::ensure, which
+// gives an empty array when the conversion fails, this raises the conversion's own
+// error: MemoryError where the copy does not fit.
+using WholeNumbers = py::array_t<std::int64_t, py::array::c_style | py::array::forcecast>;
+
 // An H x W array of whole numbers low .. high (or of booleans, as 0 and 1) from Python,
 // in agent order; ValueError naming the keyword otherwise. what names the values in
 // the message ("strategies", "mask values"), and note follows the allowed range.
@@ -98,11 +104,12 @@ std::vector<std::uint8_t> AgentArray(const py::handle& value, const char* keywor
                                " (height x width, as the run's grids)";
     py::array array;
     try {
-        array = py::array::ensure(value);
-    } catch (const py::error_already_set&) {
-    }
-    if (!array)
+        array = py::array(py::reinterpret_borrow<py::object>(value));
+    } catch (py::error_already_set& error) {
+        if (error.matches(PyExc_MemoryError))
+            throw;
         throw py::value_error(name + "an array of " + wanted + " is needed");
+    }
     const char kind = array.dtype().kind();
     if (kind != 'i' && kind != 'u' && kind != 'b')
         throw py::value_error(name + "an array of whole numbers is needed, not of " + std::string(py::str(array.dtype())));
@@ -113,7 +120,7 @@ std::vector<std::uint8_t> AgentArray(const py::handle& value, const char* keywor
         throw py::value_error(name + "an array of " + wanted + " is needed, not " +
                               (array.ndim() == 0 ? std::string("a single value") : shape));
     }
-    const auto cells = py::array_t<std::int64_t, py::array::c_style | py::array::forcecast>::ensure(array);
+    const WholeNumbers cells(array);
     std::vector<std::uint8_t> agents(static_cast<std::size_t>(world.AgentCount()));
     const std::int64_t* data = cells.data();
     for (std::size_t n = 0; n < agents.size(); ++n) {
@@ -125,6 +132,27 @@ std::vector<std::uint8_t> AgentArray(const py::handle& value, const char* keywor
         agents[n] = static_cast<std::uint8_t>(data[n]);
     }
     return agents;
+}
+
+// A Python whole number (int, NumPy's, anything with __index__) as a 64-bit one; -1
+// for anything else or one beyond 64 bits, which no count or strategy is.
+std::int64_t WholeNumberOf(const py::handle& value)
+{
+    PyObject* number = PyNumber_Index(value.ptr());
+    if (number == nullptr) {
+        if (PyErr_ExceptionMatches(PyExc_MemoryError))
+            throw py::error_already_set();
+        PyErr_Clear();
+        return -1;
+    }
+    int overflow = 0;
+    const long long result = PyLong_AsLongLongAndOverflow(number, &overflow);
+    Py_DECREF(number);
+    if (overflow != 0 || (result == -1 && PyErr_Occurred())) {
+        PyErr_Clear();
+        return -1;
+    }
+    return result;
 }
 
 // Keeps the log lines; the history keeps the rest.
@@ -139,8 +167,9 @@ class SteppedRun {
 public:
     // A run of the runner's option words; grid (a population in place of the set-up's
     // draws) and fixed (agents that never decide) are None or H x W arrays.
-    SteppedRun(const std::vector<std::string>& words, const py::object& grid, const py::object& fixed)
-        : State(std::make_unique<run::RunState>())
+    // keep: which rounds' grids a result gives, every keep-th (and the last); 0 none.
+    SteppedRun(const std::vector<std::string>& words, const py::object& grid, const py::object& fixed, int keep = 1)
+        : State(std::make_unique<run::RunState>()), KeepEvery(keep)
     {
         const RunArgs args = ParseRunArgs(words);
         if (std::optional<std::string> problem = model::SettingsProblem(args.Choice))
@@ -190,15 +219,32 @@ public:
         return State->Changes;
     }
 
+    // To the end, rounds played without the GIL. Signals are looked at after the first
+    // round that ends a tenth of a second after the last look, as a sweep does: Ctrl-C
+    // stops the run between two rounds with KeyboardInterrupt; it goes on if asked.
     py::dict Run()
     {
         const std::unique_lock<std::mutex> guard = Lock();
+        bool interrupted = false;
         {
             py::gil_scoped_release release;
-            while (!Stepper->Ended())
+            auto lastLook = std::chrono::steady_clock::now();
+            while (!Stepper->Ended()) {
                 Stepper->PlayRound();
+                const auto now = std::chrono::steady_clock::now();
+                if (now - lastLook >= std::chrono::milliseconds(100)) {
+                    lastLook = now;
+                    py::gil_scoped_acquire acquire;
+                    if (PyErr_CheckSignals() != 0) {
+                        interrupted = true;
+                        break;
+                    }
+                }
+            }
         }
-        return Result();
+        if (interrupted)
+            throw py::error_already_set();
+        return ResultHeld();
     }
 
     // An intervention between rounds: strategy into every agent of a 0/1 mask, or with
@@ -228,32 +274,28 @@ public:
         }
         const std::vector<std::uint8_t> mask =
             AgentArray(cells, "set_cells: cells", M->Torus(), 0, 1, "mask values");
-        const py::object number = py::module_::import("operator").attr("index");
-        std::int64_t s = 0;
-        try {
-            s = number(strategy).cast<std::int64_t>();
-        } catch (const py::error_already_set&) {
-            s = -1;
-        }
-        if (s < 1 || s > k || py::isinstance<py::bool_>(strategy))
+        const std::int64_t s = py::isinstance<py::bool_>(strategy) ? -1 : WholeNumberOf(strategy);
+        if (s < 1 || s > k)
             throw py::value_error("tavrel: set_cells: strategy " + std::string(py::repr(strategy)) +
                                   " is not a strategy; strategies run 1 .. " + std::to_string(k));
         run::Intervene(*State, *M, mask, static_cast<std::uint8_t>(s));
     }
 
-    int Round() const { return History.LastRound(); }
-    bool Finished() const { return Stepper->Ended(); }
-    py::object EndRule() const
+    // Every read takes the run's lock, so that a thread reading while another steps
+    // sees a whole round, and gives copies that stay valid after the next round.
+    int Round() { const auto guard = Lock(); return History.LastRound(); }
+    bool Finished() { const auto guard = Lock(); return Stepper->Ended(); }
+    py::object EndRule()
     {
-        if (!Stepper->Ended())
-            return py::none();
-        return py::str(run::EndRuleName(Stepper->Outcome().Rule));
+        const auto guard = Lock();
+        return EndRuleHeld();
     }
-    std::uint32_t Seed() const { return History.Seed(); }
-    double Entropy() const { return History.Round(History.LastRound()).Entropy; }
+    std::uint32_t Seed() { const auto guard = Lock(); return History.Seed(); }
+    double Entropy() { const auto guard = Lock(); return History.Round(History.LastRound()).Entropy; }
 
-    py::array_t<std::uint8_t> Grid() const
+    py::array_t<std::uint8_t> Grid()
     {
+        const auto guard = Lock();
         const model::World& world = History.World();
         py::array_t<std::uint8_t> grid({world.Height, world.Width});
         const std::span<const std::uint8_t> view = History.Cells(History.LastRound());
@@ -261,8 +303,9 @@ public:
         return grid;
     }
 
-    py::array_t<std::int64_t> Counts() const
+    py::array_t<std::int64_t> Counts()
     {
+        const auto guard = Lock();
         const int k = History.StrategyCount();
         py::array_t<std::int64_t> counts(k);
         const run::RoundFigures& figures = History.Round(History.LastRound());
@@ -272,7 +315,27 @@ public:
     }
 
     // Everything the run has shown and recorded so far.
-    py::dict Result() const
+    py::dict Result()
+    {
+        const auto guard = Lock();
+        return ResultHeld();
+    }
+
+    py::dict ChoiceTexts()
+    {
+        const auto guard = Lock();
+        return ChoiceTextsHeld();
+    }
+
+private:
+    py::object EndRuleHeld() const
+    {
+        if (!Stepper->Ended())
+            return py::none();
+        return py::str(run::EndRuleName(Stepper->Outcome().Rule));
+    }
+
+    py::dict ResultHeld() const
     {
         const int rounds = History.RoundCount();
         const int k = History.StrategyCount();
@@ -280,7 +343,13 @@ public:
         py::array_t<std::int64_t> changes(rounds);
         py::array_t<std::int64_t> counts({rounds, k});
         const model::World& world = History.World();
-        py::array_t<std::uint8_t> grids({rounds, world.Height, world.Width});
+        std::vector<std::int64_t> kept;
+        for (int r = 0; KeepEvery > 0 && r < rounds; ++r)
+            if (r % KeepEvery == 0 || r == rounds - 1)
+                kept.push_back(r);
+        const auto keptCount = static_cast<py::ssize_t>(kept.size());
+        py::array_t<std::uint8_t> grids({keptCount, static_cast<py::ssize_t>(world.Height),
+                                         static_cast<py::ssize_t>(world.Width)});
         auto e = entropy.mutable_unchecked<1>();
         auto c = changes.mutable_unchecked<1>();
         auto n = counts.mutable_unchecked<2>();
@@ -291,20 +360,23 @@ public:
             c(r) = figures.Changes.value_or(0);
             for (int s = 1; s <= k; ++s)
                 n(r, s - 1) = figures.Counts[static_cast<std::size_t>(s)];
-            const std::span<const std::uint8_t> view = History.Cells(r);
-            std::memcpy(g + static_cast<std::size_t>(r) * view.size(), view.data(), view.size());
+        }
+        for (std::size_t i = 0; i < kept.size(); ++i) {
+            const std::span<const std::uint8_t> view = History.Cells(static_cast<int>(kept[i]));
+            std::memcpy(g + i * view.size(), view.data(), view.size());
         }
         py::dict result;
         result["seed"] = History.Seed();
         result["rounds_played"] = History.LastRound();
-        result["end_rule"] = EndRule();
+        result["end_rule"] = EndRuleHeld();
         result["log"] = Display.Lines;
         result["fingerprint"] = run::FingerprintText(run::Fingerprint(*M));
         result["entropy"] = entropy;
         result["changes"] = changes;
         result["counts"] = counts;
         result["grids"] = grids;
-        result["choices"] = ChoiceTexts();
+        result["grid_rounds"] = py::array_t<std::int64_t>(keptCount, kept.data());
+        result["choices"] = ChoiceTextsHeld();
         result["summary"] = Summary();
         return result;
     }
@@ -336,7 +408,7 @@ public:
     // The option values of the run's choices, as the runner takes them; the world's
     // where it is not the default world; the temperature and the stop rules where they
     // are not the default.
-    py::dict ChoiceTexts() const
+    py::dict ChoiceTextsHeld() const
     {
         py::dict texts;
         const bool world = M->Torus() != model::World{};
@@ -348,7 +420,6 @@ public:
         return texts;
     }
 
-private:
     // The model's lock, waited for without the GIL: a thread holding it takes the GIL
     // back after its rounds, so one that held the GIL while it waited would wait forever.
     std::unique_lock<std::mutex> Lock()
@@ -364,6 +435,7 @@ private:
     run::RunHistory History;
     std::optional<run::RoundStepper> Stepper;
     std::mutex Busy;
+    int KeepEvery = 1;
 };
 
 // A sweep as `tavrel sweep` plays it with these words: the CSV text it would write
@@ -390,7 +462,7 @@ py::dict Structure(const py::array& grid, int strategies)
     if (grid.ndim() != 2 || (kind != 'i' && kind != 'u'))
         throw py::value_error("tavrel.structure: a 2-D array of integers is needed, not a " +
                               std::to_string(grid.ndim()) + "-D array of " + std::string(py::str(grid.dtype())));
-    const auto cells = py::array_t<std::int64_t, py::array::c_style | py::array::forcecast>::ensure(grid);
+    const WholeNumbers cells(py::reinterpret_borrow<py::object>(grid));
     const auto height = static_cast<int>(cells.shape(0)), width = static_cast<int>(cells.shape(1));
     const std::span<const std::int64_t> view(cells.data(), static_cast<std::size_t>(cells.size()));
     if (strategies < 0) {
@@ -552,10 +624,15 @@ std::string SettingText(const std::string& option, const std::string& text)
 PYBIND11_MODULE(_tavrel, module)
 {
     module.doc() = "The C++ core of tavrel: runs, stepped runs and sweeps";
+    // NumPy now, while the import lock makes this the only thread here: pybind11 looks
+    // NumPy up the first time an array is made, inside a function-local static, and two
+    // threads making their first arrays at once would wait on each other there.
+    py::module_::import("numpy");
+    py::detail::npy_api::get();
 
     py::class_<SteppedRun>(module, "SteppedRun")
-        .def(py::init<const std::vector<std::string>&, const py::object&, const py::object&>(), py::arg("words"),
-             py::arg("grid") = py::none(), py::arg("fixed") = py::none())
+        .def(py::init<const std::vector<std::string>&, const py::object&, const py::object&, int>(), py::arg("words"),
+             py::arg("grid") = py::none(), py::arg("fixed") = py::none(), py::arg("keep") = 1)
         .def("step", &SteppedRun::Step)
         .def("set_cells", &SteppedRun::SetCells, py::arg("cells"), py::arg("strategy") = py::none())
         .def("run", &SteppedRun::Run)
@@ -571,10 +648,10 @@ PYBIND11_MODULE(_tavrel, module)
 
     module.def(
         "play",
-        [](const std::vector<std::string>& words, const py::object& grid, const py::object& fixed) {
-            return SteppedRun(words, grid, fixed).Run();
+        [](const std::vector<std::string>& words, const py::object& grid, const py::object& fixed, int keep) {
+            return SteppedRun(words, grid, fixed, keep).Run();
         },
-        py::arg("words"), py::arg("grid") = py::none(), py::arg("fixed") = py::none(),
+        py::arg("words"), py::arg("grid") = py::none(), py::arg("fixed") = py::none(), py::arg("keep") = 1,
         "One whole run with the runner's option words (and a given population and fixed agents,\n"
         "H x W arrays or None); its result as a dict.");
     module.def("sweep", &Sweep, py::arg("words"), py::arg("progress") = py::none(), py::arg("per_round") = false,
@@ -593,6 +670,22 @@ PYBIND11_MODULE(_tavrel, module)
                [](const std::string& path, std::int64_t run) { return ReplayRun(sweep::ReadReplayRow(path, run)); },
                py::arg("path"), py::arg("run"),
                "Plays run number run (1 ..) of a results file: (result, the row's fingerprint).");
+    module.def(
+        "write_file",
+        [](const std::string& path, const py::bytes& bytes) {
+            const std::string data = bytes;
+            std::optional<std::string> error;
+            {
+                py::gil_scoped_release release;
+                error = platform::WriteWholeFile(path, data);
+            }
+            if (error) {
+                PyErr_SetString(PyExc_OSError, error->c_str());
+                throw py::error_already_set();
+            }
+        },
+        py::arg("path"), py::arg("bytes"),
+        "Writes a whole file through the program's atomic writer (OSError with its message).");
     module.def("results_columns", &ResultsColumns, py::arg("world") = false,
                "The columns of a sweep's results file, without structure; with world, its world columns.");
     module.def("setting_text", &SettingText, py::arg("option"), py::arg("text"),

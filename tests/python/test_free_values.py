@@ -2,6 +2,7 @@
 values, refusals, and items written as numbers playing, seeding and reading as the
 items do."""
 
+import numpy as np
 import pandas as pd
 import pytest
 
@@ -107,3 +108,77 @@ def test_a_free_threshold_between_items_plays_between_them():
     high = tavrel.run(threshold=10, seed=6, rounds=50)
     assert high.changes[1:].sum() == 0 and high.end_rule == "stable"
     assert low.changes[1:].sum() > 0
+
+
+# Values as NumPy and pandas hand them out, beside the plain values they stand for:
+# the same run, and the same refusal with the same message.
+NUMPY_VALUES = {
+    "int64_seed_and_rounds": (dict(seed=np.int64(5), rounds=np.int64(10)), dict(seed=5, rounds=10)),
+    "unsigned_and_0d_array": (dict(seed=np.uint32(7), radius=np.array(3), size=np.int16(20)),
+                              dict(seed=7, radius=3, size=20)),
+    "float32_noise_is_its_decimal": (dict(seed=2, rounds=20, noise=np.float32(0.01), threshold=np.float32(0.3)),
+                                     dict(seed=2, rounds=20, noise="0.01", threshold="0.3")),
+    "float64_and_a_sum_off_by_rounding": (dict(seed=3, rounds=20, threshold=np.float64(0.1) + 0.2),
+                                          dict(seed=3, rounds=20, threshold="0.3")),
+    "small_float_written_positionally": (dict(seed=3, rounds=20, noise=1e-05), dict(seed=3, rounds=20, noise="0.00001")),
+    "numpy_text_and_size_pair": (dict(seed=4, rounds=20, impact=np.str_("sqrt"), size=(np.int64(30), np.uint8(20)), radius=np.int32(4)),
+                                 dict(seed=4, rounds=20, impact="sqrt", size="30x20", radius=4)),
+    "pandas_missing_is_left_out": (dict(seed=4, rounds=20, dist2=pd.NA), dict(seed=4, rounds=20)),
+}
+
+
+@pytest.mark.parametrize("name", NUMPY_VALUES)
+def test_numpy_and_pandas_values_play_as_plain_ones(name):
+    given, plain = NUMPY_VALUES[name]
+    expected = tavrel.run(**plain)
+    played = tavrel.run(**given)
+    assert (played.choices, played.seed, played.fingerprint) == (expected.choices, expected.seed, expected.fingerprint)
+    model = tavrel.Model(**given)
+    assert model.run().fingerprint == expected.fingerprint
+
+
+@pytest.mark.parametrize("given, plain", [
+    (dict(rounds=np.float64(10.0)), dict(rounds=10.0)),  # a whole number as a float stays refused
+    (dict(rounds=np.float32(2.5)), dict(rounds=2.5)),
+    (dict(threshold=np.float64(1e-7)), dict(threshold=1e-7)),
+    (dict(noise=np.float32(1.5)), dict(noise=1.5)),
+    (dict(seed=np.int64(-1)), dict(seed=-1)),
+], ids=["whole_float", "float32_rounds", "seven_decimals", "noise_above_one", "negative_seed"])
+def test_numpy_values_are_refused_as_plain_ones(given, plain):
+    with pytest.raises(ValueError) as plain_error:
+        tavrel.run(**plain)
+    with pytest.raises(ValueError) as numpy_error:
+        tavrel.run(**given)
+    assert str(numpy_error.value) == str(plain_error.value)
+
+
+@pytest.mark.parametrize("value", [np.bool_(True), np.array([1, 2]), np.ones((2, 2)), pd.Series([5])],
+                         ids=["numpy_bool", "array", "2d_array", "series"])
+def test_what_is_not_one_value_is_refused_naming_the_keyword(value):
+    with pytest.raises(ValueError, match=r"^tavrel: --rounds: .* is not allowed; give the value as text or as a number"):
+        tavrel.run(rounds=value)
+
+
+def test_a_sweep_takes_numpy_ranges_and_a_tables_values():
+    text = tavrel.sweep(rounds=30, threshold="0:1:0.1", noise="0.01,0.02", replicates=1, base_seed=9, jobs=2)
+    arrays = tavrel.sweep(rounds=np.int64(30), threshold=np.arange(0, 1.05, 0.1),
+                          noise=np.linspace(0.01, 0.02, 2, dtype=np.float32), replicates=np.int64(1),
+                          base_seed=np.uint32(9), jobs=np.int8(2))
+    pd.testing.assert_frame_equal(arrays, text)
+    # A row's values straight from the table play its run.
+    row = text.iloc[7]
+    again = tavrel.run(seed=row["seed"], rounds=row["rounds"], threshold=row["threshold"], noise=row["noise"],
+                       size=row["size"], radius=row["radius"], dims=row["dims"], dist2=row["dist2"],
+                       impact=row["impact"], distance_par=row["distance-par"])
+    assert again.fingerprint == row["fingerprint"]
+    # A pandas Series of values is a list as well.
+    series = tavrel.sweep(rounds=30, threshold=text["threshold"].drop_duplicates(), noise=pd.Series([0.01, 0.02]),
+                          replicates=1, base_seed=9, jobs=2)
+    pd.testing.assert_frame_equal(series, text)
+
+
+def test_structure_takes_a_numpy_count_of_strategies():
+    grid = np.array([[1, 2], [3, 1]])
+    assert tavrel.structure(grid, np.int64(4)) == tavrel.structure(grid, 4)
+    with pytest.raises(ValueError, match="is not a whole number 0 or more"):
+        tavrel.structure(grid, np.float64(2.0))

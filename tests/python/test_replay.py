@@ -58,7 +58,8 @@ def _with(column, value):
     ("{results}:3", ValueError, ["has no row of run 3"]),
     ("{results}:0", ValueError, ["FILE:RUN"]),
     ("{results}.missing:1", ValueError, ["results.csv.missing"]),
-], ids=["threshold", "dims", "gap", "column", "fingerprint", "no-run", "run-0", "no-file"])
+    ("{results}:99999999999999999999999", ValueError, ["run 99999999999999999999999", "give a run number 1 .. "]),
+], ids=["threshold", "dims", "gap", "column", "fingerprint", "no-run", "run-0", "no-file", "run-beyond-64-bits"])
 def test_bad_rows_are_refused(results, change, error, words):
     row = pd.read_csv(results, dtype={"fingerprint": str}).iloc[1]
     with pytest.raises(error) as raised:

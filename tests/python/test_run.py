@@ -173,3 +173,147 @@ def test_threads_sharing_a_model_take_turns():
     assert done.returncode == 0, done.stderr
     steps, rounds = map(int, done.stdout.split())
     assert steps == rounds > 0, "every step played once, in turn"
+
+
+# Threads, Ctrl-C and memory in a child process with a time limit, so that a hang or a
+# crash fails its row. Each script prints one line that the row expects.
+CHILD = {
+    # Reader threads against step(): whole rounds, and copies that outlive the next
+    # round, while the record grows (and moves) under them.
+    "reader_thread_against_step": ("""
+import threading, tavrel
+m = tavrel.Model(seed=3, size=400, radius=1, noise=0.2, rounds=400)
+stop, faults = threading.Event(), []
+def read():
+    while not stop.is_set():
+        r, grid, counts, result = m.round, m.grid, m.counts, m.result()
+        if grid.shape != (400, 400) or counts.sum() != 160000 or result.grids.shape[0] != result.counts.shape[0] \\
+                or (result.counts.sum(axis=1) != 160000).any() or m.entropy < 0 or m.finished or m.seed != 3:
+            faults.append(r)
+        m.choices, m.end_rule
+readers = [threading.Thread(target=read) for _ in range(2)]
+for t in readers: t.start()
+for _ in range(80): m.step()
+stop.set()
+for t in readers: t.join()
+print("faults", len(faults), "round", m.round)
+""", "faults 0 round 80"),
+    # The first arrays of threads at once, straight after the extension's import, with
+    # nothing having imported NumPy before it.
+    "first_arrays_of_threads": ("""
+import importlib.util, pathlib, sys, threading
+folder = importlib.util.find_spec("tavrel").submodule_search_locations[0]
+path = next(pathlib.Path(folder).glob("_tavrel*.so"))
+spec = importlib.util.spec_from_file_location("_tavrel", path)
+core = importlib.util.module_from_spec(spec)
+spec.loader.exec_module(core)
+start = threading.Barrier(4)
+def first(k):
+    start.wait()
+    core.SteppedRun(["--size", "8", "--radius", "2", "--seed", str(k)]).grid
+threads = [threading.Thread(target=first, args=(k,)) for k in range(4)]
+for t in threads: t.start()
+for t in threads: t.join()
+print("done")
+""", "done"),
+    "ctrl_c_stops_run": ("""
+import os, signal, threading, time, tavrel
+threading.Timer(0.5, os.kill, (os.getpid(), signal.SIGINT)).start()
+start = time.monotonic()
+try:
+    tavrel.run(size=200, radius=10, noise=0.5, rounds=100000, seed=1)
+except KeyboardInterrupt:
+    print("interrupted", time.monotonic() - start < 3)
+""", "interrupted True"),
+    # The model is left between two rounds, and goes on from there.
+    "ctrl_c_stops_model_run": ("""
+import os, signal, threading, time, tavrel
+m = tavrel.Model(size=200, radius=10, noise=0.5, rounds=100000, seed=1)
+threading.Timer(0.5, os.kill, (os.getpid(), signal.SIGINT)).start()
+start = time.monotonic()
+try:
+    m.run()
+except KeyboardInterrupt:
+    stopped = m.round
+    r = m.result()
+    m.step()
+    print("interrupted", time.monotonic() - start < 3, stopped > 0, r.grids.shape[0] == stopped + 1,
+          m.round == stopped + 1, m.finished)
+""", "interrupted True True True True False"),
+    # Conversions that need more memory than there is raise MemoryError.
+    "memory_runs_out_in_conversions": ("""
+import resource, numpy as np, tavrel
+grid = np.ones((12000, 12000), np.int8)
+mask = np.ones((4096, 4096), np.int8)
+m = tavrel.Model(seed=1, size=4096, radius=1, rounds=2)
+with open("/proc/self/statm") as f:
+    used = int(f.read().split()[0]) * resource.getpagesize()
+resource.setrlimit(resource.RLIMIT_AS, (used + (48 << 20), resource.RLIM_INFINITY))
+for name, call in [("structure", lambda: tavrel.structure(grid)), ("set_cells", lambda: m.set_cells(mask, 1)),
+                   ("run_grid", lambda: tavrel.run(size=4096, radius=1, grid=mask)),
+                   ("run_fixed", lambda: tavrel.run(size=4096, radius=1, fixed=mask))]:
+    try:
+        call()
+        print(name, "ran")
+    except MemoryError:
+        print(name, "MemoryError", end="; ")
+print()
+""", "structure MemoryError; set_cells MemoryError; run_grid MemoryError; run_fixed MemoryError; "),
+}
+
+
+@pytest.mark.parametrize("name", CHILD)
+def test_in_a_child_process(name):
+    script, expected = CHILD[name]
+    done = subprocess.run([sys.executable, "-c", script], capture_output=True, text=True, timeout=120)
+    assert done.returncode == 0, done.stderr[-2000:]
+    assert done.stdout.strip() == expected.strip()
+
+
+# keep= thins the grids a result carries, never its figures or its run.
+@pytest.mark.parametrize("keep, kept", [("all", list(range(24))), (5, [0, 5, 10, 15, 20, 23]), (23, [0, 23]),
+                                        (1000, [0, 23]), ("none", [])],
+                         ids=["all", "every_fifth_and_the_last", "first_and_last", "beyond_the_run", "none"])
+@pytest.mark.parametrize("entry", ["run", "Model"])
+def test_keep_gives_the_grids_of_every_kth_round(keep, kept, entry):
+    choices = dict(seed=3, rounds=23, noise=0.1)
+    full = tavrel.run(**choices)
+    played = tavrel.run(keep=keep, **choices) if entry == "run" else tavrel.Model(keep=keep, **choices).run()
+    assert list(played.grid_rounds) == kept and played.grids.shape == (len(kept), 50, 50)
+    np.testing.assert_array_equal(played.grids, full.grids[kept])
+    np.testing.assert_array_equal(played.counts, full.counts)
+    assert played.fingerprint == full.fingerprint and played.summary() == full.summary()
+    np.testing.assert_array_equal(played.clusters, full.clusters[kept])
+    if kept:
+        played.show(kept[-1])
+    if 22 not in kept:
+        with pytest.raises(ValueError, match="grid was not kept"):
+            played.show(22)
+
+
+@pytest.mark.parametrize("keep", [0, -2, "some", True, 2.5, 2 ** 40])
+def test_keep_refuses_what_is_not_all_none_or_k(keep):
+    with pytest.raises(ValueError, match=r"^tavrel: keep: .* is not allowed; give \"all\", \"none\" or a whole number"):
+        tavrel.run(seed=1, rounds=2, keep=keep)
+
+
+def test_the_display_thins_its_grids_beyond_its_limit_and_says_so(monkeypatch):
+    import base64
+    import html
+    import json
+    import re
+
+    played = tavrel.run(seed=3, rounds=23, noise=0.1, keep=2)
+    monkeypatch.setattr(tavrel.display, "DISPLAY_CELLS", 5 * 2500)
+    page = played._repr_html_()
+    data = json.loads(re.search(r'<script type="application/json">(.*?)</script>', page).group(1))
+    assert data["kept"] == [0, 6, 12, 18, 23]
+    packed = np.frombuffer(base64.b64decode(data["grids"]), dtype=np.uint8)
+    bits = np.unpackbits(packed, bitorder="little")[:3 * 5 * 2500].reshape(-1, 3)
+    cells = (bits * [1, 2, 4]).sum(axis=1).reshape(5, 50, 50)
+    np.testing.assert_array_equal(cells, played.grids[[0, 3, 6, 9, 12]])
+    note = html.unescape(re.search(r'class="tavrel-note"[^>]*>(.*?)</div>', page).group(1))
+    assert note.startswith("grids of 5 of 24 rounds, one in 3 of those kept")
+    assert 'max="23" value="23"' in page
+    monkeypatch.setattr(tavrel.display, "DISPLAY_CELLS", 10 ** 9)
+    assert re.search(r'class="tavrel-note"[^>]*></div>', tavrel.run(seed=3, rounds=23)._repr_html_())

@@ -96,3 +96,15 @@ def test_structure_of_any_grid(name):
 def test_structure_refuses_what_is_not_a_2d_integer_array(grid):
     with pytest.raises(ValueError, match="2-D array of integers"):
         tavrel.structure(grid)
+
+
+@pytest.mark.parametrize("strategies, message", [
+    (2 ** 31 - 1, "strategies 2147483647 is more than the grid's 4 cells could hold; give 0 .. 255"),
+    (2 ** 64, "strategies 18446744073709551616 is more than"),
+    (-1, "strategies -1 is not a whole number 0 or more"),
+    (True, "strategies True is not a whole number"),
+], ids=["int32_max", "beyond_64_bits", "negative", "boolean"])
+def test_structure_refuses_a_count_of_strategies_no_grid_needs(strategies, message):
+    with pytest.raises(ValueError) as raised:
+        tavrel.structure(np.array([[1, 2], [2, 1]]), strategies)
+    assert message in str(raised.value)

@@ -107,3 +107,32 @@ def test_bad_sweep_raises_the_runners_message(name, tmp_csv):
     with pytest.raises(ValueError) as raised:
         tavrel.sweep(**kwargs)
     assert str(raised.value) == err.strip()
+
+
+def test_two_sweeps_read_with_the_same_column_types_and_join(tmp_path):
+    # One sweep with numbers only in distance-par, no dist2 (one dimension) and small
+    # worlds; another with "nb", a dist2 and a larger world: each column one type.
+    first_words = ["--rounds", "10", "--dims", "1", "--distance-par", "2,4", "--size", "9,12", "--radius", "1"]
+    second_words = ["--rounds", "10", "--dims", "2", "--distance-par", "nb", "--size", "100x10", "--radius", "2"]
+    tables = []
+    for k, words in enumerate((first_words, second_words)):
+        out, rounds = tmp_path / f"results{k}.csv", tmp_path / f"rounds{k}.csv"
+        runner("sweep", *words, "--replicates", 1, "--base-seed", 5, "--out", out, "--per-round", rounds)
+        tables.append((tavrel.read_sweep_csv(out), tavrel.read_sweep_csv(rounds), out))
+    (first, first_rounds, first_file), (second, second_rounds, _) = tables
+    assert first["dist2"].isna().all() and second["dist2"].notna().all()
+    assert dict(first.dtypes) == dict(second.dtypes)
+    assert dict(first_rounds.dtypes) == dict(second_rounds.dtypes)
+    for column, kind in [("distance-par", "string"), ("dist2", "string"), ("fingerprint", "string"),
+                         ("size", "string"), ("width", "int64"), ("height", "int64"), ("count5", "Int64"), ("seed", "int64"),
+                         ("threshold", "float64"), ("noise", "float64")]:
+        assert first[column].dtype == kind, column
+    joined = pd.concat([second, first], ignore_index=True)
+    assert dict(joined.dtypes) == dict(first.dtypes)
+    assert list(joined["distance-par"]) == ["nb", "2", "2", "4", "4"]
+    assert list(joined.sort_values("width")["size"]) == ["9x9", "9x9", "12x12", "12x12", "100x10"]
+    assert list(joined["height"]) == [10, 9, 12, 9, 12]
+    # The sides are the reader's: a table written back is the sweep's file.
+    written = tmp_path / "written.csv"
+    tavrel.write_sweep_csv(first, written)
+    assert written.read_bytes() == first_file.read_bytes()

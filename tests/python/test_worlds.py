@@ -162,6 +162,9 @@ SET_CELLS_BAD = {
     "mask_of_another_size": ((np.ones((8, 7), dtype=bool), 1), "7 x 8"),
     "mask_with_a_two": ((np.full((7, 8), 2), 1), "mask values run 0 .. 1"),
     "array_value_above_k": ((np.full((7, 8), 6),), "values run 0 .. 5"),
+    "strategy_beyond_64_bits": ((np.ones((7, 8), dtype=bool), 2 ** 64), "strategy 18446744073709551616 is not a strategy"),
+    "strategy_text": ((np.ones((7, 8), dtype=bool), "1"), "strategies run 1 .. 5"),
+    "mask_not_an_array": ((object(), 1), "an array of whole numbers is needed, not of object"),
 }
 
 
@@ -188,13 +191,13 @@ def test_set_cells_after_the_end_is_refused():
 def test_a_sweep_over_worlds_carries_them_and_its_rows_replay(tmp_path):
     rows, rounds = tavrel.sweep(size=[9, (14, 10)], radius=[1, 2], noise="0:0.1:0.1", rounds=15, replicates=1,
                                 base_seed=12, per_round=True)
-    assert list(rows.columns[-3:]) == ["size", "radius", "noise"]
+    assert list(rows.columns[-5:]) == ["size", "radius", "noise", "width", "height"]
     assert list(rows["size"]) == ["9x9"] * 4 + ["14x10"] * 4
     assert list(rows["radius"]) == [1, 1, 2, 2] * 2 and list(rows["noise"]) == [0.0, 0.1] * 4
     agents = rows["size"].map({"9x9": 81, "14x10": 140})
     counts = rows[[f"count{s}" for s in range(1, 6)]].fillna(0).sum(axis=1)
     assert (counts == agents).all()
-    assert list(rounds.columns[-3:]) == ["size", "radius", "noise"]
+    assert list(rounds.columns[-5:]) == ["size", "radius", "noise", "width", "height"]
     assert (rounds.groupby("run")["size"].nunique() == 1).all()
     assert list(rounds.groupby("run")["size"].first()) == list(rows["size"])
 

@@ -1,0 +1,149 @@
+"""A run's files read and written from Python: the runner's --history file (every
+round's figures and grid) and a mask of fixed agents (--fixed), in the runner's forms.
+Files are written through the program's atomic writer: whole or not at all."""
+
+import os
+import re
+
+import numpy as np
+
+from . import _tavrel
+from .runs import Model, RunResult
+
+
+def _world_shape(cells, size, what):
+    """(H, W) of a world of `cells` agents: size as N, "WxH" or (W, H); without it the
+    default world (50 x 50) or a square one."""
+    if size is not None:
+        if isinstance(size, str):
+            found = re.fullmatch(r"(\d+)(?:x(\d+))?", size)
+            if not found:
+                raise ValueError(f"tavrel.{what}: size {size!r} is not N, \"WxH\" or (W, H)")
+            width, height = int(found[1]), int(found[2] or found[1])
+        elif isinstance(size, tuple) and len(size) == 2:
+            width, height = (int(side) for side in size)
+        else:
+            width = height = int(size)
+        if width * height != cells:
+            raise ValueError(f"tavrel.{what}: {cells} agents are not a {width}x{height} world")
+        return height, width
+    side = int(round(cells ** 0.5))
+    if side * side != cells:
+        raise ValueError(f"tavrel.{what}: {cells} agents are no square world; give size=(W, H)")
+    return side, side
+
+
+def _text(path, reader):
+    with open(path, "rb") as file:
+        data = file.read()
+    try:
+        return data.decode("ascii")
+    except UnicodeDecodeError as error:
+        raise ValueError(f"tavrel.{reader}: {path}: byte {error.start + 1} is not a character of the file's "
+                         "form (digits, commas, spaces, line ends and the header's letters)") from None
+
+
+def read_history(path, size=None):
+    """A --history file (the runner's or write_history's) as a RunResult of its rounds:
+    entropy, changes, counts and grids (rounds x H x W), with the structure figures, the
+    map and the notebook display; seed, fingerprint and end_rule are None, as the file
+    does not say them. size gives the world's shape (N, "WxH" or (W, H)); without it the
+    world is square. A file that is not a history raises ValueError naming the line."""
+    path = os.fspath(path)
+    lines = _text(path, "read_history").split("\n")
+    if lines and lines[-1] == "":
+        lines.pop()
+    header = lines[0].rstrip("\r").split(",") if lines else []
+    strategies = len(header) - 4
+    wanted = ["round", "changes", "entropy"] + [f"count{s + 1}" for s in range(strategies)] + ["grid"]
+    if strategies < 1 or header != wanted:
+        raise ValueError(f"tavrel.read_history: {path}: line 1 is not a history header "
+                         "(round,changes,entropy,count1,...,countK,grid)")
+    rounds = len(lines) - 1
+    entropy = np.zeros(rounds)
+    changes = np.zeros(rounds, dtype=np.int64)
+    counts = np.zeros((rounds, strategies), dtype=np.int64)
+    grids = None
+    for k, line in enumerate(lines[1:]):
+        fields = line.rstrip("\r").split(",")
+        where = f"tavrel.read_history: {path}: line {k + 2}"
+        if len(fields) != len(wanted) or fields[0] != str(k) or not re.fullmatch(r"[1-9]+", fields[-1]):
+            raise ValueError(f"{where} is not round {k}'s row (round,changes,entropy,counts,grid of digits 1 .. 9)")
+        try:
+            entropy[k] = float(fields[2])
+            changes[k] = int(fields[1]) if fields[1] else 0
+            counts[k] = [int(c) for c in fields[3:-1]]
+        except ValueError:
+            raise ValueError(f"{where}: a figure is not a number") from None
+        cells = np.frombuffer(fields[-1].encode("ascii"), dtype=np.uint8) - ord("0")
+        if grids is None:
+            shape = _world_shape(cells.size, size, f"read_history: {path}")
+            grids = np.empty((rounds, *shape), dtype=np.uint8)
+        if cells.size != grids[0].size or cells.max() > strategies:
+            raise ValueError(f"{where}: the grid has {cells.size} agents of strategies up to {cells.max()}; "
+                             f"the file's first has {grids[0].size}, of strategies 1 .. {strategies}")
+        grids[k] = cells.reshape(grids.shape[1:])
+    if grids is None:
+        raise ValueError(f"tavrel.read_history: {path}: no rounds")
+    return RunResult(dict(seed=None, rounds_played=rounds - 1, end_rule=None, log=[], fingerprint=None,
+                          entropy=entropy, changes=changes, counts=counts, grids=grids, choices={}, summary=None))
+
+
+def write_history(run, path):
+    """Writes a run (a RunResult, or a Model's run so far) as the runner's --history
+    file: round, changes (empty in round 0), entropy with four decimals, the counts and
+    the grid's digits in agent order, row by row."""
+    if isinstance(run, Model):
+        run = run.result()
+    grids = np.asarray(run.grids, dtype=np.uint8)
+    if grids.shape[0] != run.rounds_played + 1:
+        raise ValueError(f"tavrel.write_history: the run kept the grids of {grids.shape[0]} of its "
+                         f"{run.rounds_played + 1} rounds; a history holds every round's (keep=\"all\")")
+    strategies = run.counts.shape[1]
+    lines = [",".join(["round", "changes", "entropy"] + [f"count{s + 1}" for s in range(strategies)] + ["grid"])]
+    for k in range(grids.shape[0]):
+        figures = [str(k), str(int(run.changes[k])) if k else "", _tavrel.fixed_text(float(run.entropy[k]), 4)]
+        figures += [str(int(c)) for c in run.counts[k]]
+        figures.append((grids[k].ravel() + ord("0")).tobytes().decode("ascii"))
+        lines.append(",".join(figures))
+    _tavrel.write_file(os.fspath(path), ("\n".join(lines) + "\n").encode("ascii"))
+
+
+def read_mask(path, size=None):
+    """A mask of fixed agents as an H x W boolean array: the runner's form (digits 0 and
+    1, one line per row of the world or all on one line), or numbers separated by
+    commas or spaces as np.savetxt writes them (fmt="%d", or its default). The shape is
+    the lines' when they are rows of one length, else size's (N, "WxH" or (W, H)), else
+    a square."""
+    path = os.fspath(path)
+    text = _text(path, "read_mask")
+    rows = [line for line in text.splitlines() if line.strip()]
+    separated = re.search(r"[0-9.][ \t,]+[0-9+-]", text) is not None
+    try:
+        if separated:
+            values = [[float(v) for v in re.split(r"[ \t,]+", row.strip(" \t,"))] for row in rows]
+        else:
+            values = [[int(c) for c in re.sub(r"[ \t]", "", row)] for row in rows]
+    except ValueError:
+        raise ValueError(f"tavrel.read_mask: {path}: only 0 and 1 are allowed, as digits or separated "
+                         "by commas or spaces") from None
+    flat = np.array([v for row in values for v in row])
+    if flat.size == 0 or not np.isin(flat, (0, 1)).all():
+        raise ValueError(f"tavrel.read_mask: {path}: only 0 and 1 are allowed, as digits or separated "
+                         "by commas or spaces")
+    if size is None and len(rows) > 1 and len({len(row) for row in values}) == 1:
+        shape = (len(values), len(values[0]))
+    else:
+        shape = _world_shape(flat.size, size, f"read_mask: {path}")
+    return flat.astype(bool).reshape(shape)
+
+
+def write_mask(mask, path):
+    """Writes an H x W mask (0 and 1, or booleans) in the runner's --fixed form: H lines
+    of W digits."""
+    array = np.asarray(mask)
+    if array.ndim != 2 or array.size == 0 or not np.isin(array, (0, 1)).all():
+        raise ValueError("tavrel.write_mask: an H x W array of 0 and 1 (or booleans) is needed")
+    digits = array.astype(np.uint8) + ord("0")
+    text = "".join(row.tobytes().decode("ascii") + "\n" for row in digits)
+    _tavrel.write_file(os.fspath(path), text.encode("ascii"))
