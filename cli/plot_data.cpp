@@ -214,12 +214,22 @@ std::vector<std::string> WrappedLines(const std::string& text, double width,
         if (word.empty())
             continue;
         const std::string longer = line.empty() ? word : line + " " + word;
-        if (!line.empty() && measure(longer) > width) {
-            lines.push_back(line);
-            line = word;
-        } else {
+        if (measure(longer) <= width) {
             line = longer;
+            continue;
         }
+        if (!line.empty())
+            lines.push_back(line);
+        // A word wider than a line (a long file name) is cut where the line is full.
+        std::string rest = word;
+        while (rest.size() > 1 && measure(rest) > width) {
+            std::size_t fits = 1;
+            while (fits + 1 < rest.size() && measure(rest.substr(0, fits + 1)) <= width)
+                ++fits;
+            lines.push_back(rest.substr(0, fits));
+            rest.erase(0, fits);
+        }
+        line = rest;
     }
     if (!line.empty() || lines.empty())
         lines.push_back(line);

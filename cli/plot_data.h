@@ -37,7 +37,7 @@ std::string AxisTitle(const std::string& option);
 bool DarkTextOn(int red, int green, int blue);
 
 // text broken at spaces into lines no wider than width, as measure (the width of a
-// line as drawn) tells; a word wider than width stands on a line of its own. A
+// line as drawn) tells; a word wider than width is cut where a line is full. A
 // picture's captions wrap so that none runs past its right edge.
 std::vector<std::string> WrappedLines(const std::string& text, double width,
                                       const std::function<double(const std::string&)>& measure);

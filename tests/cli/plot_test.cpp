@@ -241,7 +241,7 @@ INSTANTIATE_TEST_SUITE_P(
                     WrapCase{"ExactlyTheWidth", "abc def", 7, {"abc def"}},
                     WrapCase{"OneCharacterOver", "abc defg", 7, {"abc", "defg"}},
                     WrapCase{"ThreeLines", "one two three four five", 9, {"one two", "three", "four five"}},
-                    WrapCase{"WordWiderThanTheLine", "a results-file.csv b", 6, {"a", "results-file.csv", "b"}},
+                    WrapCase{"WordWiderThanTheLine", "a results-file.csv b", 6, {"a", "result", "s-file", ".csv b"}},
                     WrapCase{"SpacesRunTogether", "a  b", 10, {"a b"}},
                     WrapCase{"Empty", "", 10, {""}}),
     [](const auto& info) { return std::string(info.param.Name); });
