@@ -9,6 +9,8 @@
 #include "run/run_driver.h"
 #include "model/setup.h"
 #include "run/run_history.h"
+#include "run/run_label.h"
+#include "view/recorded_movie.h"
 
 #include <benchmark/benchmark.h>
 
@@ -76,10 +78,11 @@ void MovieOfFiftyRounds(benchmark::State& state)
     }
     const auto history = FiftyRoundHistory();
     // The application and fonts the movie's chart needs, once for every iteration.
-    const auto pictures = parts->MakeRunPictures();
+    const std::shared_ptr<void> text = parts->StartText();
+    const view::RecordedRun recorded = view::RecordedRunOf(*history, run::RunLabel(history->Choice(), history->Seed()));
     std::size_t bytes = 0;
     for (auto _ : state)
-        bytes = parts->MovieGif(*history, 250).value_or("").size();
+        bytes = view::RecordedMovieGif(recorded, 250, parts->TextMask).value_or("").size();
     state.counters["rounds"] = history->LastRound();
     state.counters["KB"] = static_cast<double>(bytes) / 1024.0;
 }

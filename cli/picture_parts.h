@@ -1,8 +1,8 @@
-// Where the runner's pictures come from in this build: with Qt, the runner's Qt library
-// loaded on first use (cli/qt_parts.h); without Qt (the Windows runner), the portable
-// pictures built into the runner (cli/portable_pictures.h), whose table has no
-// whole-run chart and no `tavrel plot` (SeriesPng and PlotMain are null). The build
-// chooses the one source file that defines it.
+// Where the runner's pictures get what view/ cannot draw in this build: with Qt, the
+// runner's Qt library loaded on first use (cli/qt_parts.h); without Qt (the Windows
+// runner), a table built into the runner with the system's glyphs and no whole-run
+// chart and no `tavrel plot` (SeriesPng and DrawPlot are null). The build chooses the
+// one source file that defines it.
 #pragma once
 
 #include "cli/qt_parts.h"

@@ -1,23 +1,17 @@
 #include "cli/picture_parts.h"
 
-#include "cli/portable_pictures.h"
 #include "platform/system_text.h"
 
 namespace cli {
 
 namespace {
 
-std::unique_ptr<RunPictures> MakeRunPictures()
+std::shared_ptr<void> StartNothing()
 {
-    return std::make_unique<PortablePictures>(platform::SystemTextMask);
+    return nullptr;
 }
 
-std::optional<std::string> MovieGif(const run::RunHistory& history, int delayMs)
-{
-    return PortableMovieGif(history, delayMs, platform::SystemTextMask);
-}
-
-const QtParts Parts{QtPartsVersion, &MakeRunPictures, &MovieGif, nullptr, nullptr};
+const QtParts Parts{QtPartsVersion, &StartNothing, &platform::SystemTextMask, nullptr, nullptr};
 
 }  // namespace
 

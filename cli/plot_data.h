@@ -1,7 +1,7 @@
 // The command line of `tavrel plot`: the results file, the axes, the metric and the
 // where-choices (a sweep::ResultsQuery, see sweep/analysis.h for how the runs are
 // selected, grouped and averaged), and the picture or --data. No Qt: the drawing is in
-// plot_chart.h, over the table that sweep::AnalyseResults builds.
+// cli/qt/plot_chart.h, over the table that sweep::AnalyseResults builds.
 #pragma once
 
 #include <functional>

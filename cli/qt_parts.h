@@ -1,19 +1,18 @@
 // The runner's parts that need Qt, kept in a library of their own (libtavrel_qt) that
 // the runner loads only when a command asks for one of them, so that a run without
-// pictures, --help and --version start without loading Qt. The library exports one
-// function, TavrelQtParts(), that returns the table below; the runner and the library
-// are built together, so the table is plain C++ and QtPartsVersion guards against a
-// stale library beside a newer runner.
+// pictures, --help and --version start without loading Qt. The pictures and movies
+// themselves are view/'s in every build; Qt gives only their texts' glyphs, the
+// whole-run chart and the plot. The library exports one function, TavrelQtParts(), that
+// returns the table below; the runner and the library are built together, so the table
+// is plain C++ and QtPartsVersion guards against a stale library beside a newer runner.
 #pragma once
 
-#include "model/settings.h"
-#include "model/model_state.h"
+#include "platform/memory_canvas.h"
 
 #include <cstdio>
 #include <memory>
 #include <optional>
 #include <string>
-#include <vector>
 
 namespace run {
 class RunHistory;
@@ -24,35 +23,19 @@ struct ResultsTable;
 
 namespace cli {
 
-// What every picture and movie carries in its metadata: the run's seed and choices.
-struct RunStamp {
-    model::Settings Choice;
-    std::uint32_t Seed = 0;
-};
-
-// The map and the chart as the run shows them, drawn by the window's view code.
-class RunPictures {
-public:
-    virtual ~RunPictures() = default;
-    virtual void ShowSetUp(const model::Model& m) = 0;
-    virtual void ShowCell(const model::Model& m, int x, int y) = 0;
-    virtual void ShowRoundBand(const model::Model& m, int roundNo) = 0;
-    // The PNG file's bytes of the map or the chart as they stand, with the stamp as text
-    // chunks; none if encoding failed.
-    virtual std::optional<std::string> MapPng(const RunStamp& stamp) const = 0;
-    virtual std::optional<std::string> ChartPng(const RunStamp& stamp) const = 0;
-};
-
-constexpr int QtPartsVersion = 4;
+constexpr int QtPartsVersion = 5;
 
 struct QtParts {
     int Version;
-    std::unique_ptr<RunPictures> (*MakeRunPictures)();
-    // From a run's record, once it has ended (view/qt/recorded_pictures.h); none if
-    // encoding failed.
-    std::optional<std::string> (*MovieGif)(const run::RunHistory& history, int delayMs);
+    // What the pictures' texts need while they are drawn (Qt's: an offscreen application
+    // with the font substitutes), held as long as the result lives; null when nothing.
+    std::shared_ptr<void> (*StartText)();
+    // The glyphs of the pictures' texts on memory canvases (platform/memory_canvas.h).
+    platform::TextMask (*TextMask)(const platform::TFont& font, const std::string& text);
+    // The whole-run chart of a run's record, once it has ended (view/qt/run_series_chart.h);
+    // none if encoding failed.
     std::optional<std::string> (*SeriesPng)(const run::RunHistory& history);
-    // The picture of `tavrel plot` as PNG or SVG file bytes (cli/plot_chart.h).
+    // The picture of `tavrel plot` as PNG or SVG file bytes (cli/qt/plot_chart.h).
     std::string (*DrawPlot)(const sweep::ResultsTable& table, const std::string& source, bool svg);
 };
 

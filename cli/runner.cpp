@@ -16,6 +16,11 @@
 #include "run/run_label.h"
 #include "run/run_summary.h"
 #include "sweep/results_file.h"
+#include "view/live_boxes.h"
+#include "view/picture_files.h"
+#include "view/process_chart.h"
+#include "view/recorded_movie.h"
+#include "view/strategy_map.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -40,6 +45,19 @@ bool ReportFailure(const char* option, const std::optional<std::string>& failure
     return true;
 }
 
+// The map box and the chart box a run is drawn on for --map-png and --chart-png, as the
+// window shows them; the chart's texts in the glyphs given.
+struct RunPictures {
+    explicit RunPictures(platform::TextRenderer text)
+        : Map(view::MapWidth, view::MapHeight, platform::clBlack),
+          Chart(view::ChartBoxWidth, view::ChartBoxHeight, platform::clWhite, std::move(text))
+    {
+    }
+    platform::MemoryCanvas Map;
+    platform::MemoryCanvas Chart;
+    view::LiveBoxes Boxes{Map, Chart};
+};
+
 // The log goes to a stream, the figures of every round to the CSV file, its structure to
 // the structure file and the map and the chart to their pictures, each only when asked
 // for.
@@ -54,19 +72,19 @@ public:
     void ShowSetUp(const model::Model& m) override
     {
         if (Pictures)
-            Pictures->ShowSetUp(m);
+            Pictures->Boxes.ShowSetUp(m);
     }
     void ShowRound(int) override {}
     void ShowPosition(int) override {}
     void ShowCell(const model::Model& m, int x, int y) override
     {
         if (Pictures)
-            Pictures->ShowCell(m, x, y);
+            Pictures->Boxes.ShowCell(m, x, y);
     }
     void ShowRoundBand(const model::Model& m, int roundNo) override
     {
         if (Pictures)
-            Pictures->ShowRoundBand(m, roundNo);
+            Pictures->Boxes.ShowRoundBand(m, roundNo);
     }
 
     void AppendLogLine(const std::string& line) override
@@ -278,11 +296,15 @@ int PlayRunNamingWork(const RunOptions& givenOptions, std::FILE* out, std::FILE*
             return ExitBadInput;
         }
     }
+    // Held while anything is drawn: Qt's glyphs need its application.
+    std::shared_ptr<void> textHost;
     std::unique_ptr<RunPictures> pictures;
+    if (parts && (mapPng || chartPng || movie))
+        textHost = parts->StartText();
     if (mapPng || chartPng)
     {
         work.Now("making room for the pictures");
-        pictures = parts->MakeRunPictures();
+        pictures = std::make_unique<RunPictures>(parts->TextMask);
     }
     // Only the outputs made after the run need its record; a plain run pays nothing.
     std::unique_ptr<run::RunHistory> record;
@@ -321,7 +343,7 @@ int PlayRunNamingWork(const RunOptions& givenOptions, std::FILE* out, std::FILE*
     if (options.Fingerprint)
         std::fprintf(err, "fingerprint: %s\n", run::FingerprintText(fingerprint).c_str());
 
-    const RunStamp stamp{options.Choice, seed};
+    const view::Metadata metadata = run::RunMetadata(options.Choice, seed, inputs);
     bool failed = false;
     const auto writeEncoded = [&](const char* option, platform::AtomicFile* file, const auto& encode) {
         if (!file)
@@ -334,9 +356,12 @@ int PlayRunNamingWork(const RunOptions& givenOptions, std::FILE* out, std::FILE*
             failed = true;
         }
     };
-    writeEncoded("map-png", mapPng.get(), [&] { return pictures->MapPng(stamp); });
-    writeEncoded("chart-png", chartPng.get(), [&] { return pictures->ChartPng(stamp); });
-    writeEncoded("movie", movie.get(), [&] { return parts->MovieGif(*record, options.MovieDelayMs); });
+    writeEncoded("map-png", mapPng.get(), [&] { return view::PicturePng(pictures->Map.Pixels(), metadata); });
+    writeEncoded("chart-png", chartPng.get(), [&] { return view::PicturePng(pictures->Chart.Pixels(), metadata); });
+    writeEncoded("movie", movie.get(), [&] {
+        return view::RecordedMovieGif(view::RecordedRunOf(*record, run::RunLabel(record->Choice(), record->Seed(), inputs)),
+                                      options.MovieDelayMs, parts->TextMask);
+    });
     writeEncoded("series-png", seriesPng.get(), [&] { return parts->SeriesPng(*record); });
     if (history) {
         work.Now("making the --history file of " + worldText);

@@ -219,11 +219,13 @@ void GifWriter::AddFrame(const raster::Pixels& frame, int delayMs)
         }
     }
 
-    // Graphic control: disposal "leave in place", the delay, no transparency.
+    // Graphic control: disposal "leave in place", the delay, no transparency. The unused
+    // transparent index is 255, as giflib writes it, so that the movies of earlier
+    // builds (giflib's) keep their bytes.
     Bytes += "\x21\xF9\x04";
     Bytes.push_back(static_cast<char>(1 << 2));
     PutWord(Bytes, std::clamp((delayMs + 5) / 10, 0, 65535));
-    Bytes.push_back('\0');
+    Bytes.push_back('\xFF');
     Bytes.push_back('\0');
 
     Bytes.push_back('\x2C');

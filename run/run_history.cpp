@@ -85,14 +85,6 @@ std::span<const std::uint8_t> RunHistory::Cells(int roundNo) const
     return {Grids.data() + static_cast<std::size_t>(roundNo) * AgentsOf(RunWorld), AgentsOf(RunWorld)};
 }
 
-GridView RunHistory::Grid(int roundNo) const
-{
-    const std::span<const std::uint8_t> cells = Cells(roundNo);
-    if (cells.size() != static_cast<std::size_t>(model::AgentCount))
-        throw std::logic_error("run history: not a grid of the default world");
-    return GridView(cells.data(), model::AgentCount);
-}
-
 std::uint8_t RunHistory::StrategyAt(int roundNo, int x, int y) const
 {
     return Cells(roundNo)[GridIndex(RunWorld, x, y)];

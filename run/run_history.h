@@ -22,8 +22,6 @@
 
 namespace run {
 
-using GridView = std::span<const std::uint8_t, model::AgentCount>;
-
 struct RoundFigures {
     std::optional<std::int32_t> Changes;  // none for round 0
     double Entropy = 0;
@@ -53,8 +51,6 @@ public:
     // Rounds kept: 0 .. LastRound().
     int RoundCount() const { return static_cast<int>(Figures.size()); }
     int LastRound() const { return RoundCount() - 1; }
-    // A round's grid in the default world; std::logic_error in any other.
-    GridView Grid(int roundNo) const;
     // A round's grid in the run's world.
     std::span<const std::uint8_t> Cells(int roundNo) const;
     std::uint8_t StrategyAt(int roundNo, int x, int y) const;
@@ -78,9 +74,7 @@ private:
     std::optional<EndRule> Rule;
 };
 
-// The agent order index of column x, row y (both 1 .. 50) in a grid of the default world.
-inline int GridIndex(int x, int y) { return (y - 1) * model::GridSize + (x - 1); }
-// The same in a grid of world w.
+// The agent order index of column x, row y in a grid of world w.
 inline std::size_t GridIndex(const model::World& w, int x, int y)
 {
     return static_cast<std::size_t>(y - 1) * static_cast<std::size_t>(w.Width) + static_cast<std::size_t>(x - 1);

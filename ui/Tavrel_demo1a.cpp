@@ -4,7 +4,8 @@
 #include "platform/qt/fonts.h"
 #include "ui/file_output.h"
 #include "ui/recorded_files.h"
-#include "view/qt/pictures.h"
+#include "platform/qt/text_mask.h"
+#include "view/qt/run_series_chart.h"
 #include "view/strategy_map.h"
 
 #include <QCloseEvent>
@@ -494,38 +495,39 @@ std::string TForm1::AskSavePath(const std::string& caption, const std::string& s
 std::optional<std::string> TForm1::WriteSave(SaveKind kind, const SavedRun& shown, const run::RunHistory& record,
                                              const std::string& path)
 {
-    QByteArray bytes;
+    std::optional<std::string> bytes;
     switch (kind) {
     case SaveKind::Picture:
-        bytes = RunPng(view::qt::WindowPicture(MapBox->Picture(), ProcessBox->Picture()), shown.Choice, shown.Seed);
-        if (bytes.isEmpty())
+        bytes = WindowPicturePng(platform::qt::PixelsOf(MapBox->Picture()),
+                                 platform::qt::PixelsOf(ProcessBox->Picture()), shown);
+        if (!bytes)
             return "the picture could not be encoded as PNG";
         break;
     case SaveKind::Movie:
-        try {
-            bytes = MovieOf(record, MovieFrameMs);
-        } catch (const std::exception& error) {
-            return std::string(error.what());
-        }
+        bytes = MovieGif(record, MovieFrameMs, platform::qt::TextMaskOf);
+        if (!bytes)
+            return "the movie could not be encoded as GIF";
         break;
     case SaveKind::Chart:
-        bytes = RunPng(WholeRunChart(record), shown.Choice, shown.Seed);
-        if (bytes.isEmpty())
+        bytes = view::qt::WholeRunChartPng(RecordedRunOf(record), MetadataOf(shown));
+        if (!bytes)
             return "the chart could not be encoded as PNG";
         break;
     }
-    if (const std::optional<QString> failure = WriteFileWhole(QString::fromStdString(path), bytes))
+    const QByteArray file(bytes->data(), static_cast<qsizetype>(bytes->size()));
+    if (const std::optional<QString> failure = WriteFileWhole(QString::fromStdString(path), file))
         return failure->toStdString();
     return std::nullopt;
 }
 
 std::optional<std::string> TForm1::SaveWindowPicture(const std::string& path)
 {
-    const SavedRun shown = Form->SavedRunShown();
-    const QByteArray bytes = RunPng(grab().toImage(), shown.Choice, shown.Seed);
-    if (bytes.isEmpty())
+    const QImage window = grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const std::optional<std::string> bytes = RunPng(platform::qt::PixelsOf(window), Form->SavedRunShown());
+    if (!bytes)
         return "the window's picture could not be encoded as PNG";
-    if (const std::optional<QString> failure = WriteFileWhole(QString::fromStdString(path), bytes))
+    const QByteArray file(bytes->data(), static_cast<qsizetype>(bytes->size()));
+    if (const std::optional<QString> failure = WriteFileWhole(QString::fromStdString(path), file))
         return failure->toStdString();
     return std::nullopt;
 }

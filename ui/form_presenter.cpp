@@ -122,7 +122,8 @@ void FormPresenter::DrawMapCell(int x, int y)
 {
     view::DrawMapCell(View.CanvasOf(FormBox::Map), ModelState, x, y);
     const view::MapLayout layout = view::MapLayoutOf(ModelState.Torus());
-    View.MarkChanged(FormBox::Map, FormRect{view::CellLeft(layout, x), view::CellTop(layout, y), layout.Cell, layout.Cell});
+    View.MarkChanged(FormBox::Map, FormRect{view::CellLeft(layout, x), view::CellTop(layout, y),
+                                            view::CellWidth(layout, x), view::CellHeight(layout, y)});
 }
 
 void FormPresenter::ProcessFrame()

@@ -1,44 +1,34 @@
 #include "ui/recorded_files.h"
 
 #include "run/run_label.h"
-#include "view/qt/pictures.h"
+#include "view/picture_files.h"
 
 namespace ui {
 
-namespace {
-
-view::qt::RecordedRun RecordedRunOf(const run::RunHistory& history)
+view::Metadata MetadataOf(const SavedRun& shown)
 {
-    return {history.StrategyCount(),
-            history.LastRound(),
-            [&history](int roundNo) { return history.Cells(roundNo); },
-            [&history](int roundNo) { return view::RecordedCounts(history.Round(roundNo).Counts); },
-            [&history](int roundNo) { return history.Round(roundNo).Entropy; },
-            run::RunLabel(history.Choice(), history.Seed()),
-            history.World()};
+    return run::RunMetadata(shown.Choice, shown.Seed);
 }
 
-QByteArray BytesOf(const std::string& bytes)
+std::optional<std::string> WindowPicturePng(const platform::raster::Pixels& map,
+                                            const platform::raster::Pixels& chart, const SavedRun& shown)
 {
-    return QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    return view::WindowPicturePng(map, chart, MetadataOf(shown));
 }
 
-}  // namespace
-
-QByteArray MovieOf(const run::RunHistory& history, int delayMs)
+std::optional<std::string> RunPng(const platform::raster::Pixels& pixels, const SavedRun& shown)
 {
-    return BytesOf(view::qt::MovieGif(RecordedRunOf(history), delayMs));
+    return view::PicturePng(pixels, MetadataOf(shown));
 }
 
-QImage WholeRunChart(const run::RunHistory& history)
+std::optional<std::string> MovieGif(const run::RunHistory& record, int delayMs, const platform::TextRenderer& text)
 {
-    return view::qt::WholeRunChart(RecordedRunOf(history));
+    return view::RecordedMovieGif(RecordedRunOf(record), delayMs, text);
 }
 
-QByteArray RunPng(QImage image, const model::Settings& choices, std::uint32_t seed)
+view::RecordedRun RecordedRunOf(const run::RunHistory& record)
 {
-    const std::optional<std::string> png = view::qt::EncodePng(std::move(image), run::RunMetadata(choices, seed));
-    return png ? BytesOf(*png) : QByteArray();
+    return view::RecordedRunOf(record, run::RunLabel(record.Choice(), record.Seed()));
 }
 
 }  // namespace ui

@@ -1,30 +1,34 @@
-// The files the window makes from its record of a run: its movie, its whole-run chart
-// and PNG encoding with the run's seed and choices as text chunks. They are made by the
-// same code as the runner's --movie, --series-png and --map-png (view/qt), from the
-// record's rounds and the run's label and metadata (run/run_label.h), so that a window's
-// file equals the runner's for the same run.
+// The bytes of the files a window saves of a run, in every skin: its picture (the two
+// boxes side by side), any picture of it, and its movie, made by view/'s one pipeline
+// (view/picture_files.h, view/recorded_movie.h) with the run's seed and choices as
+// their metadata (run/run_label.h), so that a window's file equals the runner's for the
+// same run. Each is none when it could not be encoded. The skins bring their pixels and
+// their texts' glyphs; the whole-run chart is the Qt skin's (view/qt).
 #pragma once
 
-#include "model/settings.h"
+#include "platform/memory_canvas.h"
+#include "platform/raster.h"
 #include "run/run_history.h"
-#include "view/qt/recorded_pictures.h"
+#include "ui/form_view.h"
+#include "view/picture_files.h"
+#include "view/recorded_movie.h"
 
-#include <QByteArray>
-#include <QImage>
-
-#include <cstdint>
+#include <optional>
+#include <string>
 
 namespace ui {
 
-using view::qt::MovieFrameMs;
+using view::MovieFrameMs;
 
-// Throws std::runtime_error when the movie cannot be encoded.
-QByteArray MovieOf(const run::RunHistory& history, int delayMs);
+// What every saved file says about the run it shows.
+view::Metadata MetadataOf(const SavedRun& shown);
 
-QImage WholeRunChart(const run::RunHistory& history);
+std::optional<std::string> WindowPicturePng(const platform::raster::Pixels& map,
+                                            const platform::raster::Pixels& chart, const SavedRun& shown);
+std::optional<std::string> RunPng(const platform::raster::Pixels& pixels, const SavedRun& shown);
+std::optional<std::string> MovieGif(const run::RunHistory& record, int delayMs, const platform::TextRenderer& text);
 
-// A PNG of image with one text chunk per field of the run's metadata; empty when the
-// image cannot be encoded.
-QByteArray RunPng(QImage image, const model::Settings& choices, std::uint32_t seed);
+// The record as view/ draws it, told by the record's own label.
+view::RecordedRun RecordedRunOf(const run::RunHistory& record);
 
 }  // namespace ui

@@ -39,7 +39,7 @@ int ProcessColumn(int iRound);
 
 // The y of a cumulative count of a world's agents: the count's share of the plot's
 // 250 pixels (10 agents a pixel in the default world of 2,500).
-int ProcessY(int count, int agents = model::AgentCount);
+int ProcessY(int count, int agents);
 
 // Background (white over the whole box, outerWidth x outerHeight being the main
 // window's outer size), title "Evolution Process", axes, labels "frequency" and "Round".
@@ -53,6 +53,6 @@ void DrawProcess(platform::Canvas& canvas, const model::Model& m, int iRound);
 // strategyCount, entry 0 unused): what DrawProcess draws from StrategyFreq rows 2 and 1.
 // A recorded run's chart is drawn through it.
 void DrawProcessColumn(platform::Canvas& canvas, int strategyCount, std::span<const std::int32_t> before,
-                       std::span<const std::int32_t> after, int iRound, int agents = model::AgentCount);
+                       std::span<const std::int32_t> after, int iRound, int agents);
 
 }  // namespace view

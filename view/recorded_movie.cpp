@@ -2,8 +2,10 @@
 
 #include "platform/gif_writer.h"
 #include "view/colours.h"
+#include "view/picture_files.h"
 #include "view/process_chart.h"
 #include "view/strategy_map.h"
+#include "view/window_size.h"
 
 #include <algorithm>
 #include <exception>
@@ -11,26 +13,15 @@
 
 namespace view {
 
-namespace {
-
-// As in the window: backgrounds reach past the boxes, which clip them.
-constexpr int OuterWidth = 780;
-constexpr int OuterHeight = 698;
-
-}  // namespace
-
-std::optional<std::string> RecordedMovieGif(int strategyCount, int lastRound, const GridOfRound& grids,
-                                            const CountsOfRound& counts, const std::string& comment, int delayMs,
-                                            const platform::TextRenderer& text)
+std::optional<std::string> RecordedMovieGif(const RecordedRun& run, int delayMs, const platform::TextRenderer& text)
 try {
     platform::MemoryCanvas map(MapWidth, MapHeight, platform::clBlack);
     platform::MemoryCanvas chart(ChartBoxWidth, ChartBoxHeight, platform::clWhite, text);
-    platform::MemoryCanvas frame(MapWidth + ChartBoxWidth, MapHeight, platform::clWhite);
+    platform::MemoryCanvas frame(MapWidth + ChartBoxWidth, std::max(MapHeight, ChartBoxHeight), platform::clWhite);
 
     std::optional<platform::GifWriter> movie;
     const auto takeFrame = [&](int roundNo) {
-        platform::CopyPixels(map.Pixels(), frame.Pixels(), 0, 0);
-        platform::CopyPixels(chart.Pixels(), frame.Pixels(), MapWidth, 0);
+        PutWindowPicture(map.Pixels(), chart.Pixels(), frame.Pixels());
         if (!movie) {
             // One palette for the whole movie: the first frame's colours (frame, text,
             // background) in order of appearance and every strategy's, which later
@@ -42,16 +33,17 @@ try {
                     if (std::find(palette.begin(), palette.end(), c) == palette.end())
                         palette.push_back(c);
                 }
-            for (int s = 1; s <= strategyCount; ++s) {
+            for (int s = 1; s <= run.StrategyCount; ++s) {
                 const platform::TColor c = StrategyColorOf(static_cast<std::uint8_t>(s));
                 if (std::find(palette.begin(), palette.end(), c) == palette.end())
                     palette.push_back(c);
             }
-            movie.emplace(frame.Width(), frame.Height(), palette, comment);
+            movie.emplace(frame.Width(), frame.Height(), palette, run.Label);
         }
-        movie->AddFrame(frame.Pixels(), roundNo == lastRound ? LastFrameMs : delayMs);
+        movie->AddFrame(frame.Pixels(), roundNo == run.LastRound ? LastFrameMs : delayMs);
     };
-    PlayRecordedRounds(map, chart, strategyCount, lastRound, grids, counts, OuterWidth, OuterHeight, takeFrame);
+    PlayRecordedRounds(map, chart, run.StrategyCount, run.LastRound, run.Grids, run.Counts, WindowOuterWidth,
+                       WindowOuterHeight, takeFrame, run.World);
     return movie->Finish();
 }
 catch (const std::exception&) {

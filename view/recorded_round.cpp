@@ -22,10 +22,8 @@ void DrawRecordedMap(platform::Canvas& canvas, RecordedGrid grid, int outerWidth
     // Column by column, as DrawMap goes: the cells do not overlap, but the order keeps
     // the two drawings the same sequence of figures.
     const MapLayout layout = MapLayoutOf(world);
-    for (int x = 1; x <= world.Width; x += layout.Step)
-        for (int y = 1; y <= world.Height; y += layout.Step)
-            DrawCell(canvas, x, y, StrategyColorOf(grid[Entry(world, x, y)]), layout);
-    DrawMapCaption(canvas, world);
+    ForEachShownCell(layout,
+                     [&](int x, int y) { DrawCell(canvas, x, y, StrategyColorOf(grid[Entry(world, x, y)]), layout); });
 }
 
 void DrawRecordedColumn(platform::Canvas& canvas, int strategyCount, const CountsOfRound& counts, int roundNo,
@@ -50,12 +48,11 @@ void DrawNextRecordedRound(platform::Canvas& map, platform::Canvas& chart, int s
     const RecordedGrid was = grids(roundNo - 1);
     const RecordedGrid now = grids(roundNo);
     const MapLayout layout = MapLayoutOf(world);
-    for (int x = 1; x <= world.Width; x += layout.Step)
-        for (int y = 1; y <= world.Height; y += layout.Step) {
-            const std::size_t k = Entry(world, x, y);
-            if (now[k] != was[k])
-                DrawCell(map, x, y, StrategyColorOf(now[k]), layout);
-        }
+    ForEachShownCell(layout, [&](int x, int y) {
+        const std::size_t k = Entry(world, x, y);
+        if (now[k] != was[k])
+            DrawCell(map, x, y, StrategyColorOf(now[k]), layout);
+    });
     DrawRecordedColumn(chart, strategyCount, counts, roundNo, world.AgentCount());
 }
 

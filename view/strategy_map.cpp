@@ -1,7 +1,5 @@
 #include "view/strategy_map.h"
 
-#include <algorithm>
-
 namespace view {
 
 namespace {
@@ -12,47 +10,14 @@ platform::TColor CellColour(const model::Model& m, int x, int y)
     return m.OneDimension() ? StrategyColorOf(cell[1]) : SlotsColor(cell, m.DimSize);
 }
 
-// Rows and columns shown at most above 400 cells a side: the box's last 16 pixels hold
-// the caption.
-constexpr int MostShown = 384;
-constexpr int CaptionTop = MostShown + 1;
-// Below this a cell has no room for its black ring and a colour inside it.
-constexpr int RingedCell = 4;
-
-std::string Ordinal(int n)
-{
-    const char* suffix = n % 10 == 2 && n % 100 != 12 ? "nd" : n % 10 == 3 && n % 100 != 13 ? "rd" : "th";
-    return std::to_string(n) + suffix;
-}
+// Below this a cell has no room for its black ring and a colour inside it that reads.
+constexpr int RingedCell = CellSize;
 
 }  // namespace
 
 MapLayout MapLayoutOf(const model::World& world)
 {
-    const int side = std::max(world.Width, world.Height);
-    if (side <= MapWidth)
-        return {std::max(1, MapWidth / side), 1};
-    return {1, (side + MostShown - 1) / MostShown};
-}
-
-std::string MapCaption(const model::World& world)
-{
-    const MapLayout layout = MapLayoutOf(world);
-    if (layout.Step == 1)
-        return "";
-    return "every " + Ordinal(layout.Step) + " cell of " + std::to_string(world.Width) + "x" +
-           std::to_string(world.Height) + " shown";
-}
-
-void DrawMapCaption(platform::Canvas& canvas, const model::World& world)
-{
-    const std::string caption = MapCaption(world);
-    if (caption.empty())
-        return;
-    // Text is drawn over the brush's colour: black, as the box around it.
-    canvas.SetBrushColor(platform::clBlack);
-    canvas.SetFont(platform::TFont{"Arial", platform::FontStyle::Regular, platform::clWhite, 8});
-    canvas.TextOut(2, CaptionTop, caption);
+    return {world.Width, world.Height, MapWidth / world.Width >= RingedCell && MapHeight / world.Height >= RingedCell};
 }
 
 void StrategyMap(platform::Canvas& canvas, int outerWidth, int outerHeight)
@@ -65,10 +30,7 @@ void StrategyMap(platform::Canvas& canvas, int outerWidth, int outerHeight)
 void DrawMap(platform::Canvas& canvas, const model::Model& m)
 {
     const MapLayout layout = MapLayoutOf(m.Torus());
-    for (int x = 1; x <= m.Width(); x += layout.Step)
-        for (int y = 1; y <= m.Height(); y += layout.Step)
-            DrawCell(canvas, x, y, CellColour(m, x, y), layout);
-    DrawMapCaption(canvas, m.Torus());
+    ForEachShownCell(layout, [&](int x, int y) { DrawCell(canvas, x, y, CellColour(m, x, y), layout); });
 }
 
 void DrawMapCell(platform::Canvas& canvas, const model::Model& m, int x, int y)
@@ -82,10 +44,9 @@ void DrawCell(platform::Canvas& canvas, int x, int y, platform::TColor colour, c
 {
     if (!IsShown(layout, x, y))
         return;
-    canvas.SetPenColor(layout.Cell >= RingedCell ? platform::clBlack : colour);
+    canvas.SetPenColor(layout.Ringed ? platform::clBlack : colour);
     canvas.SetBrushColor(colour);
-    const int left = CellLeft(layout, x), top = CellTop(layout, y);
-    canvas.Rectangle(left, top, left + layout.Cell, top + layout.Cell);
+    canvas.Rectangle(CellLeft(layout, x), CellTop(layout, y), CellLeft(layout, x + 1), CellTop(layout, y + 1));
 }
 
 void PaintB1Map(platform::Canvas& canvas, const model::Model& m, int outerWidth, int outerHeight)

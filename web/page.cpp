@@ -17,6 +17,7 @@
 #include "run/run_driver.h"
 #include "run/run_history.h"
 #include "run/run_label.h"
+#include "view/live_boxes.h"
 #include "view/process_chart.h"
 #include "view/recorded_round.h"
 #include "view/strategy_map.h"
@@ -44,21 +45,17 @@ class PageDisplay : public run::RunDisplay {
 public:
     PageCanvas Map{view::MapWidth, view::MapHeight, platform::clBlack};
     PageCanvas Chart{view::ChartBoxWidth, view::ChartBoxHeight, platform::clWhite};
+    view::LiveBoxes Boxes{Map, Chart};
     std::string NewLines;  // log lines not yet taken by the page, each ending in "\n"
     int Round = 0;
     int Position = 0;
     bool StopAsked = false;
 
-    void ShowSetUp(const model::Model& m) override
-    {
-        view::StrategyMap(Map, view::WindowOuterWidth, view::WindowOuterHeight);
-        view::DrawMap(Map, m);
-        view::ProcessFrame(Chart, view::WindowOuterWidth, view::WindowOuterHeight);
-    }
+    void ShowSetUp(const model::Model& m) override { Boxes.ShowSetUp(m); }
     void ShowRound(int roundNo) override { Round = roundNo; }
     void ShowPosition(int pos) override { Position = pos; }
-    void ShowCell(const model::Model& m, int x, int y) override { view::DrawMapCell(Map, m, x, y); }
-    void ShowRoundBand(const model::Model& m, int roundNo) override { view::DrawProcess(Chart, m, roundNo); }
+    void ShowCell(const model::Model& m, int x, int y) override { Boxes.ShowCell(m, x, y); }
+    void ShowRoundBand(const model::Model& m, int roundNo) override { Boxes.ShowRoundBand(m, roundNo); }
     void AppendLogLine(const std::string& line) override
     {
         NewLines += line;

@@ -13,7 +13,7 @@ import uuid
 import numpy as np
 
 from . import _tavrel
-from .pictures import MAP_SIDE, RINGED_CELL, STRATEGY_COLOURS, _map_caption, _map_layout
+from .pictures import MAP_SIDE, STRATEGY_COLOURS, _map_ringed
 
 
 @functools.cache
@@ -123,7 +123,7 @@ def run_html(result, width=420):
     element = f"tavrel-{uuid.uuid4().hex}"
     data = {
         "shape": [height, width_cells],
-        "layout": list(_map_layout(grids.shape[1:])),
+        "ringed": _map_ringed(grids.shape[1:]),
         "colours": [list(c) for c in STRATEGY_COLOURS],
         "grids": base64.b64encode(_packed_grids(grids)).decode("ascii"),
         "kept": [int(k) for k in kept],
@@ -143,12 +143,11 @@ def run_html(result, width=420):
         f'<div>{html.escape(title)}: {rounds} rounds, {html.escape(ending)}, fingerprint {result.fingerprint}</div>'
         '<div style="display:flex;gap:12px;align-items:flex-start">'
         f'<div><canvas width="{MAP_SIDE}" height="{MAP_SIDE}" style="image-rendering:pixelated"></canvas>'
-        f'<div>{html.escape(_map_caption(grids.shape[1:]))}</div>'
         f'<div class="tavrel-note" style="max-width:{MAP_SIDE}px">{html.escape(note)}</div></div>'
         f"{_chart_svg(result.counts, result.entropy, width)}</div>"
         '<div><button type="button" title="play">\u25b6</button> '
         f'<input type="range" min="0" max="{rounds}" value="{rounds}" step="1" style="width:300px"> '
         '<span class="tavrel-label"></span></div>'
         f'<script type="application/json">{payload}</script>'
-        f"<script>{_slider_script()}({json.dumps(element)}, {int(width)}, {RINGED_CELL});</script></div>"
+        f"<script>{_slider_script()}({json.dumps(element)}, {int(width)});</script></div>"
     )

@@ -9,52 +9,43 @@ from . import _tavrel
 
 # How a run is shown: the colours of strategies 1 .. 5 as the program's map, chart and
 # pictures draw them (entry 0 is never a strategy), and the map's layout as the
-# runner's: a black box MAP_SIDE pixels a side, cells of MAP_SIDE div the world's longer
-# side pixels (8 for 50 x 50), at least 1, from its top left corner. A cell of 4 pixels
-# or more is a black ring one pixel wide around the strategy's colour, so neighbouring
-# cells are parted by black lines two pixels wide; a smaller one is all colour. Above
-# MAP_SIDE cells a side only every step-th column and row is shown (1, 1 + step, ...),
-# at most MOST_SHOWN of them, and a caption says so.
+# runner's: every world fills a black box MAP_SIDE pixels a side, pixel column p showing
+# the world's column p * W div MAP_SIDE (from 0) and pixel rows likewise. Where every
+# cell is RINGED_CELL pixels a side or more (8 x 8 in the default 50 x 50), a cell is a
+# black ring one pixel wide around the strategy's colour, so neighbouring cells are
+# parted by black lines two pixels wide; smaller cells are all colour.
 STRATEGY_COLOURS = ((0, 0, 0), (0, 0, 255), (0, 255, 255), (255, 255, 0), (255, 0, 255), (255, 0, 0))
 MAP_SIDE = 400
-MOST_SHOWN = 384
-RINGED_CELL = 4
+RINGED_CELL = 8
 
 
-def _map_layout(shape):
-    """(pixels a cell, every how many-th cell shown) of a world of shape (H, W)."""
-    side = max(shape)
-    if side <= MAP_SIDE:
-        return max(MAP_SIDE // side, 1), 1
-    return 1, -(-side // MOST_SHOWN)
-
-
-def _map_caption(shape):
-    cell, step = _map_layout(shape)
-    if step == 1:
-        return ""
-    suffix = "nd" if step % 10 == 2 and step % 100 != 12 else "rd" if step % 10 == 3 and step % 100 != 13 else "th"
-    return f"every {step}{suffix} cell of {shape[1]}x{shape[0]} shown"
+def _map_ringed(shape):
+    """Whether the cells of a world of shape (H, W) have their black ring."""
+    return MAP_SIDE // shape[0] >= RINGED_CELL and MAP_SIDE // shape[1] >= RINGED_CELL
 
 
 def map_picture(grid):
-    """A grid of strategies (H, W) as the runner's --map-png draws it, without its
-    caption line: an RGB uint8 array (400, 400, 3)."""
+    """A grid of strategies (H, W) as the runner's --map-png draws it: an RGB uint8
+    array (400, 400, 3)."""
     grid = np.asarray(grid)
     if grid.ndim != 2 or not np.issubdtype(grid.dtype, np.integer) or grid.size == 0 \
             or grid.min() < 0 or grid.max() >= len(STRATEGY_COLOURS):
         raise ValueError("tavrel.map_picture: a 2-D array of strategies 1 .. 5 is needed")
-    cell, step = _map_layout(grid.shape)
-    shown = grid[::step, ::step]
+    rows = np.arange(MAP_SIDE) * grid.shape[0] // MAP_SIDE
+    columns = np.arange(MAP_SIDE) * grid.shape[1] // MAP_SIDE
     colours = np.array(STRATEGY_COLOURS, dtype=np.uint8)
-    cells = np.repeat(np.repeat(colours[shown], cell, axis=0), cell, axis=1)
-    if cell >= RINGED_CELL:
-        ring = np.zeros(cell, dtype=bool)
-        ring[[0, -1]] = True
-        cells[np.tile(ring, shown.shape[0]), :] = 0
-        cells[:, np.tile(ring, shown.shape[1])] = 0
-    picture = np.zeros((MAP_SIDE, MAP_SIDE, 3), dtype=np.uint8)
-    picture[:cells.shape[0], :cells.shape[1]] = cells
+    picture = colours[grid[rows][:, columns]]
+    if _map_ringed(grid.shape):
+        for axis, cells in ((0, rows), (1, columns)):
+            # A cell's first and last pixel, the box's edges among them.
+            edge = np.zeros(MAP_SIDE, dtype=bool)
+            edge[[0, -1]] = True
+            edge[1:] |= cells[1:] != cells[:-1]
+            edge[:-1] |= cells[:-1] != cells[1:]
+            if axis == 0:
+                picture[edge, :] = 0
+            else:
+                picture[:, edge] = 0
     return picture
 
 
@@ -88,7 +79,6 @@ def _figure(result, k):
     plt.close(figure)
     image = map_axes.imshow(map_picture(result.grids[_grid_index(result, k)]), interpolation="nearest")
     map_axes.set_axis_off()
-    map_axes.set_title(_map_caption(result.grids.shape[1:]), fontsize="small")
     cursor = _draw_chart(chart_axes, result.counts, result.entropy)
     cursor.set_xdata([k, k])
     title = figure.suptitle("")

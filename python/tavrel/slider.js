@@ -1,13 +1,13 @@
 // The slider of a run shown in a notebook (tavrel/display.py): draws round k of the
 // packed grids on the map's canvas as map_picture does, moves the chart's cursor and
 // writes the round's figures. The package calls this function once per shown run with
-// the id of that run's outer element, the chart's width and the smallest ringed cell.
-(function (id, width, ringed) {
+// the id of that run's outer element and the chart's width.
+(function (id, width) {
   const root = document.getElementById(id);
   const data = JSON.parse(root.querySelector('script[type="application/json"]').textContent);
   const raw = atob(data.grids), bytes = new Uint8Array(raw.length);
   for (let i = 0; i < raw.length; ++i) bytes[i] = raw.charCodeAt(i);
-  const [H, W] = data.shape, [cell, step] = data.layout, colours = data.colours, area = H * W;
+  const [H, W] = data.shape, ringed = data.ringed, colours = data.colours, area = H * W;
   const canvas = root.querySelector('canvas'), context = canvas.getContext('2d');
   const image = context.createImageData(canvas.width, canvas.height), px = image.data;
   for (let p = 3; p < px.length; p += 4) px[p] = 255;
@@ -27,17 +27,16 @@
   }
   function show(k) {
     const g = gridAt(k);
-    for (let y = 0; y < H; y += step)
-      for (let x = 0; x < W; x += step) {
-        const c = g < 0 ? [0, 0, 0] : colours[value(g * area + y * W + x)] || [0, 0, 0];
-        const top = (y / step) * cell, leftEdge = (x / step) * cell;
-        for (let dy = 0; dy < cell; ++dy)
-          for (let dx = 0; dx < cell; ++dx) {
-            const ring = cell >= ringed && (dx === 0 || dy === 0 || dx === cell - 1 || dy === cell - 1);
-            const p = 4 * ((top + dy) * canvas.width + leftEdge + dx);
-            px[p] = ring ? 0 : c[0]; px[p + 1] = ring ? 0 : c[1]; px[p + 2] = ring ? 0 : c[2];
-          }
+    const side = canvas.width, at = (p, n) => Math.floor(p * n / side);
+    const edge = (p, n) => ringed && (p === 0 || p === side - 1 || at(p - 1, n) !== at(p, n) || at(p + 1, n) !== at(p, n));
+    for (let down = 0; down < side; ++down) {
+      const y = at(down, H), rowEdge = edge(down, H);
+      for (let across = 0; across < side; ++across) {
+        const x = at(across, W), c = g < 0 ? [0, 0, 0] : colours[value(g * area + y * W + x)] || [0, 0, 0];
+        const ring = rowEdge || edge(across, W), p = 4 * (down * side + across);
+        px[p] = ring ? 0 : c[0]; px[p + 1] = ring ? 0 : c[1]; px[p + 2] = ring ? 0 : c[2];
       }
+    }
     context.putImageData(image, 0, 0);
     const cx = (left + (right - left) * k / last).toFixed(1);
     cursor.setAttribute('x1', cx); cursor.setAttribute('x2', cx);

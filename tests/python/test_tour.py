@@ -93,8 +93,8 @@ def history_grids(about, tmp_path):
 
 
 # Worlds other than the notebook's, shown on the same page: wider than high with ringed
-# cells of 13 pixels, cells of 3, just too small for a ring, and above 400 cells a side
-# every 2nd cell shown.
+# cells of 13 by 20 pixels, cells of 3 or 4 without rings, and above 400 cells a side,
+# where some columns have no pixel.
 OTHER_WORLDS = [dict(seed=5, size=(30, 20), radius=5, rounds=6), dict(seed=6, size=(120, 100), radius=5, rounds=3),
                 dict(seed=7, size=(450, 30), radius=5, rounds=2)]
 
@@ -113,13 +113,11 @@ def test_displayed_runs_sliders_show_the_runners_rounds(tour, tmp_path):
     for about in abouts:
         histories.append(history_grids(about, tmp_path))
         assert histories[-1].shape[0] == about["rounds_played"] + 1
-        # The picture rule itself against the runner's own map of the run's last round,
-        # above the caption line where the map has one.
+        # The picture rule itself against the runner's own map of the run's last round.
         map_png = tmp_path / "map.png"
         runner(*run_words(about), "--map-png", map_png)
         drawn = np.rint(matplotlib.image.imread(map_png)[:, :, :3] * 255).astype(np.uint8)
-        rows = 384 if max(histories[-1].shape[1:]) > 400 else 400
-        np.testing.assert_array_equal(tavrel.map_picture(histories[-1][-1])[:rows], drawn[:rows])
+        np.testing.assert_array_equal(tavrel.map_picture(histories[-1][-1]), drawn)
 
     page = tmp_path / "page.html"
     page.write_text("<!DOCTYPE html><html><body>" + "<hr>".join(fragments) + "</body></html>")

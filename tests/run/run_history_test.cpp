@@ -61,7 +61,7 @@ TEST_P(RecordedRun, KeepsEveryRoundAsTheDisplaySawIt)
         EXPECT_EQ(kept.Entropy, shown.Entropy) << "round " << k;
         for (int s = 1; s <= m->StrategyCount; ++s)
             EXPECT_EQ(kept.Counts[static_cast<std::size_t>(s)], shown.Counts[static_cast<std::size_t>(s)]) << "round " << k;
-        EXPECT_EQ(run::Fingerprint(history.Grid(k)), display.Prints[static_cast<std::size_t>(k)]) << "round " << k;
+        EXPECT_EQ(run::Fingerprint(history.Cells(k)), display.Prints[static_cast<std::size_t>(k)]) << "round " << k;
     }
     EXPECT_FALSE(history.Round(0).Changes.has_value());
     for (int y = 1; y <= model::GridSize; ++y)
@@ -83,8 +83,8 @@ TEST(RunHistory, RefusesRoundsOutOfOrderAndUnknownRounds)
     history.Begin(*m, 1);
     EXPECT_THROW(history.Record(*m, 1, 5, 1.0), std::logic_error);
     history.Record(*m, 0, std::nullopt, 1.0);
-    EXPECT_THROW(history.Grid(1), std::out_of_range);
-    EXPECT_THROW(history.Grid(-1), std::out_of_range);
+    EXPECT_THROW(history.Cells(1), std::out_of_range);
+    EXPECT_THROW(history.Cells(-1), std::out_of_range);
 }
 
 }  // namespace

@@ -516,9 +516,9 @@ TEST_F(PerRound, StructureColumnsFollowTheOthersAndTellEveryRoundsGrid)
         const std::vector<std::string>& block = rounds.at(static_cast<long long>(k));
         ASSERT_EQ(block.size(), static_cast<std::size_t>(history.RoundCount()));
         for (int r = 0; r <= history.LastRound(); ++r) {
-            const run::GridView grid = history.Grid(r);
+            const std::span<const std::uint8_t> grid = history.Cells(r);
             const model::StructureFigures figures =
-                counter.Measure(model::GridSize, model::GridSize, grid, history.StrategyCount());
+                counter.Measure(history.World().Width, history.World().Height, grid, history.StrategyCount());
             const std::string expected = "," + std::to_string(figures.Clusters) + "," +
                                          std::to_string(figures.Largest) + "," +
                                          sweep::InterfaceField(figures.Interface);

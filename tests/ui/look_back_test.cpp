@@ -206,7 +206,7 @@ TEST_P(ScrubKeys, MoveTheWindowToTheRound)
     EXPECT_EQ(Form.Edit1->text(), QString::number(expected));
     // Rounds late in a run may change no agent; the map changes exactly when the grid does.
     const auto gridOf = [this](int roundNo) {
-        const run::GridView grid = Form.History().Grid(roundNo);
+        const std::span<const std::uint8_t> grid = Form.History().Cells(roundNo);
         return std::vector<std::uint8_t>(grid.begin(), grid.end());
     };
     EXPECT_EQ(DifferingPixels(Form.MapBox->Picture(), before) > 0, gridOf(from) != gridOf(expected))

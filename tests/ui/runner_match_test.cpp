@@ -100,7 +100,7 @@ TEST_P(ReplayedRow, StartPlaysTheRowsRun)
         }
     }
     EXPECT_EQ(std::to_string(form.History().Seed()), fields.at(10));
-    EXPECT_EQ(run::FingerprintText(run::Fingerprint(form.History().Grid(form.History().LastRound()))), fields.back());
+    EXPECT_EQ(run::FingerprintText(run::Fingerprint(form.History().Cells(form.History().LastRound()))), fields.back());
 }
 
 INSTANTIATE_TEST_SUITE_P(Window, ReplayedRow,

@@ -128,7 +128,9 @@ TEST_P(SeededStart, MemoCountersMapAndChartShowTheRunnersRun)
     int above = 0;
     for (int s = apart->StrategyCount; s > largest; --s)
         above += apart->StrategyFreq[1][s];
-    const int middle = (view::ProcessY(above) + view::ProcessY(above + apart->StrategyFreq[1][largest])) / 2;
+    const int agents = apart->Agents();
+    const int middle =
+        (view::ProcessY(above, agents) + view::ProcessY(above + apart->StrategyFreq[1][largest], agents)) / 2;
     const QImage& chart = form.ProcessBox->Picture();
     EXPECT_EQ(chart.pixelColor(right - 1, middle).name().toStdString(),
               QColor::fromRgb(platform::qt::ToQRgb(view::StrategyColorOf(static_cast<std::uint8_t>(largest))))

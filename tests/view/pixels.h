@@ -1,6 +1,7 @@
 // Reading pictures back from the image canvas in forms a test can state by hand.
 #pragma once
 
+#include "platform/memory_canvas.h"
 #include "platform/qt/image_canvas.h"
 
 #include <map>
@@ -61,6 +62,16 @@ inline int CountColour(const platform::qt::ImageCanvas& canvas, int x1, int y1, 
     for (int y = y1; y < y2; ++y)
         for (int x = x1; x < x2; ++x)
             n += canvas.PixelAt(x, y) == colour;
+    return n;
+}
+
+// How many pixels differ between two memory canvases of the same size.
+inline int DifferingPixels(const platform::MemoryCanvas& a, const platform::MemoryCanvas& b)
+{
+    int n = 0;
+    for (int y = 0; y < a.Height(); ++y)
+        for (int x = 0; x < a.Width(); ++x)
+            n += a.PixelAt(x, y) != b.PixelAt(x, y);
     return n;
 }
 

@@ -104,8 +104,9 @@ TEST_P(RecordedRoundTest, EveryRoundDrawsAsTheLiveRunShowedIt)
     for (int r = 0; r <= history.LastRound(); ++r) {
         ImageCanvas map{view::MapWidth, view::MapHeight, platform::clWhite};
         ImageCanvas chart{view::ChartBoxWidth, view::ChartBoxHeight, platform::clBlack};
-        view::DrawRecordedMap(map, history.Grid(r), WindowOuterWidth, WindowOuterHeight);
-        view::DrawRecordedChart(chart, history.StrategyCount(), counts, r, WindowOuterWidth, WindowOuterHeight);
+        view::DrawRecordedMap(map, history.Cells(r), WindowOuterWidth, WindowOuterHeight, history.World());
+        view::DrawRecordedChart(chart, history.StrategyCount(), counts, r, WindowOuterWidth, WindowOuterHeight,
+                                history.World().AgentCount());
         EXPECT_EQ(FirstDifference(map.Image(), live.MapAt[static_cast<std::size_t>(r)]), "") << "map, round " << r;
         EXPECT_EQ(FirstDifference(chart.Image(), live.ChartAt[static_cast<std::size_t>(r)]), "") << "chart, round " << r;
     }
@@ -115,13 +116,14 @@ TEST_P(RecordedRoundTest, EveryRoundDrawsAsTheLiveRunShowedIt)
     ImageCanvas chart{view::ChartBoxWidth, view::ChartBoxHeight, platform::clBlack};
     int framesTaken = 0;
     view::PlayRecordedRounds(map, chart, history.StrategyCount(), history.LastRound(),
-                             [&history](int r) { return history.Grid(r); }, counts, WindowOuterWidth, WindowOuterHeight,
+                             [&history](int r) { return history.Cells(r); }, counts, WindowOuterWidth, WindowOuterHeight,
                              [&](int r) {
                                  EXPECT_EQ(r, framesTaken++);
                                  const auto k = static_cast<std::size_t>(r);
                                  EXPECT_EQ(FirstDifference(map.Image(), live.MapAt[k]), "") << "played map, round " << r;
                                  EXPECT_EQ(FirstDifference(chart.Image(), live.ChartAt[k]), "") << "played chart, round " << r;
-                             });
+                             },
+                             history.World());
     EXPECT_EQ(framesTaken, history.RoundCount());
 }
 

@@ -2,6 +2,7 @@
 #include "pixels.h"
 
 #include "model/model_state.h"
+#include "platform/memory_canvas.h"
 #include "platform/qt/image_canvas.h"
 #include "tests/support/model_fixture.h"
 #include "view/recorded_round.h"
@@ -9,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
+#include <utility>
 #include <set>
 #include <vector>
 #include <string>
@@ -196,100 +199,97 @@ TEST(MapTest, RedrawingOneCellChangesOnlyItsInside)
     EXPECT_EQ(changed, 36);
 }
 
-// Worlds of other sizes keep the 400 x 400 box.
-struct LayoutCase {
+// Every world fills the 400 x 400 box: pixel (px, py) shows the cell of column
+// px * Width / 400 + 1, row py * Height / 400 + 1, with the cell's black ring only where
+// every cell is at least 8 pixels a side; the recorded map is the live one pixel for
+// pixel, and a changed cell redraws exactly its own pixels (none where it has none).
+// Drawn on the memory canvas. Larger worlds once left black blocks beside and below
+// their cells, and a 100 x 100 world showed 2 x 2 colour inside black rings.
+struct WorldMapCase {
     const char* Name;
     model::World Shape;
-    view::MapLayout Layout;
-    const char* Caption;
+    bool Ringed;
+    bool Live;  // also drawn from a model (the largest only from its grid)
 };
 
-void PrintTo(const LayoutCase& c, std::ostream* os) { *os << c.Name; }
+void PrintTo(const WorldMapCase& c, std::ostream* os) { *os << c.Name; }
 
-class MapLayoutTest : public testing::TestWithParam<LayoutCase> {};
+class WorldMapTest : public testing::TestWithParam<WorldMapCase> {};
 
-TEST_P(MapLayoutTest, CellSizeStepAndCaption)
+// Neighbours across and down differ in strategy, so that every cell's extent shows.
+int PatternAt(int x, int y)
 {
-    const LayoutCase& c = GetParam();
-    EXPECT_EQ(view::MapLayoutOf(c.Shape), c.Layout);
-    EXPECT_EQ(view::MapCaption(c.Shape), c.Caption);
+    return (x + 2 * y) % 5 + 1;
+}
+
+TEST_P(WorldMapTest, CellsFillTheBoxRingedOnlyWhereEightPixels)
+{
+    const WorldMapCase& c = GetParam();
+    const model::World& w = c.Shape;
+    EXPECT_EQ(view::MapLayoutOf(w).Ringed, c.Ringed);
+
+    std::vector<std::uint8_t> grid;
+    for (int y = 1; y <= w.Height; ++y)
+        for (int x = 1; x <= w.Width; ++x)
+            grid.push_back(static_cast<std::uint8_t>(PatternAt(x, y)));
+    platform::MemoryCanvas recorded(view::MapWidth, view::MapHeight, platform::clWhite);
+    view::DrawRecordedMap(recorded, grid, OuterWidth, OuterHeight, w);
+
+    // The cell of each pixel, and its extent: the pixels that show the same cell.
+    const auto column = [&](int px) { return static_cast<int>(std::int64_t{px} * w.Width / view::MapWidth) + 1; };
+    const auto row = [&](int py) { return static_cast<int>(std::int64_t{py} * w.Height / view::MapHeight) + 1; };
+    for (int py = 0; py < view::MapHeight; ++py)
+        for (int px = 0; px < view::MapWidth; ++px) {
+            const int x = column(px), y = row(py);
+            const bool ring = c.Ringed && (px == 0 || column(px - 1) != x || px == view::MapWidth - 1 ||
+                                           column(px + 1) != x || py == 0 || row(py - 1) != y ||
+                                           py == view::MapHeight - 1 || row(py + 1) != y);
+            const TColor expected =
+                ring ? platform::clBlack : view::StrategyColorOf(static_cast<std::uint8_t>(PatternAt(x, y)));
+            ASSERT_EQ(recorded.PixelAt(px, py), expected) << "pixel (" << px << ", " << py << "), cell " << x << ","
+                                                          << y;
+        }
+    if (!c.Live)
+        return;
+
+    auto m = std::make_unique<model::Model>(w);
+    m->Choice = testsupport::OneDimensionChoices();
+    testsupport::FillGrid(*m, PatternAt);
+    platform::MemoryCanvas live(view::MapWidth, view::MapHeight, platform::clWhite);
+    view::PaintB1Map(live, *m, OuterWidth, OuterHeight);
+    ASSERT_EQ(viewtest::DifferingPixels(live, recorded), 0);
+
+    // The last cell (pixel 399, 399 shows it in every world) and cell 2,1, which has no
+    // pixel of its own in the 1000 x 1000 world.
+    for (const auto& [x, y] : {std::pair{w.Width, w.Height}, std::pair{2, 1}}) {
+        const view::MapLayout layout = view::MapLayoutOf(w);
+        platform::MemoryCanvas before(view::MapWidth, view::MapHeight, platform::clWhite);
+        view::PaintB1Map(before, *m, OuterWidth, OuterHeight);
+        const int was = PatternAt(x, y);
+        model::WriteStrategy(*m, x, y, was % 5 + 1);
+        view::DrawMapCell(before, *m, x, y);
+        const int expected = !view::IsShown(layout, x, y) ? 0
+                             : c.Ringed ? (view::CellWidth(layout, x) - 2) * (view::CellHeight(layout, y) - 2)
+                                        : view::CellWidth(layout, x) * view::CellHeight(layout, y);
+        EXPECT_EQ(viewtest::DifferingPixels(before, live), expected) << "cell " << x << "," << y;
+        model::WriteStrategy(*m, x, y, was);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Worlds, MapLayoutTest,
-    testing::Values(LayoutCase{"DefaultWorld", {50, 50, 15, 0}, {8, 1}, ""},
-                    LayoutCase{"SevenByThree", {7, 3, 1, 0}, {57, 1}, ""},
-                    LayoutCase{"TallAndNarrow", {3, 120, 1, 0}, {3, 1}, ""},
-                    LayoutCase{"ThreeHundredOnePixel", {300, 300, 15, 0}, {1, 1}, ""},
-                    LayoutCase{"FourHundredEveryCell", {400, 9, 4, 0}, {1, 1}, ""},
-                    LayoutCase{"JustAboveFourHundred", {401, 50, 15, 0}, {1, 2}, "every 2nd cell of 401x50 shown"},
-                    LayoutCase{"Thousand", {1000, 1000, 15, 0}, {1, 3}, "every 3rd cell of 1000x1000 shown"},
-                    LayoutCase{"Largest", {4096, 4096, 15, 0}, {1, 11}, "every 11th cell of 4096x4096 shown"}),
+    Worlds, WorldMapTest,
+    testing::Values(WorldMapCase{"DefaultWorld", {50, 50, 15, 0}, true, true},
+                    WorldMapCase{"SevenByThree", {7, 3, 1, 0}, true, true},
+                    WorldMapCase{"FiftyOneHasNoRings", {51, 51, 15, 0}, false, true},
+                    WorldMapCase{"TallAndNarrow", {3, 120, 1, 0}, false, true},
+                    WorldMapCase{"HundredSquareAllColour", {100, 100, 15, 0}, false, true},
+                    WorldMapCase{"TwoHundredSquare", {200, 200, 15, 0}, false, true},
+                    WorldMapCase{"WideHundredTwentyByForty", {120, 40, 15, 0}, false, true},
+                    WorldMapCase{"ThreeHundred", {300, 300, 15, 0}, false, true},
+                    WorldMapCase{"JustAboveFourHundred", {401, 50, 15, 0}, false, true},
+                    WorldMapCase{"ThousandOverTheWholeBox", {1000, 1000, 15, 0}, false, true},
+                    WorldMapCase{"Largest", {4096, 4096, 15, 0}, false, false}),
     [](const auto& info) { return std::string(info.param.Name); });
-
-// A 7 x 3 world: cells of 57 pixels with their black ring, nothing drawn beyond them,
-// and the recorded map of the same population is the live one pixel for pixel.
-TEST(WorldMap, SevenByThreeFillsItsCellsOfFiftySevenPixels)
-{
-    const model::World world{7, 3, 1, 0};
-    model::Model m = testsupport::SetUpModel(testsupport::OneDimensionChoices(), 20201, world);
-    testsupport::FillGrid(m, [](int x, int y) { return (x + 2 * y) % 5 + 1; });
-    ImageCanvas canvas(view::MapWidth, view::MapHeight, platform::clWhite);
-    view::PaintB1Map(canvas, m, OuterWidth, OuterHeight);
-    for (int x = 1; x <= 7; ++x)
-        for (int y = 1; y <= 3; ++y) {
-            const int left = 57 * (x - 1), top = 57 * (y - 1);
-            const TColor colour = view::StrategyColorOf(static_cast<std::uint8_t>((x + 2 * y) % 5 + 1));
-            ASSERT_EQ(canvas.PixelAt(left, top + 20), platform::clBlack) << x << "," << y;
-            ASSERT_EQ(canvas.PixelAt(left + 56, top + 56), platform::clBlack) << x << "," << y;
-            ASSERT_EQ(viewtest::CountColour(canvas, left + 1, top + 1, left + 56, top + 56, colour), 55 * 55) << x << "," << y;
-        }
-    EXPECT_EQ(viewtest::CountColour(canvas, 399, 0, 400, 400, platform::clBlack), 400) << "right of the cells";
-    EXPECT_EQ(viewtest::CountColour(canvas, 0, 171, 400, 400, platform::clBlack), 400 * 229) << "below them";
-
-    std::vector<std::uint8_t> grid;
-    for (int y = 1; y <= 3; ++y)
-        for (int x = 1; x <= 7; ++x)
-            grid.push_back(model::StrategyOf(m, x, y));
-    ImageCanvas recorded(view::MapWidth, view::MapHeight, platform::clWhite);
-    view::DrawRecordedMap(recorded, grid, OuterWidth, OuterHeight, world);
-    EXPECT_EQ(recorded.Image(), canvas.Image());
-}
-
-// A 1000 x 1000 world shows columns and rows 1, 4, 7, ... one pixel each, and says so
-// under them; a cell that is not shown draws nothing when it changes.
-TEST(WorldMap, ThousandSquareShowsEveryThirdCellAndSaysSo)
-{
-    const model::World world{1000, 1000, 1, 0};
-    auto m = std::make_unique<model::Model>(world);
-    m->Choice = testsupport::OneDimensionChoices();
-    const auto shownStrategy = [](int x, int y) { return ((x - 1) / 3 + (y - 1) / 3) % 4 + 2; };
-    testsupport::FillGrid(*m, [&](int x, int y) {
-        return (x - 1) % 3 == 0 && (y - 1) % 3 == 0 ? shownStrategy(x, y) : 1;
-    });
-    ImageCanvas canvas(view::MapWidth, view::MapHeight, platform::clWhite);
-    view::PaintB1Map(canvas, *m, OuterWidth, OuterHeight);
-    for (int py = 0; py < 334; ++py)
-        for (int px = 0; px < 334; ++px)
-            ASSERT_EQ(canvas.PixelAt(px, py),
-                      view::StrategyColorOf(static_cast<std::uint8_t>(shownStrategy(3 * px + 1, 3 * py + 1))))
-                << "pixel (" << px << ", " << py << ")";
-    EXPECT_EQ(viewtest::CountColour(canvas, 334, 0, 400, 385, platform::clBlack), 66 * 385);
-    EXPECT_EQ(viewtest::CountColour(canvas, 0, 334, 400, 385, platform::clBlack), 400 * 51);
-    EXPECT_GT(viewtest::CountColour(canvas, 0, 385, 400, 400, platform::clWhite), 20) << "the caption";
-    EXPECT_EQ(viewtest::CountColour(canvas, 0, 385, 400, 400, platform::clWhite) +
-                  viewtest::CountColour(canvas, 0, 385, 400, 400, platform::clBlack),
-              400 * 15)
-        << "white text on the box's black";
-
-    const QImage before = canvas.Image();
-    model::WriteStrategy(*m, 2, 1, 5);
-    view::DrawMapCell(canvas, *m, 2, 1);
-    EXPECT_EQ(canvas.Image(), before) << "column 2 is not shown";
-    model::WriteStrategy(*m, 4, 1, 5);
-    view::DrawMapCell(canvas, *m, 4, 1);
-    EXPECT_EQ(canvas.PixelAt(1, 0), view::StrategyColorOf(5));
-}
 
 TEST(MapTest, BackgroundBlacksOutTheWholeBox)
 {

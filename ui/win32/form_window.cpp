@@ -3,13 +3,11 @@
 #include "model/settings.h"
 #include "platform/atomic_file.h"
 #include "platform/memory_canvas.h"
-#include "platform/png_writer.h"
 #include "platform/system_text.h"
 #include "platform/windows_text.h"
-#include "run/run_label.h"
 #include "ui/form_presenter.h"
+#include "ui/recorded_files.h"
 #include "view/process_chart.h"
-#include "view/recorded_movie.h"
 #include "view/strategy_map.h"
 
 #include <windows.h>
@@ -32,7 +30,6 @@ constexpr UINT_PTR RunTimerId = 1;
 // group's setting row + its index.
 constexpr int ControlIdBase = 1000;
 constexpr int RadioIdBase = 2000;
-constexpr int MovieFrameMs = 250;
 constexpr wchar_t WindowClass[] = L"TavrelForm1";
 constexpr wchar_t BoxClass[] = L"TavrelPaintBox";
 
@@ -112,13 +109,6 @@ std::wstring DialogFilter(const std::string& filter)
     result.push_back(L'\0');
     result.push_back(L'\0');
     return result;
-}
-
-platform::PngTexts TextsOf(const SavedRun& run)
-{
-    platform::PngTexts texts = run::RunMetadata(run.Choice, run.Seed);
-    texts.emplace_back("Software", "tavrel");
-    return texts;
 }
 
 std::optional<std::string> WriteWhole(const std::string& path, const std::string& bytes)
@@ -291,15 +281,13 @@ public:
         std::optional<std::string> bytes;
         switch (kind) {
         case SaveKind::Picture:
-            bytes = PicturePng(shown);
+            bytes =
+                WindowPicturePng(Box(FormBox::Map).Canvas->Pixels(), Box(FormBox::Chart).Canvas->Pixels(), shown);
             if (!bytes)
                 return "the picture could not be encoded as PNG";
             break;
         case SaveKind::Movie:
-            bytes = view::RecordedMovieGif(
-                record.StrategyCount(), record.LastRound(), [&record](int r) { return record.Grid(r); },
-                [&record](int r) { return view::RecordedCounts(record.Round(r).Counts); },
-                run::RunLabel(record.Choice(), record.Seed()), MovieFrameMs, platform::SystemTextMask);
+            bytes = MovieGif(record, MovieFrameMs, platform::SystemTextMask);
             if (!bytes)
                 return "the movie could not be encoded as GIF";
             break;
@@ -694,7 +682,7 @@ private:
         const std::string folder = *Options.PlayTo + "/";
         std::optional<std::string> failure = WriteWhole(folder + "memo.txt", lines);
         const std::optional<std::string> map =
-            platform::EncodePng(Box(FormBox::Map).Canvas->Pixels(), TextsOf(Presenter->SavedRunShown()));
+            RunPng(Box(FormBox::Map).Canvas->Pixels(), Presenter->SavedRunShown());
         if (!failure)
             failure = map ? WriteWhole(folder + "map.png", *map) : "the map could not be encoded";
         if (failure) {
@@ -703,17 +691,6 @@ private:
         }
         if (!Options.KeepOpen || failure)
             ::PostMessageW(Main, WM_CLOSE, 0, 0);
-    }
-
-    std::optional<std::string> PicturePng(const SavedRun& shown)
-    {
-        const platform::MemoryCanvas& map = *Box(FormBox::Map).Canvas;
-        const platform::MemoryCanvas& chart = *Box(FormBox::Chart).Canvas;
-        platform::MemoryCanvas picture(map.Width() + chart.Width(), std::max(map.Height(), chart.Height()),
-                                       platform::clWhite);
-        platform::CopyPixels(map.Pixels(), picture.Pixels(), 0, 0);
-        platform::CopyPixels(chart.Pixels(), picture.Pixels(), map.Width(), 0);
-        return platform::EncodePng(picture.Pixels(), TextsOf(shown));
     }
 
     static std::string TextOfWindow(HWND window)

@@ -1,7 +1,13 @@
 #include "view/qt/run_series_chart.h"
 
+#include "platform/qt/image_canvas.h"
+#include "platform/qt/offscreen.h"
+#include "platform/qt/text_mask.h"
+#include "view/colours.h"
+
 #include <QAreaSeries>
 #include <QChart>
+#include <QFontMetrics>
 #include <QGraphicsScene>
 #include <QLegendMarker>
 #include <QLineSeries>
@@ -13,6 +19,27 @@
 #include <stdexcept>
 
 namespace view::qt {
+
+namespace {
+
+// The chart's own margins and the title's padding, in pixels.
+constexpr int TitleMargin = 60;
+
+// Qt Charts cuts a title wider than the chart with "…"; broken into lines, it is shown whole.
+QString WrappedTitle(const QString& title, const QFont& font, int width)
+{
+    const QFontMetrics metrics(font);
+    const auto widthOf = [&metrics](const std::string& line) {
+        return metrics.horizontalAdvance(QString::fromStdString(line));
+    };
+    const std::vector<std::string> lines = TitleLines(title.toStdString(), width, widthOf);
+    QStringList escaped;
+    for (const std::string& line : lines)
+        escaped << QString::fromStdString(line).toHtmlEscaped();
+    return escaped.join("<br>");
+}
+
+}  // namespace
 
 QImage RenderRunSeries(const std::vector<SeriesRound>& rounds, const std::vector<QColor>& colours,
                        const QString& title, QSize size)
@@ -26,7 +53,7 @@ QImage RenderRunSeries(const std::vector<SeriesRound>& rounds, const std::vector
     QGraphicsScene scene;
     auto* chart = new QChart;
     scene.addItem(chart);
-    chart->setTitle(title);
+    chart->setTitle(WrappedTitle(title, chart->titleFont(), size.width() - TitleMargin));
     chart->setAnimationOptions(QChart::NoAnimation);
     chart->setBackgroundRoundness(0);
     chart->legend()->setAlignment(Qt::AlignBottom);
@@ -35,7 +62,9 @@ QImage RenderRunSeries(const std::vector<SeriesRound>& rounds, const std::vector
     roundAxis->setTitleText("round");
     roundAxis->setLabelFormat("%d");
     roundAxis->setRange(0, std::max(lastRound, 1));
-    roundAxis->applyNiceNumbers();
+    roundAxis->setTickType(QValueAxis::TicksDynamic);
+    roundAxis->setTickAnchor(0);
+    roundAxis->setTickInterval(RoundTickStep(lastRound));
     auto* shareAxis = new QValueAxis;
     shareAxis->setTitleText("share of agents (%)");
     shareAxis->setLabelFormat("%d");
@@ -44,10 +73,9 @@ QImage RenderRunSeries(const std::vector<SeriesRound>& rounds, const std::vector
     auto* entropyAxis = new QValueAxis;
     entropyAxis->setTitleText("entropy");
     entropyAxis->setLabelFormat("%.1f");
-    double maxEntropy = 0;
-    for (const SeriesRound& r : rounds)
-        maxEntropy = std::max(maxEntropy, r.Entropy);
-    entropyAxis->setRange(0, std::max(1.0, std::ceil(maxEntropy * 2) / 2));
+    const EntropyAxis entropyScale = EntropyAxisOf(rounds);
+    entropyAxis->setRange(0, entropyScale.Top);
+    entropyAxis->setTickCount(entropyScale.Ticks);
     chart->addAxis(roundAxis, Qt::AlignBottom);
     chart->addAxis(shareAxis, Qt::AlignLeft);
     chart->addAxis(entropyAxis, Qt::AlignRight);
@@ -95,6 +123,16 @@ QImage RenderRunSeries(const std::vector<SeriesRound>& rounds, const std::vector
     scene.render(&painter, QRectF(QPointF(0, 0), size), QRectF(QPointF(0, 0), size));
     painter.end();
     return image;
+}
+
+std::optional<std::string> WholeRunChartPng(const RecordedRun& run, const Metadata& metadata)
+{
+    const auto application = platform::qt::StartOffscreenApplication();
+    std::vector<QColor> colours;
+    for (int s = 1; s <= run.StrategyCount; ++s)
+        colours.emplace_back(platform::qt::ToQRgb(StrategyColorOf(static_cast<std::uint8_t>(s))));
+    const QImage chart = RenderRunSeries(SeriesOf(run), colours, QString::fromStdString(run.Label));
+    return PicturePng(platform::qt::PixelsOf(chart), metadata);
 }
 
 }  // namespace view::qt

@@ -1,10 +1,10 @@
-#include "cli/plot_chart.h"
+#include "cli/qt/plot_chart.h"
 
 #include "platform/colours.h"
 #include "platform/number_text.h"
+#include "platform/qt/offscreen.h"
 #include "view/colours.h"
 
-#include <QApplication>
 #include <QBuffer>
 #include <QGraphicsScene>
 #include <QGraphicsSimpleTextItem>
@@ -61,28 +61,6 @@ QColor StrategyQColor(int s)
 QString Text(const std::string& text)
 {
     return QString::fromStdString(text);
-}
-
-// Qt's notes about its environment are no business of the program's standard error.
-void KeepSeriousMessages(QtMsgType type, const QMessageLogContext&, const QString& message)
-{
-    if (type == QtCriticalMsg || type == QtFatalMsg)
-        std::fprintf(stderr, "tavrel plot: %s\n", message.toLocal8Bit().constData());
-}
-
-// Qt Charts draws on graphics widgets, which need a QApplication; no display is needed
-// to draw into an image, so without a platform chosen the offscreen one is taken.
-std::unique_ptr<QApplication> StartApplication()
-{
-    if (QCoreApplication::instance())
-        return nullptr;
-    qInstallMessageHandler(KeepSeriousMessages);
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "tavrel";
-    static char* argv[] = {name, nullptr};
-    return std::make_unique<QApplication>(argc, argv);
 }
 
 std::string Shown(double value)
@@ -524,7 +502,7 @@ private:
 
 std::string DrawPlot(const sweep::ResultsTable& table, const std::string& source, bool svg)
 {
-    const std::unique_ptr<QApplication> application = StartApplication();
+    const std::unique_ptr<QGuiApplication> application = platform::qt::StartOffscreenApplication("tavrel plot");
     std::string bytes;
     {
         Picture picture(table);
