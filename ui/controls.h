@@ -97,11 +97,14 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    // The style of the window with the radio circle of a given side.
+    class CircleStyle;
     void ArrangeButtons();
     void UpdateTabStop();
 
     QList<QRadioButton*> Items;
     int ColumnCount;
+    CircleStyle* Circles = nullptr;  // a child of the group, once its rows need it
 };
 
 // A plain panel filled with its background role, framed by a raised outer and a raised

@@ -2,8 +2,9 @@
 // seed N (0 .. 4294967295) instead of the clock, so that a Start gives the same run as
 // the runner with the same seed; "--replay FILE.csv:RUN" opens with the choices of run
 // RUN (1 ..) of a sweep's results file selected and its seed fixed, so that Start plays
-// that run; "--size WxH|N", "--radius R" and "--noise P" set the world the runs play in
-// (the radio groups stay as they are); "--help" (or "-h") and "--version" print and end. The line is read by the
+// that run, in its world (no --seed or world option beside it); "--size WxH|N",
+// "--radius R" and "--noise P" set the world the runs play in (the radio groups stay as
+// they are); "--help" (or "-h") and "--version" print and end. The line is read by the
 // runner's parser: "--name value" or "--name=value", and a later option overrides an
 // earlier one.
 //
