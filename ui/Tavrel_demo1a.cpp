@@ -269,6 +269,9 @@ void TForm1::BuildControls()
     connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(BitBtn1); });
     connect(BitBtn2, &QPushButton::clicked, this, [this] { BitBtn2Click(BitBtn2); });
     BitBtn2->setDefault(true);
+    // Outside a dialog, Qt clears an auto-default button's default mark when the focus
+    // leaves it; End stays the default button while the focus passes over it.
+    BitBtn2->setAutoDefault(false);
 
     Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

@@ -112,6 +112,7 @@ void FormPresenter::PaceChosen(int step)
 void FormPresenter::DefaultValues()
 {
     model::DefaultValues(ModelState);
+    SetUpChoice = ModelState.Choice;
     ShowSeed(ModelState.Random.LastReseed());
 }
 
@@ -139,7 +140,11 @@ void FormPresenter::ShowWhatIsShown()
         ShowRecordedRound(RoundShown);
         return;
     }
+    // The map reads the grid by the dimensions chosen; a group changed since the set-up
+    // must not change how the population shown reads.
+    std::swap(ModelState.Choice, SetUpChoice);
     view::PaintB1Map(View.CanvasOf(FormBox::Map), ModelState, View.OuterWidth(), View.OuterHeight());
+    std::swap(ModelState.Choice, SetUpChoice);
     Changed(FormBox::Map);
     ProcessFrame();
     View.ShowChanges(FormBox::Map);
@@ -351,6 +356,7 @@ void FormPresenter::ShowSetUp(const model::Model& m)
     StrategyMap();
     DrawMap();
     ProcessFrame();
+    SetUpChoice = m.Choice;
     ShowSeed(m.Random.LastReseed());
 }
 

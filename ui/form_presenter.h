@@ -144,6 +144,7 @@ private:
     std::uint32_t SetUpSeed = 0;
     run::RunHistory Record;
     bool OpeningSetUp = false;  // PaintB1 has set up the opening population
+    model::Settings SetUpChoice;  // the choices the population shown was set up with
     bool Played = false;        // a Start since the window opened
     int RoundShown = 0;
     int PositionShown = 0;

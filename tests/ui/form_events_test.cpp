@@ -188,10 +188,10 @@ TEST(MapBoxPaint, RaisedAtFirstShowAndWhenACutOffPartReturns)
     EXPECT_EQ(form.Paints, 1) << "cutting off loses nothing in view";
     EXPECT_EQ(form.MapBox->SeenPart(), QRect(0, 0, 270, 400));
 
-    const std::vector<int> shown = GridOf(form.Model());
     const QImage picture = form.MapBox->Picture().copy();
     form.RadioGroup3->Buttons()[1]->click();  // " 2": takes effect at the next set-up
     EXPECT_EQ(form.Model().DimSize, 1);
+    const std::vector<int> shown = GridOf(form.Model());
     form.resize(764, 659);
     ASSERT_TRUE(QTest::qWaitFor([&] { return form.width() == 764; }));
     EXPECT_EQ(form.Paints, 2);

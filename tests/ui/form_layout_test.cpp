@@ -231,12 +231,16 @@ INSTANTIATE_TEST_SUITE_P(Form, Fonts,
                                          FontRow{"Label3", "DejaVu Serif", 13, true},
                                          FontRow{"RadioGroup1", "IPAGothic", 13, true},
                                          FontRow{"RadioGroup2", "IPAGothic", 13, true},
-                                         FontRow{"RadioGroup5", "IPAPGothic", 13, true},
+                                         // Three rows of "Distance Par" in 56 pixels hold
+                                         // IPAPGothic's lines only at 11 pixels.
+                                         FontRow{"RadioGroup5", "IPAPGothic", 11, true},
+                                         FontRow{"RadioGroup7", "IPAPGothic", 11, true},
                                          FontRow{"BitBtn2", "IPAGothic", 13, true},
                                          FontRow{"Memo1", "IPAPGothic", 13, false},
                                          FontRow{"Edit1", "IPAPGothic", 13, false},
                                          FontRow{"StaticText1", "DejaVu Sans", 21, true},
-                                         FontRow{"StaticText2", "DejaVu Sans", 16, true}),
+                                         // Heavy DejaVu Sans is wider than Arial Black.
+                                         FontRow{"StaticText2", "DejaVu Sans", 15, true}),
                          [](const testing::TestParamInfo<FontRow>& info) { return std::string(info.param.Name); });
 
 TEST_F(FormTest, WindowCaptionClientAreaAndFirstInstance)
