@@ -364,8 +364,14 @@ def keys_after_run_test(xvfb, path):
         program.wait_still("the run did not end within two minutes", 120)
         for keys, stays in KEYS_AFTER_RUN:
             last = program.map_pixels(xvfb.screen())
-            for key in keys:
-                program.key(key)
+            for i, key in enumerate(keys):
+                if stays or i + 1 < len(keys):
+                    program.key(key)
+                else:
+                    # The window closes on the key's press, so that sending its release
+                    # to it fails: what counts is how the program ends.
+                    subprocess.run(["xdotool", "key", "--window", str(program.window), key], env=xvfb.env,
+                                   capture_output=True, timeout=30)
             named = " then ".join(keys)
             if stays:
                 wait_for(lambda: program.map_pixels(xvfb.screen()) != last or ["the map is the last run's"],
@@ -389,7 +395,7 @@ def refusal_box_test(xvfb, path):
             found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Tavrel_demo1$"],
                                    env=xvfb.env, capture_output=True, text=True)
             if found.returncode == 0 and found.stdout.split():
-                box = found.stdout.split()[0]
+                boxes = found.stdout.split()
                 break
             if process.poll() is not None:
                 raise Failure(f"the program ended with exit code {process.returncode} and showed no message box: "
@@ -397,9 +403,15 @@ def refusal_box_test(xvfb, path):
             if time.monotonic() > deadline:
                 raise Failure("no message box for --size 20")
             time.sleep(0.2)
-        xvfb.run("xdotool", "key", "--window", box, "Return")
+        # Its OK button takes Enter in whichever of the box's windows the search found.
+        deadline = time.monotonic() + 20
+        while process.poll() is None and time.monotonic() < deadline:
+            for box in boxes:
+                subprocess.run(["xdotool", "key", "--window", box, "Return"], env=xvfb.env, capture_output=True,
+                               timeout=30)
+            time.sleep(0.5)
         try:
-            code = process.wait(20)
+            code = process.wait(1)
         except subprocess.TimeoutExpired:
             raise Failure("the program did not end once its message box was closed")
         err = process.stderr.read().decode().strip()
