@@ -332,7 +332,17 @@ World WorldOf(const Settings& settings)
 
 std::optional<std::string> SettingsProblem(const Settings& settings)
 {
-    return WorldProblem(WorldOf(settings));
+    const World world = WorldOf(settings);
+    std::optional<std::string> problem = WorldProblem(world);
+    // Only a size was given and the default radius does not fit it: the message is about
+    // the default and what to give, not about a radius the user never wrote.
+    const int most = MaxRadiusOf(world.Width, world.Height);
+    if (problem && settings.Radius == Settings{}.Radius && settings.Radius > most &&
+        WorldProblem(World{world.Width, world.Height, most, world.Noise}) == std::nullopt)
+        return "radius: the default " + std::to_string(settings.Radius) + " is too large for a " +
+               std::to_string(world.Width) + "x" + std::to_string(world.Height) + " world; give a radius of " +
+               (most == 1 ? std::string("1") : "1 .. " + std::to_string(most));
+    return problem;
 }
 
 int MaxRoundsOf(const Settings& settings)

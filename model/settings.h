@@ -175,7 +175,9 @@ int ValueOfItem(const SettingRow& row, int item);
 int StrategyCountOf(const Settings& settings);
 
 // The world the settings describe, and what is wrong with it (model::WorldProblem:
-// "radius 30: must be 1 .. 24 for a 50x50 world"), or nothing.
+// "radius 30: must be 1 .. 24 for a 50x50 world"; the default radius that the size
+// cannot hold as "radius: the default 15 is too large for a 20x20 world; give a radius
+// of 1 .. 9"), or nothing.
 World WorldOf(const Settings& settings);
 std::optional<std::string> SettingsProblem(const Settings& settings);
 

@@ -5,27 +5,59 @@
 //   --grab FILE   once the window is shown, writes its picture (the client area, as
 //                 drawn by its widgets) to FILE as PNG and closes (exit 2 when it cannot)
 // A bad command line, or a --replay row that cannot be read, is reported on stderr with
-// exit code 2, before any window opens; where no display can be opened, one line says
-// so and the exit code is 1.
+// exit code 2, before any window opens, and where standard error is no terminal (the
+// program started from a desktop entry) in a message box as well; where no display can
+// be opened, one line says so and the exit code is 1. --grab may not name the results
+// file that --replay reads.
 #include "platform/system.h"
 #include "ui/Tavrel_demo1a.h"
 #include "ui/start_options.h"
 #include "ui/window_start.h"
 
 #include <QApplication>
+#include <QMessageBox>
 #include <QTimer>
 
 #include <cstdlib>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace {
 
+// The process's arguments, for an application object made only to show a refusal.
+int* ArgumentCount = nullptr;
+char** Arguments = nullptr;
+std::vector<std::string> RawArguments;
+
+// Nobody reads standard error of a program started from a desktop entry: there the
+// refusal is shown in a message box as well, where a display is there to show it and
+// the platform is one a user sees (not offscreen, as the tests run it).
+void ShowRefusal(const std::string& error)
+{
+    if (platform::IsTerminal(stderr) || !ArgumentCount ||
+        ui::MissingDisplay(RawArguments, [](const char* name) { return std::getenv(name); }))
+        return;
+    std::string platformName;
+    for (std::size_t i = 0; i + 1 < RawArguments.size(); ++i)
+        if (RawArguments[i] == "-platform" || RawArguments[i] == "--platform")
+            platformName = RawArguments[i + 1];
+    if (const char* set = std::getenv("QT_QPA_PLATFORM"); platformName.empty() && set)
+        platformName = set;
+    if (platformName.rfind("offscreen", 0) == 0 || platformName.rfind("minimal", 0) == 0)
+        return;
+    std::unique_ptr<QApplication> own;
+    if (!QCoreApplication::instance())
+        own = std::make_unique<QApplication>(*ArgumentCount, Arguments);
+    QMessageBox::critical(nullptr, QStringLiteral("Tavrel_demo1"), QString::fromStdString(error));
+}
+
 int Refuse(const std::string& error)
 {
     std::cerr << "Tavrel_demo1: " << error << "\n";
+    ShowRefusal(error);
     return 2;
 }
 
@@ -34,6 +66,9 @@ int Refuse(const std::string& error)
 int main(int argc, char* argv[])
 {
     std::vector<std::string> rawArgs = platform::ProgramArguments(argc, argv);
+    ArgumentCount = &argc;
+    Arguments = argv;
+    RawArguments = rawArgs;
     const ui::SkinOption grab = ui::TakeSkinOption(rawArgs, "grab", "a PNG file to write");
     if (!grab.Error.empty())
         return Refuse(grab.Error);
@@ -48,11 +83,12 @@ int main(int argc, char* argv[])
         std::cout << "Tavrel_demo1 " << TAVREL_VERSION << "\n";
         return 0;
     }
+    if (grab.Value)
+        if (const auto clash = ui::OutputOverInput(early.Options, "grab", {*grab.Value}, "the picture another file"))
+            return Refuse(*clash);
     const auto start = ui::WindowStartOf(early.Options);
-    if (const auto* error = std::get_if<std::string>(&start)) {
-        std::cerr << "Tavrel_demo1: " << *error << "\n";
-        return 2;
-    }
+    if (const auto* error = std::get_if<std::string>(&start))
+        return Refuse(*error);
 
     if (const std::optional<std::string> missing = ui::MissingDisplay(rawArgs, [](const char* name) {
             return std::getenv(name);

@@ -3,6 +3,7 @@
 #include "platform/colours.h"
 #include "platform/qt/fonts.h"
 #include "ui/file_output.h"
+#include "ui/form_fonts.h"
 #include "ui/recorded_files.h"
 #include "platform/qt/text_mask.h"
 #include "view/qt/run_series_chart.h"
@@ -10,9 +11,12 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QShortcut>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QSignalBlocker>
 
 #include <exception>
@@ -28,12 +32,38 @@ QString Text(std::string_view text)
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-// A form font; platform::qt substitutes installed fonts for the form's families.
-QFont FontOf(const FormFont& font)
+// A form font at the form's size; platform::qt substitutes installed fonts for the
+// form's families.
+QFont FormSizeFont(const FormFont& font)
 {
     return platform::qt::FontOf(platform::TFont{std::string(font.Family),
                                                  font.Bold ? platform::FontStyle::Bold : platform::FontStyle::Regular,
                                                  platform::clBlack, font.Points});
+}
+
+class QtFontMeasure final : public FontMeasure {
+public:
+    int LineHeight(const FormFont& font, int pixels) const override { return Metrics(font, pixels).height(); }
+    int TextWidth(const FormFont& font, int pixels, std::string_view text) const override
+    {
+        return Metrics(font, pixels).horizontalAdvance(Text(text));
+    }
+
+private:
+    static QFontMetrics Metrics(const FormFont& font, int pixels)
+    {
+        QFont f = FormSizeFont(font);
+        f.setPixelSize(pixels);
+        return QFontMetrics(f);
+    }
+};
+
+// A form font at the size its substitute's metrics allow (FittedPixels).
+QFont FontOf(const FormFont& font)
+{
+    QFont f = FormSizeFont(font);
+    f.setPixelSize(FittedPixels(font, QtFontMeasure()));
+    return f;
 }
 
 QColor ColourOf(platform::TColor c)
@@ -240,6 +270,9 @@ void TForm1::BuildControls()
     connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(BitBtn1); });
     connect(BitBtn2, &QPushButton::clicked, this, [this] { BitBtn2Click(BitBtn2); });
     BitBtn2->setDefault(true);
+    // Outside a dialog, Qt clears an auto-default button's default mark when the focus
+    // leaves it; End stays the default button while the focus passes over it.
+    BitBtn2->setAutoDefault(false);
 
     Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -423,6 +456,37 @@ void TForm1::SetHint(FormControl control, const std::string& hint)
 void TForm1::SetEnabled(FormControl control, bool enabled)
 {
     Widget(control)->setEnabled(enabled);
+}
+
+void TForm1::SetFocus(FormControl control)
+{
+    Widget(control)->setFocus(Qt::OtherFocusReason);
+}
+
+void TForm1::SetBounds(FormControl control, const FormRect& bounds)
+{
+    Widget(control)->setGeometry(RectOf(bounds));
+}
+
+// As QLineEdit sizes itself for its hint: the text, the text margins, the line edit's
+// own margin of two pixels a side and the cursor's pixel, in the style's frame.
+int TForm1::FitWidth(FormControl control, const std::string& text) const
+{
+    QWidget* widget = Widget(control);
+    const int advance = widget->fontMetrics().horizontalAdvance(QString::fromStdString(text));
+    auto* edit = qobject_cast<QLineEdit*>(widget);
+    if (!edit)
+        return advance;
+    const QMargins margins = edit->textMargins();
+    QStyleOptionFrame option;
+    option.initFrom(edit);
+    option.rect = edit->contentsRect();
+    option.lineWidth = edit->hasFrame() ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit) : 0;
+    option.midLineWidth = 0;
+    option.state |= QStyle::State_Sunken;
+    option.features = QStyleOptionFrame::None;
+    const QSize contents(advance + margins.left() + margins.right() + 2 * 2 + 1, edit->fontMetrics().height());
+    return edit->style()->sizeFromContents(QStyle::CT_LineEdit, &option, contents, edit).width();
 }
 
 void TForm1::SetChecked(FormControl group, int itemIndex)

@@ -114,8 +114,9 @@ public:
     // The form's methods. Sender is the object whose event led here; it is only passed on.
     // Set-up of a fresh population from the current choices.
     virtual void DefaultValues(QObject* sender);
-    // The map box's paint handler: map box sized, set-up, map background, all cells, and
-    // the empty chart frame.
+    // The map box's paint handler: map box sized, then the first time set-up, map
+    // background, all cells and the empty chart frame; later what the window showed,
+    // drawn again (FormPresenter::PaintB1).
     virtual void PaintB1(QObject* sender);
     virtual void StrategyMap(QObject* sender);
     virtual void DrawMap(QObject* sender);
@@ -145,6 +146,9 @@ public:
     std::string TextOf(FormControl control) const override;
     void SetHint(FormControl control, const std::string& hint) override;
     void SetEnabled(FormControl control, bool enabled) override;
+    void SetFocus(FormControl control) override;
+    void SetBounds(FormControl control, const FormRect& bounds) override;
+    int FitWidth(FormControl control, const std::string& text) const override;
     void SetChecked(FormControl group, int itemIndex) override;
     void SetSlider(FormControl bar, int maximum, int position) override;
     void AppendMemoLine(const std::string& line) override;

@@ -5,6 +5,8 @@
 #include <QIcon>
 #include <QPainter>
 #include <QPaintEvent>
+#include <QProxyStyle>
+#include <QStyle>
 
 #include <algorithm>
 
@@ -110,6 +112,18 @@ bool TPaintBox::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
+class TRadioGroup::CircleStyle : public QProxyStyle {
+public:
+    CircleStyle(int side, QObject* owner) : Side(side) { setParent(owner); }
+    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override
+    {
+        if (metric == PM_ExclusiveIndicatorHeight || metric == PM_ExclusiveIndicatorWidth)
+            return Side;
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+    const int Side;
+};
+
 TRadioGroup::TRadioGroup(const QString& name, const QString& caption, const QStringList& items, int columns,
                          QWidget* parent)
     : QGroupBox(caption, parent), ColumnCount(columns < 1 ? 1 : columns)
@@ -194,6 +208,16 @@ void TRadioGroup::ArrangeButtons()
     for (int i = 0; i < Items.size(); ++i)
         Items[i]->setGeometry(ColumnOf(i) * buttonWidth + 8, RowOf(i) * buttonHeight + topMargin, buttonWidth,
                               buttonHeight);
+    // The style's circle may be taller than a row of a crowded group ("Distance Par":
+    // three rows in 56 pixels); drawn that tall it would overlap the next item's.
+    const int circle = style()->pixelMetric(QStyle::PM_ExclusiveIndicatorHeight, nullptr, this);
+    if (buttonHeight < circle && (!Circles || Circles->Side != buttonHeight)) {
+        CircleStyle* before = Circles;
+        Circles = new CircleStyle(buttonHeight, this);
+        for (QRadioButton* button : Items)
+            button->setStyle(Circles);
+        delete before;
+    }
 }
 
 // Tab reaches a group once, at its selected item (at its first while none is selected);

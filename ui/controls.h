@@ -68,7 +68,8 @@ private:
 // A group of radio buttons: caption, items in item order, one or more columns filled
 // top to bottom, the first column taking the larger share. One item is selected at a
 // time (ItemIndex, 0 for the first; -1 before any is). Tab stops once per group, at the
-// selected item; the arrow keys move the selection.
+// selected item; the arrow keys move the selection. Where a row is lower than the
+// style's radio circle, the circles are drawn as high as a row, so that no two overlap.
 class TRadioGroup : public QGroupBox {
     Q_OBJECT
 public:
@@ -97,11 +98,14 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    // The style of the window with the radio circle of a given side.
+    class CircleStyle;
     void ArrangeButtons();
     void UpdateTabStop();
 
     QList<QRadioButton*> Items;
     int ColumnCount;
+    CircleStyle* Circles = nullptr;  // a child of the group, once its rows need it
 };
 
 // A plain panel filled with its background role, framed by a raised outer and a raised

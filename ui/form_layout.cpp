@@ -16,6 +16,10 @@ constexpr std::string_view ArialBlack = "Arial Black";
 
 constexpr FormFont WindowFont{};
 
+// The counters' left edge, and the right edge of the room they may grow into.
+constexpr int CounterLeft = 542;
+constexpr int CounterRight = CounterLeft + CounterRoom;
+
 // The look-back strip's row of controls, below the form.
 constexpr int StripTop = FormHeight + 6;
 
@@ -71,8 +75,8 @@ std::array<ControlPlace, FormControlCount> MakeLayout()
         glyph(coloured(plain(BitBtn2, "BitBtn2", K::BitBtn, {584, 596, 72, 24}, "End", {Gothic, 10, true}),
                        platform::clBlack, Background::Window),
               "end.bmp"),
-        plain(Edit1, "Edit1", K::Edit, {542, 46, 40, 21}, "", {PGothic, 10, false}),
-        plain(Edit2, "Edit2", K::Edit, {542, 78, 40, 21}, "", {PGothic, 10, false}),
+        plain(Edit1, "Edit1", K::Edit, {CounterLeft, 46, 40, 21}, "", {PGothic, 10, false}),
+        plain(Edit2, "Edit2", K::Edit, {CounterLeft, 78, 40, 21}, "", {PGothic, 10, false}),
         plain(Memo1, "Memo1", K::Memo, {24, 472, 160, 152}, "", {PGothic, 10, false}),
         Group(RadioGroup1, "RadioGroup1", Form1, {212, 480, 101, 60}, Gothic, 0),
         coloured(plain(StaticText1, "StaticText1", K::Label, {30, 9, 375, 34}, "Distance Model of Tavrel",
@@ -87,9 +91,11 @@ std::array<ControlPlace, FormControlCount> MakeLayout()
         Group(RadioGroup6, "RadioGroup6", Form1, {441, 540, 127, 80}, PGothic, 5),
         Group(RadioGroup7, "RadioGroup7", Form1, {584, 480, 88, 64}, PGothic, 6),
         // Beyond the form: right of the counters, and right of the panel beside Start.
-        plain(PaceLabel1, "PaceLabel1", K::Label, {596, 47, 40, 16}, "Pace", {Georgia, 10, true}),
-        plain(PaceBar1, "PaceBar1", K::TrackBar, {638, 44, 118, 22}, "", WindowFont),
-        plain(SeedLabel1, "SeedLabel1", K::Label, {596, 80, 160, 18}, "", {PGothic, 10, false}),
+        plain(PaceLabel1, "PaceLabel1", K::Label, {CounterRight + 6, 47, 40, 16}, "Pace", {Georgia, 10, true}),
+        plain(PaceBar1, "PaceBar1", K::TrackBar, {CounterRight + 48, 44, ClientWidth - 8 - CounterRight - 48, 22}, "",
+              WindowFont),
+        plain(SeedLabel1, "SeedLabel1", K::Label, {CounterRight + 6, 80, ClientWidth - 8 - CounterRight - 6, 18}, "",
+              {PGothic, 10, false}),
         hinted(plain(StopBtn1, "StopBtn1", K::Button, {696, 552, 60, 24}, "Stop", {Gothic, 10, true}),
                "Ends the run after the current round, with its closing report (Esc)"),
         // The strip below the form.

@@ -128,6 +128,11 @@ FormControl RadioGroupControl(int settingIndex);
 // memo, the other groups in the form's order, then the controls beside the form's.
 const std::array<FormControl, 19>& TabOrder();
 
+// The counters Edit1 and Edit2 keep their place and grow to the right, up to this
+// width, where a round limit or a world's agents have more digits than their 40 pixels
+// show; the pace control and the seed stand right of that.
+constexpr int CounterRoom = 68;
+
 // Rounds a Page Up or Page Down moves the round control.
 constexpr int PageRounds = 10;
 

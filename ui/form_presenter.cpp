@@ -2,10 +2,12 @@
 
 #include "model/setup.h"
 #include "platform/number_text.h"
+#include "run/run_label.h"
 #include "view/process_chart.h"
 #include "view/recorded_round.h"
 #include "view/strategy_map.h"
 
+#include <algorithm>
 #include <charconv>
 
 namespace ui {
@@ -45,6 +47,7 @@ FormPresenter::FormPresenter(FormView& view, std::optional<std::uint32_t> seed)
     PaceChosen(WatchingPace);
     Scrub.Clear();
     UpdateControls();
+    FitCounters();
 }
 
 void FormPresenter::ItemChosen(int groupIndex, int itemIndex)
@@ -54,6 +57,22 @@ void FormPresenter::ItemChosen(int groupIndex, int itemIndex)
         return;
     const model::SettingRow& row = model::SettingRows()[static_cast<std::size_t>(groupIndex)];
     ModelState.Choice[row.Id] = model::ValueOfItem(row, itemIndex);
+    FitCounters();
+}
+
+// Each counter as wide as the largest number it can show in play (the round limit,
+// the world's agents), never narrower than the form made it.
+void FormPresenter::FitCounters()
+{
+    const model::World world = model::WorldOf(ModelState.Choice);
+    const std::pair<FormControl, std::int64_t> largest[] = {
+        {FormControl::Edit1, model::MaxRoundsOf(ModelState.Choice)},
+        {FormControl::Edit2, static_cast<std::int64_t>(world.Width) * world.Height}};
+    for (const auto& [edit, value] : largest) {
+        FormRect bounds = PlaceOf(edit).Bounds;
+        bounds.Width = std::clamp(View.FitWidth(edit, std::to_string(value)), bounds.Width, CounterRoom);
+        View.SetBounds(edit, bounds);
+    }
 }
 
 void FormPresenter::SelectChoices(const model::Settings& settings)
@@ -65,6 +84,13 @@ void FormPresenter::SelectChoices(const model::Settings& settings)
         View.SetChecked(RadioGroupControl(i), model::ItemOfValue(row, settings[row.Id]).value_or(-1));
     }
     model::SetSettings(ModelState, settings);
+    FitCounters();
+    // The opening population is one of these settings' world, the one the first Start
+    // plays.
+    if (OpeningSetUp && !Played) {
+        DefaultValues();
+        ShowWhatIsShown();
+    }
     // The radio groups cannot show the world, so a world other than 50 x 50 is named in
     // the title.
     const model::World world = model::WorldOf(settings);
@@ -86,6 +112,7 @@ void FormPresenter::PaceChosen(int step)
 void FormPresenter::DefaultValues()
 {
     model::DefaultValues(ModelState);
+    SetUpChoice = ModelState.Choice;
     ShowSeed(ModelState.Random.LastReseed());
 }
 
@@ -96,8 +123,28 @@ void FormPresenter::Changed(FormBox box)
 
 void FormPresenter::PaintB1()
 {
-    DefaultValues();
+    if (!OpeningSetUp) {
+        DefaultValues();
+        OpeningSetUp = true;
+    }
+    ShowWhatIsShown();
+}
+
+// A lost picture comes back as it was: the round of the recorded run the window shows,
+// or before any run the opening population. Drawing a fresh one, as a paint handler
+// without a record would, put a population that was never played beside the run's
+// round, look-back and log, and into a saved picture.
+void FormPresenter::ShowWhatIsShown()
+{
+    if (!Record.Empty()) {
+        ShowRecordedRound(RoundShown);
+        return;
+    }
+    // The map reads the grid by the dimensions chosen; a group changed since the set-up
+    // must not change how the population shown reads.
+    std::swap(ModelState.Choice, SetUpChoice);
     view::PaintB1Map(View.CanvasOf(FormBox::Map), ModelState, View.OuterWidth(), View.OuterHeight());
+    std::swap(ModelState.Choice, SetUpChoice);
     Changed(FormBox::Map);
     ProcessFrame();
     View.ShowChanges(FormBox::Map);
@@ -142,9 +189,17 @@ void FormPresenter::StartClick()
 {
     if (Busy())
         return;
+    // The first run plays the opening population the window shows, with the seed shown
+    // beside it; later runs draw their own (or the fixed seed's).
+    const bool playsOpening = !Played && !ModelState.Random.GetFixedSeed();
+    if (playsOpening)
+        ModelState.Random.SetFixedSeed(SetUpSeed);
     Record.Clear();
     Scrub.Clear();
     Live.Begin(ModelState, *this, platform::LocaleDecimalSeparator(), &Record);
+    if (playsOpening)
+        ModelState.Random.SetFixedSeed(std::nullopt);
+    Played = true;
     UpdateControls();
     ShowFrame();
     View.StartTimer(Millis(0));
@@ -177,7 +232,15 @@ void FormPresenter::RunEnded()
     if (!Record.Empty() && Outcome && Outcome->Rule != run::EndRule::Aborted)
         Scrub.Release(Record.LastRound(), Record.LastRound());
     UpdateControls();
+    GiveBackFocus();
     ShowFrame();
+}
+
+// Start lost the focus when it was disabled for the run, and the toolkit passed it on
+// to End: a Space or Enter would then close the window and the run's look-back with it.
+void FormPresenter::GiveBackFocus()
+{
+    View.SetFocus(FormControl::BitBtn1);
 }
 
 void FormPresenter::StopClick()
@@ -245,6 +308,7 @@ void FormPresenter::ReplayEnded(int roundShown)
     View.StopTimer();
     Scrub.Release(Record.LastRound(), roundShown);
     UpdateControls();
+    GiveBackFocus();
 }
 
 SavedRun FormPresenter::SavedRunShown() const
@@ -293,6 +357,7 @@ void FormPresenter::ShowSetUp(const model::Model& m)
     StrategyMap();
     DrawMap();
     ProcessFrame();
+    SetUpChoice = m.Choice;
     ShowSeed(m.Random.LastReseed());
 }
 
@@ -355,7 +420,9 @@ void FormPresenter::ShowSeed(std::uint32_t seed)
 {
     SetUpSeed = seed;
     const std::string number = std::to_string(seed);
-    const std::string again = "Tavrel_demo1 --seed " + number + " draws it again";
+    // The runner's command for the run, every setting named, the world included, as in
+    // the movies' comment.
+    const std::string again = run::RunLabel(ModelState.Choice, seed) + " plays it again";
     View.SetText(FormControl::SeedLabel1, "Seed " + number);
     View.SetHint(FormControl::SeedLabel1, "The last population was drawn from seed " + number + "; " + again);
     View.SetHint(FormControl::BitBtn1, "Start a run (last set-up: seed " + number + "; " + again + ")");

@@ -4,11 +4,14 @@
 // its own.
 //
 // The presenter owns the program's one model object and keeps its choices in step with
-// the radio groups. Start sets up a fresh population and starts the timer; each tick
-// plays what the pace makes due (LiveRun over run::RoundStepper) and shows a frame
+// the radio groups. The window opens with a population whose seed it shows, and the
+// first Start plays that one (unless a seed is fixed); the map box's lost picture is
+// redrawn as it was, not set up afresh. Start sets up a fresh population and starts
+// the timer; each tick plays what the pace makes due (LiveRun over run::RoundStepper) and shows a frame
 // (the counters Edit1 and Edit2 brought up to date, the boxes' changed areas shown);
 // the wait before the next tick is the presenter's. While a run or a replay plays, the
-// groups and Start are disabled and Stop enabled; Stop (or Esc, which the skin routes
+// groups and Start are disabled and Stop enabled, and once it ends Start has the focus
+// again (End stays the default button); Stop (or Esc, which the skin routes
 // here) ends a run after its round as a stop rule would, and a replay where it stands;
 // closing the window abandons a run at once.
 //
@@ -75,7 +78,10 @@ public:
     // The form's methods.
     // Set-up of a fresh population from the current choices.
     void DefaultValues();
-    // Set-up, map background, all cells and the empty chart frame, shown at once.
+    // The map box's paint handler. The first time: set-up of the opening population,
+    // map background, all cells and the empty chart frame, shown at once. Later (the
+    // box's picture lost between runs): what the window showed, drawn again, no fresh
+    // population (ShowWhatIsShown).
     void PaintB1();
     void StrategyMap();
     void DrawMap();
@@ -119,6 +125,9 @@ private:
     void UpdateControls();
     void RunTick();
     void RunEnded();
+    void ShowWhatIsShown();
+    void FitCounters();
+    void GiveBackFocus();
     void ReplayShows(int roundNo);
     void ReplayEnded(int roundShown);
     // Brings the counters up to date and shows what the views changed.
@@ -134,6 +143,9 @@ private:
     std::optional<run::RunOutcome> Outcome;
     std::uint32_t SetUpSeed = 0;
     run::RunHistory Record;
+    bool OpeningSetUp = false;  // PaintB1 has set up the opening population
+    model::Settings SetUpChoice;  // the choices the population shown was set up with
+    bool Played = false;        // a Start since the window opened
     int RoundShown = 0;
     int PositionShown = 0;
 };

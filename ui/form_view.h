@@ -46,6 +46,12 @@ public:
     virtual std::string TextOf(FormControl control) const = 0;
     virtual void SetHint(FormControl control, const std::string& hint) = 0;
     virtual void SetEnabled(FormControl control, bool enabled) = 0;
+    // Gives the keyboard focus to an enabled control.
+    virtual void SetFocus(FormControl control) = 0;
+    // Moves or sizes a control (bounds in its parent's client area, as the layout's).
+    virtual void SetBounds(FormControl control, const FormRect& bounds) = 0;
+    // The width an edit needs to show text whole in its font, frame and margins included.
+    virtual int FitWidth(FormControl control, const std::string& text) const = 0;
     // Selects item itemIndex of a radio group; -1 selects none.
     virtual void SetChecked(FormControl group, int itemIndex) = 0;
     // A track bar's range 0 .. maximum and its position.

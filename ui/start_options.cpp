@@ -25,8 +25,9 @@ const std::vector<Rule>& StartTable()
             "Start then plays the same run as 'tavrel --seed N' with the same choices",
             [](StartOptions& options) -> std::optional<std::uint32_t>& { return options.Seed; }),
         {"replay", "FILE.csv:RUN", ReplayForm,
-         "select the choices of run RUN (1 ..) of a results file of 'tavrel sweep'\n"
-         "and fix its seed (no --seed beside it): Start then plays that run",
+         "select the choices and world of run RUN (1 ..) of a results file of\n"
+         "'tavrel sweep' and fix its seed (no --seed or world option beside it):\n"
+         "Start then plays that run",
          [](std::string_view value, StartOptions& options) -> Reason {
              std::optional<platform::FileAndNumber> run = platform::SplitFileAndNumber(value);
              if (!run)
@@ -102,8 +103,11 @@ StartParse ParseStartOptions(const std::vector<std::string>& args, UnknownArgume
         result.Error = std::move(*error);
         return result;
     }
-    if (result.Options.Seed && result.Options.Replay && !result.Options.Help && !result.Options.Version)
-        result.Error = "--replay: the run's choices and seed come from its row; give no --seed with it";
+    // As the runner: a row is replayed as it was, so no setting may be given beside it.
+    const bool besideReplay = result.Options.Seed || result.Options.WorldGiven;
+    if (besideReplay && result.Options.Replay && !result.Options.Help && !result.Options.Version)
+        result.Error = "--replay: the run's choices and seed come from its row; give no --seed, --size, --radius or "
+                       "--noise with it";
     else if (std::optional<std::string> problem = model::SettingsProblem(result.Options.World))
         result.Error = "--" + *problem;
     return result;

@@ -2,10 +2,11 @@
 // seed N (0 .. 4294967295) instead of the clock, so that a Start gives the same run as
 // the runner with the same seed; "--replay FILE.csv:RUN" opens with the choices of run
 // RUN (1 ..) of a sweep's results file selected and its seed fixed, so that Start plays
-// that run; "--size WxH|N", "--radius R" and "--noise P" set the world the runs play in
-// and "--temperature T" their decision rule (the radio groups stay as they are); "--help" (or "-h") and "--version" print and end. The line is read by the
-// runner's parser: "--name value" or "--name=value", and a later option overrides an
-// earlier one.
+// that run, in its world (no --seed or setting option beside it); "--size WxH|N",
+// "--radius R" and "--noise P" set the world the runs play in, "--temperature T" their
+// decision rule and "--stop RULES" the rules that end them (the radio groups stay as
+// they are); "--help" (or "-h") and "--version" print and end. The line is read by the
+// runner's parser: "--name value" or "--name=value", each option given once.
 //
 // main() reads the line twice: before the application object exists (Qt's own options
 // still in it, so unknown words are let through), so that a bad seed is reported even

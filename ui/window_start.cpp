@@ -1,35 +1,34 @@
 #include "ui/window_start.h"
 
+#include "platform/files.h"
 #include "sweep/results_file.h"
 
 namespace ui {
-
-namespace {
-
-// The choices with the world the command line gave, where it gave one.
-model::Settings WithWorld(model::Settings choice, const StartOptions& options)
-{
-    if (options.WorldGiven)
-        for (const model::SettingRow& row : model::SettingRows())
-            if (model::IsExtensionSetting(row.Id))
-                choice[row.Id] = options.World[row.Id];
-    return choice;
-}
-
-}  // namespace
 
 std::variant<WindowStart, std::string> WindowStartOf(const StartOptions& options)
 {
     if (!options.Replay) {
         if (!options.WorldGiven)
             return WindowStart{options.Seed, std::nullopt};
-        return WindowStart{options.Seed, WithWorld(model::OpeningSettings(), options)};
+        return WindowStart{options.Seed, options.World};
     }
     auto row = sweep::ReadReplayRow(options.Replay->File, options.Replay->Run);
     if (const auto* error = std::get_if<std::string>(&row))
         return "--replay: " + *error;
     const sweep::ReplayRow& replay = std::get<sweep::ReplayRow>(row);
-    return WindowStart{replay.Seed, WithWorld(replay.Choice, options)};
+    return WindowStart{replay.Seed, replay.Choice};
+}
+
+std::optional<std::string> OutputOverInput(const StartOptions& options, std::string_view option,
+                                           const std::vector<std::string>& outputs, std::string_view instead)
+{
+    if (!options.Replay)
+        return std::nullopt;
+    for (const std::string& output : outputs)
+        if (platform::SameFile(output, options.Replay->File))
+            return "--" + std::string(option) + ": " + output + " is the results file that --replay reads; give " +
+                   std::string(instead);
+    return std::nullopt;
 }
 
 }  // namespace ui

@@ -10,7 +10,9 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
+#include <vector>
 
 namespace ui {
 
@@ -21,5 +23,12 @@ struct WindowStart {
 
 // The start, or one line saying what is wrong with the --replay file or row.
 std::variant<WindowStart, std::string> WindowStartOf(const StartOptions& options);
+
+// Where a file a skin's option writes (outputs) is the file --replay reads, by the
+// file's identity (links and other spellings included), as the runner checks its
+// outputs against its inputs: one line naming the option, the file and what to give
+// instead ("another file"); nothing when they are apart.
+std::optional<std::string> OutputOverInput(const StartOptions& options, std::string_view option,
+                                           const std::vector<std::string>& outputs, std::string_view instead);
 
 }  // namespace ui

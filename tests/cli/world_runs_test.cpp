@@ -346,7 +346,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadWorldCase{"RadiusTooLargeForTheWorld", {"--size", "20x9", "--radius", "5"},
                      "tavrel: --radius 5: must be 1 .. 4 for a 20x9 world", ""},
         BadWorldCase{"DefaultRadiusTooLargeForASmallWorld", {"--size", "20"},
-                     "tavrel: --radius 15: must be 1 .. 9 for a 20x20 world", ""},
+                     "tavrel: --radius: the default 15 is too large for a 20x20 world; give a radius of 1 .. 9", ""},
         BadWorldCase{"NoiseAboveOne", {"--noise", "1.5"},
                      "tavrel: --noise: \"1.5\" is above 1.0; use a decimal 0 .. 1 with up to six decimals", ""},
         BadWorldCase{"InitialWithoutRound", {"--initial", "IN"},

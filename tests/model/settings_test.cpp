@@ -128,6 +128,35 @@ INSTANTIATE_TEST_SUITE_P(
         WorldTextCase{"StopTrailingPlus", SettingId::Stop, "limit+", std::nullopt, "\"limit+\" has an empty name"}),
     [](const auto& info) { return std::string(info.param.Name); });
 
+// A radius the user gave is named as given; the default radius that a given size
+// cannot hold is named as the default, with what to give instead.
+struct ProblemCase {
+    const char* Name;
+    int Width, Height, Radius;
+    const char* Problem;  // "" none
+};
+
+class SettingsProblems : public testing::TestWithParam<ProblemCase> {};
+
+TEST_P(SettingsProblems, NameTheRadiusAsGivenOrAsTheDefault)
+{
+    model::Settings settings;
+    settings.Size = model::PackedSize(GetParam().Width, GetParam().Height);
+    settings.Radius = GetParam().Radius;
+    EXPECT_EQ(model::SettingsProblem(settings).value_or(""), GetParam().Problem);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Worlds, SettingsProblems,
+    testing::Values(ProblemCase{"DefaultRadiusFits", 31, 31, 15, ""},
+                    ProblemCase{"DefaultRadiusTooLarge", 20, 20, 15,
+                                "radius: the default 15 is too large for a 20x20 world; give a radius of 1 .. 9"},
+                    ProblemCase{"DefaultRadiusInTheSmallestWorld", 3, 3, 15,
+                                "radius: the default 15 is too large for a 3x3 world; give a radius of 1"},
+                    ProblemCase{"GivenRadiusTooLarge", 20, 20, 16, "radius 16: must be 1 .. 9 for a 20x20 world"},
+                    ProblemCase{"SideTooSmallComesFirst", 2, 50, 15, "size 2x50: each side must be 3 .. 4096"}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
 TEST(SettingsProblem, ChecksTheRadiusAgainstTheSmallerSide)
 {
     model::Settings settings;

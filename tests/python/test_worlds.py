@@ -129,7 +129,7 @@ BAD = {
     "size_three_sides": (dict(size=(5, 5, 5)), "--size: (5, 5, 5) is not allowed; give (W, H) or N"),
     "size_of_reals": (dict(size=(5.5, 6)), "--size: \"5.5x6\" is not a size"),
     "radius_too_large_for_the_world": (dict(size=(20, 9), radius=5), "radius 5: must be 1 .. 4 for a 20x9 world"),
-    "default_radius_too_large": (dict(size=12), "radius 15: must be 1 .. 5 for a 12x12 world"),
+    "default_radius_too_large": (dict(size=12), "radius: the default 15 is too large for a 12x12 world; give a radius of 1 .. 5"),
     "radius_zero": (dict(radius=0), "--radius: \"0\" is below 1"),
     "noise_above_one": (dict(noise=1.5), "--noise: \"1.5\" is above 1.0; use a decimal 0 .. 1"),
     "noise_below_zero": (dict(noise=-0.1), "--noise: \"-0.1\" is below 0.0"),

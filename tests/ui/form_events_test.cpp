@@ -162,8 +162,9 @@ INSTANTIATE_TEST_SUITE_P(Form, Closing,
                                          CloseRow{"CloseBoxDuringRun", Closer::CloseBox, true}),
                          [](const testing::TestParamInfo<CloseRow>& info) { return std::string(info.param.Name); });
 
-// The map box's paint event runs the set-up and redraw only when the picture is lost:
-// at the first show, and when a part the window had cut off comes into view again.
+// The map box's paint event redraws only when the picture is lost: at the first show,
+// and when a part the window had cut off comes into view again; it draws the
+// population shown, not a fresh one.
 TEST(MapBoxPaint, RaisedAtFirstShowAndWhenACutOffPartReturns)
 {
     CountingForm form;
@@ -187,12 +188,16 @@ TEST(MapBoxPaint, RaisedAtFirstShowAndWhenACutOffPartReturns)
     EXPECT_EQ(form.Paints, 1) << "cutting off loses nothing in view";
     EXPECT_EQ(form.MapBox->SeenPart(), QRect(0, 0, 270, 400));
 
+    const QImage picture = form.MapBox->Picture().copy();
     form.RadioGroup3->Buttons()[1]->click();  // " 2": takes effect at the next set-up
     EXPECT_EQ(form.Model().DimSize, 1);
+    const std::vector<int> shown = GridOf(form.Model());
     form.resize(764, 659);
     ASSERT_TRUE(QTest::qWaitFor([&] { return form.width() == 764; }));
     EXPECT_EQ(form.Paints, 2);
-    EXPECT_EQ(form.Model().DimSize, 2) << "the paint handler set up a fresh population";
+    EXPECT_EQ(form.Model().DimSize, 1) << "no fresh population was set up";
+    EXPECT_EQ(GridOf(form.Model()), shown);
+    EXPECT_EQ(form.MapBox->Picture(), picture);
 
     form.resize(900, 700);  // more room, but nothing of the map was cut off
     ASSERT_TRUE(QTest::qWaitFor([&] { return form.width() == 900; }));
@@ -360,6 +365,61 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(StopRow{"StopButton", [](TForm1& f) { f.StopBtn1->click(); }},
                     StopRow{"Escape", [](TForm1& f) { QTest::keyClick(f.focusWidget(), Qt::Key_Escape); }}),
     [](const testing::TestParamInfo<StopRow>& info) { return std::string(info.param.Name); });
+
+// After a run, ended or stopped, Start has the focus again: Space and Enter start the
+// next run (the memo keeps the last one), and Tab then Enter is the deliberate way to
+// End, the next control in the tab order. End stays the default button.
+enum class AfterRunEnd { Played, StoppedByButton };
+
+struct AfterRunKeysRow {
+    const char* Name;
+    AfterRunEnd How;
+    std::vector<Qt::Key> Keys;
+    EnterEffect Effect;
+};
+
+void PrintTo(const AfterRunKeysRow& row, std::ostream* os) { *os << row.Name; }
+
+class KeysAfterRun : public RunOnForm, public testing::WithParamInterface<AfterRunKeysRow> {};
+
+TEST_P(KeysAfterRun, ReachStartFirst)
+{
+    const AfterRunKeysRow& row = GetParam();
+    if (row.How == AfterRunEnd::Played) {
+        Form.PaceBar1->setValue(ui::PaceStepCount - 1);
+        Form.BitBtn1->click();
+    } else {
+        Clock.Start();
+        Clock.PlayTo(1, 700);
+        QTest::mouseClick(Form.StopBtn1, Qt::LeftButton);
+    }
+    uitest::WaitForRunEnd(Form);
+    ASSERT_EQ(QApplication::focusWidget(), Form.BitBtn1);
+    EXPECT_TRUE(Form.BitBtn2->isDefault());
+    const int runsLogged = static_cast<int>(Form.Memo1->toPlainText().count(QStringLiteral("Normal End of Job")));
+
+    for (Qt::Key key : row.Keys)
+        QTest::keyClick(QApplication::focusWidget(), key);
+
+    EXPECT_EQ(Form.isVisible(), row.Effect != EnterEffect::Closes);
+    EXPECT_EQ(Form.Running(), row.Effect == EnterEffect::StartsRun);
+    if (row.Effect == EnterEffect::StartsRun) {
+        EXPECT_EQ(Form.Memo1->toPlainText().count(QStringLiteral("Normal End of Job")), runsLogged)
+            << "the last run's log stays in the memo";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Form, KeysAfterRun,
+    testing::Values(AfterRunKeysRow{"Space", AfterRunEnd::Played, {Qt::Key_Space}, EnterEffect::StartsRun},
+                    AfterRunKeysRow{"Enter", AfterRunEnd::Played, {Qt::Key_Return}, EnterEffect::StartsRun},
+                    AfterRunKeysRow{"EnterAfterStop", AfterRunEnd::StoppedByButton, {Qt::Key_Return},
+                                    EnterEffect::StartsRun},
+                    AfterRunKeysRow{"SpaceAfterStop", AfterRunEnd::StoppedByButton, {Qt::Key_Space},
+                                    EnterEffect::StartsRun},
+                    AfterRunKeysRow{"TabThenEnterPressesEnd", AfterRunEnd::Played, {Qt::Key_Tab, Qt::Key_Return},
+                                    EnterEffect::Closes}),
+    [](const testing::TestParamInfo<AfterRunKeysRow>& info) { return std::string(info.param.Name); });
 
 struct EscapeFocusRow {
     const char* Name;

@@ -6,6 +6,8 @@
 
 #include <QFontInfo>
 #include <QIcon>
+#include <QStyle>
+#include <QStyleOptionButton>
 
 #include <gtest/gtest.h>
 
@@ -229,12 +231,16 @@ INSTANTIATE_TEST_SUITE_P(Form, Fonts,
                                          FontRow{"Label3", "DejaVu Serif", 13, true},
                                          FontRow{"RadioGroup1", "IPAGothic", 13, true},
                                          FontRow{"RadioGroup2", "IPAGothic", 13, true},
-                                         FontRow{"RadioGroup5", "IPAPGothic", 13, true},
+                                         // Three rows of "Distance Par" in 56 pixels hold
+                                         // IPAPGothic's lines only at 11 pixels.
+                                         FontRow{"RadioGroup5", "IPAPGothic", 11, true},
+                                         FontRow{"RadioGroup7", "IPAPGothic", 11, true},
                                          FontRow{"BitBtn2", "IPAGothic", 13, true},
                                          FontRow{"Memo1", "IPAPGothic", 13, false},
                                          FontRow{"Edit1", "IPAPGothic", 13, false},
                                          FontRow{"StaticText1", "DejaVu Sans", 21, true},
-                                         FontRow{"StaticText2", "DejaVu Sans", 16, true}),
+                                         // Heavy DejaVu Sans is wider than Arial Black.
+                                         FontRow{"StaticText2", "DejaVu Sans", 15, true}),
                          [](const testing::TestParamInfo<FontRow>& info) { return std::string(info.param.Name); });
 
 TEST_F(FormTest, WindowCaptionClientAreaAndFirstInstance)
@@ -373,8 +379,148 @@ TEST_F(FormTest, AddedControlsOverlapNoFormControl)
             EXPECT_TRUE(other == extra || !extra->geometry().intersects(other->geometry()))
                 << extra->objectName().toStdString() << " overlaps " << other->objectName().toStdString();
     }
+    // The room the counters grow into for large worlds and round limits.
+    for (QWidget* extra : added)
+        for (QWidget* counter : {Form.Edit1, Form.Edit2})
+            EXPECT_FALSE(extra->geometry().intersects(QRect(counter->pos(), QSize(ui::CounterRoom, counter->height()))))
+                << extra->objectName().toStdString() << " lies where " << counter->objectName().toStdString()
+                << " may grow";
     for (QWidget* strip : std::vector<QWidget*>{Form.RoundBar1, Form.ReplayBtn1, Form.SaveChartBtn1})
         EXPECT_GE(strip->y(), 659) << strip->objectName().toStdString();
+}
+
+// The counters show the largest round and position in play whole: a line edit whose
+// text does not fit scrolls it, so the text drawn with the cursor at its start and at
+// its end differs. The form's 40 pixels stay where they are enough.
+struct CounterRow {
+    const char* Name;
+    int Width, Height, Rounds;
+    int Edit1Width, Edit2Width;  // 0: wider than the form made it
+};
+
+void PrintTo(const CounterRow& row, std::ostream* os) { *os << row.Name; }
+
+class Counters : public FormTest, public testing::WithParamInterface<CounterRow> {};
+
+bool ShowsWhole(QLineEdit* edit, const QString& text)
+{
+    edit->setText(text);
+    edit->home(false);
+    const QImage atStart = edit->grab().toImage();
+    edit->end(false);
+    return edit->grab().toImage() == atStart;
+}
+
+TEST_P(Counters, ShowTheLargestValueInPlayWhole)
+{
+    const CounterRow& row = GetParam();
+    uitest::ShowActive(Form);
+    model::Settings settings = model::OpeningSettings();
+    settings.Size = model::PackedSize(row.Width, row.Height);
+    settings.Radius = 1;
+    settings.Rounds = row.Rounds;
+    Form.SelectChoices(settings);
+    EXPECT_TRUE(ShowsWhole(Form.Edit1, QString::number(row.Rounds))) << Form.Edit1->width();
+    EXPECT_TRUE(ShowsWhole(Form.Edit2, QString::number(row.Width * row.Height))) << Form.Edit2->width();
+    for (auto [edit, width] : {std::pair{Form.Edit1, row.Edit1Width}, std::pair{Form.Edit2, row.Edit2Width}}) {
+        EXPECT_EQ(edit->pos(), (QPoint(542, edit == Form.Edit1 ? 46 : 78)));
+        EXPECT_EQ(edit->height(), 21);
+        if (width != 0) {
+            EXPECT_EQ(edit->width(), width) << edit->objectName().toStdString();
+        } else {
+            EXPECT_GT(edit->width(), 40) << edit->objectName().toStdString();
+        }
+        EXPECT_LE(edit->x() + edit->width(), Form.PaceLabel1->x()) << edit->objectName().toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Form, Counters,
+    testing::Values(CounterRow{"OpeningWorld", 50, 50, 500, 40, 40},
+                    CounterRow{"FiveDigitsInAHundredSquare", 100, 100, 500, 40, 0},
+                    CounterRow{"MillionAgentsAndLargestRoundLimit", 1000, 1000, 100000, 0, 0},
+                    CounterRow{"SmallestWorld", 3, 3, 50, 40, 40}),
+    [](const testing::TestParamInfo<CounterRow>& info) { return std::string(info.param.Name); });
+
+// Every caption and item fits its box in the fonts the window draws with (the
+// substitutes of the form's fonts): walked from the layout table, so a new control is
+// checked too. A radio item is its circle and its text as the style draws them, the
+// text centred on the item's row; no two items of a group overlap and each lies inside
+// its group, below the caption; a caption is no wider than its control.
+std::vector<std::string> FitProblems(TForm1& form)
+{
+    std::vector<std::string> problems;
+    const auto name = [](QWidget* w) { return w->objectName().toStdString(); };
+    const auto text = [](const QRect& r) {
+        return std::to_string(r.x()) + "," + std::to_string(r.y()) + " " + std::to_string(r.width()) + "x" +
+               std::to_string(r.height());
+    };
+    for (const ui::ControlPlace& place : ui::FormLayout()) {
+        auto* widget = form.findChild<QWidget*>(QString::fromUtf8(place.Name.data(), static_cast<int>(place.Name.size())));
+        if (!widget)
+            continue;
+        const QFontMetrics metrics(widget->font());
+        if (auto* group = qobject_cast<ui::TRadioGroup*>(widget)) {
+            const int titleWidth = metrics.horizontalAdvance(group->title()) + 2 * 4;
+            if (titleWidth > group->width())
+                problems.push_back(name(group) + ": caption " + std::to_string(titleWidth) + " pixels wide in " +
+                                   std::to_string(group->width()));
+            std::vector<std::pair<QString, QRect>> parts;
+            for (QRadioButton* button : group->Buttons()) {
+                QStyleOptionButton option;
+                option.initFrom(button);
+                option.text = button->text();
+                const QRect circle = button->style()->subElementRect(QStyle::SE_RadioButtonIndicator, &option, button);
+                const QRect contents = button->style()->subElementRect(QStyle::SE_RadioButtonContents, &option, button);
+                const QFontMetrics itemMetrics(button->font());
+                const QSize textSize(itemMetrics.horizontalAdvance(button->text()), itemMetrics.height());
+                QRect shown(QPoint(contents.left(), contents.center().y() - textSize.height() / 2 + 1), textSize);
+                if (textSize.width() > contents.width())
+                    problems.push_back(name(button) + ": text " + std::to_string(textSize.width()) + " pixels wide in " +
+                                       std::to_string(contents.width()));
+                parts.emplace_back(button->text() + QStringLiteral(" circle"), circle.translated(button->pos()));
+                parts.emplace_back(button->text() + QStringLiteral(" text"), shown.translated(button->pos()));
+            }
+            const QRect inside(1, metrics.height() - 2, group->width() - 2, group->height() - metrics.height() + 1);
+            for (std::size_t i = 0; i < parts.size(); ++i) {
+                if (!inside.contains(parts[i].second))
+                    problems.push_back(name(group) + ": \"" + parts[i].first.toStdString() + "\" at " +
+                                       text(parts[i].second) + " outside " + text(inside));
+                for (std::size_t j = i + 2 - i % 2; j < parts.size(); ++j)
+                    if (parts[i].second.intersects(parts[j].second))
+                        problems.push_back(name(group) + ": \"" + parts[i].first.toStdString() + "\" " +
+                                           text(parts[i].second) + " overlaps \"" + parts[j].first.toStdString() +
+                                           "\" " + text(parts[j].second));
+            }
+            continue;
+        }
+        int needed = 0;
+        if (auto* label = qobject_cast<QLabel*>(widget)) {
+            if (label->text().isEmpty())
+                continue;
+            needed = metrics.horizontalAdvance(label->text());
+            if (metrics.height() > label->height() + 2)
+                problems.push_back(name(label) + ": text " + std::to_string(metrics.height()) + " pixels high in " +
+                                   std::to_string(label->height()));
+        } else if (auto* button = qobject_cast<QPushButton*>(widget)) {
+            needed = metrics.horizontalAdvance(button->text()) + 2 * 4 +
+                     (button->icon().isNull() ? 0 : button->iconSize().width() + 4);
+        } else {
+            continue;
+        }
+        if (needed > widget->width())
+            problems.push_back(name(widget) + ": caption " + std::to_string(needed) + " pixels wide in " +
+                               std::to_string(widget->width()));
+    }
+    return problems;
+}
+
+TEST_F(FormTest, CaptionsAndItemsFitTheirBoxes)
+{
+    uitest::ShowActive(Form);
+    const std::vector<std::string> problems = FitProblems(Form);
+    for (const std::string& problem : problems)
+        ADD_FAILURE() << problem;
 }
 
 // Before any run there is nothing to look back at: only the picture can be saved.

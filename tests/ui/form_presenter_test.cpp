@@ -90,6 +90,8 @@ public:
     MemoryCanvas Chart{view::ChartBoxWidth, view::ChartBoxHeight, platform::clWhite};
     std::optional<Millis> Timer;  // the pending tick
     bool Closed = false;
+    std::optional<FormControl> Focus;  // where the presenter put the focus last
+    std::map<FormControl, ui::FormRect> Bounds;
 
     struct Asked {
         std::string Caption, Suggested, Filter;
@@ -113,6 +115,13 @@ public:
     }
     void SetHint(FormControl control, const std::string& hint) override { Hints[control] = hint; }
     void SetEnabled(FormControl control, bool enabled) override { Enabled[control] = enabled; }
+    void SetFocus(FormControl control) override { Focus = control; }
+    void SetBounds(FormControl control, const ui::FormRect& bounds) override { Bounds[control] = bounds; }
+    // Eight pixels a character and a frame of ten.
+    int FitWidth(FormControl, const std::string& text) const override
+    {
+        return 10 + 8 * static_cast<int>(text.size());
+    }
     void SetChecked(FormControl group, int itemIndex) override { Checked[group] = itemIndex; }
     void SetSlider(FormControl bar, int maximum, int position) override { Sliders[bar] = {maximum, position}; }
     void AppendMemoLine(const std::string& line) override { Memo.push_back(line); }
@@ -251,6 +260,7 @@ struct PhaseRow {
     const char* Name;
     Phase At;
     std::set<FormControl> EnabledOnes;  // of those checked below
+    bool StartHasFocus = false;         // given back when a run or replay ends
 };
 
 void PrintTo(const PhaseRow& row, std::ostream* os) { *os << row.Name; }
@@ -271,6 +281,7 @@ TEST_P(ControlsByPhase, OnlyWhatThePhaseAllowsIsEnabled)
         TickToEnd();
     }
     if (phase >= Phase::Replaying) {
+        View.Focus.reset();
         SetPace(ui::WatchingPace);
         Form.ReplayClick();
         Form.TimerTick();
@@ -288,6 +299,7 @@ TEST_P(ControlsByPhase, OnlyWhatThePhaseAllowsIsEnabled)
     const bool busy = phase == Phase::Running || phase == Phase::Replaying;
     EXPECT_EQ(Form.Busy(), busy);
     EXPECT_EQ(View.Timer.has_value(), busy) << "the timer runs exactly while something plays";
+    EXPECT_EQ(View.Focus == BitBtn1, GetParam().StartHasFocus);
 }
 
 const std::set<FormControl> Groups(ui::RadioGroupControls().begin(), ui::RadioGroupControls().end());
@@ -305,11 +317,13 @@ INSTANTIATE_TEST_SUITE_P(
         PhaseRow{"Running", Phase::Running, {FormControl::StopBtn1}},
         PhaseRow{"RunEnded", Phase::RunEnded,
                  GroupsAnd({FormControl::BitBtn1, FormControl::ReplayBtn1, FormControl::SavePictureBtn1,
-                            FormControl::SaveMovieBtn1, FormControl::SaveChartBtn1, FormControl::RoundBar1})},
+                            FormControl::SaveMovieBtn1, FormControl::SaveChartBtn1, FormControl::RoundBar1}),
+                 true},
         PhaseRow{"Replaying", Phase::Replaying, {FormControl::StopBtn1}},
         PhaseRow{"ReplayStopped", Phase::ReplayStopped,
                  GroupsAnd({FormControl::BitBtn1, FormControl::ReplayBtn1, FormControl::SavePictureBtn1,
-                            FormControl::SaveMovieBtn1, FormControl::SaveChartBtn1, FormControl::RoundBar1})}),
+                            FormControl::SaveMovieBtn1, FormControl::SaveChartBtn1, FormControl::RoundBar1}),
+                 true}),
     [](const testing::TestParamInfo<PhaseRow>& info) { return std::string(info.param.Name); });
 
 struct PaceRow {
@@ -469,6 +483,97 @@ TEST_F(PresenterTest, RecordedRoundsShowWhatTheRunShowed)
     Form.RoundChosen(3);
     EXPECT_EQ(View.Map.Pixels, maps[2]);
 }
+
+// A lost picture comes back as the window showed it: before any run the opening
+// population, whose seed the first Start plays when none is fixed; after a run the
+// round shown, chart included, whatever the groups now say.
+TEST(PresenterRepaint, OpeningPopulationIsTheOneTheFirstStartPlays)
+{
+    RecordingView view;
+    ui::FormPresenter form{view, std::nullopt};
+    form.PaintB1();
+    const std::uint32_t opening = form.LastSetUpSeed();
+    const std::vector<std::uint32_t> map = view.Map.Pixels;
+    EXPECT_EQ(view.TextOf(FormControl::SeedLabel1), "Seed " + std::to_string(opening));
+
+    form.PaintB1();
+    EXPECT_EQ(view.Map.Pixels, map) << "a repaint draws no fresh population";
+    EXPECT_EQ(form.LastSetUpSeed(), opening);
+
+    form.PaceChosen(ui::PaceStepCount - 1);
+    form.StartClick();
+    EXPECT_EQ(form.History().Seed(), opening);
+    EXPECT_EQ(view.Map.Pixels, map) << "round 0 of the first run is the opening population";
+    for (int ticks = 0; view.Timer && ticks < 100000; ++ticks)
+        form.TimerTick();
+    ASSERT_FALSE(form.Busy());
+
+    form.StartClick();
+    EXPECT_NE(form.History().Seed(), opening) << "a later run draws its own seed";
+}
+
+TEST_F(PresenterTest, RepaintAfterARunShowsTheRoundShown)
+{
+    Choose(SettingId::Rounds, 0);
+    SetPace(ui::PaceStepCount - 1);
+    Form.StartClick();
+    TickToEnd();
+    ASSERT_GE(Form.History().LastRound(), 3);
+    Form.RoundChosen(2);
+    const std::vector<std::uint32_t> map = View.Map.Pixels, chart = View.Chart.Pixels;
+    Choose(SettingId::DimSize, 1);
+
+    Form.PaintB1();
+
+    EXPECT_EQ(View.Map.Pixels, map);
+    EXPECT_EQ(View.Chart.Pixels, chart);
+    EXPECT_EQ(View.TextOf(FormControl::Edit1), "2");
+    EXPECT_EQ(Form.SavedRunShown().Seed, Seed);
+}
+
+// The hints of Start and the seed name the runner's command that plays the shown
+// population's run again: the seed and every setting, the world where it is not the
+// default.
+struct HintRow {
+    const char* Name;
+    const char* Size;
+    int Radius;
+    int Noise;  // millionths
+    const char* World;  // what the command says of the world; "" none
+};
+
+void PrintTo(const HintRow& row, std::ostream* os) { *os << row.Name; }
+
+class CommandInHints : public testing::TestWithParam<HintRow> {};
+
+TEST_P(CommandInHints, NameEverySettingAndTheWorld)
+{
+    const HintRow& row = GetParam();
+    RecordingView view;
+    ui::FormPresenter form{view, Seed};
+    form.PaintB1();
+    model::Settings settings = model::OpeningSettings();
+    settings.Size = std::get<int>(model::ParseSetting(*model::RowNamed("size"), row.Size));
+    settings.Radius = row.Radius;
+    settings.Noise = row.Noise;
+    form.SelectChoices(settings);
+
+    const std::string command = "tavrel --seed " + std::to_string(Seed) +
+                                " --rounds 500 --dist1 uniform --dims 1 --dist2 low --distance-par 4 --impact d "
+                                "--threshold 0.5" +
+                                row.World + " plays it again";
+    EXPECT_NE(view.Hints.at(FormControl::BitBtn1).find(command), std::string::npos)
+        << view.Hints.at(FormControl::BitBtn1);
+    EXPECT_NE(view.Hints.at(FormControl::SeedLabel1).find(command), std::string::npos)
+        << view.Hints.at(FormControl::SeedLabel1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Presenter, CommandInHints,
+    testing::Values(HintRow{"OpeningWorld", "50x50", 15, 0, ""},
+                    HintRow{"HundredSquareWithNoise", "100x100", 15, 100000, " --size 100x100 --noise 0.1"},
+                    HintRow{"SmallWorldSmallRadius", "20x9", 3, 0, " --size 20x9 --radius 3"}),
+    [](const testing::TestParamInfo<HintRow>& info) { return std::string(info.param.Name); });
 
 struct SaveRow {
     const char* Name;

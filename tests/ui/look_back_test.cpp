@@ -339,6 +339,39 @@ TEST_F(PlayedForm, PictureHoldsMapChartSeedAndChoices)
     EXPECT_EQ(picture.text(QStringLiteral("dims")), QStringLiteral("1"));
 }
 
+// A repaint between runs (the window shrunk over the map and enlarged again) shows the
+// round the window showed, and the picture saved afterwards is that round.
+TEST_F(PlayedForm, ResizeKeepsTheRoundShownAndItsPicture)
+{
+    Form.RoundBar1->setFocus();
+    QTest::keyClick(Form.RoundBar1, Qt::Key_Home);
+    for (int r = 0; r < 5; ++r)
+        QTest::keyClick(Form.RoundBar1, Qt::Key_Right);
+    const Shown before = ShownBy(Form);
+    ASSERT_EQ(before.Round, QStringLiteral("5"));
+
+    const QSize size = Form.size();
+    Form.resize(200, size.height());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Form.width() == 200; }));
+    Form.resize(size);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Form.size() == size; }));
+    QTest::qWait(20);
+    ExpectSameShown(ShownBy(Form), before);
+    EXPECT_EQ(Form.RoundLabel1->text(), QStringLiteral("5"));
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("shown.png"));
+    Form.SetFileAsker([path](QWidget*, const QString&, const QString&, const QString&) { return path; });
+    ASSERT_TRUE(Form.SavePicture());
+    const QImage picture(path);
+    EXPECT_EQ(DifferingPixels(picture.copy(0, 0, 400, 400).convertToFormat(QImage::Format_RGB32),
+                              before.Map.convertToFormat(QImage::Format_RGB32)),
+              0);
+    EXPECT_EQ(DifferingPixels(picture.copy(400, 0, 251, 352).convertToFormat(QImage::Format_RGB32),
+                              before.Chart.convertToFormat(QImage::Format_RGB32)),
+              0);
+}
+
 // The movie's comment is the command that replays the run, and the whole-run chart
 // carries the run's seed and choices, as the runner's --movie and --series-png do.
 TEST_F(PlayedForm, MovieAndWholeRunChartCarryTheRunsSettings)

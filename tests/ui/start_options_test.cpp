@@ -79,7 +79,7 @@ INSTANTIATE_TEST_SUITE_P(
                     OptionRow{"WorldAccepted", {"--size", "100x60", "--radius=5", "--noise", "0.1", "--seed", "3"},
                               Reject, 3u, ""},
                     OptionRow{"RadiusTooLargeForTheSize", {"--size", "20"}, Reject, std::nullopt,
-                              "--radius 15: must be 1 .. 9 for a 20x20 world"},
+                              "--radius: the default 15 is too large for a 20x20 world; give a radius of 1 .. 9"},
                     OptionRow{"NoiseAboveOne", {"--noise", "2"}, Reject, std::nullopt,
                               "--noise: \"2\" is above 1.0; use a decimal 0 .. 1"},
                     OptionRow{"StrayWordRejected", {"42"}, Reject, std::nullopt,
@@ -87,7 +87,15 @@ INSTANTIATE_TEST_SUITE_P(
                     OptionRow{"ValueOnFlag", {"--version=2"}, Reject, std::nullopt,
                               "--version: takes no value, \"2\" given"},
                     OptionRow{"ReplayWithSeed", {"--replay", "a.csv:1", "--seed", "3"}, Reject, std::nullopt,
-                              "--replay: the run's choices and seed come from its row; give no --seed with it"},
+                              "--replay: the run's choices and seed come from its row; give no --seed, --size, "
+                              "--radius or --noise with it"},
+                    // As the runner: the row's world is played, not one beside it.
+                    OptionRow{"ReplayWithRadius", {"--replay", "a.csv:3", "--radius", "2"}, Reject, std::nullopt,
+                              "--replay: the run's choices and seed come from its row; give no --seed"},
+                    OptionRow{"ReplayWithSize", {"--size", "10", "--replay=a.csv:1"}, Reject, std::nullopt,
+                              "--replay: the run's choices and seed come from its row; give no --seed"},
+                    OptionRow{"ReplayWithNoiseBeforeQt", {"-platform", "offscreen", "--replay", "a.csv:1", "--noise",
+                              "0.1"}, Ignore, std::nullopt, "--replay: the run's choices and seed come from its row"},
                     OptionRow{"ReplayWithoutRun", {"--replay", "a.csv"}, Reject, std::nullopt,
                               "--replay: \"a.csv\" is not allowed; use a sweep results file and a run number"},
                     OptionRow{"ReplayRunZero", {"--replay=a.csv:0"}, Reject, std::nullopt, "\"a.csv:0\" is not allowed"},
@@ -222,6 +230,68 @@ TEST(Program, GrabWritesTheWindowsPicture)
     const std::vector<std::string> differences =
         uitest::WindowPictureDifferences(form.grab().toImage(), grabbed, "the window", "--grab's");
     EXPECT_TRUE(differences.empty()) << differences.front();
+}
+
+// A skin's output over the results file --replay reads is refused before anything is
+// written, by the file's identity: the same spelling, another one, or a link.
+struct OverInputRow {
+    const char* Name;
+    QString (*GrabPath)(const QString& folder);  // the results file is folder/r.csv
+};
+
+void PrintTo(const OverInputRow& row, std::ostream* os) { *os << row.Name; }
+
+class GrabOverReplay : public testing::TestWithParam<OverInputRow> {};
+
+TEST_P(GrabOverReplay, IsRefusedAndTheResultsStay)
+{
+    QTemporaryDir dir;
+    const QString results = dir.filePath(QStringLiteral("r.csv"));
+    const QByteArray bytes = "not read before the check\n";
+    {
+        QFile file(results);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    ASSERT_TRUE(QFile::link(results, dir.filePath(QStringLiteral("link.png"))));
+    const ProgramRun result =
+        RunProgram({QStringLiteral("--replay"), results + QStringLiteral(":1"), QStringLiteral("--grab"),
+                    GetParam().GrabPath(dir.path())});
+    EXPECT_EQ(result.ExitCode, 2);
+    EXPECT_TRUE(result.Err.startsWith(QStringLiteral("Tavrel_demo1: --grab: ")));
+    EXPECT_TRUE(result.Err.contains(QStringLiteral("is the results file that --replay reads; give the picture "
+                                                   "another file")))
+        << result.Err.toStdString();
+    QFile file(results);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), bytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CommandLine, GrabOverReplay,
+    testing::Values(OverInputRow{"SamePath", [](const QString& d) { return d + QStringLiteral("/r.csv"); }},
+                    OverInputRow{"AnotherSpelling", [](const QString& d) { return d + QStringLiteral("/./r.csv"); }},
+                    OverInputRow{"ThroughALink", [](const QString& d) { return d + QStringLiteral("/link.png"); }}),
+    [](const testing::TestParamInfo<OverInputRow>& info) { return std::string(info.param.Name); });
+
+// The Windows skin's --play-to writes two files into its folder; either may not be the
+// replayed results file. Without --replay nothing is checked.
+TEST(OutputOverInput, FolderOutputsAgainstTheReplayedFile)
+{
+    QTemporaryDir dir;
+    const std::string folder = dir.path().toStdString();
+    {
+        QFile file(dir.filePath(QStringLiteral("map.png")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    const std::vector<std::string> outputs{folder + "/memo.txt", folder + "/map.png"};
+    ui::StartOptions options;
+    EXPECT_FALSE(ui::OutputOverInput(options, "play-to", outputs, "another folder"));
+    options.Replay = ui::ReplaySource{folder + "/map.png", 1};
+    EXPECT_EQ(ui::OutputOverInput(options, "play-to", outputs, "another folder").value_or(""),
+              "--play-to: " + folder + "/map.png is the results file that --replay reads; give another folder");
+    options.Replay = ui::ReplaySource{folder + "/results.csv", 1};
+    EXPECT_FALSE(ui::OutputOverInput(options, "play-to", outputs, "another folder"));
 }
 
 struct SkinOptionRow {

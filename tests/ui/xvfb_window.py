@@ -10,7 +10,12 @@ xdotool.
       run, once by End and once by the close box (WM_DELETE_WINDOW): each time the
       program must end with exit code 0. Then a seeded run at the fastest pace to its
       end, and the round control moved by the keyboard: Home shows round 0 (another map,
-      round 0 in the round counter's place), End the last round's map again.
+      round 0 in the round counter's place), End the last round's map again. Then the
+      keys after a run: Start has the focus again, so Space and Enter each play a new
+      run with the window open, and Tab then Enter reaches End and ends the program
+      with exit code 0. Last, a start-up error with standard error not a terminal (as
+      from a desktop entry): a message box says it as well, and once it is closed the
+      program ends with exit code 2.
   xvfb_window.py screenshot PROGRAM OUT.png
       Starts the program with --seed 7, presses Start, waits until the run is over
       (nothing on the window changes for a second) and saves the window as OUT.png;
@@ -306,6 +311,8 @@ def window_test(path):
             finally:
                 program.kill()
         scrub_test(xvfb, path)
+        keys_after_run_test(xvfb, path)
+        refusal_box_test(xvfb, path)
 
 
 def scrub_test(xvfb, path):
@@ -334,6 +341,87 @@ def scrub_test(xvfb, path):
         print("seeded run at the fastest pace: Home on the round control showed round 0, End the last round")
     finally:
         program.kill()
+
+
+# After a run the keys reach Start first: (keys, whether the window stays open and plays
+# a new run). Played in turn in one window.
+KEYS_AFTER_RUN = [
+    (["space"], True),
+    (["Return"], True),
+    (["Tab", "Return"], False),
+]
+
+
+def keys_after_run_test(xvfb, path):
+    # No --seed: each run draws its own population, so a new run leaves another map.
+    program = Program(xvfb, path, [])
+    try:
+        wait_for(lambda: map_problems(program, xvfb.screen()), "the opening map", 20)
+        program.click((PACE_BAR[0] + PACE_BAR[2] - 4, PACE_BAR[1] + PACE_BAR[3] // 2))
+        program.key("End")
+        program.click(START_CENTRE)
+        wait_for(lambda: first_band_drawn(program, xvfb.screen()), "no band after Start", 20)
+        program.wait_still("the run did not end within two minutes", 120)
+        for keys, stays in KEYS_AFTER_RUN:
+            last = program.map_pixels(xvfb.screen())
+            for i, key in enumerate(keys):
+                if stays or i + 1 < len(keys):
+                    program.key(key)
+                else:
+                    # The window closes on the key's press, so that sending its release
+                    # to it fails: what counts is how the program ends.
+                    subprocess.run(["xdotool", "key", "--window", str(program.window), key], env=xvfb.env,
+                                   capture_output=True, timeout=30)
+            named = " then ".join(keys)
+            if stays:
+                wait_for(lambda: program.map_pixels(xvfb.screen()) != last or ["the map is the last run's"],
+                         f"{named} after a run played no new run", 20)
+                program.wait_still(f"the run after {named} did not end within two minutes", 120)
+                program.check_running(f"after {named}")
+            else:
+                program.wait_exit(f"{named} after a run")
+        print("after a run: " + "; ".join(" then ".join(keys) + (" played a new run" if stays else " ended it")
+                                          for keys, stays in KEYS_AFTER_RUN))
+    finally:
+        program.kill()
+
+
+def refusal_box_test(xvfb, path):
+    # stderr is a pipe here, as it is no terminal when a desktop entry starts the program.
+    process = subprocess.Popen([path, "--size", "20"], env=xvfb.env, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    try:
+        deadline = time.monotonic() + 30
+        while True:
+            found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Tavrel_demo1$"],
+                                   env=xvfb.env, capture_output=True, text=True)
+            if found.returncode == 0 and found.stdout.split():
+                boxes = found.stdout.split()
+                break
+            if process.poll() is not None:
+                raise Failure(f"the program ended with exit code {process.returncode} and showed no message box: "
+                              f"{process.stderr.read().decode().strip()}")
+            if time.monotonic() > deadline:
+                raise Failure("no message box for --size 20")
+            time.sleep(0.2)
+        # Its OK button takes Enter in whichever of the box's windows the search found.
+        deadline = time.monotonic() + 20
+        while process.poll() is None and time.monotonic() < deadline:
+            for box in boxes:
+                subprocess.run(["xdotool", "key", "--window", box, "Return"], env=xvfb.env, capture_output=True,
+                               timeout=30)
+            time.sleep(0.5)
+        try:
+            code = process.wait(1)
+        except subprocess.TimeoutExpired:
+            raise Failure("the program did not end once its message box was closed")
+        err = process.stderr.read().decode().strip()
+        if code != 2 or "the default 15 is too large for a 20x20 world" not in err:
+            raise Failure(f"--size 20: exit code {code}, stderr {err!r}")
+        print("--size 20 with no terminal: message box shown, then exit code 2 with the line on stderr")
+    finally:
+        if process.poll() is None:
+            process.kill()
+            process.wait()
 
 
 def screenshot(path, out):

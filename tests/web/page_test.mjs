@@ -250,7 +250,7 @@ const BadAddresses = [
   { name: 'UnknownName', query: 'impact=cube', message: /--impact.*"cube".*d2, d, sqrt, root4, ru/, group: 'RadioGroup6', opening: 'd' },
   { name: 'ThresholdOutOfRange', query: 'seed=7&threshold=12', message: /--threshold: "12" is above 10\.0/, group: 'RadioGroup7', opening: '0.5' },
   { name: 'RoundsNotWhole', query: 'rounds=70.0', message: /--rounds: "70\.0" is not a whole number/, group: 'RadioGroup1', opening: '500' },
-  { name: 'RadiusTooLargeForTheSize', query: 'size=20', message: /--radius 15: must be 1 \.\. 9 for a 20x20 world/, group: 'RadioGroup1', opening: '500' },
+  { name: 'RadiusTooLargeForTheSize', query: 'size=20', message: /--radius: the default 15 is too large for a 20x20 world; give a radius of 1 \.\. 9/, group: 'RadioGroup1', opening: '500' },
 ];
 for (const bad of BadAddresses) {
   await check(`ABadAddressOptionIsNamedAndTheOpeningChoicesKept/${bad.name}`, async () => {

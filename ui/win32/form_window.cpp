@@ -5,6 +5,8 @@
 #include "platform/memory_canvas.h"
 #include "platform/system_text.h"
 #include "platform/windows_text.h"
+#include "run/run_label.h"
+#include "ui/form_fonts.h"
 #include "ui/form_presenter.h"
 #include "ui/recorded_files.h"
 #include "view/process_chart.h"
@@ -208,6 +210,30 @@ public:
         ::EnableWindow(Handle(control), enabled);
         for (HWND item : Items[static_cast<std::size_t>(control)])
             ::EnableWindow(item, enabled);
+    }
+    void SetBounds(FormControl control, const FormRect& bounds) override
+    {
+        ::MoveWindow(Handle(control), bounds.Left, bounds.Top, bounds.Width, bounds.Height, TRUE);
+    }
+    // The text in the control's font, the edit's margins, its sunken edge on both sides
+    // and the caret's pixel.
+    int FitWidth(FormControl control, const std::string& text) const override
+    {
+        HWND handle = Handle(control);
+        HDC dc = ::GetDC(handle);
+        const HGDIOBJ old = ::SelectObject(dc, reinterpret_cast<HFONT>(::SendMessageW(handle, WM_GETFONT, 0, 0)));
+        const std::wstring wide = platform::Wide(text);
+        SIZE extent{};
+        ::GetTextExtentPoint32W(dc, wide.c_str(), static_cast<int>(wide.size()), &extent);
+        ::SelectObject(dc, old);
+        ::ReleaseDC(handle, dc);
+        const DWORD margins = static_cast<DWORD>(::SendMessageW(handle, EM_GETMARGINS, 0, 0));
+        return extent.cx + LOWORD(margins) + HIWORD(margins) + 2 * ::GetSystemMetrics(SM_CXEDGE) + 1;
+    }
+    // Through the dialog manager, so that the default button's frame follows.
+    void SetFocus(FormControl control) override
+    {
+        ::SendMessageW(Main, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(Handle(control)), TRUE);
     }
     void SetChecked(FormControl group, int itemIndex) override
     {
@@ -446,13 +472,52 @@ private:
         }
     }
 
+    static HFONT MakeFont(const FormFont& font, int pixels)
+    {
+        return ::CreateFontW(-pixels, 0, 0, 0, font.Bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                             OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
+                             platform::Wide(std::string(font.Family)).c_str());
+    }
+
+    // The metrics of the font GDI picks for a form font, the substitute where the form's
+    // family is not installed.
+    class GdiFontMeasure final : public FontMeasure {
+    public:
+        int LineHeight(const FormFont& font, int pixels) const override
+        {
+            TEXTMETRICW metrics{};
+            Measured(font, pixels, [&metrics](HDC dc) { ::GetTextMetricsW(dc, &metrics); });
+            return metrics.tmHeight;
+        }
+        int TextWidth(const FormFont& font, int pixels, std::string_view text) const override
+        {
+            const std::wstring wide = platform::Wide(std::string(text));
+            SIZE extent{};
+            Measured(font, pixels, [&](HDC dc) {
+                ::GetTextExtentPoint32W(dc, wide.c_str(), static_cast<int>(wide.size()), &extent);
+            });
+            return extent.cx;
+        }
+
+    private:
+        template <typename Use>
+        static void Measured(const FormFont& font, int pixels, Use use)
+        {
+            HDC dc = ::CreateCompatibleDC(nullptr);
+            HFONT handle = MakeFont(font, pixels);
+            const HGDIOBJ old = ::SelectObject(dc, handle);
+            use(dc);
+            ::SelectObject(dc, old);
+            ::DeleteObject(handle);
+            ::DeleteDC(dc);
+        }
+    };
+
+    // At the size the substitute's metrics allow (FittedPixels).
     HFONT FontOf(const FormFont& font)
     {
         const FormFont& used = font.Family.empty() ? PlaceOf(FormControl::Form1).Font : font;
-        HFONT handle = ::CreateFontW(-::MulDiv(used.Points, 96, 72), 0, 0, 0, used.Bold ? FW_BOLD : FW_NORMAL, FALSE,
-                                     FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                                     DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
-                                     platform::Wide(std::string(used.Family)).c_str());
+        HFONT handle = MakeFont(used, FittedPixels(used, GdiFontMeasure()));
         Fonts.push_back(handle);
         return handle;
     }
@@ -555,22 +620,17 @@ private:
         HWND frame = MakeChild(instance, WC_BUTTONW, platform::Wide(std::string(row.Caption)), BS_GROUPBOX, r, id, font);
         ::SetWindowSubclass(frame, &FormWindow::GroupFrameProc, 0, reinterpret_cast<DWORD_PTR>(this));
         const int count = static_cast<int>(row.Items.size());
-        const int columns = std::max(row.Columns, 1);
-        const int perColumn = std::max((count + columns - 1) / columns, 1);
         HDC dc = ::GetDC(Main);
-        ::SelectObject(dc, font);
+        const HGDIOBJ old = ::SelectObject(dc, font);
         TEXTMETRICW metrics{};
         ::GetTextMetricsW(dc, &metrics);
+        ::SelectObject(dc, old);
         ::ReleaseDC(Main, dc);
-        const int textHeight = metrics.tmHeight;
-        const int room = r.Height - textHeight - 5;
-        const int itemHeight = room / perColumn;
-        const int top = textHeight + 1 + (room % perColumn) / 2;
-        const int itemWidth = (r.Width - 10) / columns;
         std::vector<HWND>& items = Items[static_cast<std::size_t>(place.Id)];
         for (int i = 0; i < count; ++i) {
-            const FormRect itemRect{r.Left + 8 + (i / perColumn) * itemWidth, r.Top + top + (i % perColumn) * itemHeight,
-                                    itemWidth, itemHeight};
+            FormRect itemRect = RadioItemBounds(place, i, metrics.tmHeight);
+            itemRect.Left += r.Left;
+            itemRect.Top += r.Top;
             items.push_back(MakeChild(instance, WC_BUTTONW, platform::Wide(std::string(row.Items[static_cast<std::size_t>(i)])),
                                       BS_RADIOBUTTON | (i == 0 ? WS_GROUP | WS_TABSTOP : 0), itemRect,
                                       RadioIdBase + 16 * place.SettingIndex + i, font));

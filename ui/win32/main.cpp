@@ -65,6 +65,11 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
         Tell("Tavrel_demo1 " TAVREL_VERSION "\n");
         return 0;
     }
+    if (playTo.Value)
+        if (const auto clash = ui::OutputOverInput(parse.Options, "play-to",
+                                                   {*playTo.Value + "/memo.txt", *playTo.Value + "/map.png"},
+                                                   "another folder"))
+            return Refuse(*clash);
     const auto start = ui::WindowStartOf(parse.Options);
     if (const auto* error = std::get_if<std::string>(&start))
         return Refuse(*error);

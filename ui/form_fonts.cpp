@@ -1,0 +1,104 @@
+#include "ui/form_fonts.h"
+
+#include "model/settings.h"
+
+#include <algorithm>
+
+namespace ui {
+
+namespace {
+
+constexpr int SmallestPixels = 8;
+
+bool SameFont(const FormFont& a, const FormFont& b)
+{
+    return a.Family == b.Family && a.Points == b.Points && a.Bold == b.Bold;
+}
+
+// The font a control draws with: its own, or the window's where it names none.
+FormFont FontOfPlace(const ControlPlace& place)
+{
+    return place.Font.Family.empty() ? PlaceOf(FormControl::Form1).Font : place.Font;
+}
+
+bool GroupFits(const ControlPlace& place, int pixels, const FontMeasure& measure)
+{
+    const model::SettingRow& row = model::SettingRows()[static_cast<std::size_t>(place.SettingIndex)];
+    const int line = measure.LineHeight(place.Font, pixels);
+    if (measure.TextWidth(place.Font, pixels, row.Caption) + 2 * 8 > place.Bounds.Width)
+        return false;
+    for (int i = 0; i < static_cast<int>(row.Items.size()); ++i) {
+        const FormRect item = RadioItemBounds(place, i, line);
+        if (line > item.Height)
+            return false;
+        if (RadioMarkWidth + measure.TextWidth(place.Font, pixels, row.Items[static_cast<std::size_t>(i)]) > item.Width)
+            return false;
+    }
+    return true;
+}
+
+bool CaptionFits(const ControlPlace& place, int pixels, const FontMeasure& measure)
+{
+    const FormFont font = FontOfPlace(place);
+    int room = place.Bounds.Width;
+    switch (place.Kind) {
+    case ControlKind::Label:
+        // A label's line may reach a pixel past its box at the top and the bottom.
+        if (measure.LineHeight(font, pixels) > place.Bounds.Height + 2)
+            return false;
+        break;
+    case ControlKind::BitBtn:
+        room -= ButtonMargins + GlyphRoom;
+        break;
+    case ControlKind::Button:
+        room -= ButtonMargins;
+        break;
+    default:
+        return true;
+    }
+    return measure.TextWidth(font, pixels, place.Caption) <= room;
+}
+
+}  // namespace
+
+int FormPixels(const FormFont& font)
+{
+    // Rounded as Windows' MulDiv(points, 96, 72) rounds.
+    return (font.Points * 96 + 36) / 72;
+}
+
+FormRect RadioItemBounds(const ControlPlace& group, int item, int lineHeight)
+{
+    const model::SettingRow& row = model::SettingRows()[static_cast<std::size_t>(group.SettingIndex)];
+    const int count = static_cast<int>(row.Items.size());
+    const int columns = std::max(row.Columns, 1);
+    const int perColumn = std::max((count + columns - 1) / columns, 1);
+    const int room = group.Bounds.Height - lineHeight - 5;
+    const int itemHeight = room / perColumn;
+    const int top = lineHeight + 1 + (room % perColumn) / 2;
+    const int itemWidth = (group.Bounds.Width - 10) / columns;
+    return {8 + (item / perColumn) * itemWidth, top + (item % perColumn) * itemHeight, itemWidth, itemHeight};
+}
+
+bool TextsFitAt(const FormFont& font, int pixels, const FontMeasure& measure)
+{
+    for (const ControlPlace& place : FormLayout()) {
+        if (!SameFont(FontOfPlace(place), font))
+            continue;
+        const bool fits = place.Kind == ControlKind::RadioGroup ? GroupFits(place, pixels, measure)
+                                                                : CaptionFits(place, pixels, measure);
+        if (!fits)
+            return false;
+    }
+    return true;
+}
+
+int FittedPixels(const FormFont& font, const FontMeasure& measure)
+{
+    int pixels = FormPixels(font);
+    while (pixels > SmallestPixels && !TextsFitAt(font, pixels, measure))
+        --pixels;
+    return pixels;
+}
+
+}  // namespace ui
