@@ -212,7 +212,8 @@ std::variant<ResultsTable, std::string> AnalyseResults(const ResultsQuery& optio
         }
         const model::Settings defaults;
         for (const model::SettingRow& row : model::SettingRows()) {
-            if (model::IsWorldSetting(row.Id) && !layout.World) {
+            // No column holds a temperature: every run of a sweep plays at 0.
+            if ((model::IsWorldSetting(row.Id) && !layout.World) || row.Id == model::SettingId::Temperature) {
                 run.Settings[static_cast<std::size_t>(row.Id)] = defaults[row.Id];
                 continue;
             }
@@ -250,7 +251,7 @@ std::variant<ResultsTable, std::string> AnalyseResults(const ResultsQuery& optio
         const std::string option(row.Option);
         // A file without world columns is of the default world, which goes unsaid.
         if (std::find(axes.begin(), axes.end(), option) != axes.end() ||
-            (model::IsWorldSetting(row.Id) && !layout.World))
+            (model::IsWorldSetting(row.Id) && !layout.World) || row.Id == model::SettingId::Temperature)
             continue;
         std::set<int> values;
         for (const Run& run : runs)
