@@ -129,8 +129,8 @@ TEST_P(BadCommandLines, NameTheOptionWhatWasGivenAndWhatIsAllowed)
 }
 
 const std::string AllOptions =
-    "--rounds, --dist1, --dims, --dist2, --distance-par, --impact, --threshold, --size, --radius, --noise, --seed, "
-    "--csv, --map-png, --chart-png, --history, --movie, --movie-delay, --series-png, --structure, --summary, "
+    "--rounds, --dist1, --dims, --dist2, --distance-par, --impact, --threshold, --size, --radius, --noise, "
+    "--temperature, --seed, --csv, --map-png, --chart-png, --history, --movie, --movie-delay, --series-png, --structure, --summary, "
     "--replay, --initial, --fixed, --fingerprint, --help, --version";
 
 INSTANTIATE_TEST_SUITE_P(
