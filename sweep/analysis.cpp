@@ -165,9 +165,13 @@ std::variant<ResultsTable, std::string> AnalyseResults(const ResultsQuery& optio
     const std::string resultsHeader = CsvHeader(structure, layout.World, layout.Stop);
     const int columnCount = ColumnCount + (structure ? StructureColumnCount : 0) +
                             (layout.World ? WorldColumnCount : 0) + (layout.Stop ? 1 : 0);
-    // A setting whose column the file lacks held its default in every run.
+    // A setting whose column the file lacks held its default in every run; no column
+    // holds a temperature, so every run of a sweep played at 0.
     const auto inFile = [&layout](model::SettingId id) {
-        return model::IsWorldSetting(id) ? layout.World : id == model::SettingId::Stop ? layout.Stop : true;
+        return model::IsWorldSetting(id)                ? layout.World
+               : id == model::SettingId::Stop           ? layout.Stop
+               : id == model::SettingId::Temperature    ? false
+                                                        : true;
     };
     auto checked = CheckedLines(text, resultsShown, resultsHeader, "a results file of a sweep");
     if (auto* message = std::get_if<std::string>(&checked))

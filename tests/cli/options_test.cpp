@@ -128,9 +128,10 @@ TEST_P(BadCommandLines, NameTheOptionWhatWasGivenAndWhatIsAllowed)
 }
 
 const std::string AllOptions =
-    "--rounds, --dist1, --dims, --dist2, --distance-par, --impact, --threshold, --size, --radius, --noise, --stop, --seed, "
-    "--csv, --map-png, --chart-png, --history, --movie, --movie-delay, --series-png, --structure, --summary, "
-    "--replay, --initial, --fixed, --initial-sha256, --fixed-sha256, --fingerprint, --help, --version";
+    "--rounds, --dist1, --dims, --dist2, --distance-par, --impact, --threshold, --size, --radius, --noise, "
+    "--temperature, --stop, --seed, --csv, --map-png, --chart-png, --history, --movie, --movie-delay, --series-png, "
+    "--structure, --summary, --replay, --initial, --fixed, --initial-sha256, --fixed-sha256, --fingerprint, --help, "
+    "--version";
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BadCommandLines,
