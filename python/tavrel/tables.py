@@ -115,15 +115,17 @@ def read_sweep_csv(source):
     return table
 
 
-# The figures the sweep's files write with four decimals; every other number as it reads.
-_FOUR_DECIMALS = ("entropy", "interface")
+# The figures the sweep's files write with four decimals, and the interface, written as
+# the shortest decimal that reads back to it; every other number as it reads.
+_FOUR_DECIMALS = ("entropy",)
+_SHORTEST_DECIMALS = ("interface",)
 
 
 def write_sweep_csv(table, path):
     """Writes a results or per-round table (tavrel.sweep's, read_sweep_csv's, or shares
     of one joined with pandas.concat) to path as `tavrel sweep --out` / `--per-round`
     write it, byte for byte: settings in their canonical text (threshold 0 as "0.0"),
-    entropy and interface with four decimals, <NA> as an empty field. The file is
+    entropy with four decimals, interface in full, <NA> as an empty field. The file is
     written whole or not at all. A value no setting takes raises ValueError."""
     settings = {name.replace("_", "-") for name in CHOICES}
     if "size" in table.columns:
@@ -138,6 +140,8 @@ def write_sweep_csv(table, path):
                 text = _tavrel.setting_text(name, text)
             elif text and name in _FOUR_DECIMALS:
                 text = _tavrel.fixed_text(float(value), 4)
+            elif text and name in _SHORTEST_DECIMALS:
+                text = np.format_float_positional(float(value), unique=True, trim="0")
             fields.append(text)
         lines.append(",".join(fields))
     _tavrel.write_file(os.fspath(path), ("\n".join(lines) + "\n").encode("utf-8"))
