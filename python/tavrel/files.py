@@ -11,19 +11,23 @@ from . import _tavrel
 from .runs import Model, RunResult
 
 
+def _sides(size, what):
+    """(W, H) of size given as N, "WxH" or (W, H)."""
+    if isinstance(size, str):
+        found = re.fullmatch(r"(\d+)(?:x(\d+))?", size)
+        if not found:
+            raise ValueError(f"tavrel.{what}: size {size!r} is not N, \"WxH\" or (W, H)")
+        return int(found[1]), int(found[2] or found[1])
+    if isinstance(size, tuple) and len(size) == 2:
+        return tuple(int(side) for side in size)
+    return int(size), int(size)
+
+
 def _world_shape(cells, size, what):
     """(H, W) of a world of `cells` agents: size as N, "WxH" or (W, H); without it the
     default world (50 x 50) or a square one."""
     if size is not None:
-        if isinstance(size, str):
-            found = re.fullmatch(r"(\d+)(?:x(\d+))?", size)
-            if not found:
-                raise ValueError(f"tavrel.{what}: size {size!r} is not N, \"WxH\" or (W, H)")
-            width, height = int(found[1]), int(found[2] or found[1])
-        elif isinstance(size, tuple) and len(size) == 2:
-            width, height = (int(side) for side in size)
-        else:
-            width = height = int(size)
+        width, height = _sides(size, what)
         if width * height != cells:
             raise ValueError(f"tavrel.{what}: {cells} agents are not a {width}x{height} world")
         return height, width
@@ -47,37 +51,64 @@ def read_history(path, size=None):
     """A --history file (the runner's or write_history's) as a RunResult of its rounds:
     entropy, changes, counts and grids (rounds x H x W), with the structure figures, the
     map and the notebook display; seed, fingerprint and end_rule are None, as the file
-    does not say them. size gives the world's shape (N, "WxH" or (W, H)); without it the
-    world is square. A file that is not a history raises ValueError naming the line."""
+    does not say them. A history of a world other than 50 x 50 names it in its width
+    and height columns; size (N, "WxH" or (W, H)), where given, must be that world. A
+    file without them is of the 50 x 50 world, or of size's; files written before
+    histories named their world may hold another square one, which is taken. A file
+    that is not a history, or whose world is not size's, raises ValueError naming the
+    line or both worlds."""
     path = os.fspath(path)
+    what = f"read_history: {path}"
     lines = _text(path, "read_history").split("\n")
     if lines and lines[-1] == "":
         lines.pop()
     header = lines[0].rstrip("\r").split(",") if lines else []
-    strategies = len(header) - 4
-    wanted = ["round", "changes", "entropy"] + [f"count{s + 1}" for s in range(strategies)] + ["grid"]
+    names_world = header[-3:] == ["width", "height", "grid"]
+    world_columns = ["width", "height"] if names_world else []
+    strategies = len(header) - 4 - len(world_columns)
+    wanted = (["round", "changes", "entropy"] + [f"count{s + 1}" for s in range(strategies)] + world_columns
+              + ["grid"])
     if strategies < 1 or header != wanted:
         raise ValueError(f"tavrel.read_history: {path}: line 1 is not a history header "
-                         "(round,changes,entropy,count1,...,countK,grid)")
+                         "(round,changes,entropy,count1,...,countK,grid, with width,height before grid "
+                         "for a world other than 50 x 50)")
     rounds = len(lines) - 1
     entropy = np.zeros(rounds)
     changes = np.zeros(rounds, dtype=np.int64)
     counts = np.zeros((rounds, strategies), dtype=np.int64)
     grids = None
+    world = None
     for k, line in enumerate(lines[1:]):
         fields = line.rstrip("\r").split(",")
         where = f"tavrel.read_history: {path}: line {k + 2}"
         if len(fields) != len(wanted) or fields[0] != str(k) or not re.fullmatch(r"[1-9]+", fields[-1]):
-            raise ValueError(f"{where} is not round {k}'s row (round,changes,entropy,counts,grid of digits 1 .. 9)")
+            raise ValueError(f"{where} is not round {k}'s row (round,changes,entropy,counts,"
+                             f"{'width,height,' if names_world else ''}grid of digits 1 .. 9)")
         try:
             entropy[k] = float(fields[2])
             changes[k] = int(fields[1]) if fields[1] else 0
-            counts[k] = [int(c) for c in fields[3:-1]]
+            counts[k] = [int(c) for c in fields[3:3 + strategies]]
         except ValueError:
             raise ValueError(f"{where}: a figure is not a number") from None
         cells = np.frombuffer(fields[-1].encode("ascii"), dtype=np.uint8) - ord("0")
+        if names_world:
+            if not all(re.fullmatch(r"[1-9]\d{0,8}", side) for side in fields[-3:-1]):
+                raise ValueError(f"{where}: width and height are not whole numbers 1 or more")
+            named = (int(fields[-3]), int(fields[-2]))
+            if world is None:
+                world = named
+                if size is not None and _sides(size, what) != world:
+                    given = "x".join(map(str, _sides(size, what)))
+                    raise ValueError(f"tavrel.read_history: {path}: the file holds a {world[0]}x{world[1]} "
+                                     f"world; size= gives {given}")
+                if cells.size != world[0] * world[1]:
+                    raise ValueError(f"{where}: the grid has {cells.size} agents; its {world[0]}x{world[1]} "
+                                     f"world has {world[0] * world[1]}")
+            elif named != world:
+                raise ValueError(f"{where} names a {named[0]}x{named[1]} world; the file's first row "
+                                 f"a {world[0]}x{world[1]} one")
         if grids is None:
-            shape = _world_shape(cells.size, size, f"read_history: {path}")
+            shape = (world[1], world[0]) if world else _world_shape(cells.size, size, what)
             grids = np.empty((rounds, *shape), dtype=np.uint8)
         if cells.size != grids[0].size or cells.max() > strategies:
             raise ValueError(f"{where}: the grid has {cells.size} agents of strategies up to {cells.max()}; "
@@ -91,8 +122,9 @@ def read_history(path, size=None):
 
 def write_history(run, path):
     """Writes a run (a RunResult, or a Model's run so far) as the runner's --history
-    file: round, changes (empty in round 0), entropy with four decimals, the counts and
-    the grid's digits in agent order, row by row."""
+    file: round, changes (empty in round 0), entropy with four decimals, the counts,
+    for a world other than 50 x 50 its width and height, and the grid's digits in agent
+    order, row by row."""
     if isinstance(run, Model):
         run = run.result()
     grids = np.asarray(run.grids, dtype=np.uint8)
@@ -100,10 +132,16 @@ def write_history(run, path):
         raise ValueError(f"tavrel.write_history: the run kept the grids of {grids.shape[0]} of its "
                          f"{run.rounds_played + 1} rounds; a history holds every round's (keep=\"all\")")
     strategies = run.counts.shape[1]
-    lines = [",".join(["round", "changes", "entropy"] + [f"count{s + 1}" for s in range(strategies)] + ["grid"])]
+    height, width = grids.shape[1:]
+    # As the runner: a world other than 50 x 50 is named before the grid, so that the
+    # runner reads the file back in its own world.
+    world = [str(width), str(height)] if (width, height) != (50, 50) else []
+    lines = [",".join(["round", "changes", "entropy"] + [f"count{s + 1}" for s in range(strategies)]
+                      + (["width", "height"] if world else []) + ["grid"])]
     for k in range(grids.shape[0]):
         figures = [str(k), str(int(run.changes[k])) if k else "", _tavrel.fixed_text(float(run.entropy[k]), 4)]
         figures += [str(int(c)) for c in run.counts[k]]
+        figures += world
         figures.append((grids[k].ravel() + ord("0")).tobytes().decode("ascii"))
         lines.append(",".join(figures))
     _tavrel.write_file(os.fspath(path), ("\n".join(lines) + "\n").encode("ascii"))

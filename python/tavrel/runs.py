@@ -110,16 +110,21 @@ class RunResult:
 
 
 def run(rounds=None, dims=None, dist1=None, dist2=None, distance_par=None, impact=None, threshold=None,
-        seed=None, size=None, radius=None, noise=None, grid=None, fixed=None, keep="all"):
+        seed=None, size=None, radius=None, noise=None, grid=None, fixed=None, keep="all", temperature=None,
+        stop=None):
     """Plays one run to its end; seed=None draws one from the clock (result.seed tells it).
-    size is N (N x N) or (W, H); grid, an H x W array of strategies, replaces the set-up's
-    population (the set-up still draws it); fixed, an H x W array of 0 and 1 (or
-    booleans), marks the agents that never decide. keep="all" gives every round's grid,
+    size is N (N x N) or (W, H); temperature a decimal 0 .. 1000 (0, the default, the best
+    response); stop the rules that end the run besides its round limit, "limit",
+    "limit+stable", ... (default "limit+stable+consensus"); result.choices names these
+    two only where they are not the default. grid, an H x W array of strategies, replaces
+    the set-up's population (the set-up still draws it); fixed, an H x W array of 0 and 1
+    (or booleans), marks the agents that never decide. keep="all" gives every round's grid,
     keep=K those of rounds 0, K, 2K, ... and the last (result.grid_rounds), keep="none"
     none: the figures of every round stay. A bad value raises ValueError with the
     runner's message or naming the keyword."""
     choices = dict(rounds=rounds, dims=dims, dist1=dist1, dist2=dist2, distance_par=distance_par,
-                   impact=impact, threshold=threshold, size=size, radius=radius, noise=noise)
+                   impact=impact, threshold=threshold, size=size, radius=radius, noise=noise,
+                   temperature=temperature, stop=stop)
     return RunResult(_tavrel.play(_words(choices, seed), grid, fixed, _keep_every(keep)))
 
 
@@ -203,8 +208,9 @@ def _row_line(row):
         raise ValueError(f"tavrel.replay: {type(row).__name__} is not a results row; give a DataFrame row "
                          "(pandas Series) or \"FILE:RUN\" as \"results.csv:12\"")
     by_name = {str(name).replace("-", "_"): value for name, value in items.items()}
-    # A row of a sweep over worlds ends in the world's columns.
-    columns = _tavrel.results_columns(world="size" in by_name)
+    # A row of a sweep over worlds ends in the world's columns, one over stop rules in
+    # its stop column.
+    columns = _tavrel.results_columns(world="size" in by_name, stop="stop" in by_name)
     fields = []
     for column in columns:
         key = column.replace("-", "_")

@@ -18,8 +18,10 @@ def sweep(replicates=10, base_seed=None, jobs=None, progress=False, task_index=N
     arguments as a pandas DataFrame. Each choice takes one value, a list of values, "all",
     or for rounds, threshold, size, radius and noise a range "FIRST:LAST:STEP"; a size is
     N, "WxH" or (W, H), and a list of sizes a list. With any of size, radius and noise
-    every row ends in the columns size, radius and noise. base_seed=None draws one from
-    the clock (the base_seed column tells it). task_index and task_count play one share
+    every row ends in the columns size, radius and noise. stop is a list of rule sets
+    ("limit", "limit+stable", ...; default "limit+stable+consensus" alone); with any other
+    every row ends in a stop column. A sweep takes no temperature yet: temperature=
+    raises ValueError. base_seed=None draws one from the clock (the base_seed column tells it). task_index and task_count play one share
     of the runs, as the runner's options do. Ctrl-C stops the sweep (KeyboardInterrupt).
     per_round=True returns two DataFrames: the rows, and every round of every run as
     `tavrel sweep --per-round` writes it (run, round, changes, entropy, count1..count5;
@@ -54,7 +56,7 @@ def sweep(replicates=10, base_seed=None, jobs=None, progress=False, task_index=N
 # whole numbers that may be missing (changes, the counts) as Int64, whose gaps are
 # <NA>; whole numbers never missing as int64 and numbers as float64, as NumPy and
 # matplotlib take them. A column of another name is read as pandas reads it.
-_TEXT_COLUMNS = ("dist1", "dist2", "distance-par", "impact", "end_rule", "fingerprint", "size")
+_TEXT_COLUMNS = ("dist1", "dist2", "distance-par", "impact", "end_rule", "fingerprint", "size", "stop")
 _GAPPY_WHOLE_COLUMNS = ("changes",)
 _WHOLE_COLUMNS = ("run", "round", "rounds", "dims", "replicate", "base_seed", "seed", "rounds_played",
                   "total_changes", "clusters", "largest", "radius")
@@ -113,15 +115,17 @@ def read_sweep_csv(source):
     return table
 
 
-# The figures the sweep's files write with four decimals; every other number as it reads.
-_FOUR_DECIMALS = ("entropy", "interface")
+# The figures the sweep's files write with four decimals, and the interface, written as
+# the shortest decimal that reads back to it; every other number as it reads.
+_FOUR_DECIMALS = ("entropy",)
+_SHORTEST_DECIMALS = ("interface",)
 
 
 def write_sweep_csv(table, path):
     """Writes a results or per-round table (tavrel.sweep's, read_sweep_csv's, or shares
     of one joined with pandas.concat) to path as `tavrel sweep --out` / `--per-round`
     write it, byte for byte: settings in their canonical text (threshold 0 as "0.0"),
-    entropy and interface with four decimals, <NA> as an empty field. The file is
+    entropy with four decimals, interface in full, <NA> as an empty field. The file is
     written whole or not at all. A value no setting takes raises ValueError."""
     settings = {name.replace("_", "-") for name in CHOICES}
     if "size" in table.columns:
@@ -136,6 +140,8 @@ def write_sweep_csv(table, path):
                 text = _tavrel.setting_text(name, text)
             elif text and name in _FOUR_DECIMALS:
                 text = _tavrel.fixed_text(float(value), 4)
+            elif text and name in _SHORTEST_DECIMALS:
+                text = np.format_float_positional(float(value), unique=True, trim="0")
             fields.append(text)
         lines.append(",".join(fields))
     _tavrel.write_file(os.fspath(path), ("\n".join(lines) + "\n").encode("utf-8"))

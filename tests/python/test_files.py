@@ -10,6 +10,7 @@ from conftest import option_words, runner
 WORLDS = {
     "default_world": dict(rounds=12, dims=2, dist2="high"),
     "oblong_noisy_world": dict(rounds=9, size="23x17", radius=3, noise=0.05),
+    "wide_world": dict(rounds=6, size="80x40", radius=4),
 }
 
 
@@ -22,7 +23,12 @@ def test_a_history_is_the_runners_and_reads_back_as_its_run(name, tmp_path):
     tavrel.write_history(played, ours)
     assert ours.read_bytes() == theirs.read_bytes()
 
-    read = tavrel.read_history(theirs, size=choices.get("size"))
+    # The file names its world; a size given must be that world.
+    read = tavrel.read_history(theirs)
+    if "size" in choices:
+        np.testing.assert_array_equal(tavrel.read_history(theirs, size=choices["size"]).grids, read.grids)
+        with pytest.raises(ValueError, match=f"holds a {choices['size']} world; size= gives 50x50$"):
+            tavrel.read_history(theirs, size=50)
     assert read.grids.shape == played.grids.shape
     np.testing.assert_array_equal(read.grids, played.grids)
     np.testing.assert_array_equal(read.counts, played.counts)
@@ -92,6 +98,13 @@ BAD_FILES = {
                             "1,0,0.6931,2,2,121212121\n", "line 3: the grid has 9 agents"),
     "history_strategy_above_k": ("read_history", "round,changes,entropy,count1,count2,grid\n0,,0.6931,2,2,1213\n",
                                  "line 2: the grid has 4 agents of strategies up to 3"),
+    "history_grid_not_its_world": ("read_history", "round,changes,entropy,count1,count2,width,height,grid\n"
+                                   "0,,0.6931,2,2,3,2,1212\n", "line 2: the grid has 4 agents; its 3x2 world has 6"),
+    "history_world_changes": ("read_history", "round,changes,entropy,count1,count2,width,height,grid\n"
+                              "0,,0.6931,3,3,3,2,121212\n1,0,0.6931,3,3,2,3,121212\n",
+                              "line 3 names a 2x3 world; the file's first row a 3x2 one"),
+    "history_world_not_numbers": ("read_history", "round,changes,entropy,count1,count2,width,height,grid\n"
+                                  "0,,0.6931,3,3,3,0,121212\n", "line 2: width and height are not whole numbers"),
 }
 
 
@@ -136,7 +149,7 @@ def _damaged(seed_bytes, rng):
 
 
 @pytest.mark.parametrize("reader, seed_file", [("read_history", "history"), ("read_history", "two-strategies-crlf"),
-                                               ("read_mask", "mask")])
+                                               ("read_history", "history-of-its-world"), ("read_mask", "mask")])
 def test_damaged_files_give_a_result_or_one_line(reader, seed_file, tmp_path):
     from conftest import SOURCE
 

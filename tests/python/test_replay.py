@@ -86,3 +86,22 @@ def test_tables_give_na_for_every_gap():
     for table in (results, rounds, frame):
         assert all(table[c].dtype == "Int64" for c in ["changes", *counts] if c in table and table[c].isna().any())
     assert rounds.loc[rounds["round"] > 0, "changes"].notna().all()
+
+
+# A sweep over stop rules ends its rows in a stop column: read, replayed in every form
+# and written back as the runner wrote it.
+def test_rows_of_a_sweep_over_stop_rules_replay_with_their_rules(tmp_path):
+    path, written = tmp_path / "stop.csv", tmp_path / "written.csv"
+    runner("sweep", "--rounds", 80, "--stop", "limit,limit+stable+consensus", "--replicates", 1, "--base-seed", 5,
+           "--out", path)
+    table = tavrel.read_sweep_csv(path)
+    assert list(table["stop"]) == ["limit", "limit+stable+consensus"] and table["stop"].dtype == "string"
+    assert table["rounds_played"][0] == 80 > table["rounds_played"][1]
+    for k in range(2):
+        for given in (table.iloc[k], pd.read_csv(path, dtype={"fingerprint": str}).iloc[k], f"{path}:{k + 1}"):
+            replayed = tavrel.replay(given)
+            assert replayed.fingerprint == table["fingerprint"][k]
+            assert replayed.rounds_played == table["rounds_played"][k]
+            assert replayed.choices.get("stop") == ("limit" if k == 0 else None)
+    tavrel.write_sweep_csv(table, written)
+    assert written.read_bytes() == path.read_bytes()

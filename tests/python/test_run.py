@@ -20,6 +20,8 @@ RUNS = {
     "two_dim_high_sqrt": dict(rounds=100, dims=2, dist2="high", impact="sqrt", threshold=1.5, distance_par=0),
     "two_dim_minority": dict(rounds=50, dims="2", dist2="minority", impact="root4", threshold="0.3",
                              distance_par=2),
+    "warm_to_its_limit": dict(rounds=30, temperature=0.3, stop="limit"),
+    "hot_until_consensus": dict(rounds=40, dist1="group12", temperature="2.5", stop="limit+consensus"),
 }
 
 
@@ -118,6 +120,9 @@ BAD = {
     "dist1_item_text": dict(dist1="Uniform"),
     "seed_negative": dict(seed=-1),
     "seed_too_large": dict(seed=2**32),
+    "temperature_above_limit": dict(temperature=1000.5),
+    "temperature_negative": dict(temperature=-1),
+    "stop_unknown_rule": dict(stop="limit+calm"),
 }
 
 
@@ -132,6 +137,19 @@ def test_bad_value_raises_the_runners_message(name):
     with pytest.raises(ValueError) as raised:
         tavrel.Model(**choices)
     assert str(raised.value) == err.strip()
+
+
+# The temperature and the stop rules are named in a result's choices, in their canonical
+# text, only where they are not the default, as the runner's records name them.
+@pytest.mark.parametrize("given, named", [
+    (dict(temperature=0, stop="limit+stable+consensus"), {}),
+    (dict(temperature="0.50", stop="consensus+limit"), dict(temperature="0.5", stop="limit+consensus")),
+    (dict(temperature=2, stop="stable"), dict(temperature="2.0", stop="limit+stable")),
+    (dict(stop="limit"), dict(stop="limit")),
+], ids=["defaults_given", "texts_in_another_order", "whole_temperature_and_limit_left_out", "stop_alone"])
+def test_temperature_and_stop_are_named_only_off_their_defaults(given, named):
+    for made in (tavrel.run(seed=5, rounds=10, **given), tavrel.Model(seed=5, rounds=10, **given)):
+        assert {name: made.choices[name] for name in ("temperature", "stop") if name in made.choices} == named
 
 
 def test_unknown_choice_is_a_type_error():

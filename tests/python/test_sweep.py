@@ -16,6 +16,7 @@ SWEEPS = {
     "both_dims_impacts": dict(rounds=50, dims=[1, 2], impact=["d2", "ru"], replicates=2),
     "thresholds_all": dict(rounds=50, dist1="group12", threshold="all", replicates=1),
     "free_values_and_range": dict(rounds="30,50", dims=2, dist2="all", threshold="0.25:0.75:0.25", replicates=1),
+    "stop_rule_sets": dict(rounds=80, stop=["limit", "limit+stable+consensus"], replicates=2),
 }
 
 
@@ -96,6 +97,7 @@ BAD = {
     "zero_step": (dict(rounds="10:20:0"), ["--rounds", "10:20:0"]),
     "share_outside": (dict(task_index=3, task_count=3), ["--task-index", "3", "--task-count", "3"]),
     "no_replicates": (dict(replicates=0), ["--replicates", "0"]),
+    "unknown_stop_rule": (dict(stop="limit,limit+calm"), ["--stop", "limit,limit+calm"]),
 }
 
 
@@ -107,6 +109,12 @@ def test_bad_sweep_raises_the_runners_message(name, tmp_csv):
     with pytest.raises(ValueError) as raised:
         tavrel.sweep(**kwargs)
     assert str(raised.value) == err.strip()
+
+
+@pytest.mark.parametrize("temperature", [0.5, "0", [0, 1]], ids=["number", "zero_as_text", "list"])
+def test_a_sweep_refuses_a_temperature_it_cannot_play(temperature):
+    with pytest.raises(ValueError, match=r"^tavrel.sweep: temperature: a sweep takes no temperature yet"):
+        tavrel.sweep(temperature=temperature, rounds=10, replicates=1)
 
 
 def test_two_sweeps_read_with_the_same_column_types_and_join(tmp_path):
