@@ -201,6 +201,8 @@ void FormPresenter::StartClick()
     Record.Clear();
     Scrub.Clear();
     Played = true;
+    // Named without allocating first, in case the name itself cannot be made.
+    Work.Now("setting up a run");
     try {
         Work.Now("setting up a population of the " + WorldName(ModelState) + " world");
         if (playsOpening)
