@@ -7,8 +7,11 @@
 // A bad command line, or a --replay row that cannot be read, is reported on stderr with
 // exit code 2, before any window opens, and where standard error is no terminal (the
 // program started from a desktop entry) in a message box as well; where no display can
-// be opened, one line says so and the exit code is 1. --grab may not name the results
-// file that --replay reads.
+// be opened, one line says so and the exit code is 1. Memory running out while the window
+// opens (a world too large for it) is told the same way, with exit code 1; once open, the
+// form's presenter tells it in the window. --grab may not name the results file that
+// --replay reads.
+#include "platform/out_of_memory.h"
 #include "platform/system.h"
 #include "ui/Tavrel_demo1a.h"
 #include "ui/start_options.h"
@@ -21,6 +24,7 @@
 #include <cstdlib>
 #include <iostream>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string>
 #include <vector>
@@ -54,11 +58,11 @@ void ShowRefusal(const std::string& error)
     QMessageBox::critical(nullptr, QStringLiteral("Tavrel_demo1"), QString::fromStdString(error));
 }
 
-int Refuse(const std::string& error)
+int Refuse(const std::string& error, int code = 2)
 {
     std::cerr << "Tavrel_demo1: " << error << "\n";
     ShowRefusal(error);
-    return 2;
+    return code;
 }
 
 }  // namespace
@@ -109,21 +113,27 @@ int main(int argc, char* argv[])
         return Refuse(parse.Error);
 
     const ui::WindowStart& opening = std::get<ui::WindowStart>(start);
-    ui::TForm1 form(opening.Seed);
-    if (opening.Choice)
-        form.SelectChoices(*opening.Choice);
-    form.show();
-    if (grab.Value) {
-        int grabbed = 0;
-        QTimer::singleShot(0, &form, [&form, &grabbed, &grab] {
-            if (const std::optional<std::string> failure = form.SaveWindowPicture(*grab.Value)) {
-                std::cerr << "Tavrel_demo1: --grab: " << *failure << "\n";
-                grabbed = 2;
-            }
-            form.close();
-        });
-        const int code = app.exec();
-        return grabbed != 0 ? grabbed : code;
+    const platform::WorkInHand work(ui::OpeningWork(opening));
+    try {
+        ui::TForm1 form(opening.Seed);
+        if (opening.Choice)
+            form.SelectChoices(*opening.Choice);
+        form.show();
+        if (grab.Value) {
+            int grabbed = 0;
+            QTimer::singleShot(0, &form, [&form, &grabbed, &grab] {
+                if (const std::optional<std::string> failure = form.SaveWindowPicture(*grab.Value)) {
+                    std::cerr << "Tavrel_demo1: --grab: " << *failure << "\n";
+                    grabbed = 2;
+                }
+                form.close();
+            });
+            const int code = app.exec();
+            return grabbed != 0 ? grabbed : code;
+        }
+        return app.exec();
+    } catch (const std::bad_alloc&) {
+        // The window and its population are freed by now.
+        return Refuse(platform::OutOfMemoryLine(work), 1);
     }
-    return app.exec();
 }

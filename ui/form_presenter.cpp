@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <new>
 
 namespace ui {
 
@@ -22,6 +23,11 @@ int NumberIn(const std::string& text)
     if (error != std::errc() || end != text.data() + text.size())
         return 0;
     return value;
+}
+
+std::string WorldName(const model::Model& m)
+{
+    return std::to_string(m.Width()) + "x" + std::to_string(m.Height());
 }
 
 FormRect BoxArea(FormBox box)
@@ -192,27 +198,62 @@ void FormPresenter::StartClick()
     // The first run plays the opening population the window shows, with the seed shown
     // beside it; later runs draw their own (or the fixed seed's).
     const bool playsOpening = !Played && !ModelState.Random.GetFixedSeed();
-    if (playsOpening)
-        ModelState.Random.SetFixedSeed(SetUpSeed);
     Record.Clear();
     Scrub.Clear();
-    Live.Begin(ModelState, *this, platform::LocaleDecimalSeparator(), &Record);
-    if (playsOpening)
-        ModelState.Random.SetFixedSeed(std::nullopt);
     Played = true;
-    UpdateControls();
-    ShowFrame();
-    View.StartTimer(Millis(0));
+    // Named without allocating first, in case the name itself cannot be made.
+    Work.Now("setting up a run");
+    try {
+        Work.Now("setting up a population of the " + WorldName(ModelState) + " world");
+        if (playsOpening)
+            ModelState.Random.SetFixedSeed(SetUpSeed);
+        Live.Begin(ModelState, *this, platform::LocaleDecimalSeparator(), &Record);
+        if (playsOpening)
+            ModelState.Random.SetFixedSeed(std::nullopt);
+        Work.Now("keeping every round of the " + WorldName(ModelState) + " world for looking back");
+        UpdateControls();
+        ShowFrame();
+        View.StartTimer(Millis(0));
+    } catch (const std::bad_alloc&) {
+        if (playsOpening)
+            ModelState.Random.SetFixedSeed(std::nullopt);
+        // Nothing was played: a part of a record would only hold memory.
+        Record.Clear();
+        RanOutOfMemory();
+    }
 }
 
 void FormPresenter::TimerTick()
 {
-    if (Running()) {
-        RunTick();
-    } else if (Replaying()) {
-        if (const std::optional<Millis> wait = Replay.Step())
-            View.StartTimer(*wait);
+    try {
+        if (Running()) {
+            RunTick();
+        } else if (Replaying()) {
+            if (const std::optional<Millis> wait = Replay.Step())
+                View.StartTimer(*wait);
+        }
+    } catch (const std::bad_alloc&) {
+        RanOutOfMemory();
     }
+}
+
+// The run ends where it stands, as when the window closes, so its record is not looked
+// back at; the boxes keep what they show.
+void FormPresenter::RanOutOfMemory()
+{
+    const std::string line = platform::OutOfMemoryLine(Work);
+    if (Running()) {
+        Live.Abandon();
+        RunEnded();
+    } else if (Replaying()) {
+        Replay.Stop();
+    } else {
+        View.StopTimer();
+        UpdateControls();
+        GiveBackFocus();
+    }
+    View.AppendMemoLine("Stopped: " + line);
+    View.ShowWarning("Out of memory", "Stopped: " + line);
 }
 
 void FormPresenter::RunTick()
@@ -266,8 +307,15 @@ void FormPresenter::WindowClosing()
 
 void FormPresenter::RoundChosen(int roundNo)
 {
-    if (Scrub.Moved(roundNo))
+    if (!Scrub.Moved(roundNo))
+        return;
+    try {
+        Work.Now("showing a recorded round");
+        Work.AtRound(Scrub.Round());
         ShowRecordedRound(Scrub.Round());
+    } catch (const std::bad_alloc&) {
+        RanOutOfMemory();
+    }
 }
 
 void FormPresenter::ShowRecordedRound(int roundNo)
@@ -292,13 +340,19 @@ void FormPresenter::ReplayClick()
 {
     if (Busy() || Record.Empty())
         return;
-    if (const std::optional<Millis> wait = Replay.Start(Record.LastRound(), [this] { return Live.RoundTime(); }))
-        View.StartTimer(*wait);
-    UpdateControls();
+    Work.Now("replaying the recorded run");
+    try {
+        if (const std::optional<Millis> wait = Replay.Start(Record.LastRound(), [this] { return Live.RoundTime(); }))
+            View.StartTimer(*wait);
+        UpdateControls();
+    } catch (const std::bad_alloc&) {
+        RanOutOfMemory();
+    }
 }
 
 void FormPresenter::ReplayShows(int roundNo)
 {
+    Work.AtRound(roundNo);
     Scrub.Follow(roundNo);
     ShowRecordedRound(roundNo);
 }
@@ -345,7 +399,16 @@ bool FormPresenter::SaveClick(SaveKind kind)
     const std::string path = View.AskSavePath(caption, suggested, filter);
     if (path.empty())
         return false;
-    const std::optional<std::string> failure = View.WriteSave(kind, shown, Record, path);
+    std::optional<std::string> failure;
+    try {
+        failure = View.WriteSave(kind, shown, Record, path);
+    } catch (const std::bad_alloc&) {
+        // The file's bytes are freed and the writer's temporary file removed by now.
+        const char* made = kind == SaveKind::Movie   ? "making the movie"
+                           : kind == SaveKind::Chart ? "making the whole-run chart"
+                                                     : "making the picture";
+        failure = platform::OutOfMemoryLine(platform::WorkInHand(made));
+    }
     if (!failure)
         return true;
     View.ShowWarning(caption, "Could not write " + path + ": " + *failure);
@@ -363,6 +426,7 @@ void FormPresenter::ShowSetUp(const model::Model& m)
 
 void FormPresenter::ShowRound(int roundNo)
 {
+    Work.AtRound(roundNo);
     RoundShown = roundNo;
     View.SetText(FormControl::Edit1, std::to_string(roundNo));
 }

@@ -24,9 +24,16 @@
 // Drawing: the views (view::) draw on the view's canvases (map 400 x 400, cells of 8
 // pixels, column x and row y 1 .. 50; chart 251 x 352), and each draw marks what it
 // changed.
+//
+// Memory running out (std::bad_alloc) is caught where the toolkit calls in (Start, the
+// timer's tick, Replay, the round control, the saves), never let through its event
+// loop: a run or replay stops where it stands, keeping what the boxes show, and the memo
+// and a warning tell what ran out; a save tells which file it could not write and why,
+// as a failed write does.
 #pragma once
 
 #include "model/model_state.h"
+#include "platform/out_of_memory.h"
 #include "run/run_driver.h"
 #include "run/run_history.h"
 #include "ui/form_view.h"
@@ -134,6 +141,8 @@ private:
     void ShowFrame();
     void ShowSeed(std::uint32_t seed);
     void Changed(FormBox box);
+    // After a std::bad_alloc from Work: what was under way stops, and the user is told.
+    void RanOutOfMemory();
 
     FormView& View;
     model::Model ModelState;
@@ -148,6 +157,7 @@ private:
     bool Played = false;        // a Start since the window opened
     int RoundShown = 0;
     int PositionShown = 0;
+    platform::WorkInHand Work;  // what Start and the ticks are doing, for an out-of-memory
 };
 
 }  // namespace ui

@@ -19,6 +19,12 @@ std::variant<WindowStart, std::string> WindowStartOf(const StartOptions& options
     return WindowStart{replay.Seed, replay.Choice};
 }
 
+std::string OpeningWork(const WindowStart& start)
+{
+    const model::World world = model::WorldOf(start.Choice.value_or(model::OpeningSettings()));
+    return "opening the window on the " + std::to_string(world.Width) + "x" + std::to_string(world.Height) + " world";
+}
+
 std::optional<std::string> OutputOverInput(const StartOptions& options, std::string_view option,
                                            const std::vector<std::string>& outputs, std::string_view instead)
 {

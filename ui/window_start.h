@@ -21,6 +21,10 @@ struct WindowStart {
     std::optional<model::Settings> Choice;  // the groups' items to select; none: the opening ones
 };
 
+// What the window does while it opens, named for the line that tells memory ran out
+// ("opening the window on the 900x900 world").
+std::string OpeningWork(const WindowStart& start);
+
 // The start, or one line saying what is wrong with the --replay file or row.
 std::variant<WindowStart, std::string> WindowStartOf(const StartOptions& options);
 

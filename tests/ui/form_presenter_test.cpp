@@ -5,7 +5,8 @@
 // closing abandons a run; the controls are enabled as the phase of the window allows;
 // the round control and Replay show the recorded rounds as they were drawn live; the
 // saves ask for the file the run suggests, write it through the view and report a
-// failure once. The layout table every skin builds from holds together.
+// failure once; memory running out stops a run, a replay or a save with one telling of
+// what ran out, and the window plays on afterwards. The layout table every skin builds from holds together.
 #include "tests/support/program_run.h"
 #include "tests/ui/hand_clock.h"
 #include "ui/form_presenter.h"
@@ -17,7 +18,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
+#include <new>
 #include <set>
 #include <sstream>
 #include <string>
@@ -78,7 +81,8 @@ private:
 };
 
 // Records what the presenter tells the window; answers the save dialog with SavePath
-// and a write with WriteFailure.
+// and a write with WriteFailure. Memory runs out (std::bad_alloc) at a box's change
+// where RunsOut says so, and in a write where WriteRunsOut is set.
 class RecordingView : public ui::FormView {
 public:
     std::map<FormControl, std::string> Texts, Hints;
@@ -106,6 +110,8 @@ public:
     std::vector<std::string> Warnings;
     std::string SavePath;
     std::optional<std::string> WriteFailure;
+    std::function<bool()> RunsOut;
+    bool WriteRunsOut = false;
 
     void SetText(FormControl control, const std::string& text) override { Texts[control] = text; }
     std::string TextOf(FormControl control) const override
@@ -131,7 +137,11 @@ public:
             return Map;
         return Chart;
     }
-    void MarkChanged(FormBox, const ui::FormRect&) override {}
+    void MarkChanged(FormBox, const ui::FormRect&) override
+    {
+        if (RunsOut && RunsOut())
+            throw std::bad_alloc();
+    }
     void ShowChanges(FormBox) override {}
     int OuterWidth() const override { return 780; }
     int OuterHeight() const override { return 698; }
@@ -147,6 +157,8 @@ public:
                                          const std::string& path) override
     {
         Writes.push_back({kind, shown.Seed, path});
+        if (WriteRunsOut)
+            throw std::bad_alloc();
         return WriteFailure;
     }
     void ShowWarning(const std::string& caption, const std::string& message) override
@@ -484,6 +496,95 @@ TEST_F(PresenterTest, RecordedRoundsShowWhatTheRunShowed)
     EXPECT_EQ(View.Map.Pixels, maps[2]);
 }
 
+// Memory running out where the toolkit calls in: what was under way stops where it
+// stands, the boxes keep what they showed, the memo and one warning say what ran out,
+// and the window is ready for the next run, which plays to its end.
+enum class RunsOutIn { StartsSetUp, Run, Replay };
+
+struct OutOfMemoryRow {
+    const char* Name;
+    RunsOutIn Where;
+    const char* AtEdit1;  // runs out at the first box change while Edit1 shows this
+    const char* Line;     // what the memo and the warning say
+};
+
+void PrintTo(const OutOfMemoryRow& row, std::ostream* os) { *os << row.Name; }
+
+class OutOfMemory : public PresenterTest, public testing::WithParamInterface<OutOfMemoryRow> {};
+
+TEST_P(OutOfMemory, StopsTellsWhatRanOutAndKeepsWhatIsShown)
+{
+    const OutOfMemoryRow& row = GetParam();
+    Choose(SettingId::Rounds, 0);
+    SetPace(ui::PaceStepCount - 1);
+    if (row.Where == RunsOutIn::Replay) {
+        Form.StartClick();
+        TickToEnd();
+    }
+    const std::vector<std::string> warningsBefore = View.Warnings;
+    bool armed = true, ranOut = false;
+    std::vector<std::uint32_t> mapShown, chartShown;
+    View.RunsOut = [&] {
+        if (!armed || (row.Where != RunsOutIn::StartsSetUp && View.TextOf(FormControl::Edit1) != row.AtEdit1))
+            return false;
+        armed = false;
+        ranOut = true;
+        mapShown = View.Map.Pixels;
+        chartShown = View.Chart.Pixels;
+        return true;
+    };
+    if (row.Where == RunsOutIn::Replay)
+        Form.ReplayClick();
+    else
+        Form.StartClick();
+    TickToEnd();
+
+    ASSERT_TRUE(ranOut) << "the fault was never reached";
+    EXPECT_FALSE(Form.Busy());
+    EXPECT_FALSE(View.Timer);
+    ASSERT_FALSE(View.Memo.empty());
+    EXPECT_EQ(View.Memo.back(), std::string("Stopped: ") + row.Line);
+    ASSERT_EQ(View.Warnings.size(), warningsBefore.size() + 1);
+    EXPECT_EQ(View.Warnings.back(), std::string("Out of memory: Stopped: ") + row.Line);
+    EXPECT_EQ(View.Map.Pixels, mapShown) << "the map as it stood when memory ran out";
+    EXPECT_EQ(View.Chart.Pixels, chartShown);
+    EXPECT_TRUE(View.IsEnabled(FormControl::BitBtn1));
+    EXPECT_FALSE(View.IsEnabled(FormControl::StopBtn1));
+    EXPECT_EQ(View.Focus, FormControl::BitBtn1);
+    switch (row.Where) {
+    case RunsOutIn::StartsSetUp:
+        EXPECT_TRUE(Form.History().Empty()) << "no part of a record is kept of a run never played";
+        break;
+    case RunsOutIn::Run:
+        ASSERT_TRUE(Form.LastOutcome());
+        EXPECT_EQ(Form.LastOutcome()->Rule, run::EndRule::Aborted);
+        EXPECT_EQ(Form.LastOutcome()->Rounds, 2);
+        EXPECT_FALSE(View.IsEnabled(FormControl::RoundBar1)) << "a run cut short is not looked back at";
+        break;
+    case RunsOutIn::Replay:
+        EXPECT_TRUE(View.IsEnabled(FormControl::RoundBar1)) << "the whole run recorded stays to look back at";
+        break;
+    }
+
+    Form.StartClick();
+    TickToEnd();
+    ASSERT_TRUE(Form.LastOutcome());
+    EXPECT_NE(Form.LastOutcome()->Rule, run::EndRule::Aborted);
+    EXPECT_EQ(View.Warnings.size(), warningsBefore.size() + 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Presenter, OutOfMemory,
+    testing::Values(
+        OutOfMemoryRow{"WhileStartSetsUp", RunsOutIn::StartsSetUp, "",
+                       "out of memory while setting up a population of the 50x50 world"},
+        OutOfMemoryRow{"WhileRoundThreePlays", RunsOutIn::Run, "3",
+                       "out of memory while keeping every round of the 50x50 world for looking back (at round 3)"},
+        // A replay's round is drawn before its counter shows it.
+        OutOfMemoryRow{"WhileReplayShowsRoundTwo", RunsOutIn::Replay, "1",
+                       "out of memory while replaying the recorded run (at round 2)"}),
+    [](const testing::TestParamInfo<OutOfMemoryRow>& info) { return std::string(info.param.Name); });
+
 // A lost picture comes back as the window showed it: before any run the opening
 // population, whose seed the first Start plays when none is fixed; after a run the
 // round shown, chart included, whatever the groups now say.
@@ -585,6 +686,7 @@ struct SaveRow {
     std::optional<std::string> Suggested;      // asked with this name; none: not asked
     bool Written;
     bool Saved;
+    bool RunsOutOfMemory = false;  // the write throws std::bad_alloc
 };
 
 void PrintTo(const SaveRow& row, std::ostream* os) { *os << row.Name; }
@@ -602,6 +704,7 @@ TEST_P(Saves, AskWriteAndReportAsTheRunAllows)
     }
     View.SavePath = row.Path;
     View.WriteFailure = row.WriteFailure;
+    View.WriteRunsOut = row.RunsOutOfMemory;
     EXPECT_EQ(Form.SaveClick(row.Kind), row.Saved);
     if (!row.Suggested) {
         EXPECT_TRUE(View.Asks.empty());
@@ -636,7 +739,11 @@ INSTANTIATE_TEST_SUITE_P(
         SaveRow{"Chart", SaveKind::Chart, true, "/x/c.png", {}, SeedName + "-chart.png", true, true},
         SaveRow{"Cancelled", SaveKind::Chart, true, "", {}, SeedName + "-chart.png", false, false},
         SaveRow{"WriteFails", SaveKind::Picture, true, "/x/p.png", "Permission denied", SeedName + ".png", true,
-                false}),
+                false},
+        SaveRow{"MovieRunsOutOfMemory", SaveKind::Movie, true, "/x/m.gif", "out of memory while making the movie",
+                SeedName + ".gif", true, false, true},
+        SaveRow{"ChartRunsOutOfMemory", SaveKind::Chart, true, "/x/c.png",
+                "out of memory while making the whole-run chart", SeedName + "-chart.png", true, false, true}),
     [](const testing::TestParamInfo<SaveRow>& info) { return std::string(info.param.Name); });
 
 }  // namespace

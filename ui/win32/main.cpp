@@ -6,6 +6,9 @@
 //   --keep-open        with --play-to: stays open once they are written, so that what
 //                      the window shows after a run can be tried
 // A bad command line is shown in a message box and on standard error; exit code 2.
+// Memory running out while the window opens (a world too large for it) is told the same
+// way, with exit code 1; once open, the form's presenter tells it in the window.
+#include "platform/out_of_memory.h"
 #include "platform/windows_text.h"
 #include "ui/start_options.h"
 #include "ui/win32/form_window.h"
@@ -15,17 +18,18 @@
 #include <shellapi.h>
 
 #include <cstdio>
+#include <new>
 #include <string>
 #include <variant>
 #include <vector>
 
 namespace {
 
-int Refuse(const std::string& message)
+int Refuse(const std::string& message, int code = 2)
 {
     std::fprintf(stderr, "Tavrel_demo1: %s\n", message.c_str());
     ::MessageBoxW(nullptr, platform::Wide(message).c_str(), L"Tavrel_demo1", MB_OK | MB_ICONERROR);
-    return 2;
+    return code;
 }
 
 void Tell(const std::string& text)
@@ -74,5 +78,11 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
     if (const auto* error = std::get_if<std::string>(&start))
         return Refuse(*error);
     const ui::WindowStart& opening = std::get<ui::WindowStart>(start);
-    return ui::win32::RunFormWindow({opening.Seed, opening.Choice, playTo.Value, keepOpen});
+    const platform::WorkInHand work(ui::OpeningWork(opening));
+    try {
+        return ui::win32::RunFormWindow({opening.Seed, opening.Choice, playTo.Value, keepOpen});
+    } catch (const std::bad_alloc&) {
+        // The window and its population are freed by now.
+        return Refuse(platform::OutOfMemoryLine(work), 1);
+    }
 }
