@@ -67,7 +67,10 @@ void FormPresenter::ItemChosen(int groupIndex, int itemIndex)
 }
 
 // Each counter as wide as the largest number it can show in play (the round limit,
-// the world's agents), never narrower than the form made it.
+// the world's agents), never narrower than the form made it. The form's width holds
+// the four digits of the form's own limits (2500 agents, 500 rounds): up to four
+// digits it stays as the form has it in every skin, whatever a toolkit's measure of
+// its margins says, so that both skins open alike.
 void FormPresenter::FitCounters()
 {
     const model::World world = model::WorldOf(ModelState.Choice);
@@ -76,7 +79,9 @@ void FormPresenter::FitCounters()
         {FormControl::Edit2, static_cast<std::int64_t>(world.Width) * world.Height}};
     for (const auto& [edit, value] : largest) {
         FormRect bounds = PlaceOf(edit).Bounds;
-        bounds.Width = std::clamp(View.FitWidth(edit, std::to_string(value)), bounds.Width, CounterRoom);
+        const std::string text = std::to_string(value);
+        if (text.size() > 4)
+            bounds.Width = std::clamp(View.FitWidth(edit, text), bounds.Width, CounterRoom);
         View.SetBounds(edit, bounds);
     }
 }
