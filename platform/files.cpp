@@ -83,15 +83,6 @@ bool SameFile(const std::string& a, const std::string& b)
     return !error && firstPlace == secondPlace;
 }
 
-std::optional<std::pair<std::size_t, std::size_t>> FirstSameFile(const std::vector<std::string>& paths)
-{
-    for (std::size_t j = 1; j < paths.size(); ++j)
-        for (std::size_t i = 0; i < j; ++i)
-            if (SameFile(paths[i], paths[j]))
-                return std::pair{i, j};
-    return std::nullopt;
-}
-
 std::optional<std::string> SharedFileProblem(const std::vector<NamedFile>& files)
 {
     // Inputs first, so that an output over an input is told as such whatever the order

@@ -35,8 +35,6 @@ FollowedPath FollowLinks(const std::string& path);
 // another spelling, as hard links), or, where it does not exist yet, the same place once
 // links are followed. "-" (standard output) is no file and names none.
 bool SameFile(const std::string& a, const std::string& b);
-// The positions of the first two paths that are one file, if any; an empty path is none.
-std::optional<std::pair<std::size_t, std::size_t>> FirstSameFile(const std::vector<std::string>& paths);
 
 // A file a command reads or writes, named by the option that gave it (without "--");
 // an empty Path when the option was not given.
