@@ -5,9 +5,16 @@
 //       differ, 2 when a picture cannot be read;
 //   window_check centre NAME
 //       prints "X Y", the centre of the control NAME's place in the client area, where
-//       a test clicks it; exit 2 for a name the layout has not.
+//       a test clicks it; exit 2 for a name the layout has not;
+//   window_check places
+//       prints "NAME X Y WIDTH HEIGHT" for every control's place in the client area, and
+//       for the parts of a saved picture (picture.map, picture.chart: the map box and
+//       the chart box in the window's picture and in each movie frame), which the window
+//       drivers (tests/ui/window_driver.py) read instead of writing positions by hand.
 #include "tests/ui/window_picture.h"
 #include "ui/form_layout.h"
+#include "view/process_chart.h"
+#include "view/strategy_map.h"
 
 #include <QImage>
 
@@ -45,6 +52,18 @@ int Centre(const char* name)
     return 2;
 }
 
+int Places()
+{
+    for (const ui::ControlPlace& place : ui::FormLayout()) {
+        const ui::FormRect r = ui::BoundsInWindow(place.Id);
+        std::printf("%.*s %d %d %d %d\n", static_cast<int>(place.Name.size()), place.Name.data(), r.Left, r.Top,
+                    r.Width, r.Height);
+    }
+    std::printf("picture.map 0 0 %d %d\n", view::MapWidth, view::MapHeight);
+    std::printf("picture.chart %d 0 %d %d\n", view::MapWidth, view::ChartBoxWidth, view::ChartBoxHeight);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[])
@@ -53,6 +72,8 @@ int main(int argc, char* argv[])
         return Compare(argv[2], argv[3]);
     if (argc == 3 && std::strcmp(argv[1], "centre") == 0)
         return Centre(argv[2]);
-    std::fprintf(stderr, "usage: window_check compare A.png B.png | window_check centre NAME\n");
+    if (argc == 2 && std::strcmp(argv[1], "places") == 0)
+        return Places();
+    std::fprintf(stderr, "usage: window_check compare A.png B.png | window_check centre NAME | window_check places\n");
     return 2;
 }
