@@ -192,6 +192,9 @@ def keys_after_run_test(xvfb, path, layout):
                 program.check_running(f"after {named}")
             else:
                 program.wait_exit(f"{named} after a run")
+                # The key's release went to no window: let it go on the server, or the
+                # key stays down and repeats into the next program's windows.
+                xvfb.run("xdotool", "keyup", *keys)
         print("after a run: " + "; ".join(" then ".join(keys) + (" played a new run" if stays else " ended it")
                                           for keys, stays in KEYS_AFTER_RUN))
     finally:
