@@ -210,9 +210,9 @@ TEST_F(Replay, CommonSeedRowsReplayByNumber)
 {
     const auto results = Dir / "common.csv";
     const testsupport::ProgramResult swept = testsupport::RunProgram(
-        TAVREL_PROGRAM, {"sweep", "--rounds", "40", "--threshold", "0.2,0.4", "--stop", "limit,all", "--size", "12",
-                         "--radius", "2", "--noise", "0.05", "--replicates", "2", "--common-seeds", "--base-seed", "9",
-                         "--jobs", "2", "--out", results.string()});
+        TAVREL_PROGRAM, {"sweep", "--rounds", "40", "--threshold", "0.2,0.4", "--stop", "limit,limit+stable+consensus",
+                         "--size", "12", "--radius", "2", "--noise", "0.05", "--replicates", "2", "--common-seeds",
+                         "--base-seed", "9", "--jobs", "2", "--out", results.string()});
     ASSERT_EQ(swept.ExitCode, 0) << swept.Err;
     const std::vector<std::string> lines = Lines(sweeptest::ReadFile(results));
     ASSERT_EQ(lines.size(), 9u);
