@@ -2,6 +2,7 @@
 
 #include "platform/atomic_file.h"
 #include "run/choice_options.h"
+#include "view/grid_picture.h"
 
 #include <algorithm>
 #include <cctype>
@@ -62,6 +63,25 @@ const std::vector<OptionRule>& OptionTable()
                            "standard output, in place of the log).",
                            [](std::string_view value, Command& command) {
                                return platform::TakeFileName(value, command.Run.ChartPngPath);
+                           }});
+        options.push_back({"grid-png", "FILE", "a file name",
+                           "also write the final grid to FILE as PNG for papers: one block of\n"
+                           "--grid-cell K x K pixels per agent in its strategy's colour, no rings\n"
+                           "and no border, W K x H K pixels for a W x H world. Written whole or not\n"
+                           "at all (- is standard output, in place of the log).",
+                           [](std::string_view value, Command& command) {
+                               return platform::TakeFileName(value, command.Run.GridPngPath);
+                           }});
+        options.push_back({"grid-cell", "K", "a whole number of pixels 1 .. " + std::to_string(view::MaxGridCell),
+                           "the side of an agent's block in --grid-png (default 1); the picture is\n"
+                           "at most " + std::to_string(view::MaxGridPictureSide) + " pixels a side",
+                           [](std::string_view value, Command& command) -> Reason {
+                               const std::optional<std::uint32_t> cell = platform::ParseUnsigned32(value);
+                               if (!cell || *cell < 1 || *cell > static_cast<std::uint32_t>(view::MaxGridCell))
+                                   return platform::NotAllowed(value);
+                               command.Run.GridCell = static_cast<int>(*cell);
+                               command.Run.GridCellGiven = true;
+                               return std::nullopt;
                            }});
         options.push_back({"history", "FILE", "a file name",
                            "also write every round to FILE: header \"round,changes,entropy,count1,...,\n"
@@ -214,14 +234,21 @@ std::variant<Command, UsageError> ParseCommandLine(const std::vector<std::string
         return Error("--initial-sha256: it checks --initial's population; give it with --initial");
     if (command.Run.FixedSha256 && !command.Run.FixedPath)
         return Error("--fixed-sha256: it checks --fixed's mask; give it with --fixed");
+    if (command.Run.GridCellGiven && !command.Run.GridPngPath)
+        return Error("--grid-cell: it sizes the agents' blocks of --grid-png; give it with --grid-png");
     if (command.Run.ReplayPath && command.Run.ChoiceOrSeedGiven)
         return Error("--replay: the run's choices and seed come from its row; give no choice option or --seed with it");
     // The one check across settings: a radius too large for the world's smaller side.
     if (std::optional<std::string> problem = model::SettingsProblem(command.Run.Choice))
         return Error("--" + *problem);
     int toStandardOutput = 0;
+    if (command.Run.GridPngPath && !command.Run.ReplayPath)
+        if (std::optional<std::string> problem =
+                view::GridPictureProblem(model::SizeWidth(command.Run.Choice.Size),
+                                         model::SizeHeight(command.Run.Choice.Size), command.Run.GridCell))
+            return Error("--grid-cell: " + *problem);
     for (const auto& path : {command.Run.CsvPath, command.Run.MapPngPath, command.Run.ChartPngPath,
-                             command.Run.HistoryPath, command.Run.MoviePath, command.Run.SeriesPngPath,
+                             command.Run.GridPngPath, command.Run.HistoryPath, command.Run.MoviePath, command.Run.SeriesPngPath,
                              command.Run.StructurePath, command.Run.SummaryPath})
         toStandardOutput += path == std::string(platform::StandardOutputName) ? 1 : 0;
     if (toStandardOutput > 1)

@@ -32,6 +32,9 @@ struct RunOptions {
     std::optional<std::string> CsvPath;  // none: no CSV file
     std::optional<std::string> MapPngPath;    // the map at the end of the run, as PNG
     std::optional<std::string> ChartPngPath;  // the chart at the end of the run, as PNG
+    std::optional<std::string> GridPngPath;   // the final grid, one block per agent, as PNG
+    int GridCell = 1;                         // the side of an agent's block in pixels
+    bool GridCellGiven = false;
     bool Fingerprint = false;                 // show the final grid's fingerprint on the error stream
     std::optional<std::string> MoviePath;     // every round as a frame of an animated GIF
     int MovieDelayMs = 250;                   // time per frame; the last is held 2 s

@@ -17,6 +17,7 @@
 #include "run/run_summary.h"
 #include "sweep/results_file.h"
 #include "view/live_boxes.h"
+#include "view/grid_picture.h"
 #include "view/picture_files.h"
 #include "view/process_chart.h"
 #include "view/recorded_movie.h"
@@ -201,6 +202,7 @@ int PlayRunNamingWork(const RunOptions& givenOptions, std::FILE* out, std::FILE*
         {"csv", options.CsvPath.value_or(""), true},
         {"map-png", options.MapPngPath.value_or(""), true},
         {"chart-png", options.ChartPngPath.value_or(""), true},
+        {"grid-png", options.GridPngPath.value_or(""), true},
         {"history", options.HistoryPath.value_or(""), true},
         {"movie", options.MoviePath.value_or(""), true},
         {"series-png", options.SeriesPngPath.value_or(""), true},
@@ -220,6 +222,13 @@ int PlayRunNamingWork(const RunOptions& givenOptions, std::FILE* out, std::FILE*
         replay = std::get<sweep::ReplayRow>(row);
         options.Choice = replay->Choice;
         options.Seed = replay->Seed;
+        if (options.GridPngPath)
+            if (std::optional<std::string> problem =
+                    view::GridPictureProblem(model::SizeWidth(options.Choice.Size),
+                                             model::SizeHeight(options.Choice.Size), options.GridCell)) {
+                std::fprintf(err, "%s: --grid-cell: %s\n", ProgramName.data(), problem->c_str());
+                return ExitBadInput;
+            }
     }
 
     // Inputs are read before any output is opened, so that a bad one leaves nothing written.
@@ -262,10 +271,11 @@ int PlayRunNamingWork(const RunOptions& givenOptions, std::FILE* out, std::FILE*
             return ExitBadInput;
         }
 
-    std::unique_ptr<platform::AtomicFile> csv, mapPng, chartPng, history, movie, seriesPng, structure, summary;
+    std::unique_ptr<platform::AtomicFile> csv, mapPng, chartPng, gridPng, history, movie, seriesPng, structure, summary;
     if (!OpenOutput("csv", options.CsvPath, csv, out, err) ||
         !OpenOutput("map-png", options.MapPngPath, mapPng, out, err) ||
         !OpenOutput("chart-png", options.ChartPngPath, chartPng, out, err) ||
+        !OpenOutput("grid-png", options.GridPngPath, gridPng, out, err) ||
         !OpenOutput("history", options.HistoryPath, history, out, err) ||
         !OpenOutput("movie", options.MoviePath, movie, out, err) ||
         !OpenOutput("series-png", options.SeriesPngPath, seriesPng, out, err) ||
@@ -274,8 +284,8 @@ int PlayRunNamingWork(const RunOptions& givenOptions, std::FILE* out, std::FILE*
         return ExitBadInput;
     // An output file given as "-" has standard output to itself.
     bool logShown = true;
-    for (const auto* file : {csv.get(), mapPng.get(), chartPng.get(), history.get(), movie.get(), seriesPng.get(),
-                             structure.get(), summary.get()})
+    for (const auto* file : {csv.get(), mapPng.get(), chartPng.get(), gridPng.get(), history.get(), movie.get(),
+                             seriesPng.get(), structure.get(), summary.get()})
         if (file && file->IsStandardOutput())
             logShown = false;
     const QtParts* parts = nullptr;
@@ -358,6 +368,7 @@ int PlayRunNamingWork(const RunOptions& givenOptions, std::FILE* out, std::FILE*
     };
     writeEncoded("map-png", mapPng.get(), [&] { return view::PicturePng(pictures->Map.Pixels(), metadata); });
     writeEncoded("chart-png", chartPng.get(), [&] { return view::PicturePng(pictures->Chart.Pixels(), metadata); });
+    writeEncoded("grid-png", gridPng.get(), [&] { return view::GridPicturePng(*m, options.GridCell, metadata); });
     writeEncoded("movie", movie.get(), [&] {
         return view::RecordedMovieGif(view::RecordedRunOf(*record, run::RunLabel(record->Choice(), record->Seed(), inputs)),
                                       options.MovieDelayMs, parts->TextMask);
@@ -377,7 +388,8 @@ int PlayRunNamingWork(const RunOptions& givenOptions, std::FILE* out, std::FILE*
     if (failed)
         return ExitBadInput;
     for (auto [option, file] : {std::pair{"csv", csv.get()}, std::pair{"map-png", mapPng.get()},
-                                std::pair{"chart-png", chartPng.get()}, std::pair{"history", history.get()},
+                                std::pair{"chart-png", chartPng.get()}, std::pair{"grid-png", gridPng.get()},
+                                std::pair{"history", history.get()},
                                 std::pair{"movie", movie.get()}, std::pair{"series-png", seriesPng.get()},
                                 std::pair{"structure", structure.get()}, std::pair{"summary", summary.get()}})
         if (file && !file->IsStandardOutput())

@@ -162,9 +162,9 @@ std::variant<ResultsTable, std::string> AnalyseResults(const ResultsQuery& optio
     const std::string resultsShown = platform::Printable(options.ResultsPath);
     const RowLayout layout = LayoutOf(text);
     const bool structure = layout.Structure;
-    const std::string resultsHeader = CsvHeader(structure, layout.World, layout.Stop);
+    const std::string resultsHeader = CsvHeader(structure, layout.World, layout.Stop, layout.Seeds);
     const int columnCount = ColumnCount + (structure ? StructureColumnCount : 0) +
-                            (layout.World ? WorldColumnCount : 0) + (layout.Stop ? 1 : 0);
+                            (layout.World ? WorldColumnCount : 0) + (layout.Stop ? 1 : 0) + (layout.Seeds ? 1 : 0);
     // A setting whose column the file lacks held its default in every run; no column
     // holds a temperature, so every run of a sweep played at 0.
     const auto inFile = [&layout](model::SettingId id) {

@@ -257,6 +257,15 @@ const std::vector<OptionRule>& OptionTable()
                                    return platform::NotAllowed(value);
                                return std::nullopt;
                            }});
+        options.push_back({"common-seeds", "", "",
+                           "common random numbers: replicate r of every combination has the same\n"
+                           "seed, mixed from --base-seed and r alone, so that runs whose world and\n"
+                           "set-up choices agree start alike; rows end in a column seeds (common),\n"
+                           "and --resume must be given it as the file was played",
+                           [](std::string_view, SweepOptions& o) -> std::optional<std::string> {
+                               o.CommonSeeds = true;
+                               return std::nullopt;
+                           }});
         options.push_back(CountOption("jobs", "N", 1, MaxJobs,
                                       JobsHelp("one per core"),
                                       &SweepOptions::Jobs));
@@ -281,7 +290,10 @@ const std::vector<OptionRule>& OptionTable()
                                return std::nullopt;
                            }});
         options.push_back({"resume", "", "",
-                           "keep the rows already in the --out file and play only the missing runs",
+                           "keep the rows already in the --out file and play only the missing runs;\n"
+                           "the file of a sweep with fewer replicates or values is extended: its rows\n"
+                           "keep every field but the run number, which becomes their run's in this\n"
+                           "sweep, and the file ends as this whole sweep played at once would",
                            [](std::string_view, SweepOptions& o) -> std::optional<std::string> {
                                o.Resume = true;
                                return std::nullopt;
@@ -382,6 +394,8 @@ std::string DryRunText(const SweepOptions& options)
         text += " (share " + std::to_string(options.TaskIndex) + " of " + std::to_string(options.TaskCount) +
                 ": " + std::to_string(share) + " runs)";
     text += "\n";
+    if (options.CommonSeeds)
+        text += "  --common-seeds: replicate r of every combination has one seed\n";
     const auto& groups = model::SettingRows();
     for (std::size_t k = 0; k < groups.size(); ++k) {
         // The world's lines only where the sweep names the world, as its tables do.
@@ -428,6 +442,8 @@ std::string SweepHelpText(const std::string& program, const std::string& jobsDef
             "With --stop other than the default rules the results rows end in a column\n"
             "stop, the run's rules (limit+stable); the stop rules leave a run's seed as\n"
             "it is, so replicate r plays the same run under every set of rules.\n"
+            "With --common-seeds the results rows end in a column seeds (common), after\n"
+            "the stop column where it is.\n"
             "A row's seed with its choices replays the run: tavrel --seed SEED ...\n"
             "Task shares' files join by sorting their rows: the results by run number\n"
             "(sort -t, -k1,1n), the per-round tables by run and round (-k1,1n -k2,2n).\n"

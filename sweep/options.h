@@ -25,6 +25,7 @@ struct SweepOptions {
     std::optional<std::string> OutPath;    // none: standard output
     std::optional<std::string> PerRoundPath;  // the per-round table's file, if asked for
     bool Structure = false;                // the structure columns in both tables
+    bool CommonSeeds = false;              // replicate r of every combination has one seed
     bool Resume = false;
     int TaskIndex = 0;                     // 0 .. TaskCount - 1
     int TaskCount = 1;
@@ -47,6 +48,12 @@ struct SweepOptions {
 struct UsageError {
     std::string Message;  // one line, starting with the program's name, without newline
 };
+
+// The plan these options ask for.
+inline Plan PlanOf(const SweepOptions& options)
+{
+    return Plan(options.Items, options.Replicates, options.WorldColumns(), options.CommonSeeds);
+}
 
 // args: the arguments after "sweep" (or after the program name for tavrel-mpi).
 // program: the name the messages start with ("tavrel sweep", "tavrel-mpi").

@@ -140,8 +140,18 @@ std::uint32_t RunSeed(std::uint32_t baseSeed, const model::Settings& combination
     return static_cast<std::uint32_t>(h ^ (h >> 32));
 }
 
-Plan::Plan(const ItemLists& items, int replicates, bool worldColumns)
-    : AllCombinations(EnumerateCombinations(items)), ReplicateCount(replicates), World(worldColumns)
+std::uint32_t CommonSeed(std::uint32_t baseSeed, int replicate)
+{
+    // The marker keeps these seeds apart from those RunSeed mixes for a combination.
+    std::uint64_t h = SplitMix(baseSeed);
+    h = SplitMix(h ^ TextHash("common-seeds"));
+    h = SplitMix(h ^ static_cast<std::uint64_t>(replicate));
+    return static_cast<std::uint32_t>(h ^ (h >> 32));
+}
+
+Plan::Plan(const ItemLists& items, int replicates, bool worldColumns, bool commonSeeds)
+    : AllCombinations(EnumerateCombinations(items)), ReplicateCount(replicates), World(worldColumns),
+      Common(commonSeeds)
 {
     Stop = items[GroupIndex(SettingId::Stop)] != std::vector<int>{model::Settings{}.Stop};
     if (replicates < 1)
@@ -151,6 +161,11 @@ Plan::Plan(const ItemLists& items, int replicates, bool worldColumns)
 const model::Settings& Plan::CombinationOf(std::int64_t run) const
 {
     return AllCombinations[static_cast<std::size_t>(run / ReplicateCount)];
+}
+
+std::uint32_t Plan::SeedOf(std::uint32_t baseSeed, std::int64_t run) const
+{
+    return Common ? CommonSeed(baseSeed, ReplicateOf(run)) : RunSeed(baseSeed, CombinationOf(run), ReplicateOf(run));
 }
 
 std::vector<std::int64_t> Plan::ShareRuns(int taskIndex, int taskCount) const

@@ -45,6 +45,11 @@ std::vector<model::Settings> EnumerateCombinations(const ItemLists& items);
 // could vary. The stop rules are not mixed in: they end a run, they do not change its
 // draws, so runs that differ in them alone are the same run cut at another round.
 std::uint32_t RunSeed(std::uint32_t baseSeed, const model::Settings& combination, int replicate);
+// The seed of replicate `replicate` of every combination under common random numbers
+// (--common-seeds): splitmix64 over the base seed, a fixed marker and the replicate
+// alone, folded to 32 bits. Runs of one replicate whose world and set-up choices agree
+// then start from the same population, and every run draws from the same stream.
+std::uint32_t CommonSeed(std::uint32_t baseSeed, int replicate);
 
 // The combinations and runs a plan of these lists would hold, counted without building
 // it (a count too large for 64 bits gives the largest number), so that a plan beyond
@@ -62,7 +67,7 @@ double RunWork(const model::Settings& settings);
 
 class Plan {
 public:
-    Plan(const ItemLists& items, int replicates, bool worldColumns = false);
+    Plan(const ItemLists& items, int replicates, bool worldColumns = false, bool commonSeeds = false);
     // Whether the results rows end in the stop column: when the stop rules of some run
     // are not the default ones.
     bool StopColumn() const { return Stop; }
@@ -71,6 +76,10 @@ public:
     int Replicates() const { return ReplicateCount; }
     // Whether the tables hold the world columns (size, radius, noise).
     bool WorldColumns() const { return World; }
+    // Whether replicate r of every combination has the seed CommonSeed(base, r) (then
+    // the results rows end in a seeds column), else RunSeed's of its own.
+    bool CommonSeeds() const { return Common; }
+    std::uint32_t SeedOf(std::uint32_t baseSeed, std::int64_t run) const;
     std::int64_t RunCount() const { return static_cast<std::int64_t>(AllCombinations.size()) * ReplicateCount; }
 
     // Run index 0 .. RunCount() - 1: its combination and its replicate 1 .. Replicates.
@@ -87,6 +96,7 @@ private:
     std::vector<model::Settings> AllCombinations;
     int ReplicateCount;
     bool World;
+    bool Common;
     bool Stop = false;
 };
 

@@ -187,7 +187,7 @@ std::string WorldFieldsText(const model::Settings& settings)
     return text;
 }
 
-std::string CsvHeader(bool structure, bool world, bool stop)
+std::string CsvHeader(bool structure, bool world, bool stop, bool seeds)
 {
     std::string header = "run";
     for (const model::SettingRow& group : model::ClassicSettingRows())
@@ -202,6 +202,8 @@ std::string CsvHeader(bool structure, bool world, bool stop)
         header += WorldHeader();
     if (stop)
         header += "," + std::string(model::RowOf(model::SettingId::Stop).Option);
+    if (seeds)
+        header += ",seeds";
     return header;
 }
 
@@ -216,7 +218,7 @@ std::string RowKey(const Plan& plan, std::uint32_t baseSeed, std::int64_t run)
         key += ",";
     }
     key += std::to_string(replicate) + "," + std::to_string(baseSeed) + "," +
-           std::to_string(RunSeed(baseSeed, choices, replicate)) + ",";
+           std::to_string(plan.SeedOf(baseSeed, run)) + ",";
     return key;
 }
 
@@ -399,8 +401,15 @@ std::size_t WorldFieldsStart(std::string_view line)
 
 }  // namespace
 
+std::string_view WithoutSeedsField(std::string_view line)
+{
+    const std::string_view field = "," + std::string(CommonSeedsField);
+    return line.ends_with(field) ? line.substr(0, line.size() - field.size()) : line;
+}
+
 std::string_view WithoutStopField(std::string_view line)
 {
+    line = WithoutSeedsField(line);
     const std::size_t comma = line.rfind(',');
     if (comma == std::string_view::npos)
         return line;
@@ -412,6 +421,7 @@ std::string_view WithoutStopField(std::string_view line)
 
 std::optional<int> RowStopRules(std::string_view line)
 {
+    line = WithoutSeedsField(line);
     const std::string_view rest = WithoutStopField(line);
     if (rest.size() == line.size())
         return model::Settings{}.Stop;
@@ -420,18 +430,20 @@ std::optional<int> RowStopRules(std::string_view line)
 
 std::optional<RowLayout> LayoutOfRow(std::string_view line)
 {
-    const std::string_view rest = WithoutStopField(line);
-    const bool stop = rest.size() != line.size();
+    const std::string_view seedless = WithoutSeedsField(line);
+    const bool seeds = seedless.size() != line.size();
+    const std::string_view rest = WithoutStopField(seedless);
+    const bool stop = rest.size() != seedless.size();
     const int extra = FieldCount(rest) - ColumnCount;
     if (extra == 0)
-        return RowLayout{false, false, stop};
+        return RowLayout{false, false, stop, seeds};
     if (extra == StructureColumnCount + WorldColumnCount)
-        return RowLayout{true, true, stop};
+        return RowLayout{true, true, stop, seeds};
     if (extra != StructureColumnCount)
         return std::nullopt;
     // Clusters are a whole number; a size holds an "x".
     const bool world = Field(rest, ColumnCount).find('x') != std::string_view::npos;
-    return RowLayout{!world, world, stop};
+    return RowLayout{!world, world, stop, seeds};
 }
 
 std::optional<RowLayout> LayoutOfHeader(std::string_view header)
@@ -439,8 +451,9 @@ std::optional<RowLayout> LayoutOfHeader(std::string_view header)
     for (const bool structure : {false, true})
         for (const bool world : {false, true})
             for (const bool stop : {false, true})
-                if (header == CsvHeader(structure, world, stop))
-                    return RowLayout{structure, world, stop};
+                for (const bool seeds : {false, true})
+                    if (header == CsvHeader(structure, world, stop, seeds))
+                        return RowLayout{structure, world, stop, seeds};
     return std::nullopt;
 }
 
@@ -472,6 +485,8 @@ std::string CsvRow(const Plan& plan, std::uint32_t baseSeed, const RunResult& re
         row += WorldFieldsText(plan.CombinationOf(result.Run));
     if (plan.StopColumn())
         row += "," + model::SettingText(plan.CombinationOf(result.Run), model::SettingId::Stop);
+    if (plan.CommonSeeds())
+        row += "," + std::string(CommonSeedsField);
     return row;
 }
 
@@ -486,6 +501,12 @@ std::optional<std::string> CheckRowResults(const Plan& plan, std::uint32_t baseS
     result.Run = run;
     result.StrategyCount = model::StrategyCountOf(choices);
     std::string_view fields = line.substr(key.size());
+    if (plan.CommonSeeds()) {
+        const std::string seeds = "," + std::string(CommonSeedsField);
+        if (!fields.ends_with(seeds))
+            return "the row does not end in its seeds field " + Quoted(CommonSeedsField);
+        fields.remove_suffix(seeds.size());
+    }
     if (plan.StopColumn()) {
         const std::string stop = "," + model::SettingText(choices, model::SettingId::Stop);
         if (!fields.ends_with(stop))
@@ -512,6 +533,7 @@ std::optional<std::string> CheckRowFields(std::string_view line)
     const std::optional<RowLayout> layout = LayoutOfRow(line);
     if (!layout)
         return "the row has " + std::to_string(FieldCount(line)) + " fields, not " + ColumnCountsText();
+    line = WithoutSeedsField(line);
     const bool structure = layout->Structure;
     if (layout->Stop) {
         if (!RowStopRules(line))
@@ -671,6 +693,8 @@ std::variant<ReplayRow, std::string> ParseReplayRow(std::string_view line)
     const std::optional<RowLayout> layout = LayoutOfRow(line);
     if (!layout || !RowRunNumber(line))
         return "not a row of a sweep's results (" + ColumnCountsText() + " fields, run first)";
+    // The seed field holds the run's seed whichever way it was mixed.
+    line = WithoutSeedsField(line);
     ReplayRow row;
     row.Choice = model::OpeningSettings();
     const std::optional<int> stop = RowStopRules(line);

@@ -38,6 +38,11 @@
 // rules as the option's value ("limit", "limit+stable+consensus"). The per-round rows
 // have no such column: their run number leads to it.
 //
+// A sweep with --common-seeds (Plan::CommonSeeds) ends every results row, after all
+// the columns above, in one more, "seeds", holding "common": replicate r of every
+// combination then has the seed CommonSeed(base_seed, r). A resume must be given the
+// same choice, and a row's seed replays its run either way.
+//
 // The fields from run to seed are the row's key: they follow from the plan, the base
 // seed and the run index alone, which is how a file is checked before it is resumed.
 #pragma once
@@ -112,7 +117,9 @@ struct RunResult {
 
 // The header line, without line end; with structure, its three columns at the end,
 // then with world the world's three, then with stop the stop column.
-std::string CsvHeader(bool structure = false, bool world = false, bool stop = false);
+std::string CsvHeader(bool structure = false, bool world = false, bool stop = false, bool seeds = false);
+// The value of the seeds column.
+constexpr std::string_view CommonSeedsField = "common";
 
 // The key fields of a run, from run to seed, each followed by ",".
 std::string RowKey(const Plan& plan, std::uint32_t baseSeed, std::int64_t run);
@@ -171,10 +178,13 @@ struct RowLayout {
     bool Structure = false;
     bool World = false;
     bool Stop = false;
+    bool Seeds = false;  // the seeds column of --common-seeds
     bool operator==(const RowLayout&) const = default;
 };
-// A results line without its stop column, where it ends in one (a last field of stop
-// rules, which no other column holds).
+// A results line without its seeds column, where it ends in one.
+std::string_view WithoutSeedsField(std::string_view line);
+// A results line without its seeds and stop columns, where it ends in them (a last
+// field of stop rules, which no other column holds).
 std::string_view WithoutStopField(std::string_view line);
 // The stop rules of a results row: those of its stop column, else the default.
 std::optional<int> RowStopRules(std::string_view line);

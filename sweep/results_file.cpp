@@ -48,6 +48,62 @@ std::optional<std::string> CarriageReturn(std::string_view text, const std::stri
            "; " + fileKind + " ends its lines with LF alone: convert it back (dos2unix) or choose another file";
 }
 
+// Where the rows of a smaller sweep go in a larger one: the run index of a row's
+// combination and replicate in the plan, found by the values of every setting.
+class RunPlaces {
+public:
+    explicit RunPlaces(const Plan& plan) : ThePlan(plan)
+    {
+        for (std::size_t k = 0; k < plan.Combinations().size(); ++k)
+            Combinations.emplace(Values(plan.Combinations()[k]), static_cast<std::int64_t>(k));
+    }
+
+    // The run a row of a results file of this plan's columns is, if the plan holds it.
+    std::optional<std::int64_t> RunOf(std::string_view line) const
+    {
+        const std::vector<std::string_view> fields = SplitFields(line);
+        if (fields.size() <= static_cast<std::size_t>(model::ClassicSettingCount + 1))
+            return std::nullopt;
+        model::Settings choices = model::OpeningSettings();
+        if (ThePlan.WorldColumns()) {
+            const std::variant<model::Settings, std::string> world = RowWorld(line);
+            if (world.index() != 0)
+                return std::nullopt;
+            choices = std::get<model::Settings>(world);
+        }
+        const std::optional<int> stop = RowStopRules(line);
+        if (!stop)
+            return std::nullopt;
+        choices.Stop = *stop;
+        std::size_t index = 1;
+        for (const model::SettingRow& group : model::ClassicSettingRows()) {
+            const std::string_view text = fields[index++];
+            if (text.empty())
+                continue;  // the distribution that does not apply keeps its opening value
+            const std::optional<int> value = model::SettingValue(group, text);
+            if (!value)
+                return std::nullopt;
+            choices[group.Id] = *value;
+        }
+        const std::optional<std::int64_t> replicate = RowRunNumber(fields[index]);
+        const auto found = Combinations.find(Values(choices));
+        if (!replicate || *replicate < 1 || *replicate > ThePlan.Replicates() || found == Combinations.end())
+            return std::nullopt;
+        return found->second * ThePlan.Replicates() + *replicate - 1;
+    }
+
+private:
+    static std::vector<int> Values(const model::Settings& settings)
+    {
+        std::vector<int> values;
+        for (const model::SettingRow& row : model::SettingRows())
+            values.push_back(settings[row.Id]);
+        return values;
+    }
+    const Plan& ThePlan;
+    std::map<std::vector<int>, std::int64_t> Combinations;
+};
+
 }  // namespace
 
 bool FileExists(const std::string& path)
@@ -85,9 +141,10 @@ std::variant<ExistingResults, std::string> ParseResults(std::string_view text, c
     const std::string path = platform::Printable(givenPath);
     const bool world = plan.WorldColumns();
     const bool stop = plan.StopColumn();
-    const std::string header = CsvHeader(structure, world, stop);
+    const bool seeds = plan.CommonSeeds();
+    const std::string header = CsvHeader(structure, world, stop, seeds);
     const int columns = ColumnCount + (structure ? StructureColumnCount : 0) + (world ? WorldColumnCount : 0) +
-                        (stop ? 1 : 0);
+                        (stop ? 1 : 0) + (seeds ? 1 : 0);
 
     if (std::optional<std::string> problem = CarriageReturn(text, path, "a results file"))
         return *problem + "; the file is left as it is";
@@ -103,17 +160,23 @@ std::variant<ExistingResults, std::string> ParseResults(std::string_view text, c
         return results;
     }
     const std::string_view firstLine(text.data(), headerEnd);
-    if (firstLine == CsvHeader(structure, world, !stop))
+    if (firstLine == CsvHeader(structure, world, stop, !seeds))
+        return path + (seeds ? " was played without --common-seeds (every combination with seeds of its own): "
+                               "resume it without --common-seeds"
+                             : " was played with --common-seeds (its rows end in a seeds column): resume it with "
+                               "--common-seeds") +
+               ", or choose another --out; the file is left as it is";
+    if (firstLine == CsvHeader(structure, world, !stop, seeds))
         return path + (stop ? " has no stop column: resume it with the default stop rules"
                             : " holds a stop column: resume it with the --stop it was played with") +
                ", or choose another --out; the file is left as it is";
-    if (firstLine == CsvHeader(structure, !world, stop))
+    if (firstLine == CsvHeader(structure, !world, stop, seeds))
         return path + (world ? " has no world columns (size,radius,noise): resume it without --size, --radius and "
                                "--noise"
                              : " holds world columns (size,radius,noise): resume it with the --size, --radius or "
                                "--noise it was played with") +
                ", or choose another --out; the file is left as it is";
-    if (firstLine == CsvHeader(!structure, world, stop))
+    if (firstLine == CsvHeader(!structure, world, stop, seeds))
         return path + (structure ? " has no structure columns (clusters,largest,interface): resume it without "
                                    "--structure"
                                  : " holds structure columns (clusters,largest,interface): resume it with --structure") +
@@ -124,13 +187,15 @@ std::variant<ExistingResults, std::string> ParseResults(std::string_view text, c
 
     std::int64_t previous = -1;
     std::size_t start = headerEnd + 1;
+    std::optional<RunPlaces> places;  // made for the first row that is not in its place
+    std::map<std::int64_t, std::int64_t> numbers;  // the file's run index -> the plan's
     for (int lineNo = 2; start < text.size(); ++lineNo) {
         const std::size_t end = text.find('\n', start);
         if (end == std::string::npos) {
             results.NeedsRewrite = true;  // the row being written when the sweep stopped
             break;
         }
-        const std::string_view line(text.data() + start, end - start);
+        std::string_view line(text.data() + start, end - start);
         start = end + 1;
         const std::string where = path + " line " + std::to_string(lineNo) + ": ";
 
@@ -138,10 +203,36 @@ std::variant<ExistingResults, std::string> ParseResults(std::string_view text, c
         if (FieldCount(line) != columns || !number)
             return where + Shown(line) + " is not a row of " + std::to_string(columns) +
                    " fields starting with a run number; the file is left as it is";
-        if (*number < 1 || *number > plan.RunCount())
-            return where + "run " + std::to_string(*number) + " is not in this sweep of " +
-                   std::to_string(plan.RunCount()) + " runs (other choices or replicates?); the file is left as it is";
-        const std::int64_t run = *number - 1;
+        std::int64_t run = *number - 1;
+        // A row of a sweep with fewer replicates or values has another number in this
+        // one: it keeps every other field and takes the number of its run here.
+        const std::optional<std::uint32_t> givenSeed = baseSeed ? baseSeed : RowBaseSeed(line);
+        const bool inPlace = *number >= 1 && *number <= plan.RunCount() && givenSeed &&
+                             line.starts_with(RowKey(plan, *givenSeed, run));
+        std::string renumbered;
+        if (!inPlace) {
+            if (!places)
+                places.emplace(plan);
+            const std::optional<std::int64_t> place = places->RunOf(line);
+            if (!place && (*number < 1 || *number > plan.RunCount()))
+                return where + "run " + std::to_string(*number) + " is not in this sweep of " +
+                       std::to_string(plan.RunCount()) +
+                       " runs, and its choices and replicate are none of its runs (other choices or fewer "
+                       "replicates?); the file is left as it is";
+            if (place && *place != run) {
+                if (share.Count > 1)
+                    return where + "run " + std::to_string(*number) + " is run " + std::to_string(*place + 1) +
+                           " of this larger sweep, and renumbered runs fall in other task shares: join the "
+                           "shares' files and extend the whole file without --task-count; the file is left as it is";
+                results.Renumbered.emplace(run, *place);
+                run = *place;
+                renumbered = std::to_string(run + 1) + std::string(line.substr(line.find(',')));
+                line = renumbered;
+                results.NeedsRewrite = true;
+            }
+        }
+        if (!numbers.emplace(*number - 1, run).second)
+            return where + "run " + std::to_string(*number) + " is there twice; the file is left as it is";
         if (!share.Holds(run))
             return where + "run " + std::to_string(*number) + " is not in task share " + std::to_string(share.Index) +
                    " of " + std::to_string(share.Count) + "; the file is left as it is";
@@ -167,17 +258,48 @@ std::variant<ExistingResults, std::string> ParseResults(std::string_view text, c
         previous = run;
     }
     results.BaseSeed = results.Rows.empty() ? std::nullopt : baseSeed;
+    if (!results.Renumbered.empty())
+        results.Renumbered = std::move(numbers);
     return results;
 }
 
 std::variant<ExistingPerRound, std::string> ReadPerRound(const std::string& path,
                                                          const std::map<std::int64_t, std::string>& results,
-                                                         bool structure, bool world)
+                                                         bool structure, bool world,
+                                                         const std::map<std::int64_t, std::int64_t>& renumbered)
 {
     auto read = ReadWholeFile(path);
     if (read.index() == 1)
         return std::get<1>(read) + "; give the --per-round file of this sweep or a new file name";
-    return ParsePerRound(std::get<0>(read), path, results, structure, world);
+    if (renumbered.empty())
+        return ParsePerRound(std::get<0>(read), path, results, structure, world);
+    // The rows of the runs the results file keeps take their new numbers; those of the
+    // run it lacks keep theirs above every run, so that they are told apart and dropped.
+    const std::string& text = std::get<0>(read);
+    const std::int64_t apart = (results.empty() ? 0 : results.rbegin()->first + 1) +
+                               (renumbered.empty() ? 0 : renumbered.rbegin()->first + 1);
+    std::string moved;
+    std::size_t start = 0;
+    for (bool header = true; start < text.size(); header = false) {
+        const std::size_t end = text.find('\n', start);
+        const std::string_view line(text.data() + start, (end == std::string::npos ? text.size() : end) - start);
+        start = end == std::string::npos ? text.size() : end + 1;
+        const std::optional<std::int64_t> number = header ? std::nullopt : RowRunNumber(line);
+        const std::size_t comma = line.find(',');
+        if (!number || *number < 1 || comma == std::string_view::npos) {
+            moved += line;
+        } else {
+            const auto found = renumbered.find(*number - 1);
+            moved += std::to_string(found != renumbered.end() ? found->second + 1 : *number + apart);
+            moved += line.substr(comma);
+        }
+        if (end != std::string::npos)
+            moved += '\n';
+    }
+    auto parsed = ParsePerRound(moved, path, results, structure, world);
+    if (auto* existing = std::get_if<ExistingPerRound>(&parsed))
+        existing->NeedsRewrite = true;
+    return parsed;
 }
 
 std::variant<ExistingPerRound, std::string> ParsePerRound(std::string_view text, const std::string& path,

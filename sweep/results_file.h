@@ -26,6 +26,9 @@ struct ExistingResults {
     std::optional<std::uint32_t> BaseSeed;     // that of its rows; none without rows
     bool NeedsRewrite = false;                 // a partial last line or no complete header
     bool Sorted = true;                        // rows in ascending run order
+    // When some row had another number in the file (a sweep extended by replicates or
+    // values): the file's run index of every kept row -> the plan's; else empty.
+    std::map<std::int64_t, std::int64_t> Renumbered;
 };
 
 // The share of the plan a file holds.
@@ -38,7 +41,11 @@ struct Share {
 // Reads and checks the file at path: its first line must be the header (or the file a
 // beginning of one, as a sweep stopped at once leaves it), every complete row a run of
 // this plan and share played from baseSeed (from the file's own rows when not given),
-// each run at most once. A last line without line end is dropped. On a failure the
+// each run at most once. A last line without line end is dropped. A row whose
+// choices and replicate are a run of the plan under another number (the file of a
+// sweep with fewer replicates or values, being extended) takes that run's number and
+// keeps every other byte; the file is then rewritten (NeedsRewrite), and a file of a
+// task share (share.Count > 1) that would need it is refused. On a failure the
 // message names the file, the line and what was expected.
 // Every kept row must be whole: its results are checked as CheckRowResults does. With
 // structure the header and rows must hold the structure columns, else they must not;
@@ -69,9 +76,13 @@ struct ExistingPerRound {
 // with world (the plan's world columns) every row ends in its run's world columns.
 // Every kept row must be whole, as CheckPerRoundRow checks it, and the changes of a
 // run's rounds must add up to its row's total_changes.
+// renumbered: ExistingResults::Renumbered of the results file; the rows of a run it
+// holds take its new number (the file is then rewritten), those of a run it lacks are
+// the unfinished run's.
 std::variant<ExistingPerRound, std::string> ReadPerRound(const std::string& path,
                                                          const std::map<std::int64_t, std::string>& results,
-                                                         bool structure = false, bool world = false);
+                                                         bool structure = false, bool world = false,
+                                                         const std::map<std::int64_t, std::int64_t>& renumbered = {});
 // The same checks on the text of a file; path only names it in messages.
 std::variant<ExistingPerRound, std::string> ParsePerRound(std::string_view text, const std::string& path,
                                                           const std::map<std::int64_t, std::string>& results,

@@ -56,7 +56,7 @@ std::optional<RunResult> PlayPlannedRun(const Plan& plan, std::uint32_t baseSeed
     const model::Settings& choices = plan.CombinationOf(run);
     RunResult result;
     result.Run = run;
-    result.Seed = RunSeed(baseSeed, choices, plan.ReplicateOf(run));
+    result.Seed = plan.SeedOf(baseSeed, run);
 
     auto m = std::make_unique<model::Model>(choices);  // large: kept off the worker's stack
     m->Random.SetFixedSeed(result.Seed);

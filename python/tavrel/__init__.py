@@ -32,10 +32,10 @@ from . import _tavrel  # noqa: F401
 from .display import run_html
 from .files import read_history, read_mask, write_history, write_mask
 from .options import CHOICES
-from .pictures import STRATEGY_COLOURS, map_picture
+from .pictures import STRATEGY_COLOURS, grid_picture, map_picture
 from .runs import Model, RunResult, replay, run, structure
 from .tables import read_sweep_csv, sweep, write_sweep_csv
 
 __all__ = ["run", "Model", "RunResult", "sweep", "structure", "replay", "read_sweep_csv", "CHOICES",
            "map_picture", "STRATEGY_COLOURS", "write_sweep_csv", "read_history", "write_history", "read_mask",
-           "write_mask"]
+           "write_mask", "grid_picture"]

@@ -1,5 +1,6 @@
 """Pictures of a run with NumPy and matplotlib: the map of a grid as the runner's
---map-png draws it, the whole-run chart, and the figure of one round."""
+--map-png draws it, the grid picture for papers as --grid-png draws it, the whole-run
+chart, and the figure of one round."""
 
 import operator
 
@@ -47,6 +48,38 @@ def map_picture(grid):
             else:
                 picture[:, edge] = 0
     return picture
+
+
+# The grid picture for papers, as the runner's --grid-png draws it: cells of 1 ..
+# MAX_GRID_CELL pixels a side, pictures up to MAX_GRID_PICTURE_SIDE pixels a side.
+MAX_GRID_CELL = 64
+MAX_GRID_PICTURE_SIDE = 16384
+
+
+def grid_picture(grid, cell=1):
+    """A grid of strategies (H, W) as the runner's --grid-png draws it: one block of
+    cell x cell pixels per agent in its strategy's colour, no rings and no border, an
+    RGB uint8 array (H * cell, W * cell, 3) for any world size. cell is a whole number
+    1 .. 64 (Python's or NumPy's), and the picture at most 16384 pixels a side."""
+    grid = np.asarray(grid)
+    if grid.ndim != 2 or not np.issubdtype(grid.dtype, np.integer) or grid.size == 0 \
+            or grid.min() < 1 or grid.max() >= len(STRATEGY_COLOURS):
+        raise ValueError("tavrel.grid_picture: a 2-D array of strategies 1 .. 5 is needed")
+    if isinstance(cell, (bool, np.bool_)):
+        raise ValueError(f"tavrel.grid_picture: cell={cell!r} is not a whole number 1 .. {MAX_GRID_CELL}")
+    try:
+        k = operator.index(cell)
+    except TypeError:
+        raise ValueError(f"tavrel.grid_picture: cell={cell!r} is not a whole number 1 .. {MAX_GRID_CELL}") from None
+    if not 1 <= k <= MAX_GRID_CELL:
+        raise ValueError(f"tavrel.grid_picture: cell={k} is not a whole number 1 .. {MAX_GRID_CELL}")
+    side = max(grid.shape)
+    if side * k > MAX_GRID_PICTURE_SIDE:
+        raise ValueError(f"tavrel.grid_picture: a {grid.shape[1]} x {grid.shape[0]} world in cells of {k} pixels "
+                         f"is more than {MAX_GRID_PICTURE_SIDE} pixels a side; this world takes cells of 1 .. "
+                         f"{MAX_GRID_PICTURE_SIDE // side}")
+    colours = np.array(STRATEGY_COLOURS, dtype=np.uint8)
+    return np.repeat(np.repeat(colours[grid], k, axis=0), k, axis=1)
 
 
 def _draw_chart(axes, counts, entropy):

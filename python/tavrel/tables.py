@@ -12,7 +12,7 @@ from .options import CHOICES, _sweep_words
 
 
 def sweep(replicates=10, base_seed=None, jobs=None, progress=False, task_index=None, task_count=None,
-          per_round=False, structure=False, **choices):
+          per_round=False, structure=False, common_seeds=False, **choices):
     """Plays every combination of the choices, each `replicates` times, on `jobs` threads
     (default: one per core) and returns the rows of `tavrel sweep`'s CSV for the same
     arguments as a pandas DataFrame. Each choice takes one value, a list of values, "all",
@@ -26,10 +26,15 @@ def sweep(replicates=10, base_seed=None, jobs=None, progress=False, task_index=N
     per_round=True returns two DataFrames: the rows, and every round of every run as
     `tavrel sweep --per-round` writes it (run, round, changes, entropy, count1..count5;
     changes missing in round 0). structure=True adds the columns clusters, largest and
-    interface to both, as `tavrel sweep --structure` does."""
+    interface to both, as `tavrel sweep --structure` does. common_seeds=True gives
+    replicate r of every combination the same seed, mixed from the base seed and r alone
+    (common random numbers, as `tavrel sweep --common-seeds`); the rows then end in a
+    seeds column holding "common"."""
     words = _sweep_words(replicates, base_seed, jobs, task_index, task_count, choices)
     if structure:
         words.append("--structure")
+    if common_seeds:
+        words.append("--common-seeds")
     bar = None
     callback = None
     if progress:
@@ -56,7 +61,7 @@ def sweep(replicates=10, base_seed=None, jobs=None, progress=False, task_index=N
 # whole numbers that may be missing (changes, the counts) as Int64, whose gaps are
 # <NA>; whole numbers never missing as int64 and numbers as float64, as NumPy and
 # matplotlib take them. A column of another name is read as pandas reads it.
-_TEXT_COLUMNS = ("dist1", "dist2", "distance-par", "impact", "end_rule", "fingerprint", "size", "stop")
+_TEXT_COLUMNS = ("dist1", "dist2", "distance-par", "impact", "end_rule", "fingerprint", "size", "stop", "seeds")
 _GAPPY_WHOLE_COLUMNS = ("changes",)
 _WHOLE_COLUMNS = ("run", "round", "rounds", "dims", "replicate", "base_seed", "seed", "rounds_played",
                   "total_changes", "clusters", "largest", "radius")

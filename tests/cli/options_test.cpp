@@ -129,7 +129,7 @@ TEST_P(BadCommandLines, NameTheOptionWhatWasGivenAndWhatIsAllowed)
 
 const std::string AllOptions =
     "--rounds, --dist1, --dims, --dist2, --distance-par, --impact, --threshold, --size, --radius, --noise, "
-    "--temperature, --stop, --seed, --csv, --map-png, --chart-png, --history, --movie, --movie-delay, --series-png, "
+    "--temperature, --stop, --seed, --csv, --map-png, --chart-png, --grid-png, --grid-cell, --history, --movie, --movie-delay, --series-png, "
     "--structure, --summary, --replay, --initial, --fixed, --initial-sha256, --fixed-sha256, --fingerprint, --help, "
     "--version";
 
@@ -144,6 +144,14 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"FixedDigestInCapitals", {"--fixed", "m.txt", "--fixed-sha256", std::string(64, 'A')},
                 "tavrel: --fixed-sha256: \"" + std::string(64, 'A') +
                     "\" is not allowed; use 64 hexadecimal digits 0-9, a-f"},
+        // The grid picture's cells: with the picture, whole pixels, and a picture that fits.
+        BadCase{"GridCellWithoutGridPicture", {"--grid-cell", "2"},
+                "tavrel: --grid-cell: it sizes the agents' blocks of --grid-png; give it with --grid-png"},
+        BadCase{"GridCellZero", {"--grid-png", "g.png", "--grid-cell", "0"},
+                "tavrel: --grid-cell: \"0\" is not allowed; use a whole number of pixels 1 .. 64"},
+        BadCase{"GridCellTooLargeForTheWorld", {"--size", "4096", "--grid-png", "g.png", "--grid-cell", "5"},
+                "tavrel: --grid-cell: a 4096 x 4096 world in cells of 5 pixels is more than 16384 pixels a side; this "
+                "world takes cells of 1 .. 4"},
         BadCase{"RoundsZero", {"--rounds", "0"},
                 "tavrel: --rounds: \"0\" is below 1; use one of 50, 100, 150, 500, or a whole number 1 .. 100000"},
         BadCase{"RoundsAboveLimit", {"--rounds", "100001"},

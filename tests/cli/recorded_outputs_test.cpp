@@ -170,13 +170,13 @@ TEST_P(RunMetadata, PicturesAndMovieCarryTheSettingsThatReplayTheRun)
     TemporaryFolder folder;
     std::vector<std::string> args = {"--seed", "4711", "--fingerprint"};
     args.insert(args.end(), c.Args.begin(), c.Args.end());
-    for (const char* option : {"map-png", "chart-png", "series-png"})
+    for (const char* option : {"map-png", "chart-png", "series-png", "grid-png"})
         args.insert(args.end(), {std::string("--") + option, folder / (std::string(option) + ".png")});
     args.insert(args.end(), {"--movie", folder / "run.gif"});
     const ProgramResult played = Tavrel(args);
     ASSERT_EQ(played.ExitCode, 0) << played.Err;
 
-    for (const char* option : {"map-png", "chart-png", "series-png"}) {
+    for (const char* option : {"map-png", "chart-png", "series-png", "grid-png"}) {
         SCOPED_TRACE(option);
         const QImage image(QString::fromStdString(folder / (std::string(option) + ".png")));
         ASSERT_FALSE(image.isNull());

@@ -446,6 +446,8 @@ INSTANTIATE_TEST_SUITE_P(
         SharedPathCase{"SeriesThroughADanglingLinkToTheChart",
                        {"--chart-png", "{dir}/new.png", "--series-png", "{dir}/link"}, "new.png", false,
                        "--series-png: \"{dir}/link\" is also the output of --chart-png"},
+        SharedPathCase{"GridPictureOverTheMap", {"--map-png", "{dir}/p.png", "--grid-png", "{dir}/./p.png"}, "",
+                       false, "--grid-png: \"{dir}/./p.png\" is also the output of --map-png"},
         SharedPathCase{"StructureThroughALinkToTheSummary", {"--summary", "{dir}/link", "--structure", "{dir}/s.json"},
                        "s.json", false, "--summary: \"{dir}/link\" is also the output of --structure"}),
     [](const auto& info) { return std::string(info.param.Name); });

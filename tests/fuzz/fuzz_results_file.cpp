@@ -6,7 +6,9 @@
 // an input picks the share (1 .. 3 shares), whether --base-seed 12345 is given (0x80),
 // whether the sweep has --structure (0x40), whether it is played in the world of
 // --size 20x16 --radius 3, with the world's columns (0x20), and whether it plays every
-// set of stop rules, --stop all, with the stop column (0x10).
+// set of stop rules, --stop all, with the stop column (0x10), and whether, without
+// either, it has --common-seeds, with the seeds column (0x08). A row of the plan under
+// another run number takes its own and keeps every other byte.
 #include "sweep/options.h"
 #include "sweep/results.h"
 #include "sweep/results_file.h"
@@ -22,11 +24,15 @@ sweep::Plan PlanOf(std::vector<std::string> args)
 {
     const auto parsed = sweep::ParseSweepOptions(args, "fuzz");
     const auto& options = std::get<sweep::SweepOptions>(parsed);
-    return sweep::Plan(options.Items, options.Replicates, options.WorldColumns());
+    return sweep::PlanOf(options);
 }
 
-const sweep::Plan& CorpusPlan(bool world, bool stop)
+const sweep::Plan& CorpusPlan(bool world, bool stop, bool common)
 {
+    static const sweep::Plan commons =
+        PlanOf({"--rounds", "50", "--dims", "1,2", "--impact", "d,ru", "--replicates", "3", "--common-seeds"});
+    if (common)
+        return commons;
     static const sweep::Plan plain = PlanOf({"--rounds", "50", "--dims", "1,2", "--impact", "d,ru", "--replicates", "3"});
     static const sweep::Plan worlds = PlanOf({"--rounds", "50", "--dims", "1,2", "--impact", "d,ru", "--replicates",
                                               "3", "--size", "20x16", "--radius", "3"});
@@ -48,9 +54,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool structure = (data[0] & 0x40) != 0;
     const bool world = (data[0] & 0x20) != 0;
     const bool stop = (data[0] & 0x10) != 0;
+    const bool common = (data[0] & 0x08) != 0 && !world && !stop;
     const std::string_view text(reinterpret_cast<const char*>(data + 1), size - 1);
 
-    const sweep::Plan& plan = CorpusPlan(world && !stop, stop);
+    const sweep::Plan& plan = CorpusPlan(world && !stop, stop, common);
     const auto read = sweep::ParseResults(text, "results.csv", plan, share, baseSeed, structure);
     if (const auto* message = std::get_if<std::string>(&read)) {
         Require(message->rfind("results.csv", 0) == 0);
@@ -67,7 +74,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // Replay reads the run's own choices and world from the row.
         const auto replay = sweep::ParseReplayRow(row);
         Require(replay.index() == 0 && std::get<0>(replay).Choice == plan.CombinationOf(run));
-        Require(text.find(row + "\n") != std::string_view::npos);
+        Require(text.find(row.substr(row.find(',')) + "\n") != std::string_view::npos);
+        Require(!results.Renumbered.empty() || text.find(row + "\n") != std::string_view::npos);
     }
+    for (const auto& [fileRun, run] : results.Renumbered)
+        Require(results.Rows.count(run) == 1 && fileRun >= 0);
+    Require(results.Renumbered.empty() || (results.NeedsRewrite && share.Count == 1));
     return 0;
 }

@@ -144,3 +144,17 @@ def test_two_sweeps_read_with_the_same_column_types_and_join(tmp_path):
     written = tmp_path / "written.csv"
     tavrel.write_sweep_csv(first, written)
     assert written.read_bytes() == first_file.read_bytes()
+
+
+def test_common_seeds_equal_the_runners_and_replay(tmp_csv):
+    args = dict(rounds=30, threshold=[0.2, 0.4], replicates=2, base_seed=21)
+    table = tavrel.sweep(jobs=2, common_seeds=True, **args)
+    runner("sweep", "--rounds", 30, "--threshold", "0.2,0.4", "--replicates", 2, "--base-seed", 21,
+           "--common-seeds", "--out", tmp_csv)
+    pd.testing.assert_frame_equal(table, tavrel.read_sweep_csv(tmp_csv))
+    assert (table["seeds"] == "common").all()
+    assert table.groupby("replicate")["seed"].nunique().eq(1).all()
+    own = tavrel.sweep(jobs=2, **args)
+    assert "seeds" not in own.columns and own.groupby("replicate")["seed"].nunique().eq(2).all()
+    result = tavrel.replay(table.iloc[3])
+    assert result.fingerprint == table["fingerprint"].iloc[3]

@@ -215,3 +215,43 @@ def test_a_sweep_over_worlds_carries_them_and_its_rows_replay(tmp_path):
     pd_rows = tavrel.read_sweep_csv(path)
     assert pd_rows.equals(rows)
     assert tavrel.replay(f"{path}:8").fingerprint == rows["fingerprint"][7]
+
+
+# The grid picture for papers against the runner's --grid-png of the same run: one
+# block of K x K pixels per agent, whatever the world's shape and size.
+@pytest.mark.parametrize("world, cell", [(dict(size=(23, 17), radius=4, noise=0.02), 1),
+                                         (dict(size=(7, 30), radius=2, dims=2), 3),
+                                         (dict(size=(450, 30), radius=5), 2)],
+                         ids=["wide_cell_1", "tall_two_dims_cell_3", "beyond_the_map_cell_2"])
+def test_grid_picture_equals_the_runners_grid_png(tmp_path, world, cell):
+    import matplotlib.image
+
+    result = tavrel.run(seed=12, rounds=6, **world)
+    grid = result.grids[-1]
+    picture = tavrel.grid_picture(grid, cell=np.int64(cell))
+    assert picture.shape == (grid.shape[0] * cell, grid.shape[1] * cell, 3) and picture.dtype == np.uint8
+    # Block (y, x) is all in the colour of agent (y, x): no ring, no border.
+    blocks = picture.reshape(grid.shape[0], cell, grid.shape[1], cell, 3)
+    colours = np.array(tavrel.STRATEGY_COLOURS, dtype=np.uint8)[grid]
+    assert (blocks == colours[:, None, :, None, :]).all()
+    words = []
+    for name, value in world.items():
+        words += ["--" + name, "x".join(map(str, value)) if isinstance(value, tuple) else str(value)]
+    png = tmp_path / "grid.png"
+    runner(*words, "--rounds", 6, "--seed", 12, "--grid-png", png, "--grid-cell", cell)
+    drawn = np.rint(matplotlib.image.imread(png)[:, :, :3] * 255).astype(np.uint8)
+    np.testing.assert_array_equal(picture, drawn)
+    assert b"tEXt" in png.read_bytes()[:400] and b"12" in png.read_bytes()[:400]
+
+
+@pytest.mark.parametrize("grid, cell, message", [
+    (np.ones((4, 4), dtype=np.int64), 0, "cell=0 is not a whole number 1 .. 64"),
+    (np.ones((4, 4), dtype=np.int64), 2.5, "cell=2.5 is not a whole number"),
+    (np.ones((4, 4), dtype=np.int64), True, "cell=True is not a whole number"),
+    (np.ones((300, 4), dtype=np.int64), 64, "takes cells of 1 .. 54"),
+    (np.zeros((4, 4), dtype=np.int64), 1, "strategies 1 .. 5"),
+    (np.ones(4, dtype=np.int64), 1, "a 2-D array"),
+], ids=["cell_zero", "cell_not_whole", "cell_bool", "picture_too_large", "no_strategy", "one_dimension"])
+def test_grid_picture_refuses_what_it_cannot_draw(grid, cell, message):
+    with pytest.raises(ValueError, match=message):
+        tavrel.grid_picture(grid, cell=cell)

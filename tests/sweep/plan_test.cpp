@@ -144,6 +144,33 @@ TEST(RunSeeds, DifferBetweenRunsAndBaseSeeds)
     EXPECT_NE(sweep::RunSeed(1, c, 1), sweep::RunSeed(1, c, 2));
 }
 
+// Common random numbers: one seed per replicate whatever the combination, from the
+// base seed and the replicate alone (values from an independent computation of the
+// same mixing), and none of them a run's own seed.
+TEST(RunSeeds, CommonSeedsAreOnePerReplicateAndKnown)
+{
+    EXPECT_EQ(sweep::CommonSeed(12345, 1), 1657665613u);
+    EXPECT_EQ(sweep::CommonSeed(12345, 2), 3559208576u);
+    EXPECT_EQ(sweep::CommonSeed(12345, 3), 2295872582u);
+    EXPECT_EQ(sweep::CommonSeed(0, 1), 3566182608u);
+    EXPECT_EQ(sweep::CommonSeed(4294967295u, 1), 1981439759u);
+
+    const std::string args = "--dims all --impact all --threshold 0.1,0.5 --size 20,30 --radius 5 --replicates 3 --base-seed 8";
+    const Plan common = sweep::PlanOf(Parsed(args + " --common-seeds"));
+    const Plan own = sweep::PlanOf(Parsed(args));
+    ASSERT_TRUE(common.CommonSeeds());
+    ASSERT_FALSE(own.CommonSeeds());
+    std::set<std::uint32_t> ownSeeds;
+    for (std::int64_t run = 0; run < common.RunCount(); ++run) {
+        EXPECT_EQ(common.SeedOf(8, run), sweep::CommonSeed(8, common.ReplicateOf(run)));
+        EXPECT_EQ(own.SeedOf(8, run), sweep::RunSeed(8, own.CombinationOf(run), own.ReplicateOf(run)));
+        ownSeeds.insert(own.SeedOf(8, run));
+    }
+    for (int replicate = 1; replicate <= 3; ++replicate)
+        EXPECT_FALSE(ownSeeds.count(sweep::CommonSeed(8, replicate)));
+    EXPECT_NE(sweep::DryRunText(Parsed(args + " --common-seeds")).find("--common-seeds"), std::string::npos);
+}
+
 struct BadCase {
     const char* Name;
     const char* Args;
@@ -207,7 +234,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"FlagWithValue", "--resume=yes --out x.csv", "tavrel sweep: --resume: takes no value, \"yes\" given"},
         BadCase{"RunnerOnlyOption", "--seed 5",
                 "tavrel sweep: unknown option \"--seed\"; use one of --rounds, --dist1, --dims, --dist2, "
-                "--distance-par, --impact, --threshold, --size, --radius, --noise, --stop, --replicates, --base-seed, --jobs, "
+                "--distance-par, --impact, --threshold, --size, --radius, --noise, --stop, --replicates, --base-seed, --common-seeds, --jobs, "
                 "--out, --per-round, --structure, --resume, --task-index, --task-count, --dry-run, --help"},
         BadCase{"BareValue", "50", "tavrel sweep: unexpected argument \"50\"; every value follows its option, as in "
                                    "--dims 1,2 (see --help)"},

@@ -201,3 +201,34 @@ TEST_F(Replay, StopRowsReplayWithTheirRules)
 }
 
 }  // namespace
+
+namespace {
+
+// Rows of common seeds end in the seeds column after the world's and the stop rules;
+// each replays by its number from its own seed, in its world, under its rules.
+TEST_F(Replay, CommonSeedRowsReplayByNumber)
+{
+    const auto results = Dir / "common.csv";
+    const testsupport::ProgramResult swept = testsupport::RunProgram(
+        TAVREL_PROGRAM, {"sweep", "--rounds", "40", "--threshold", "0.2,0.4", "--stop", "limit,limit+stable+consensus",
+                         "--size", "12", "--radius", "2", "--noise", "0.05", "--replicates", "2", "--common-seeds",
+                         "--base-seed", "9", "--jobs", "2", "--out", results.string()});
+    ASSERT_EQ(swept.ExitCode, 0) << swept.Err;
+    const std::vector<std::string> lines = Lines(sweeptest::ReadFile(results));
+    ASSERT_EQ(lines.size(), 9u);
+    EXPECT_EQ(lines[0], sweep::CsvHeader(false, true, true, true));
+    std::set<std::string> seeds;
+    for (std::size_t k = 1; k < lines.size(); ++k) {
+        SCOPED_TRACE(lines[k]);
+        const std::vector<std::string> row = Fields(lines[k]);
+        EXPECT_EQ(row.back(), "common");
+        seeds.insert(row[10]);
+        const testsupport::ProgramResult replayed = testsupport::RunProgram(
+            TAVREL_PROGRAM, {"--replay", results.string() + ":" + row[0], "--fingerprint"});
+        ASSERT_EQ(replayed.ExitCode, 0) << replayed.Err;
+        EXPECT_EQ(replayed.Err, "fingerprint: " + row[static_cast<std::size_t>(sweep::ColumnCount - 1)] + "\n");
+    }
+    EXPECT_EQ(seeds.size(), 2u) << "one seed per replicate";
+}
+
+}  // namespace

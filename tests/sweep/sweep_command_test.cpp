@@ -248,6 +248,8 @@ TEST_P(Refused, ExitsWithTwoAndLeavesTheExistingFileAsItIs)
         text = Joined(lines);
     } else if (existing == "whole-world") {
         text = Whole(Tiny + " " + SmallWorld);
+    } else if (existing == "whole-common") {
+        text = Whole(Tiny + " --common-seeds");
     } else if (existing == "corrupt-world") {
         std::vector<std::string> lines = Lines(Whole(Tiny + " " + SmallWorld));
         std::vector<std::string> fields = testsupport::Fields(lines[2]);
@@ -315,6 +317,17 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"OtherBaseSeed", "--resume --base-seed 999", "whole",
                     "the rows were played from base seed 12345, not 999"},
         RefusedCase{"OtherShare", "--resume --task-index 1 --task-count 2", "share0", "is not in task share 1 of 2"},
+        // A share's rows would move to other shares in a larger sweep.
+        RefusedCase{"ShareExtendedByReplicates", "--resume --task-index 0 --task-count 2 --replicates 4", "share0",
+                    "line 4: run 5 is run 6 of this larger sweep, and renumbered runs fall in other task shares"},
+        // The seeds are mixed as the file's were, or the rows would be other runs.
+        RefusedCase{"CommonSeedsResumedWithout", "--resume", "whole-common",
+                    "results.csv was played with --common-seeds (its rows end in a seeds column): resume it with "
+                    "--common-seeds"},
+        RefusedCase{"OwnSeedsResumedWithCommonSeeds", "--resume --common-seeds", "whole",
+                    "results.csv was played without --common-seeds"},
+        RefusedCase{"RowsBeyondASmallerSweep", "--resume --impact d --dims 1", "whole",
+                    "run 4 is not in this sweep of 3 runs, and its choices and replicate are none of its runs"},
         RefusedCase{"RepeatedRun", "--resume", "repeated", "run 1 is there twice"},
         RefusedCase{"UnknownItem", "--resume --impact d,d3", "whole", "--impact: unknown item \"d3\""},
         RefusedCase{"ZeroReplicates", "--resume --replicates 0", "whole", "--replicates: \"0\" is not allowed"},
@@ -665,6 +678,97 @@ INSTANTIATE_TEST_SUITE_P(
                     PerRoundResumeCase{"FourDecimalInterfacesKeepTheirForm", {7, 2, 12, 9}, {7, 2, 12, 9, 5}, false,
                                        true, true, true}),
     [](const auto& info) { return std::string(info.param.Name); });
+
+// A finished sweep extended with --resume by more replicates or more values: its rows
+// keep every byte but their run number (a marked fingerprint shows that a row was
+// kept, not played again), and both files end as the larger sweep played at once.
+struct ExtensionCase {
+    const char* Name;
+    const char* Before;  // the sweep whose files are extended
+    const char* After;   // the larger sweep
+};
+
+class Extension : public PerRound, public testing::WithParamInterface<ExtensionCase> {};
+
+TEST_P(Extension, KeepsTheRowsItHadAndEndsAsTheWholeSweepPlayedAtOnce)
+{
+    const ExtensionCase& c = GetParam();
+    const Tables whole = Play(std::string(c.After) + " --jobs 1", "whole");
+    const Tables before = Play(std::string(c.Before) + " --jobs 2", "extended");
+    std::vector<std::string> rows = Lines(before.Results);
+    ASSERT_GT(rows.size(), 2u);
+    const std::string kept = rows.back();
+    rows.back() = Marked(kept);
+    WriteFile(Dir / "extended.csv", Joined(rows));
+
+    const sweeptest::Outcome outcome = Sweep(std::string(c.After) + " --jobs 2 --resume --per-round " +
+                                                 (Dir / "extended-rounds.csv").string(),
+                                             Dir / "extended.csv");
+    EXPECT_EQ(outcome.ExitCode, 0) << outcome.Err;
+    const auto afterRunNumber = [](const std::string& row) { return row.substr(row.find(',')); };
+    std::vector<std::string> expected = Lines(whole.Results);
+    int marked = 0;
+    for (std::string& row : expected)
+        if (afterRunNumber(row) == afterRunNumber(kept)) {
+            row = Marked(row);
+            ++marked;
+        }
+    EXPECT_EQ(marked, 1) << "the marked row is a run of the larger sweep";
+    EXPECT_EQ(ReadFile(Dir / "extended.csv"), Joined(expected));
+    EXPECT_EQ(ReadFile(Dir / "extended-rounds.csv"), whole.Rounds);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, Extension,
+    testing::Values(
+        ExtensionCase{"MoreReplicates", "--rounds 50 --dims 1,2 --impact d,ru --replicates 2 --base-seed 12345",
+                      "--rounds 50 --dims 1,2 --impact d,ru --replicates 3 --base-seed 12345"},
+        ExtensionCase{"MoreValuesBeforeAndAfter", "--rounds 50 --dims 2 --impact d --replicates 3 --base-seed 12345",
+                      "--rounds 50 --dims 1,2 --impact d,ru --replicates 3 --base-seed 12345"},
+        ExtensionCase{"MoreWorldsAndReplicates",
+                      "--rounds 30 --size 20x16 --radius 3 --noise 0.1 --replicates 2 --base-seed 7",
+                      "--rounds 30 --size 20x16 --radius 2,3 --noise 0,0.1 --replicates 3 --base-seed 7"},
+        ExtensionCase{"MoreStopRulesAndReplicates",
+                      "--rounds 60 --stop limit --size 12 --radius 2 --replicates 2 --base-seed 3",
+                      "--rounds 60 --stop limit,all --size 12 --radius 2 --replicates 3 --base-seed 3"},
+        ExtensionCase{"CommonSeedsMoreValuesAndReplicates",
+                      "--rounds 40 --threshold 0.3 --replicates 2 --common-seeds --base-seed 5",
+                      "--rounds 40 --threshold 0.1,0.3 --replicates 3 --common-seeds --base-seed 5"}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+// With common seeds, replicate r of every combination has one seed, mixed from the
+// base seed and r alone, so runs that differ only in a choice that the set-up does not
+// draw from (the threshold) start from the same population; without, they do not.
+TEST_F(PerRound, CommonSeedsGiveEveryCombinationOfAReplicateOneSeedAndOneStart)
+{
+    const std::string args = "--rounds 20 --threshold 0.1,0.3,0.5 --replicates 2 --base-seed 77";
+    for (const bool common : {true, false}) {
+        SCOPED_TRACE(common ? "common seeds" : "seeds of their own");
+        const Tables tables = Play(args + (common ? " --common-seeds --jobs 2" : " --jobs 2"), common ? "c" : "o");
+        const std::vector<std::string> rows = Lines(tables.Results);
+        ASSERT_EQ(rows.size(), 7u);
+        EXPECT_EQ(rows[0], sweep::CsvHeader(false, false, false, common));
+        const auto rounds = RoundsByRun(tables.Rounds);
+        std::map<std::string, std::set<std::string>> seedsOf, startsOf;  // by replicate
+        for (std::size_t k = 1; k < rows.size(); ++k) {
+            const std::vector<std::string> fields = testsupport::Fields(rows[k]);
+            EXPECT_EQ(fields.back() == "common", common);
+            const std::string& replicate = fields[8];
+            seedsOf[replicate].insert(fields[10]);
+            if (common) {
+                EXPECT_EQ(fields[10], std::to_string(sweep::CommonSeed(77, std::stoi(replicate))));
+            }
+            const std::string roundZero = rounds.at(static_cast<long long>(k)).front();
+            startsOf[replicate].insert(roundZero.substr(roundZero.find(',')));
+        }
+        ASSERT_EQ(seedsOf.size(), 2u);
+        for (const auto& [replicate, seeds] : seedsOf) {
+            EXPECT_EQ(seeds.size(), common ? 1u : 3u) << "replicate " << replicate;
+            EXPECT_EQ(startsOf[replicate].size(), common ? 1u : 3u) << "replicate " << replicate;
+        }
+        EXPECT_NE(*seedsOf["1"].begin(), *seedsOf["2"].begin());
+    }
+}
 
 // Pairs of files that must be refused together, before either changes.
 struct PerRoundRefusedCase {
