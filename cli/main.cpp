@@ -1,7 +1,9 @@
 // tavrel: plays one run of the model without a window and writes its log to standard
 // output. See HelpText() in options.cpp for the command line. "tavrel sweep ..." plays
 // a sweep of many runs instead (cli/sweep_command.h), "tavrel plot ..." draws a
-// sweep's results (cli/plot_command.h).
+// sweep's results (cli/plot_command.h), "tavrel inspect ..." explains one agent's
+// decision (cli/inspect_command.h).
+#include "cli/inspect_command.h"
 #include "cli/options.h"
 #include "cli/plot_command.h"
 #include "cli/runner.h"
@@ -19,6 +21,8 @@ int main(int argc, char** argv)
     const std::vector<std::string> args = platform::ProgramArguments(argc, argv);
     if (!args.empty() && args[0] == "sweep")
         return cli::SweepMain(std::vector<std::string>(args.begin() + 1, args.end()), stdout, stderr);
+    if (!args.empty() && args[0] == "inspect")
+        return cli::InspectMain(std::vector<std::string>(args.begin() + 1, args.end()), stdout, stderr);
     if (!args.empty() && args[0] == "plot")
         return cli::PlotMain(std::vector<std::string>(args.begin() + 1, args.end()), stdout, stderr);
     const auto parsed = cli::ParseCommandLine(args);

@@ -307,7 +307,8 @@ std::string HelpText()
             "\n"
             "tavrel sweep [OPTION]... plays many runs over lists of choices and writes one CSV\n"
             "row per run: see tavrel sweep --help. tavrel plot RESULTS.csv [OPTION]... draws\n"
-            "a sweep's results: see tavrel plot --help.\n";
+            "a sweep's results: see tavrel plot --help. tavrel inspect --agent X,Y [--round K]\n"
+            "[OPTION]... explains one agent's decision in the run: see tavrel inspect --help.\n";
     return text;
 }
 

@@ -188,6 +188,26 @@ std::string StructureRow(std::int32_t roundNo, const model::StructureFigures& fi
     return row;
 }
 
+bool ReadGivenCells(const RunOptions& options, std::vector<std::uint8_t>& initial, std::vector<std::uint8_t>& fixed,
+                    std::FILE* err, platform::WorkInHand& work)
+{
+    const model::World world = model::WorldOf(options.Choice);
+    const int strategies = model::StrategyCountOf(options.Choice);
+    const std::string worldText = "the " + model::SettingText(options.Choice, model::SettingId::Size) + " world";
+    return ReadInput("initial", options.InitialPath,
+                     [&](const run::ReadSome& source) {
+                         work.Now("reading --initial for " + worldText);
+                         return run::HistoryGrid(source, options.InitialRound, world, strategies);
+                     },
+                     initial, err) &&
+           ReadInput("fixed", options.FixedPath,
+                     [&](const run::ReadSome& source) {
+                         work.Now("reading --fixed for " + worldText);
+                         return run::FixedMask(source, world);
+                     },
+                     fixed, err);
+}
+
 namespace {
 
 int PlayRunNamingWork(const RunOptions& givenOptions, std::FILE* out, std::FILE* err, char decimalSeparator,
@@ -232,22 +252,9 @@ int PlayRunNamingWork(const RunOptions& givenOptions, std::FILE* out, std::FILE*
     }
 
     // Inputs are read before any output is opened, so that a bad one leaves nothing written.
-    const model::World world = model::WorldOf(options.Choice);
-    const int strategies = model::StrategyCountOf(options.Choice);
-    std::vector<std::uint8_t> initial, fixed;
     const std::string worldText = "the " + model::SettingText(options.Choice, model::SettingId::Size) + " world";
-    if (!ReadInput("initial", options.InitialPath,
-                   [&](const run::ReadSome& source) {
-                       work.Now("reading --initial for " + worldText);
-                       return run::HistoryGrid(source, options.InitialRound, world, strategies);
-                   },
-                   initial, err) ||
-        !ReadInput("fixed", options.FixedPath,
-                   [&](const run::ReadSome& source) {
-                       work.Now("reading --fixed for " + worldText);
-                       return run::FixedMask(source, world);
-                   },
-                   fixed, err))
+    std::vector<std::uint8_t> initial, fixed;
+    if (!ReadGivenCells(options, initial, fixed, err, work))
         return ExitBadInput;
     // What the run takes beyond its settings, named in its records by digest; a digest
     // asked for that the file does not have means another population than the record's.

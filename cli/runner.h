@@ -7,11 +7,13 @@
 #include "cli/options.h"
 #include "model/model_state.h"
 #include "model/structure.h"
+#include "platform/out_of_memory.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace cli {
 
@@ -31,6 +33,12 @@ constexpr int ExitBadInput = 2;      // bad command line, or a file that cannot 
 // them measures no structure.
 // Returns the exit status.
 int PlayRunCommand(const RunOptions& options, std::FILE* out, std::FILE* err, char decimalSeparator);
+
+// The population --initial and the mask --fixed name (each left empty where not given),
+// read for the options' world; false, with the reason on err naming the option, where
+// one cannot be read or does not fit.
+bool ReadGivenCells(const RunOptions& options, std::vector<std::uint8_t>& initial, std::vector<std::uint8_t>& fixed,
+                    std::FILE* err, platform::WorkInHand& work);
 
 // The --structure file's lines without line end: "round,clusters,largest,interface,
 // clusters1,...,clustersK" and one row per round, the interface with four decimals and

@@ -57,7 +57,7 @@ NeighbourCell NeighbourOf(int x, int y, int n)
     return NeighbourOf(World{}, x, y, n);
 }
 
-double ImpactOf(Model& m, int x, int y, int s)
+double NeighbourhoodSumOf(const Model& m, int x, int y, int s)
 {
     double sum = 0;
     const int width = m.Width(), height = m.Height();
@@ -67,6 +67,12 @@ double ImpactOf(Model& m, int x, int y, int s)
         double a = SpatialWeight(i, m.Choice.DistancePar);
         sum += (2 - u) / a;
     });
+    return sum;
+}
+
+double ImpactOf(Model& m, int x, int y, int s)
+{
+    const double sum = NeighbourhoodSumOf(m, x, y, s);
     m.SwitchCost = SwitchCostOf(m, s, StrategyOf(m, x, y));
     return sum - m.SwitchCost;
 }

@@ -42,6 +42,9 @@ inline void WalkNeighbours(int rings, F&& f)
                 f(side.FirstDx * i + k * side.StepDx, side.FirstDy * i + k * side.StepDy, i);
 }
 
+// The neighbourhood's sum for candidate s at the agent in column x, row y, before the
+// switching cost: the reference's sum, term for term.
+double NeighbourhoodSumOf(const Model& m, int x, int y, int s);
 // Reference: one candidate s at the agent in column x, row y. Sets m.SwitchCost.
 double ImpactOf(Model& m, int x, int y, int s);
 

@@ -33,18 +33,25 @@ std::uint8_t ChooseStrategy(const ImpactList& impacts, int n, platform::RandomGe
     return PickTied(TiedAtTop(impacts, n), random);
 }
 
-std::uint8_t ChooseAtTemperature(const ImpactList& impacts, int n, double t, platform::RandomGenerator& random)
+double TemperatureWeights(const ImpactList& impacts, int n, double t, ImpactList& weights)
 {
     double top = impacts[1];
     for (int s = 2; s <= n; ++s)
         if (impacts[s] > top)
             top = impacts[s];
-    ImpactList weights{};
+    weights = ImpactList{};
     double total = 0;
     for (int s = 1; s <= n; ++s) {
         weights[s] = platform::Exponential((impacts[s] - top) / t);
         total += weights[s];
     }
+    return total;
+}
+
+std::uint8_t ChooseAtTemperature(const ImpactList& impacts, int n, double t, platform::RandomGenerator& random)
+{
+    ImpactList weights;
+    const double total = TemperatureWeights(impacts, n, t, weights);
     // r < 1 and the top weighs 1, so r x total lies below the last running sum (the
     // total itself) and some strategy is always found.
     const double bar = random.RandomReal() * total;

@@ -27,6 +27,8 @@ std::uint8_t ChooseStrategy(const ImpactList& impacts, int n, platform::RandomGe
 // none overflows; then one draw r = RandomReal, and the first strategy, counting up
 // from 1, whose running sum of weights exceeds r times their total.
 std::uint8_t ChooseAtTemperature(const ImpactList& impacts, int n, double t, platform::RandomGenerator& random);
+// Those weights (index 1 .. n) and their total.
+double TemperatureWeights(const ImpactList& impacts, int n, double t, ImpactList& weights);
 // The model's rule among given impacts: ChooseStrategy at temperature 0, else
 // ChooseAtTemperature at the model's temperature.
 std::uint8_t ChooseOf(Model& m, const ImpactList& impacts, int n);

@@ -21,6 +21,7 @@
 #include "platform/random.h"
 #include "run/choice_options.h"
 #include "run/fingerprint.h"
+#include "run/inspect.h"
 #include "run/run_driver.h"
 #include "run/run_history.h"
 #include "run/run_summary.h"
@@ -178,8 +179,10 @@ public:
         M = std::make_unique<model::Model>(world);
         if (!grid.is_none())
             Given = AgentArray(grid, "grid", world, 1, model::StrategyCountOf(args.Choice), "strategies");
-        if (!fixed.is_none())
-            model::SetFixed(*M, AgentArray(fixed, "fixed", world, 0, 1, "mask values"));
+        if (!fixed.is_none()) {
+            FixedMask = AgentArray(fixed, "fixed", world, 0, 1, "mask values");
+            model::SetFixed(*M, FixedMask);
+        }
         // A seed drawn once and then fixed, so that the seed told replays the run.
         Start(args.Choice, args.Seed ? *args.Seed : platform::ClockSeed());
     }
@@ -378,7 +381,33 @@ private:
         result["grid_rounds"] = py::array_t<std::int64_t>(keptCount, kept.data());
         result["choices"] = ChoiceTextsHeld();
         result["summary"] = Summary();
+        result["inspect"] = Inspect();
         return result;
+    }
+
+    // A function (round, x, y) giving the decision explained (run/inspect.h) of the agent
+    // in column x, row y on the population at the end of that round of the record, as the
+    // JSON `tavrel inspect` prints. It reads the run's own record, under the run's lock.
+    py::object Inspect() const
+    {
+        return py::cpp_function([history = HistoryHeld, busy = BusyHeld, fixed = FixedMask,
+                                 last = History.LastRound()](std::int64_t roundNo, std::int64_t x, std::int64_t y) {
+            std::string json;
+            {
+                py::gil_scoped_release release;
+                const std::lock_guard<std::mutex> guard(*busy);
+                if (const auto problem = run::InspectProblem(history->World(), last, roundNo, x, y)) {
+                    json = *problem;
+                } else {
+                    json = run::ExplanationJson(static_cast<int>(roundNo),
+                                                run::ExplainRecorded(*history, fixed, static_cast<int>(roundNo),
+                                                                     static_cast<int>(x), static_cast<int>(y)));
+                }
+            }
+            if (json.empty() || json.front() != '{')
+                throw py::value_error("tavrel: inspect: " + json);
+            return json;
+        });
     }
 
     // Once the run has ended, a function giving its summary as the runner's --summary
@@ -425,16 +454,19 @@ private:
     std::unique_lock<std::mutex> Lock()
     {
         py::gil_scoped_release release;
-        return std::unique_lock<std::mutex>(Busy);
+        return std::unique_lock<std::mutex>(*BusyHeld);
     }
 
     std::unique_ptr<model::Model> M;  // large: kept off the stack
     std::unique_ptr<run::RunState> State;
     std::vector<std::uint8_t> Given;  // the population given in place of the set-up's, if any
     LogDisplay Display;
-    run::RunHistory History;
+    // Shared with the inspect functions the results hand out, which may outlive the run.
+    std::shared_ptr<run::RunHistory> HistoryHeld = std::make_shared<run::RunHistory>();
+    run::RunHistory& History = *HistoryHeld;
+    std::vector<std::uint8_t> FixedMask;  // agent order; empty when every agent decides
     std::optional<run::RoundStepper> Stepper;
-    std::mutex Busy;
+    std::shared_ptr<std::mutex> BusyHeld = std::make_shared<std::mutex>();
     int KeepEvery = 1;
 };
 

@@ -209,9 +209,16 @@ void TForm1::BuildControls()
             widget = button;
             break;
         }
-        case ControlKind::Edit:
-            widget = new QLineEdit(parent);
+        case ControlKind::Edit: {
+            auto* edit = new QLineEdit(parent);
+            const FormControl id = place.Id;
+            connect(edit, &QLineEdit::textEdited, this, [this, id](const QString& text) {
+                if (!Telling && Form)
+                    Form->TextEdited(id, text.toStdString());
+            });
+            widget = edit;
             break;
+        }
         case ControlKind::Memo:
             widget = new QPlainTextEdit(parent);
             break;
@@ -256,6 +263,8 @@ void TForm1::BuildControls()
     StopBtn1 = static_cast<QPushButton*>(Widget(FormControl::StopBtn1));
     SeedLabel1 = static_cast<QLabel*>(Widget(FormControl::SeedLabel1));
 
+    connect(MapBox, &TPaintBox::Pressed, this, [this](int x, int y) { Form->MapClicked(x, y); });
+    static_cast<QLabel*>(Widget(FormControl::SettingsNote1))->setWordWrap(true);
     connect(MapBox, &TPaintBox::OnPaint, this, [this] {
         // A run keeps its picture; the paint handler would draw a new population into it.
         if (Form && Form->MayRepaint())

@@ -179,7 +179,7 @@ private:
     void BuildLookBackStrip();
     void SetTabOrder();
     QWidget* Widget(FormControl control) const;
-    TPaintBox* Box(FormBox box) const { return box == FormBox::Map ? MapBox : ProcessBox; }
+    TPaintBox* Box(FormBox box) const { return static_cast<TPaintBox*>(Widget(BoxControl(box))); }
 
     std::array<TRadioGroup*, model::RadioGroupCount> Groups{};
     std::array<QWidget*, FormControlCount> Widgets{};

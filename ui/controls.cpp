@@ -1,5 +1,7 @@
 #include "ui/controls.h"
 
+#include <QMouseEvent>
+
 #include <QEvent>
 #include <QFontMetrics>
 #include <QIcon>
@@ -53,6 +55,13 @@ void TPaintBox::CheckExposure()
     Seen = visible;
     if (revealed)
         emit OnPaint();
+}
+
+void TPaintBox::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+        emit Pressed(event->position().toPoint().x(), event->position().toPoint().y());
+    QWidget::mousePressEvent(event);
 }
 
 void TPaintBox::paintEvent(QPaintEvent* event)

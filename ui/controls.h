@@ -50,9 +50,12 @@ public:
 
 signals:
     void OnPaint();
+    // A press of the left mouse button at pixel (x, y) of the box.
+    void Pressed(int x, int y);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 

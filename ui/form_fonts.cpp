@@ -93,6 +93,47 @@ bool TextsFitAt(const FormFont& font, int pixels, const FontMeasure& measure)
     return true;
 }
 
+std::vector<std::string> LayoutFitProblems(const FontMeasure& measure)
+{
+    std::vector<std::string> problems;
+    const auto room = [](int needed, int width) {
+        return std::to_string(needed) + " pixels wide in " + std::to_string(width);
+    };
+    for (const ControlPlace& place : FormLayout()) {
+        const FormFont font = FontOfPlace(place);
+        const int pixels = FittedPixels(font, measure);
+        const std::string name(place.Name);
+        if (place.Kind == ControlKind::RadioGroup) {
+            const model::SettingRow& row = model::SettingRows()[static_cast<std::size_t>(place.SettingIndex)];
+            const int line = measure.LineHeight(font, pixels);
+            const int caption = measure.TextWidth(font, pixels, row.Caption) + 2 * 8;
+            if (caption > place.Bounds.Width)
+                problems.push_back(name + ": caption " + room(caption, place.Bounds.Width));
+            for (int i = 0; i < static_cast<int>(row.Items.size()); ++i) {
+                const std::string_view item = row.Items[static_cast<std::size_t>(i)];
+                const FormRect bounds = RadioItemBounds(place, i, line);
+                const int width = RadioMarkWidth + measure.TextWidth(font, pixels, item);
+                if (width > bounds.Width)
+                    problems.push_back(name + ": item \"" + std::string(item) + "\" " + room(width, bounds.Width));
+                if (line > bounds.Height)
+                    problems.push_back(name + ": item \"" + std::string(item) + "\" " + std::to_string(line) +
+                                       " pixels high in " + std::to_string(bounds.Height));
+                if (bounds.Left + bounds.Width > place.Bounds.Width - 2 ||
+                    bounds.Top + bounds.Height > place.Bounds.Height - 2)
+                    problems.push_back(name + ": item \"" + std::string(item) + "\" outside the group");
+            }
+            continue;
+        }
+        if (!CaptionFits(place, pixels, measure)) {
+            const int width = measure.TextWidth(font, pixels, place.Caption);
+            problems.push_back(name + ": caption \"" + std::string(place.Caption) + "\" " + room(width, place.Bounds.Width) +
+                               " (line " + std::to_string(measure.LineHeight(font, pixels)) + " high in " +
+                               std::to_string(place.Bounds.Height) + ")");
+        }
+    }
+    return problems;
+}
+
 int FittedPixels(const FormFont& font, const FontMeasure& measure)
 {
     int pixels = FormPixels(font);

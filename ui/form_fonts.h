@@ -9,7 +9,9 @@
 
 #include "ui/form_layout.h"
 
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace ui {
 
@@ -44,5 +46,11 @@ bool TextsFitAt(const FormFont& font, int pixels, const FontMeasure& measure);
 // The form's size of font, or the largest smaller one (not below 8 pixels) at which
 // TextsFitAt holds.
 int FittedPixels(const FormFont& font, const FontMeasure& measure);
+
+// Every text of the layout that does not fit its box at the size FittedPixels gives its
+// font, one line each naming the control, the text and the room ("RadioGroup5: item
+// \" 4\" 31 pixels wide in 24"); empty when all fit. Each skin's tests call it with the
+// measure of the fonts it draws with.
+std::vector<std::string> LayoutFitProblems(const FontMeasure& measure);
 
 }  // namespace ui

@@ -92,9 +92,9 @@ std::array<ControlPlace, FormControlCount> MakeLayout()
         Group(RadioGroup7, "RadioGroup7", Form1, {584, 480, 88, 64}, PGothic, 6),
         // Beyond the form: right of the counters, and right of the panel beside Start.
         plain(PaceLabel1, "PaceLabel1", K::Label, {CounterRight + 6, 47, 40, 16}, "Pace", {Georgia, 10, true}),
-        plain(PaceBar1, "PaceBar1", K::TrackBar, {CounterRight + 48, 44, ClientWidth - 8 - CounterRight - 48, 22}, "",
+        plain(PaceBar1, "PaceBar1", K::TrackBar, {CounterRight + 48, 44, FormWidth - 8 - CounterRight - 48, 22}, "",
               WindowFont),
-        plain(SeedLabel1, "SeedLabel1", K::Label, {CounterRight + 6, 80, ClientWidth - 8 - CounterRight - 6, 18}, "",
+        plain(SeedLabel1, "SeedLabel1", K::Label, {CounterRight + 6, 80, FormWidth - 8 - CounterRight - 6, 18}, "",
               {PGothic, 10, false}),
         hinted(plain(StopBtn1, "StopBtn1", K::Button, {696, 552, 60, 24}, "Stop", {Gothic, 10, true}),
                "Ends the run after the current round, with its closing report (Esc)"),
@@ -114,6 +114,28 @@ std::array<ControlPlace, FormControlCount> MakeLayout()
         hinted(plain(SaveChartBtn1, "SaveChartBtn1", K::Button, {656, StripTop, 100, 24}, "Save chart…",
                      {Gothic, 10, false}),
                "Saves the chart of the whole last run, every round, as a PNG picture"),
+        // The workbench column.
+        plain(SizeLabel1, "SizeLabel1", K::Label, {WorkbenchLeft, 14, 50, 18}, "Size", {Georgia, 10, true}),
+        hinted(plain(SizeEdit1, "SizeEdit1", K::Edit, {WorkbenchLeft + 52, 12, 84, 21}, "", {PGothic, 10, false}),
+               "The world's width x height, as 80x40, or N for N x N (3 .. 4096 a side)"),
+        plain(RadiusLabel1, "RadiusLabel1", K::Label, {WorkbenchLeft + 144, 14, 58, 18}, "Radius", {Georgia, 10, true}),
+        hinted(plain(RadiusEdit1, "RadiusEdit1", K::Edit, {WorkbenchLeft + 204, 12, 52, 21}, "", {PGothic, 10, false}),
+               "The neighbourhood's rings, at most (smaller side - 1) / 2"),
+        plain(NoiseLabel1, "NoiseLabel1", K::Label, {WorkbenchLeft, 42, 50, 18}, "Noise", {Georgia, 10, true}),
+        hinted(plain(NoiseEdit1, "NoiseEdit1", K::Edit, {WorkbenchLeft + 52, 40, 84, 21}, "", {PGothic, 10, false}),
+               "The chance that an agent takes a strategy drawn at random, 0 .. 1"),
+        plain(SeedEditLabel1, "SeedEditLabel1", K::Label, {WorkbenchLeft + 144, 42, 58, 18}, "Seed",
+              {Georgia, 10, true}),
+        hinted(plain(SeedEdit1, "SeedEdit1", K::Edit, {WorkbenchLeft + 204, 40, 100, 21}, "", {PGothic, 10, false}),
+               "The seed every set-up draws from, 0 .. 4294967295; empty: each set-up draws its own"),
+        plain(SettingsNote1, "SettingsNote1", K::Label, {WorkbenchLeft, 66, WorkbenchWidth, 34}, "",
+              {PGothic, 10, false}),
+        coloured(plain(MonitorBox, "MonitorBox", K::PaintBox, {WorkbenchLeft, 104, 372, 90}, "", {PGothic, 8, false}),
+                 std::nullopt, Background::Fixed, platform::clWhite),
+        plain(EndLabel1, "EndLabel1", K::Label, {WorkbenchLeft, 198, WorkbenchWidth, 18}, "", {PGothic, 10, true}),
+        coloured(plain(DecisionBox, "DecisionBox", K::PaintBox, {WorkbenchLeft, 222, 372, 160}, "",
+                       {PGothic, 8, false}),
+                 std::nullopt, Background::Fixed, platform::clWhite),
     }};
 }
 
@@ -160,14 +182,22 @@ FormControl RadioGroupControl(int settingIndex)
     return RadioGroupControls().at(static_cast<std::size_t>(settingIndex));
 }
 
-const std::array<FormControl, 19>& TabOrder()
+const std::array<FormControl, 23>& TabOrder()
 {
     using enum FormControl;
-    static const std::array<FormControl, 19> order = {
+    static const std::array<FormControl, 23> order = {
         BitBtn1,     BitBtn2,     RadioGroup2, Edit1,    Edit2,    Memo1,      RadioGroup1,
         RadioGroup3, RadioGroup4, RadioGroup5, RadioGroup6, RadioGroup7, PaceBar1, StopBtn1,
-        RoundBar1,   ReplayBtn1,  SavePictureBtn1, SaveMovieBtn1, SaveChartBtn1};
+        RoundBar1,   ReplayBtn1,  SavePictureBtn1, SaveMovieBtn1, SaveChartBtn1,
+        SizeEdit1,   RadiusEdit1, NoiseEdit1,  SeedEdit1};
     return order;
+}
+
+const std::array<FormControl, 4>& SettingEdits()
+{
+    using enum FormControl;
+    static const std::array<FormControl, 4> edits = {SizeEdit1, RadiusEdit1, NoiseEdit1, SeedEdit1};
+    return edits;
 }
 
 }  // namespace ui

@@ -49,9 +49,23 @@ enum class FormControl {
     SavePictureBtn1,
     SaveMovieBtn1,
     SaveChartBtn1,
+    // The workbench column right of the form: the world's settings and the seed as typed,
+    // the message about them, the monitors, how the run ended, an agent's decision.
+    SizeLabel1,
+    SizeEdit1,
+    RadiusLabel1,
+    RadiusEdit1,
+    NoiseLabel1,
+    NoiseEdit1,
+    SeedEditLabel1,
+    SeedEdit1,
+    SettingsNote1,
+    MonitorBox,
+    EndLabel1,
+    DecisionBox,
 };
 
-constexpr int FormControlCount = 30;
+constexpr int FormControlCount = 42;
 
 enum class ControlKind {
     Window,
@@ -105,8 +119,12 @@ struct ControlPlace {
     int SettingIndex = -1;     // a radio group: its row in model::SettingRows()
 };
 
-// The window's client area: the form's 764 x 659, then the strip for looking back.
-constexpr int ClientWidth = 764;
+// The window's client area: the form's 764 x 659, then the strip for looking back below
+// it and the workbench column right of both.
+constexpr int FormWidth = 764;
+constexpr int WorkbenchLeft = FormWidth + 8;
+constexpr int WorkbenchWidth = 372;
+constexpr int ClientWidth = WorkbenchLeft + WorkbenchWidth + 8;
 constexpr int FormHeight = 659;
 constexpr int StripHeight = 36;
 constexpr int ClientHeight = FormHeight + StripHeight;
@@ -125,8 +143,12 @@ const std::array<FormControl, 7>& RadioGroupControls();
 FormControl RadioGroupControl(int settingIndex);
 
 // The order Tab visits the controls: Start, End, the panel's group, the counters, the
-// memo, the other groups in the form's order, then the controls beside the form's.
-const std::array<FormControl, 19>& TabOrder();
+// memo, the other groups in the form's order, then the controls beside the form's, the
+// setting edits last.
+const std::array<FormControl, 23>& TabOrder();
+
+// The edits of the workbench the user types settings into, in tab order.
+const std::array<FormControl, 4>& SettingEdits();
 
 // The counters Edit1 and Edit2 keep their place and grow to the right, up to this
 // width, where a round limit or a world's agents have more digits than their 40 pixels

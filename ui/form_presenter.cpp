@@ -2,6 +2,7 @@
 
 #include "model/setup.h"
 #include "platform/number_text.h"
+#include "run/inspect.h"
 #include "run/run_label.h"
 #include "view/process_chart.h"
 #include "view/recorded_round.h"
@@ -32,8 +33,27 @@ std::string WorldName(const model::Model& m)
 
 FormRect BoxArea(FormBox box)
 {
-    return box == FormBox::Map ? FormRect{0, 0, view::MapWidth, view::MapHeight}
-                               : FormRect{0, 0, view::ChartBoxWidth, view::ChartBoxHeight};
+    switch (box) {
+    case FormBox::Map: return {0, 0, view::MapWidth, view::MapHeight};
+    case FormBox::Chart: return {0, 0, view::ChartBoxWidth, view::ChartBoxHeight};
+    case FormBox::Monitor: return {0, 0, view::MonitorBoxWidth, view::MonitorBoxHeight};
+    default: return {0, 0, view::DecisionBoxWidth, view::DecisionBoxHeight};
+    }
+}
+
+// How a run ended, in a line of its own beside the memo: nothing for a run abandoned
+// as the window closed.
+std::string EndLine(const run::RunOutcome& outcome)
+{
+    const std::string after = " after round " + std::to_string(outcome.Rounds);
+    switch (outcome.Rule) {
+    case run::EndRule::Limit: return "Ended: round limit" + after;
+    case run::EndRule::Stable: return "Ended: stable" + after;
+    case run::EndRule::Consensus: return "Ended: consensus" + after;
+    case run::EndRule::Requested: return "Ended: stopped" + after;
+    case run::EndRule::Aborted: break;
+    }
+    return "";
 }
 
 }  // namespace
@@ -52,8 +72,59 @@ FormPresenter::FormPresenter(FormView& view, std::optional<std::uint32_t> seed)
     View.SetSlider(FormControl::PaceBar1, PaceStepCount - 1, WatchingPace);
     PaceChosen(WatchingPace);
     Scrub.Clear();
+    Typed.Texts = TypedTextsOf(ModelState.Choice, seed);
+    ShowTypedTexts();
     UpdateControls();
     FitCounters();
+}
+
+void FormPresenter::ShowTypedTexts()
+{
+    View.SetText(FormControl::SizeEdit1, Typed.Texts.Size);
+    View.SetText(FormControl::RadiusEdit1, Typed.Texts.Radius);
+    View.SetText(FormControl::NoiseEdit1, Typed.Texts.Noise);
+    View.SetText(FormControl::SeedEdit1, Typed.Texts.Seed);
+    View.SetText(FormControl::SettingsNote1, Typed.Problem.value_or(""));
+}
+
+void FormPresenter::TextEdited(FormControl edit, const std::string& text)
+{
+    if (Busy())
+        return;
+    TypedSettings texts = Typed.Texts;
+    switch (edit) {
+    case FormControl::SizeEdit1: texts.Size = text; break;
+    case FormControl::RadiusEdit1: texts.Radius = text; break;
+    case FormControl::NoiseEdit1: texts.Noise = text; break;
+    case FormControl::SeedEdit1: texts.Seed = text; break;
+    default: return;
+    }
+    Typed.Texts = texts;
+    Work.Now("taking the settings typed");
+    try {
+        TakeTyped();
+    } catch (const std::bad_alloc&) {
+        RanOutOfMemory();
+    }
+}
+
+void FormPresenter::TakeTyped()
+{
+    const TypedResult read = ReadTypedSettings(ModelState.Choice, Typed.Texts);
+    Typed.Problem = read.Problem;
+    View.SetText(FormControl::SettingsNote1, Typed.Problem.value_or(""));
+    UpdateControls();
+    if (read.Problem)
+        return;
+    const bool seedChanged = read.Seed != ModelState.Random.GetFixedSeed();
+    ModelState.Random.SetFixedSeed(read.Seed);
+    if (read.Choice != ModelState.Choice) {
+        TakeSettings(read.Choice);
+    } else if (seedChanged && read.Seed && OpeningSetUp && !Played) {
+        // The opening population is the one the first Start plays: that of the seed typed.
+        DefaultValues();
+        ShowWhatIsShown();
+    }
 }
 
 void FormPresenter::ItemChosen(int groupIndex, int itemIndex)
@@ -94,6 +165,15 @@ void FormPresenter::SelectChoices(const model::Settings& settings)
         const model::SettingRow& row = model::SettingRows()[static_cast<std::size_t>(i)];
         View.SetChecked(RadioGroupControl(i), model::ItemOfValue(row, settings[row.Id]).value_or(-1));
     }
+    TakeSettings(settings);
+    Typed.Texts = TypedTextsOf(settings, ModelState.Random.GetFixedSeed());
+    Typed.Problem.reset();
+    ShowTypedTexts();
+    UpdateControls();
+}
+
+void FormPresenter::TakeSettings(const model::Settings& settings)
+{
     model::SetSettings(ModelState, settings);
     FitCounters();
     // The opening population is one of these settings' world, the one the first Start
@@ -141,6 +221,76 @@ void FormPresenter::PaintB1()
     ShowWhatIsShown();
 }
 
+std::vector<std::uint8_t> FormPresenter::ShownCells()
+{
+    if (!Record.Empty()) {
+        const std::span<const std::uint8_t> cells = Record.Cells(RoundShown);
+        return {cells.begin(), cells.end()};
+    }
+    // Read by the dimensions the population was set up with, as the map shows it.
+    model::Model& m = ModelState;
+    const int dims = m.Choice.DimSize;
+    m.Choice.DimSize = SetUpChoice.DimSize;
+    std::vector<std::uint8_t> cells(static_cast<std::size_t>(m.Agents()));
+    const model::World& w = m.Torus();
+    for (int y = 1; y <= w.Height; ++y)
+        for (int x = 1; x <= w.Width; ++x)
+            cells[run::GridIndex(w, x, y)] = model::StrategyOf(m, x, y);
+    m.Choice.DimSize = dims;
+    return cells;
+}
+
+model::Settings FormPresenter::ShownChoice() const
+{
+    return Record.Empty() ? SetUpChoice : Record.Choice();
+}
+
+void FormPresenter::ShowMonitors(const view::MonitorFigures& figures)
+{
+    MonitorShown = figures;
+    view::DrawMonitorBox(View.CanvasOf(FormBox::Monitor), figures, platform::LocaleDecimalSeparator());
+    Changed(FormBox::Monitor);
+}
+
+void FormPresenter::MapClicked(int px, int py)
+{
+    if (Busy() || !OpeningSetUp)
+        return;
+    const model::World world = model::WorldOf(ShownChoice());
+    const auto cell = view::CellAtPixel(world, px, py);
+    if (!cell)
+        return;
+    Inspected = cell;
+    try {
+        Work.Now("explaining an agent's decision");
+        ShowWhatIsShown();
+    } catch (const std::bad_alloc&) {
+        RanOutOfMemory();
+    }
+}
+
+void FormPresenter::ExplainShown()
+{
+    const model::Settings choice = ShownChoice();
+    const model::World world = model::WorldOf(choice);
+    if (Inspected && (Inspected->first > world.Width || Inspected->second > world.Height))
+        Inspected.reset();
+    if (Inspected) {
+        const auto [x, y] = *Inspected;
+        Decision = run::ExplainPopulation(choice, ShownCells(), {}, x, y);
+        DecisionRound = Record.Empty() ? 0 : RoundShown;
+        view::OutlineNeighbourhood(View.CanvasOf(FormBox::Map), world, x, y);
+        Changed(FormBox::Map);
+    } else {
+        Decision.reset();
+    }
+    view::DrawDecisionBox(View.CanvasOf(FormBox::Decision), Decision, DecisionRound,
+                          platform::LocaleDecimalSeparator());
+    Changed(FormBox::Decision);
+    View.ShowChanges(FormBox::Map);
+    View.ShowChanges(FormBox::Decision);
+}
+
 // A lost picture comes back as it was: the round of the recorded run the window shows,
 // or before any run the opening population. Drawing a fresh one, as a paint handler
 // without a record would, put a population that was never played beside the run's
@@ -158,8 +308,11 @@ void FormPresenter::ShowWhatIsShown()
     std::swap(ModelState.Choice, SetUpChoice);
     Changed(FormBox::Map);
     ProcessFrame();
+    ShowMonitors(view::FiguresOfGrid(ShownCells(), ModelState.StrategyCount, ModelState.Torus(), Counter));
     View.ShowChanges(FormBox::Map);
     View.ShowChanges(FormBox::Chart);
+    View.ShowChanges(FormBox::Monitor);
+    ExplainShown();
 }
 
 // The background rectangles reach to the window's outer size, beyond the boxes, as
@@ -203,13 +356,21 @@ void FormPresenter::StartClick()
     // The first run plays the opening population the window shows, with the seed shown
     // beside it; later runs draw their own (or the fixed seed's).
     const bool playsOpening = !Played && !ModelState.Random.GetFixedSeed();
+    if (Typed.Problem)
+        return;
     Record.Clear();
     Scrub.Clear();
     Played = true;
+    View.SetText(FormControl::EndLabel1, "");
+    Inspected.reset();
+    Decision.reset();
     // Named without allocating first, in case the name itself cannot be made.
     Work.Now("setting up a run");
     try {
         Work.Now("setting up a population of the " + WorldName(ModelState) + " world");
+        view::DrawDecisionBox(View.CanvasOf(FormBox::Decision), Decision, 0, platform::LocaleDecimalSeparator());
+        Changed(FormBox::Decision);
+        View.ShowChanges(FormBox::Decision);
         if (playsOpening)
             ModelState.Random.SetFixedSeed(SetUpSeed);
         Live.Begin(ModelState, *this, platform::LocaleDecimalSeparator(), &Record);
@@ -277,6 +438,7 @@ void FormPresenter::RunEnded()
     Outcome = Live.Outcome();
     if (!Record.Empty() && Outcome && Outcome->Rule != run::EndRule::Aborted)
         Scrub.Release(Record.LastRound(), Record.LastRound());
+    View.SetText(FormControl::EndLabel1, Outcome ? EndLine(*Outcome) : "");
     UpdateControls();
     GiveBackFocus();
     ShowFrame();
@@ -335,10 +497,17 @@ void FormPresenter::ShowRecordedRound(int roundNo)
     view::DrawRecordedChart(View.CanvasOf(FormBox::Chart), Record.StrategyCount(), counts, roundNo, outerWidth,
                             outerHeight, Record.World().AgentCount());
     Changed(FormBox::Chart);
+    view::MonitorFigures figures =
+        view::FiguresOfGrid(Record.Cells(roundNo), Record.StrategyCount(), Record.World(), Counter);
+    figures.Entropy = Record.Round(roundNo).Entropy;
+    ShowMonitors(figures);
     RoundShown = roundNo;
     View.SetText(FormControl::Edit1, std::to_string(roundNo));
     View.ShowChanges(FormBox::Map);
     View.ShowChanges(FormBox::Chart);
+    View.ShowChanges(FormBox::Monitor);
+    if (Inspected)
+        ExplainShown();
 }
 
 void FormPresenter::ReplayClick()
@@ -456,9 +625,18 @@ void FormPresenter::AppendLogLine(const std::string& line)
     View.AppendMemoLine(line);
 }
 
-void FormPresenter::ShowRoundFigures(const model::Model&, std::int32_t roundNo, std::optional<std::int32_t>, double)
+void FormPresenter::ShowRoundFigures(const model::Model& m, std::int32_t roundNo, std::optional<std::int32_t>,
+                                     double entropy)
 {
     Scrub.Follow(roundNo);
+    view::MonitorFigures figures;
+    figures.StrategyCount = m.StrategyCount;
+    figures.Agents = m.Agents();
+    for (int s = 1; s <= m.StrategyCount; ++s)
+        figures.Counts[static_cast<std::size_t>(s)] = m.StrategyFreq[1][s];
+    figures.Entropy = entropy;
+    figures.Structure = Counter.Measure(m);
+    ShowMonitors(figures);
 }
 
 void FormPresenter::ShowFrame()
@@ -469,6 +647,7 @@ void FormPresenter::ShowFrame()
         View.SetText(FormControl::Edit2, std::to_string(PositionShown));
     View.ShowChanges(FormBox::Map);
     View.ShowChanges(FormBox::Chart);
+    View.ShowChanges(FormBox::Monitor);
 }
 
 void FormPresenter::UpdateControls()
@@ -476,7 +655,9 @@ void FormPresenter::UpdateControls()
     const bool busy = Busy();
     for (FormControl group : RadioGroupControls())
         View.SetEnabled(group, !busy);
-    View.SetEnabled(FormControl::BitBtn1, !busy);
+    for (FormControl edit : SettingEdits())
+        View.SetEnabled(edit, !busy);
+    View.SetEnabled(FormControl::BitBtn1, !busy && !Typed.Problem);
     View.SetEnabled(FormControl::StopBtn1, busy);
     const bool recorded = !busy && !Record.Empty();
     View.SetEnabled(FormControl::ReplayBtn1, recorded);

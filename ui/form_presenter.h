@@ -32,7 +32,9 @@
 // as a failed write does.
 #pragma once
 
+#include "model/explain.h"
 #include "model/model_state.h"
+#include "model/structure.h"
 #include "platform/out_of_memory.h"
 #include "run/run_driver.h"
 #include "run/run_history.h"
@@ -40,10 +42,14 @@
 #include "ui/live_run.h"
 #include "ui/round_scrubber.h"
 #include "ui/run_replay.h"
+#include "ui/settings_entry.h"
+#include "view/workbench_boxes.h"
 
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace ui {
 
@@ -70,6 +76,11 @@ public:
     void ReplayClick();
     // A save; true when a file was written.
     bool SaveClick(SaveKind kind);
+    // The text of a setting edit (SettingEdits()) as the user left it after a keystroke.
+    void TextEdited(FormControl edit, const std::string& text);
+    // A press on the map box at pixel (px, py): between runs, the agent of that cell on
+    // the population shown is explained, and stays explained as the round shown changes.
+    void MapClicked(int px, int py);
     // The timer's tick.
     void TimerTick();
     // The window closes: a run under way is abandoned.
@@ -115,6 +126,13 @@ public:
     const RoundScrubber& Scrubber() const { return Scrub; }
     // The run a saved file shows: the recorded one, or before any run the set-up's.
     SavedRun SavedRunShown() const;
+    // The problem with the setting edits' texts, if any (shown in SettingsNote1).
+    const std::optional<std::string>& TypedProblem() const { return Typed.Problem; }
+    // The decision explained in the decision box, if any, and the round it was taken at.
+    const std::optional<model::DecisionExplained>& Explained() const { return Decision; }
+    int ExplainedRound() const { return DecisionRound; }
+    // What the monitors show.
+    const view::MonitorFigures& Monitors() const { return MonitorShown; }
 
     // run::RunDisplay
     void ShowSetUp(const model::Model& m) override;
@@ -143,6 +161,19 @@ private:
     void Changed(FormBox box);
     // After a std::bad_alloc from Work: what was under way stops, and the user is told.
     void RanOutOfMemory();
+    // Takes settings for the next runs (the world's included): the counters' room, the
+    // opening population before the first run, the title.
+    void TakeSettings(const model::Settings& settings);
+    void ShowTypedTexts();
+    // Reads the setting edits' texts and takes what they say where every one reads.
+    void TakeTyped();
+    // The population the map shows (agent order) and the settings it was set up with.
+    std::vector<std::uint8_t> ShownCells();
+    model::Settings ShownChoice() const;
+    void ShowMonitors(const view::MonitorFigures& figures);
+    // The agent clicked on the population shown, explained and outlined; or the box's
+    // invitation where none is.
+    void ExplainShown();
 
     FormView& View;
     model::Model ModelState;
@@ -157,6 +188,15 @@ private:
     bool Played = false;        // a Start since the window opened
     int RoundShown = 0;
     int PositionShown = 0;
+    struct TypedState {
+        TypedSettings Texts;
+        std::optional<std::string> Problem;
+    } Typed;
+    model::StructureCounter Counter;
+    view::MonitorFigures MonitorShown;
+    std::optional<std::pair<int, int>> Inspected;  // the agent clicked: column, row
+    std::optional<model::DecisionExplained> Decision;
+    int DecisionRound = 0;
     platform::WorkInHand Work;  // what Start and the ticks are doing, for an out-of-memory
 };
 

@@ -21,8 +21,20 @@
 
 namespace ui {
 
-// The two paint boxes.
-enum class FormBox { Map, Chart };
+// The paint boxes: the form's map and chart, the workbench's monitors and decision.
+enum class FormBox { Map, Chart, Monitor, Decision };
+constexpr int FormBoxCount = 4;
+
+// The control of a paint box.
+constexpr FormControl BoxControl(FormBox box)
+{
+    switch (box) {
+    case FormBox::Map: return FormControl::MapBox;
+    case FormBox::Chart: return FormControl::ProcessBox;
+    case FormBox::Monitor: return FormControl::MonitorBox;
+    default: return FormControl::DecisionBox;
+    }
+}
 
 // The files the window saves.
 enum class SaveKind {

@@ -9,6 +9,7 @@
     m = tavrel.Model(size=(80, 40), radius=5, noise=0.01, fixed=mask); m.set_cells(block, 1)
     df = tavrel.sweep(impact="all", threshold="0:2.5:0.1", replicates=3, base_seed=1)
     r.clusters, r.largest, r.interface, r.summary(), tavrel.structure(grid)
+    r.inspect(5, 10, 20)       # agent in column 10, row 20 after round 5: its decision explained
     r = tavrel.replay(df.iloc[11]) or tavrel.replay("results.csv:12")
 
 Choices are named as the runner's options with "_" for "-" (rounds, dims, dist1, dist2,

@@ -39,6 +39,7 @@ class RunResult:
         self.grid_rounds = fields.get("grid_rounds", np.arange(rounds))
         self.choices = fields["choices"]
         self._summary = fields["summary"]
+        self._inspect = fields.get("inspect")
 
     @functools.cached_property
     def _structures(self):
@@ -58,6 +59,22 @@ class RunResult:
         if self._summary is None:
             raise ValueError("the run has not ended; a summary tells how a run ended")
         return json.loads(self._summary())
+
+    def inspect(self, round, x, y):
+        """The decision of the agent in column x, row y (each from 1 at the top left) on
+        the population at the end of round `round` (0: after the set-up), explained from
+        the model's own numbers, as a dict equal to the JSON of `tavrel inspect` with the
+        run's options and seed: round, x, y, strategy (its own), candidates (for every
+        strategy: strategy, impact, cost, total = impact - cost), tied (the strategies
+        sharing the highest total), choice (None when a draw decides) and margin (the
+        highest total less the runner-up's); "fixed", "temperature" with each
+        candidate's "chance", and "noise" only where they apply. Any round of the run may
+        be asked for, whichever grids keep= gave. A round or agent the run has not raises
+        ValueError."""
+        if self._inspect is None:
+            raise ValueError("inspect: this run was read from a history file, which has no settings; "
+                             "inspect a run played here, or run tavrel inspect with its options")
+        return json.loads(self._inspect(int(round), int(x), int(y)))
 
     def to_frame(self):
         """The runner's --csv table: round, changes (missing in round 0), entropy with
@@ -164,6 +181,10 @@ class Model:
     def result(self):
         """The run so far, as tavrel.run would give it had it ended here."""
         return RunResult(self._run.result())
+
+    def inspect(self, round, x, y):
+        """RunResult.inspect on the run so far."""
+        return self.result().inspect(round, x, y)
 
     def _repr_html_(self):
         return run_html(self.result())

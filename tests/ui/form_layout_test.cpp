@@ -246,7 +246,10 @@ INSTANTIATE_TEST_SUITE_P(Form, Fonts,
 TEST_F(FormTest, WindowCaptionClientAreaAndFirstInstance)
 {
     EXPECT_EQ(Form.windowTitle(), QStringLiteral("Tavrel 2020"));
-    EXPECT_EQ(Form.size(), QSize(764, 695)) << "the form's 659 rows and the strip below them";
+    EXPECT_EQ(Form.size(), QSize(1152, 695))
+        << "the form's 764 x 659, the strip below them and the workbench column beside both";
+    EXPECT_LE(Form.frameGeometry().width(), 1280);
+    EXPECT_LE(Form.frameGeometry().height(), 800);
     EXPECT_TRUE(Form.isWindow());
     EXPECT_EQ(ui::Form1, &Form);
     EXPECT_FALSE(Form.isVisible());
@@ -355,14 +358,19 @@ TEST_F(FormTest, EndIsTheDefaultButton)
 }
 
 // The pace control, Stop and the seed sit in free space, the round control, Replay and
-// the saves in the strip below the form: inside the client area and clear of every
-// control of the form and of each other.
+// the saves in the strip below the form, the workbench right of both: inside the client
+// area and clear of every control of the form and of each other.
 TEST_F(FormTest, AddedControlsOverlapNoFormControl)
 {
-    const std::vector<QWidget*> added{Form.PaceLabel1,      Form.PaceBar1,      Form.StopBtn1,
-                                      Form.SeedLabel1,      Form.RoundBar1,     Form.RoundLabel1,
-                                      Form.ReplayBtn1,      Form.SavePictureBtn1, Form.SaveMovieBtn1,
-                                      Form.SaveChartBtn1};
+    std::vector<QWidget*> added{Form.PaceLabel1,      Form.PaceBar1,      Form.StopBtn1,
+                                Form.SeedLabel1,      Form.RoundBar1,     Form.RoundLabel1,
+                                Form.ReplayBtn1,      Form.SavePictureBtn1, Form.SaveMovieBtn1,
+                                Form.SaveChartBtn1};
+    for (const char* name : {"SizeLabel1", "SizeEdit1", "RadiusLabel1", "RadiusEdit1", "NoiseLabel1", "NoiseEdit1",
+                             "SeedEditLabel1", "SeedEdit1", "SettingsNote1", "MonitorBox", "EndLabel1", "DecisionBox"}) {
+        added.push_back(Form.findChild<QWidget*>(QString::fromLatin1(name)));
+        ASSERT_NE(added.back(), nullptr) << name;
+    }
     std::vector<QWidget*> formControls{Form.MapBox,      Form.ProcessBox,  Form.BitBtn1, Form.BitBtn2,
                                        Form.Panel1,      Form.Edit1,       Form.Edit2,   Form.Memo1,
                                        Form.Label2,      Form.Label3,      Form.StaticText1, Form.StaticText2};
@@ -578,6 +586,10 @@ TEST_F(FormTest, TabOrder)
         Form.RadioGroup7->Buttons()[2],  // "0.5"
         Form.PaceBar1,
         Form.SavePictureBtn1,
+        Form.findChild<QWidget*>(QStringLiteral("SizeEdit1")),
+        Form.findChild<QWidget*>(QStringLiteral("RadiusEdit1")),
+        Form.findChild<QWidget*>(QStringLiteral("NoiseEdit1")),
+        Form.findChild<QWidget*>(QStringLiteral("SeedEdit1")),
         Form.BitBtn1,
     };
     for (std::size_t i = 0; i < expected.size(); ++i) {

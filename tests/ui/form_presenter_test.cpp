@@ -9,11 +9,14 @@
 // what ran out, and the window plays on afterwards. The layout table every skin builds from holds together.
 #include "tests/support/program_run.h"
 #include "tests/ui/hand_clock.h"
+#include "run/inspect.h"
+#include "ui/form_fonts.h"
 #include "ui/form_presenter.h"
 
 #include "platform/raster.h"
 #include "view/process_chart.h"
 #include "view/strategy_map.h"
+#include "view/workbench_boxes.h"
 
 #include <gtest/gtest.h>
 
@@ -92,6 +95,8 @@ public:
     std::vector<std::string> Memo;
     MemoryCanvas Map{view::MapWidth, view::MapHeight, platform::clBlack};
     MemoryCanvas Chart{view::ChartBoxWidth, view::ChartBoxHeight, platform::clWhite};
+    MemoryCanvas Monitor{view::MonitorBoxWidth, view::MonitorBoxHeight, platform::clWhite};
+    MemoryCanvas Decision{view::DecisionBoxWidth, view::DecisionBoxHeight, platform::clWhite};
     std::optional<Millis> Timer;  // the pending tick
     bool Closed = false;
     std::optional<FormControl> Focus;  // where the presenter put the focus last
@@ -133,9 +138,12 @@ public:
     void AppendMemoLine(const std::string& line) override { Memo.push_back(line); }
     platform::Canvas& CanvasOf(FormBox box) override
     {
-        if (box == FormBox::Map)
-            return Map;
-        return Chart;
+        switch (box) {
+        case FormBox::Map: return Map;
+        case FormBox::Chart: return Chart;
+        case FormBox::Monitor: return Monitor;
+        default: return Decision;
+        }
     }
     void MarkChanged(FormBox, const ui::FormRect&) override
     {
@@ -305,6 +313,8 @@ TEST_P(ControlsByPhase, OnlyWhatThePhaseAllowsIsEnabled)
                                      RoundBar1};
     for (FormControl group : ui::RadioGroupControls())
         checked.push_back(group);
+    for (FormControl edit : ui::SettingEdits())
+        checked.push_back(edit);
     for (FormControl control : checked)
         EXPECT_EQ(View.IsEnabled(control), GetParam().EnabledOnes.contains(control))
             << ui::PlaceOf(control).Name;
@@ -316,9 +326,11 @@ TEST_P(ControlsByPhase, OnlyWhatThePhaseAllowsIsEnabled)
 
 const std::set<FormControl> Groups(ui::RadioGroupControls().begin(), ui::RadioGroupControls().end());
 
+// The radio groups and the setting edits, usable alike.
 std::set<FormControl> GroupsAnd(std::set<FormControl> others)
 {
     others.insert(Groups.begin(), Groups.end());
+    others.insert(ui::SettingEdits().begin(), ui::SettingEdits().end());
     return others;
 }
 
@@ -751,6 +763,234 @@ INSTANTIATE_TEST_SUITE_P(
 // The layout table every skin builds from: each control inside its parent's client area,
 // each radio group on the settings row that bears its name, and Tab visiting every
 // control that takes input once.
+// The setting edits read by the settings table as they are typed: the first problem
+// under them and Start disabled, or the settings taken for the next runs.
+struct TypedRow {
+    const char* Name;
+    std::vector<std::pair<FormControl, std::string>> Keys;  // edits in order
+    std::string Problem;                                   // how it starts; "": none
+    int Width = 50, Height = 50, Radius = 15;
+};
+
+void PrintTo(const TypedRow& row, std::ostream* os) { *os << row.Name; }
+
+class TypedSettings : public PresenterTest, public testing::WithParamInterface<TypedRow> {};
+
+TEST_P(TypedSettings, ProblemShownOrSettingsTaken)
+{
+    for (const auto& [edit, text] : GetParam().Keys)
+        Form.TextEdited(edit, text);
+    const std::string& problem = GetParam().Problem;
+    const std::string note = View.TextOf(FormControl::SettingsNote1);
+    EXPECT_EQ(note.empty(), problem.empty()) << note;
+    EXPECT_TRUE(note.starts_with(problem)) << note;
+    EXPECT_EQ(Form.TypedProblem().value_or(""), note);
+    EXPECT_EQ(View.IsEnabled(FormControl::BitBtn1), problem.empty());
+    EXPECT_EQ(Form.Model().Width(), GetParam().Width);
+    EXPECT_EQ(Form.Model().Height(), GetParam().Height);
+    EXPECT_EQ(Form.Model().Radius(), GetParam().Radius);
+    // The skin gives the window its opening title; another world is named in it.
+    const bool otherWorld = GetParam().Width != 50 || GetParam().Height != 50;
+    if (otherWorld) {
+        EXPECT_EQ(View.TextOf(FormControl::Form1),
+                  "Tavrel 2020 - " + std::to_string(GetParam().Width) + "x" + std::to_string(GetParam().Height));
+    } else {
+        EXPECT_EQ(View.TextOf(FormControl::Form1).find(" - "), std::string::npos);
+    }
+    if (!problem.empty()) {
+        const auto memo = View.Memo.size();
+        Form.StartClick();
+        EXPECT_FALSE(Form.Running()) << "no run while a setting does not read";
+        EXPECT_EQ(View.Memo.size(), memo);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Presenter, TypedSettings,
+    testing::Values(
+        TypedRow{"OpeningTextsRead", {}, ""},
+        TypedRow{"SmallWorldAndRadius", {{FormControl::RadiusEdit1, "2"}, {FormControl::SizeEdit1, "12x9"}}, "", 12, 9, 2},
+        TypedRow{"SquareByOneNumber", {{FormControl::RadiusEdit1, "3"}, {FormControl::SizeEdit1, " 20 "}}, "", 20, 20, 3},
+        TypedRow{"DefaultRadiusTooLarge",
+                 {{FormControl::SizeEdit1, "20x30"}},
+                 "radius: the default 15 is too large for a 20x30 world; give a radius of 1 .. 9"},
+        TypedRow{"HalfTypedSize", {{FormControl::SizeEdit1, "80x"}}, "size: \"80x\" is not a size (WxH or N); give WxH"},
+        TypedRow{"NoiseAboveOne", {{FormControl::NoiseEdit1, "1.5"}}, "noise: \"1.5\" is above "},
+        TypedRow{"SeedNotANumber",
+                 {{FormControl::SeedEdit1, "7x"}},
+                 "seed: \"7x\" is not allowed; give a whole number 0 .. 4294967295, or nothing for a seed drawn at each "
+                 "set-up"},
+        TypedRow{"FixedAgainAfterAMistake", {{FormControl::SizeEdit1, "20x"}, {FormControl::SizeEdit1, "50x50"}}, ""}),
+    [](const testing::TestParamInfo<TypedRow>& info) { return std::string(info.param.Name); });
+
+// Settings and a seed typed before the first run: the opening population is that seed's
+// in that world, Start plays it, and the memo, the hints and the saves are those of the
+// runner given the same options.
+TEST_F(PresenterTest, TypedSettingsPlayAsTheRunnersOptions)
+{
+    Form.TextEdited(FormControl::RadiusEdit1, "4");
+    Form.TextEdited(FormControl::SizeEdit1, "20x16");
+    Form.TextEdited(FormControl::NoiseEdit1, "0.01");
+    Form.TextEdited(FormControl::SeedEdit1, "9");
+    ASSERT_FALSE(Form.TypedProblem());
+    EXPECT_EQ(Form.LastSetUpSeed(), 9u) << "the opening population is the typed seed's";
+    EXPECT_EQ(Form.Monitors().Agents, 320);
+    SetPace(ui::PaceStepCount - 1);
+    Form.StartClick();
+    TickToEnd();
+    EXPECT_EQ(View.Memo, TavrelLog({"--size", "20x16", "--radius", "4", "--noise", "0.01"}, 9));
+    EXPECT_NE(View.Hints.at(FormControl::BitBtn1).find("--size 20x16 --radius 4 --noise 0.01"), std::string::npos)
+        << View.Hints.at(FormControl::BitBtn1);
+    EXPECT_EQ(Form.SavedRunShown().Seed, 9u);
+    EXPECT_EQ(model::WorldOf(Form.SavedRunShown().Choice), (model::World{20, 16, 4, 10000}));
+}
+
+// The monitors show the round shown, live, at the end and looking back; how the run
+// ended is a line of its own, and the memo stays the runner's log.
+TEST_F(PresenterTest, MonitorsShowTheRoundShownAndTheEndItsOwnLine)
+{
+    Choose(SettingId::Rounds, 0);
+    SetPace(ui::PaceStepCount - 1);
+    EXPECT_EQ(View.TextOf(FormControl::EndLabel1), "");
+    Form.StartClick();
+    TickToEnd();
+    const run::RunHistory& record = Form.History();
+    const auto check = [&](int roundNo) {
+        const view::MonitorFigures& shown = Form.Monitors();
+        ASSERT_EQ(shown.StrategyCount, record.StrategyCount());
+        for (int s = 1; s <= shown.StrategyCount; ++s)
+            EXPECT_EQ(shown.Counts[static_cast<std::size_t>(s)], record.Round(roundNo).Counts[static_cast<std::size_t>(s)])
+                << "round " << roundNo << ", strategy " << s;
+        EXPECT_EQ(shown.Entropy, record.Round(roundNo).Entropy);
+        model::StructureCounter counter;
+        EXPECT_EQ(shown.Structure, counter.Measure(50, 50, record.Cells(roundNo), record.StrategyCount()));
+    };
+    check(record.LastRound());
+    const run::RunOutcome outcome = *Form.LastOutcome();
+    const std::string rule = outcome.Rule == run::EndRule::Limit    ? "round limit"
+                             : outcome.Rule == run::EndRule::Stable ? "stable"
+                                                                    : "consensus";
+    EXPECT_EQ(View.TextOf(FormControl::EndLabel1), "Ended: " + rule + " after round " + std::to_string(outcome.Rounds));
+    EXPECT_EQ(View.Memo, TavrelLog({"--rounds", "50"}, Seed));
+    Form.RoundChosen(1);
+    check(1);
+    EXPECT_NE(View.TextOf(FormControl::EndLabel1), "") << "the end line stays while looking back";
+
+    // Stopped: told as such; a new Start clears the line.
+    SetPace(ui::WatchingPace);
+    StartWatching();
+    PlayTo(2, 10);
+    EXPECT_EQ(View.TextOf(FormControl::EndLabel1), "");
+    Form.StopClick();
+    SetPace(ui::PaceStepCount - 1);
+    TickToEnd();
+    EXPECT_EQ(View.TextOf(FormControl::EndLabel1), "Ended: stopped after round 2");
+}
+
+// A click on the map explains the agent of that cell on the population shown, outlines
+// its neighbourhood, and follows the round shown.
+TEST_F(PresenterTest, ClickedAgentIsExplainedOnThePopulationShown)
+{
+    const view::MapLayout layout = view::MapLayoutOf(model::World{});
+    const auto pixelOf = [&](int x, int y) { return std::pair{view::CellLeft(layout, x) + 3, view::CellTop(layout, y) + 3}; };
+    // The left end of the neighbourhood of (25, 25), 15 rings out: its cell's left edge.
+    const std::size_t edge = static_cast<std::size_t>(view::CellTop(layout, 25) + 3) * view::MapWidth +
+                             static_cast<std::size_t>(view::CellLeft(layout, 10));
+    EXPECT_NE(View.Map.Pixels[edge], platform::clWhite);
+    const auto [px, py] = pixelOf(25, 25);
+    Form.MapClicked(px, py);
+    ASSERT_TRUE(Form.Explained());
+    EXPECT_EQ(View.Map.Pixels[edge], platform::clWhite) << "the neighbourhood outlined";
+    EXPECT_EQ(Form.ExplainedRound(), 0);
+
+    Choose(SettingId::Rounds, 0);
+    SetPace(ui::PaceStepCount - 1);
+    Form.StartClick();
+    EXPECT_FALSE(Form.Explained()) << "a new run clears the agent";
+    Form.MapClicked(px, py);
+    EXPECT_FALSE(Form.Explained()) << "no click during a run";
+    TickToEnd();
+    const run::RunHistory& record = Form.History();
+    for (int roundNo : {record.LastRound(), 0, 1}) {
+        if (roundNo != record.LastRound())
+            Form.RoundChosen(roundNo);
+        if (!Form.Explained())
+            Form.MapClicked(pixelOf(7, 44).first, pixelOf(7, 44).second);
+        ASSERT_TRUE(Form.Explained());
+        const model::DecisionExplained expected = run::ExplainRecorded(record, {}, roundNo, 7, 44);
+        const model::DecisionExplained& told = *Form.Explained();
+        EXPECT_EQ(Form.ExplainedRound(), roundNo);
+        EXPECT_EQ(told.X, 7);
+        EXPECT_EQ(told.Y, 44);
+        EXPECT_EQ(told.Own, record.StrategyAt(roundNo, 7, 44));
+        EXPECT_EQ(run::ExplanationJson(roundNo, told), run::ExplanationJson(roundNo, expected));
+    }
+}
+
+// The fit of the layout's texts by a skin's measure of its fonts, with measures made to
+// overrun one text: the problem names that control and text, and nothing else.
+struct FitRow {
+    const char* Name;
+    std::string_view WideText;  // measured 300 pixels wide at every size; "": none
+    std::string Expected;       // how the one problem starts; "": none
+};
+
+void PrintTo(const FitRow& row, std::ostream* os) { *os << row.Name; }
+
+class LayoutFit : public testing::TestWithParam<FitRow> {};
+
+TEST_P(LayoutFit, NamesTheTextThatOverrunsItsBox)
+{
+    class Measure final : public ui::FontMeasure {
+    public:
+        explicit Measure(std::string_view wide) : Wide(wide) {}
+        int LineHeight(const ui::FormFont&, int pixels) const override { return pixels; }
+        int TextWidth(const ui::FormFont&, int pixels, std::string_view text) const override
+        {
+            if (!Wide.empty() && text == Wide)
+                return 300;
+            return static_cast<int>(text.size()) * pixels / 3;
+        }
+        std::string_view Wide;
+    };
+    const std::vector<std::string> problems = ui::LayoutFitProblems(Measure(GetParam().WideText));
+    if (GetParam().Expected.empty()) {
+        EXPECT_EQ(problems, std::vector<std::string>{});
+    } else {
+        ASSERT_EQ(problems.size(), 1u) << problems.front();
+        EXPECT_TRUE(problems.front().starts_with(GetParam().Expected)) << problems.front();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FormLayout, LayoutFit,
+    testing::Values(FitRow{"NarrowFontsFitEverywhere", "", ""},
+                    FitRow{"WorkbenchLabel", "Radius", "RadiusLabel1: caption \"Radius\" 300 pixels wide in 58"},
+                    FitRow{"RadioItem", "High Corr", "RadioGroup4: item \"High Corr\""},
+                    FitRow{"ButtonCaption", "Save movie…", "SaveMovieBtn1: caption"}),
+    [](const testing::TestParamInfo<FitRow>& info) { return std::string(info.param.Name); });
+
+// A pixel of the map box names the cell drawn there, in every world, shown cells and
+// the box's edges included.
+TEST(MapPixels, NameTheCellDrawnThere)
+{
+    for (const model::World world : {model::World{}, model::World{120, 40, 3, 0}, model::World{7, 3, 1, 0},
+                                     model::World{1000, 1000, 5, 0}}) {
+        const view::MapLayout layout = view::MapLayoutOf(world);
+        for (int x = 1; x <= world.Width; ++x)
+            for (int y : {1, world.Height}) {
+                if (!view::IsShown(layout, x, y))
+                    continue;
+                const auto first = view::CellAtPixel(world, view::CellLeft(layout, x), view::CellTop(layout, y));
+                const auto last = view::CellAtPixel(world, view::CellLeft(layout, x + 1) - 1, view::CellTop(layout, y + 1) - 1);
+                ASSERT_EQ(first, std::make_optional(std::pair{x, y})) << world.Width << "x" << world.Height;
+                ASSERT_EQ(last, std::make_optional(std::pair{x, y})) << world.Width << "x" << world.Height;
+            }
+        EXPECT_FALSE(view::CellAtPixel(world, view::MapWidth, 0));
+        EXPECT_FALSE(view::CellAtPixel(world, 0, -1));
+    }
+}
+
 TEST(FormLayout, ControlsFitTheirParentsAndGroupsTheirSettings)
 {
     for (const ui::ControlPlace& place : ui::FormLayout()) {

@@ -67,8 +67,11 @@ std::vector<FormRect> CaptionAreas(const ControlPlace& place)
     case ControlKind::Panel:
         return {};
     case ControlKind::PaintBox:
-        if (place.Id != FormControl::ProcessBox)
+        if (place.Id == FormControl::MapBox)
             return {};
+        // The workbench's boxes are figures and words, all text.
+        if (place.Id != FormControl::ProcessBox)
+            return {r};
         // The axis's top pixel shares its row with the descenders of "frequency".
         return {{r.Left, r.Top, r.Width, view::ProcessPlotTop + 1},
                 {r.Left, r.Top + view::ProcessBaseline + 1, r.Width, r.Height - view::ProcessBaseline - 1}};

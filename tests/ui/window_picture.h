@@ -6,7 +6,8 @@
 //   - every pixel, equal in both, except where a control's caption or native chrome
 //     lies (its caption area): the window's background outside the controls, the map
 //     box, the chart box but for its texts (above its plot area and below its axis),
-//     and the panel with its bevels;
+//     and the panel with its bevels (the workbench's monitor and decision boxes, all
+//     text, are caption areas);
 //   - every control that shows a box of its own (paint boxes, the panel, the groups,
 //     buttons, edits, the memo, labels with a background of their own) found in each
 //     picture at the layout's place within a pixel: the smallest rectangle, searched

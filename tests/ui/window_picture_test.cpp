@@ -108,7 +108,7 @@ INSTANTIATE_TEST_SUITE_P(
                    form.ProcessBox->update();
                },
                "ProcessBox: 1 pixels differ, the first at (538, 308)"},
-        Change{"SmallerWindow", 5, [](ui::TForm1& form) { form.resize(764, 659); }, "two: 764x659, not the client area's 764x695"}),
+        Change{"SmallerWindow", 5, [](ui::TForm1& form) { form.resize(764, 659); }, "two: 764x659, not the client area's 1152x695"}),
     [](const testing::TestParamInfo<Change>& info) { return std::string(info.param.Name); });
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "ui/form_fonts.h"
 #include "ui/form_presenter.h"
 #include "ui/recorded_files.h"
+#include "ui/win32/gdi_fonts.h"
 #include "view/process_chart.h"
 #include "view/strategy_map.h"
 
@@ -34,6 +35,9 @@ constexpr int ControlIdBase = 1000;
 constexpr int RadioIdBase = 2000;
 constexpr wchar_t WindowClass[] = L"TavrelForm1";
 constexpr wchar_t BoxClass[] = L"TavrelPaintBox";
+// A paint box tells its window of a press of the left button: wParam the box's control
+// id, lParam the pixel as WM_LBUTTONDOWN gives it.
+constexpr UINT BoxPressed = WM_APP + 1;
 
 int ControlId(FormControl control)
 {
@@ -94,6 +98,10 @@ LRESULT CALLBACK BoxProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam
     }
     if (message == WM_ERASEBKGND)
         return 1;
+    if (message == WM_LBUTTONDOWN) {
+        ::SendMessageW(::GetParent(window), BoxPressed, static_cast<WPARAM>(::GetDlgCtrlID(window)), lParam);
+        return 0;
+    }
     return ::DefWindowProcW(window, message, wParam, lParam);
 }
 
@@ -195,7 +203,9 @@ public:
     // FormView
     void SetText(FormControl control, const std::string& text) override
     {
+        Setting = true;  // an edit's EN_CHANGE of a text set here is not the user's
         ::SetWindowTextW(Handle(control), platform::Wide(text).c_str());
+        Setting = false;
     }
     std::string TextOf(FormControl control) const override { return TextOfWindow(Handle(control)); }
     void SetHint(FormControl control, const std::string& hint) override
@@ -345,7 +355,17 @@ private:
     LRESULT Handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     {
         switch (message) {
+        case BoxPressed:
+            if (static_cast<int>(wParam) == ControlId(FormControl::MapBox))
+                Presenter->MapClicked(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));
+            return 0;
         case WM_COMMAND:
+            if (HIWORD(wParam) == EN_CHANGE && lParam != 0) {
+                const int index = LOWORD(wParam) - ControlIdBase;
+                if (!Setting && index >= 0 && index < FormControlCount)
+                    Presenter->TextEdited(static_cast<FormControl>(index), TextOfWindow(reinterpret_cast<HWND>(lParam)));
+                return 0;
+            }
             if (HIWORD(wParam) == BN_CLICKED || lParam == 0)
                 Command(LOWORD(wParam));
             return 0;
@@ -472,52 +492,11 @@ private:
         }
     }
 
-    static HFONT MakeFont(const FormFont& font, int pixels)
-    {
-        return ::CreateFontW(-pixels, 0, 0, 0, font.Bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
-                             OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
-                             platform::Wide(std::string(font.Family)).c_str());
-    }
-
-    // The metrics of the font GDI picks for a form font, the substitute where the form's
-    // family is not installed.
-    class GdiFontMeasure final : public FontMeasure {
-    public:
-        int LineHeight(const FormFont& font, int pixels) const override
-        {
-            TEXTMETRICW metrics{};
-            Measured(font, pixels, [&metrics](HDC dc) { ::GetTextMetricsW(dc, &metrics); });
-            return metrics.tmHeight;
-        }
-        int TextWidth(const FormFont& font, int pixels, std::string_view text) const override
-        {
-            const std::wstring wide = platform::Wide(std::string(text));
-            SIZE extent{};
-            Measured(font, pixels, [&](HDC dc) {
-                ::GetTextExtentPoint32W(dc, wide.c_str(), static_cast<int>(wide.size()), &extent);
-            });
-            return extent.cx;
-        }
-
-    private:
-        template <typename Use>
-        static void Measured(const FormFont& font, int pixels, Use use)
-        {
-            HDC dc = ::CreateCompatibleDC(nullptr);
-            HFONT handle = MakeFont(font, pixels);
-            const HGDIOBJ old = ::SelectObject(dc, handle);
-            use(dc);
-            ::SelectObject(dc, old);
-            ::DeleteObject(handle);
-            ::DeleteDC(dc);
-        }
-    };
-
     // At the size the substitute's metrics allow (FittedPixels).
     HFONT FontOf(const FormFont& font)
     {
         const FormFont& used = font.Family.empty() ? PlaceOf(FormControl::Form1).Font : font;
-        HFONT handle = MakeFont(used, FittedPixels(used, GdiFontMeasure()));
+        HFONT handle = MakeFormFont(used, FittedPixels(used, GdiFontMeasure()));
         Fonts.push_back(handle);
         return handle;
     }
@@ -554,7 +533,11 @@ private:
                 handle = MakeChild(instance, WC_STATICW, L"", SS_OWNERDRAW, r, id, font);
                 break;
             case ControlKind::PaintBox: {
-                PaintBox& box = Box(place.Id == FormControl::MapBox ? FormBox::Map : FormBox::Chart);
+                PaintBox* found = nullptr;
+                for (int b = 0; b < FormBoxCount; ++b)
+                    if (BoxControl(static_cast<FormBox>(b)) == place.Id)
+                        found = &Boxes[static_cast<std::size_t>(b)];
+                PaintBox& box = *found;
                 box.Create(r.Width, r.Height, place.Fill);
                 handle = MakeChild(instance, BoxClass, L"", 0, r, id, font);
                 box.Window = handle;
@@ -764,7 +747,7 @@ private:
     {
         return control == FormControl::Form1 ? Main : Controls[static_cast<std::size_t>(control)];
     }
-    PaintBox& Box(FormBox box) { return Boxes[box == FormBox::Map ? 0 : 1]; }
+    PaintBox& Box(FormBox box) { return Boxes[static_cast<std::size_t>(box)]; }
 
     WindowOptions Options;
     HWND Main = nullptr;
@@ -776,7 +759,7 @@ private:
     std::vector<HFONT> Fonts;
     std::map<COLORREF, HBRUSH> Brushes;
     std::vector<HIMAGELIST> ImageLists;
-    std::array<PaintBox, 2> Boxes;
+    std::array<PaintBox, FormBoxCount> Boxes;
     std::unique_ptr<FormPresenter> Presenter;
     bool Setting = false;
     bool PlayStarted = false;
