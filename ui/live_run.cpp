@@ -14,41 +14,22 @@ constexpr std::int64_t VisitsBetweenReadings = 64;
 void LiveRun::PacedDisplay::ShowSetUp(const model::Model& m)
 {
     Shown->ShowSetUp(m);
-    Width = m.Width();
-    ShownStrategy.assign(static_cast<std::size_t>(m.Agents()), 0);
-    for (int y = 1; y <= m.Height(); ++y)
-        for (int x = 1; x <= Width; ++x)
-            ShownStrategy[static_cast<std::size_t>(model::AgentNumber(m.Torus(), x, y) - 1)] = model::StrategyOf(m, x, y);
-    Held.clear();
-    IsHeld.assign(ShownStrategy.size(), 0);
+    Cells.ShownWhole(m);
 }
 
 void LiveRun::PacedDisplay::ShowCell(const model::Model& m, int x, int y)
 {
-    const auto agent = static_cast<std::size_t>((y - 1) * Width + x - 1);
-    if (!HoldCells) {
-        ShownStrategy[agent] = model::StrategyOf(m, x, y);
-        Shown->ShowCell(m, x, y);
-    } else if (!IsHeld[agent] && model::StrategyOf(m, x, y) != ShownStrategy[agent]) {
-        IsHeld[agent] = 1;
-        Held.push_back(static_cast<std::int32_t>(agent));
+    if (HoldCells) {
+        Cells.Hold(m, x, y);
+        return;
     }
+    Cells.Shown(m, x, y);
+    Shown->ShowCell(m, x, y);
 }
 
 void LiveRun::PacedDisplay::ShowHeldCells(const model::Model& m)
 {
-    for (const std::int32_t agent : Held) {
-        const auto a = static_cast<std::size_t>(agent);
-        IsHeld[a] = 0;
-        const int x = agent % Width + 1;
-        const int y = agent / Width + 1;
-        const std::uint8_t strategy = model::StrategyOf(m, x, y);
-        if (strategy == ShownStrategy[a])
-            continue;
-        ShownStrategy[a] = strategy;
-        Shown->ShowCell(m, x, y);
-    }
-    Held.clear();
+    Cells.ShowHeld(m, [&](int x, int y) { Shown->ShowCell(m, x, y); });
 }
 
 LiveRun::LiveRun(Clock clock) : Now(std::move(clock)) {}

@@ -26,11 +26,11 @@
 #include "model/model_state.h"
 #include "run/run_driver.h"
 #include "ui/pace.h"
+#include "view/held_cells.h"
 
 #include <cstdint>
 #include <functional>
 #include <optional>
-#include <vector>
 
 namespace ui {
 
@@ -87,12 +87,7 @@ private:
 
     private:
         const bool& Stop;
-        int Width = 0;
-        // The strategy each cell (agent order) was last shown in; the cells held back,
-        // each once, with their mark.
-        std::vector<std::uint8_t> ShownStrategy;
-        std::vector<std::int32_t> Held;
-        std::vector<std::uint8_t> IsHeld;
+        view::HeldCells Cells;
     };
 
     void Play(std::int64_t visits);
