@@ -523,6 +523,18 @@ void TForm1::AppendMemoLine(const std::string& line)
     Memo1->appendPlainText(QString::fromStdString(line));
 }
 
+// One append, laid out once: each line of the text becomes a paragraph of its own.
+void TForm1::AppendMemoLines(const std::vector<std::string>& lines)
+{
+    QString text;
+    for (const std::string& line : lines) {
+        if (&line != &lines.front())
+            text += QLatin1Char('\n');
+        text += QString::fromStdString(line);
+    }
+    Memo1->appendPlainText(text);
+}
+
 platform::Canvas& TForm1::CanvasOf(FormBox box)
 {
     return Box(box)->Canvas();

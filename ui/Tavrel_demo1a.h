@@ -152,6 +152,7 @@ public:
     void SetChecked(FormControl group, int itemIndex) override;
     void SetSlider(FormControl bar, int maximum, int position) override;
     void AppendMemoLine(const std::string& line) override;
+    void AppendMemoLines(const std::vector<std::string>& lines) override;
     platform::Canvas& CanvasOf(FormBox box) override;
     void MarkChanged(FormBox box, const FormRect& area) override;
     void ShowChanges(FormBox box) override;

@@ -408,6 +408,7 @@ void FormPresenter::TimerTick()
 void FormPresenter::RanOutOfMemory()
 {
     const std::string line = platform::OutOfMemoryLine(Work);
+    ShowLogLines();
     if (Running()) {
         Live.Abandon();
         RunEnded();
@@ -622,7 +623,15 @@ void FormPresenter::ShowRoundBand(const model::Model&, int roundNo)
 
 void FormPresenter::AppendLogLine(const std::string& line)
 {
-    View.AppendMemoLine(line);
+    LogLinesDue.push_back(line);
+}
+
+void FormPresenter::ShowLogLines()
+{
+    if (LogLinesDue.empty())
+        return;
+    View.AppendMemoLines(LogLinesDue);
+    LogLinesDue.clear();
 }
 
 void FormPresenter::ShowRoundFigures(const model::Model& m, std::int32_t roundNo, std::optional<std::int32_t>,
@@ -641,6 +650,7 @@ void FormPresenter::ShowRoundFigures(const model::Model& m, std::int32_t roundNo
 
 void FormPresenter::ShowFrame()
 {
+    ShowLogLines();
     if (RoundShown > 0 && NumberIn(View.TextOf(FormControl::Edit1)) != RoundShown)
         View.SetText(FormControl::Edit1, std::to_string(RoundShown));
     if (PositionShown > 0 && NumberIn(View.TextOf(FormControl::Edit2)) != PositionShown)

@@ -155,8 +155,10 @@ private:
     void GiveBackFocus();
     void ReplayShows(int roundNo);
     void ReplayEnded(int roundShown);
-    // Brings the counters up to date and shows what the views changed.
+    // Brings the counters and the memo up to date and shows what the views changed.
     void ShowFrame();
+    // The run's log lines not yet in the memo, added.
+    void ShowLogLines();
     void ShowSeed(std::uint32_t seed);
     void Changed(FormBox box);
     // After a std::bad_alloc from Work: what was under way stops, and the user is told.
@@ -197,6 +199,8 @@ private:
     std::optional<std::pair<int, int>> Inspected;  // the agent clicked: column, row
     std::optional<model::DecisionExplained> Decision;
     int DecisionRound = 0;
+    // The run's log lines since the last frame: the memo takes them all at once.
+    std::vector<std::string> LogLinesDue;
     platform::WorkInHand Work;  // what Start and the ticks are doing, for an out-of-memory
 };
 

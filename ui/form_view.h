@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace ui {
 
@@ -69,6 +70,13 @@ public:
     // A track bar's range 0 .. maximum and its position.
     virtual void SetSlider(FormControl bar, int maximum, int position) = 0;
     virtual void AppendMemoLine(const std::string& line) = 0;
+    // Lines in order, as that many AppendMemoLine calls add them; a skin may add them in
+    // one go (a run at the fastest pace logs many rounds between two frames).
+    virtual void AppendMemoLines(const std::vector<std::string>& lines)
+    {
+        for (const std::string& line : lines)
+            AppendMemoLine(line);
+    }
 
     // The picture of a paint box, drawn on at any time; the box shows what was drawn in
     // the areas marked changed at the next ShowChanges (or whenever it repaints).

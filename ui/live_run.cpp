@@ -11,6 +11,27 @@ constexpr std::int64_t VisitsBetweenReadings = 64;
 
 }  // namespace
 
+void LiveRun::PacedDisplay::ShowSetUp(const model::Model& m)
+{
+    Shown->ShowSetUp(m);
+    Cells.ShownWhole(m);
+}
+
+void LiveRun::PacedDisplay::ShowCell(const model::Model& m, int x, int y)
+{
+    if (HoldCells) {
+        Cells.Hold(m, x, y);
+        return;
+    }
+    Cells.Shown(m, x, y);
+    Shown->ShowCell(m, x, y);
+}
+
+void LiveRun::PacedDisplay::ShowHeldCells(const model::Model& m)
+{
+    Cells.ShowHeld(m, [&](int x, int y) { Shown->ShowCell(m, x, y); });
+}
+
 LiveRun::LiveRun(Clock clock) : Now(std::move(clock)) {}
 
 void LiveRun::Begin(model::Model& m, run::RunDisplay& display, char decimalSeparator, run::RunHistory* history)
@@ -19,6 +40,8 @@ void LiveRun::Begin(model::Model& m, run::RunDisplay& display, char decimalSepar
     Stop = false;
     Played = 0;
     Display.Shown = &display;
+    Display.HoldCells = false;
+    M = &m;
     State = run::RunState{};
     State.History = history;
     run::SetRounds(State, m);
@@ -39,6 +62,7 @@ std::optional<Millis> LiveRun::Tick()
     if (!Running())
         return std::nullopt;
     const PaceClock::time_point start = Now();
+    Display.HoldCells = Pacer.Fastest();
     const auto spent = [this, start] { return Now() - start; };
     if (Stop) {
         // Asked to end after this round: its rest plays without waiting, and ends the run.
@@ -58,6 +82,10 @@ std::optional<Millis> LiveRun::Tick()
                 break;
             }
         }
+    }
+    if (Display.HoldCells) {
+        Display.HoldCells = false;
+        Display.ShowHeldCells(*M);
     }
     if (!Running())
         return std::nullopt;

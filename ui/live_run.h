@@ -12,13 +12,21 @@
 // the run where it stands, without closing report.
 //
 // The run goes through run::RoundStepper, so for a fixed seed it is the run PlayRun plays:
-// the same cells shown in the same order, the same log. The clock is passed in, so that
-// tests can move time by hand.
+// the same log, the same rounds' bands. At every pace but the fastest the same cells are
+// shown in the same order, each right after its visit, so that a person watching sees
+// the decisions one by one. At the fastest pace a frame shows many rounds' visits, and
+// drawing each of them would cost more than the visit itself: a visit that changed its
+// cell's strategy (from the one last shown) only notes the cell, and at the tick's end
+// each noted cell whose strategy still differs is shown once. The frame then shows what
+// cell-by-cell drawing would have left (a cell's colour is its strategy's). A tick cut
+// short by an exception shows nothing more, so the boxes keep what they showed. The
+// clock is passed in, so that tests can move time by hand.
 #pragma once
 
 #include "model/model_state.h"
 #include "run/run_driver.h"
 #include "ui/pace.h"
+#include "view/held_cells.h"
 
 #include <cstdint>
 #include <functional>
@@ -51,16 +59,22 @@ public:
     std::optional<run::RunOutcome> Outcome() const;
 
 private:
-    // The skin's display, with the stop asked for here added to its own.
-    class StopAddingDisplay : public run::RunDisplay {
+    // The skin's display, with the stop asked for here added to its own, and the cells
+    // of the fastest pace held back for the tick's end.
+    class PacedDisplay : public run::RunDisplay {
     public:
-        explicit StopAddingDisplay(const bool& stop) : Stop(stop) {}
+        explicit PacedDisplay(const bool& stop) : Stop(stop) {}
         run::RunDisplay* Shown = nullptr;
+        // Whether cells are held back (the fastest pace) or shown at their visit.
+        bool HoldCells = false;
 
-        void ShowSetUp(const model::Model& m) override { Shown->ShowSetUp(m); }
+        // Shows each cell held back whose strategy differs from the one shown last.
+        void ShowHeldCells(const model::Model& m);
+
+        void ShowSetUp(const model::Model& m) override;
         void ShowRound(int roundNo) override { Shown->ShowRound(roundNo); }
         void ShowPosition(int pos) override { Shown->ShowPosition(pos); }
-        void ShowCell(const model::Model& m, int x, int y) override { Shown->ShowCell(m, x, y); }
+        void ShowCell(const model::Model& m, int x, int y) override;
         void ShowRoundBand(const model::Model& m, int roundNo) override { Shown->ShowRoundBand(m, roundNo); }
         void AppendLogLine(const std::string& line) override { Shown->AppendLogLine(line); }
         void ShowRoundFigures(const model::Model& m, std::int32_t roundNo, std::optional<std::int32_t> changes,
@@ -73,14 +87,16 @@ private:
 
     private:
         const bool& Stop;
+        view::HeldCells Cells;
     };
 
     void Play(std::int64_t visits);
 
     Clock Now;
+    model::Model* M = nullptr;
     RunPacer Pacer;
     run::RunState State{};
-    StopAddingDisplay Display{Stop};
+    PacedDisplay Display{Stop};
     std::optional<run::RoundStepper> Stepper;
     std::int64_t Played = 0;
     bool Stop = false;

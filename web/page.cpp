@@ -17,6 +17,7 @@
 #include "run/run_driver.h"
 #include "run/run_history.h"
 #include "run/run_label.h"
+#include "view/held_cells.h"
 #include "view/live_boxes.h"
 #include "view/process_chart.h"
 #include "view/recorded_round.h"
@@ -51,10 +52,26 @@ public:
     int Position = 0;
     bool StopAsked = false;
 
-    void ShowSetUp(const model::Model& m) override { Boxes.ShowSetUp(m); }
+    // At the fastest pace the cells are shown once a frame (view::HeldCells).
+    view::HeldCells Cells;
+    bool HoldCells = false;
+
+    void ShowSetUp(const model::Model& m) override
+    {
+        Boxes.ShowSetUp(m);
+        Cells.ShownWhole(m);
+    }
     void ShowRound(int roundNo) override { Round = roundNo; }
     void ShowPosition(int pos) override { Position = pos; }
-    void ShowCell(const model::Model& m, int x, int y) override { Boxes.ShowCell(m, x, y); }
+    void ShowCell(const model::Model& m, int x, int y) override
+    {
+        if (HoldCells) {
+            Cells.Hold(m, x, y);
+            return;
+        }
+        Cells.Shown(m, x, y);
+        Boxes.ShowCell(m, x, y);
+    }
     void ShowRoundBand(const model::Model& m, int roundNo) override { Boxes.ShowRoundBand(m, roundNo); }
     void AppendLogLine(const std::string& line) override
     {
@@ -261,6 +278,28 @@ EMSCRIPTEN_KEEPALIVE int TavrelPlayRound()
     if (!page.Stepper)
         return 0;
     if (page.Stepper->PlayRound())
+        return 1;
+    page.Stepper.reset();
+    return 0;
+}
+
+// The fastest pace: plays rounds for about ms milliseconds (one at least), the map's
+// cells that changed shown once at the end; 1 while the run goes on, 0 once it has
+// ended (with its closing report) or when no run is under way.
+EMSCRIPTEN_KEEPALIVE int TavrelPlayFor(double ms)
+{
+    web::Page& page = web::ThePage();
+    if (!page.Stepper)
+        return 0;
+    const double until = emscripten_get_now() + ms;
+    page.Display.HoldCells = true;
+    bool going = true;
+    do
+        going = page.Stepper->PlayRound();
+    while (going && emscripten_get_now() < until);
+    page.Display.HoldCells = false;
+    page.Display.Cells.ShowHeld(page.M, [&page](int x, int y) { page.Display.Boxes.ShowCell(page.M, x, y); });
+    if (going)
         return 1;
     page.Stepper.reset();
     return 0;

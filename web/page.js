@@ -15,7 +15,7 @@ const PaceSteps = [
   ['Fastest: no waiting; the screen shows the latest state', 0],
 ];
 // At the fastest pace, rounds are played for this long before the page is shown.
-const FrameBudgetMs = 12;
+const FrameBudgetMs = 16;
 // The slider's Page Up / Page Down, in rounds, as the window's.
 const PageRounds = 10;
 // A movie frame per round, held as long as the runner's, the last one 2 s.
@@ -83,6 +83,7 @@ TavrelModule().then((module) => {
     openingPicture: module.cwrap('TavrelOpeningPicture', 'number', []),
     start: module.cwrap('TavrelStart', 'number', []),
     playRound: module.cwrap('TavrelPlayRound', 'number', []),
+    playFor: module.cwrap('TavrelPlayFor', 'number', ['number']),
     stop: module.cwrap('TavrelStop', null, []),
     takeLog: module.cwrap('TavrelTakeLog', 'string', []),
     round: module.cwrap('TavrelRound', 'number', []),
@@ -104,7 +105,27 @@ TavrelModule().then((module) => {
   const scrub = $('scrub');
   // 'idle', 'running' (a run plays), 'replaying' (the record plays, for Replay or a movie).
   let state = 'idle';
+  // The step waited for: a function that cancels it, or null.
   let timer = null;
+  // The next step after wait ms. A wait of 0 comes through a message: the browser holds
+  // a zero setTimeout nested in others back for 4 ms or more, a fifth of a frame at the
+  // fastest pace.
+  const channel = new MessageChannel();
+  let soon = null;
+  channel.port1.onmessage = () => {
+    const step = soon;
+    soon = null;
+    if (step) step();
+  };
+  function after(step, wait) {
+    if (wait > 0) {
+      const id = setTimeout(step, wait);
+      return () => clearTimeout(id);
+    }
+    soon = step;
+    channel.port2.postMessage(0);
+    return () => { if (soon === step) soon = null; };
+  }
   let roundStart = 0;
   // The seed of every set-up when the address gives one; otherwise each draws its own.
   let fixedSeed = null;
@@ -127,7 +148,7 @@ TavrelModule().then((module) => {
     const lines = api.takeLog();
     if (lines) {
       const log = $('log');
-      log.textContent += lines;
+      log.append(lines);
       log.scrollTop = log.scrollHeight;
     }
   }
@@ -192,8 +213,7 @@ TavrelModule().then((module) => {
     const roundTime = PaceSteps[Number($('pace').value)][1];
     let going;
     if (roundTime === 0) {
-      const until = performance.now() + FrameBudgetMs;
-      do going = api.playRound(); while (going && performance.now() < until);
+      going = api.playFor(FrameBudgetMs);
     } else {
       roundStart = performance.now();
       going = api.playRound();
@@ -203,7 +223,7 @@ TavrelModule().then((module) => {
     showCounters();
     setScrub(api.round(), api.round(), false);
     const wait = roundTime === 0 ? 0 : Math.max(0, roundStart + roundTime - performance.now());
-    timer = setTimeout(tick, wait);
+    timer = after(tick, wait);
   }
 
   function start() {
@@ -219,7 +239,7 @@ TavrelModule().then((module) => {
     showLink();
     showPictures();
     showCounters();
-    timer = setTimeout(tick, 0);
+    timer = after(tick, 0);
   }
 
   // Shows round k of the record, as the window's strip does.
@@ -253,14 +273,14 @@ TavrelModule().then((module) => {
     setScrub(r.last, r.shown, false);
     if (r.onFrame) r.onFrame(r.shown);
     if (r.shown >= r.last) {
-      timer = setTimeout(() => endReplay(true), r.onFrame ? r.frameTime(r.shown) : 0);
+      timer = after(() => endReplay(true), r.onFrame ? r.frameTime(r.shown) : 0);
       return;
     }
-    timer = setTimeout(replayStep, wait);
+    timer = after(replayStep, wait);
   }
 
   function endReplay(completed) {
-    if (timer !== null) clearTimeout(timer);
+    if (timer !== null) timer();
     timer = null;
     const r = replay;
     replay = null;
@@ -278,8 +298,8 @@ TavrelModule().then((module) => {
     if (state !== 'running') return;
     api.stop();
     if (timer !== null) {
-      clearTimeout(timer);
-      timer = setTimeout(tick, 0);
+      timer();
+      timer = after(tick, 0);
     }
   }
 

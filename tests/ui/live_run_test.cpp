@@ -25,26 +25,50 @@ using Micros = std::chrono::microseconds;
 
 constexpr std::uint32_t Seed = 20201;
 
-// Records what the run shows; every visit shown costs the given time on the test's clock.
+// Records what the run shows; every visit costs the given time on the test's clock. The
+// picture: each cell's strategy as shown, from the set-up on.
 class TimedDisplay : public RecordingDisplay {
 public:
     explicit TimedDisplay(PaceClock::time_point& now) : Now(now) {}
     PaceClock::duration PerVisit{};
+    std::vector<int> Picture;  // agent order
 
+    void ShowSetUp(const model::Model& m) override
+    {
+        RecordingDisplay::ShowSetUp(m);
+        Picture = GridOf(m);
+    }
+    void ShowPosition(int pos) override
+    {
+        RecordingDisplay::ShowPosition(pos);
+        Now += PerVisit;
+    }
     void ShowCell(const model::Model& m, int x, int y) override
     {
         RecordingDisplay::ShowCell(m, x, y);
-        Now += PerVisit;
+        Picture[static_cast<std::size_t>(model::AgentNumber(m.Torus(), x, y) - 1)] = model::StrategyOf(m, x, y);
     }
-    std::int64_t VisitsShown() const
+    std::int64_t VisitsShown() const { return Count(&Round::Positions); }
+    std::int64_t CellsShown() const { return Count(&Round::CellsShown); }
+
+    static std::vector<int> GridOf(const model::Model& m)
     {
-        std::int64_t visits = 0;
-        for (const Round& round : Rounds)
-            visits += static_cast<std::int64_t>(round.CellsShown.size());
-        return visits;
+        std::vector<int> grid;
+        for (int y = 1; y <= m.Height(); ++y)
+            for (int x = 1; x <= m.Width(); ++x)
+                grid.push_back(model::StrategyOf(m, x, y));
+        return grid;
     }
 
 private:
+    std::int64_t Count(std::vector<int> Round::*shown) const
+    {
+        std::int64_t n = 0;
+        for (const Round& round : Rounds)
+            n += static_cast<std::int64_t>((round.*shown).size());
+        return n;
+    }
+
     PaceClock::time_point& Now;
 };
 
@@ -113,8 +137,9 @@ INSTANTIATE_TEST_SUITE_P(
                     DueRow{"NothingBeforeTheFirstVisitIsDue", Millis(100), {{Micros(39), 0}, {Micros(1), 1}}}),
     [](const testing::TestParamInfo<DueRow>& info) { return std::string(info.param.Name); });
 
-// Ticks at uneven times, visits that cost time, the pace changed twice: the run PlayRun
-// plays, call for call, recorded alike.
+// Ticks at uneven times, visits that cost time, the pace changed twice (the fastest pace
+// shows its cells otherwise; see below): the run PlayRun plays, call for call, cell for
+// cell, recorded alike.
 TEST_F(LiveRunTest, TicksPlayPlayRunsRun)
 {
     auto apart = std::make_unique<model::Model>();
@@ -134,7 +159,7 @@ TEST_F(LiveRunTest, TicksPlayPlayRunsRun)
         if (++ticks == 3)
             Live.SetRoundTime(Millis(40));
         if (ticks == 8)
-            Live.SetRoundTime(Millis(0));
+            Live.SetRoundTime(Millis(10));
     }
     EXPECT_GT(ticks, 8);
     EXPECT_FALSE(Live.Running());
@@ -149,6 +174,50 @@ TEST_F(LiveRunTest, TicksPlayPlayRunsRun)
     EXPECT_EQ(Live.Outcome()->Seed, Seed);
     EXPECT_EQ(History.LastRound(), playedHistory.LastRound());
     EXPECT_EQ(History.EndedBy(), playedHistory.EndedBy());
+}
+
+// At the fastest pace a tick's visits are not shown one by one: each cell whose strategy
+// changed is shown once at the tick's end, so that after every tick the picture is the
+// population, as cell-by-cell showing would leave it. The run is PlayRun's, paces
+// changed on the way included, and watching paces show every visit again.
+TEST_F(LiveRunTest, FastestPaceShowsEachChangedCellOnceATick)
+{
+    auto apart = std::make_unique<model::Model>();
+    apart->Choice = FiftyRounds();
+    apart->Random.SetFixedSeed(Seed);
+    RecordingDisplay played;
+    const run::RunOutcome whole = run::PlayRun(*apart, played, '.');
+    ASSERT_GT(whole.Rounds, 12);
+
+    Display.PerVisit = Micros(5);
+    Begin(Millis(0));
+    int ticks = 0;
+    std::int64_t changedOnFastest = 0;
+    for (std::optional<Millis> wait = Millis(0); wait; wait = Live.Tick()) {
+        ASSERT_EQ(Display.Picture, TimedDisplay::GridOf(*M)) << "after tick " << ticks;
+        Now += *wait;
+        ++ticks;
+        if (ticks == 4) {
+            // A watching pace for a while: every visit shown in its turn.
+            Live.SetRoundTime(Millis(40));
+            const std::int64_t cellsBefore = Display.CellsShown(), visitsBefore = Display.VisitsShown();
+            Now += Millis(20);
+            ASSERT_TRUE(Live.Tick().has_value());
+            EXPECT_EQ(Display.CellsShown() - cellsBefore, Display.VisitsShown() - visitsBefore);
+            EXPECT_EQ(Display.VisitsShown() - visitsBefore, model::AgentCount / 2);
+            Live.SetRoundTime(Millis(0));
+        }
+    }
+    for (const RecordingDisplay::Round& round : played.Rounds)
+        changedOnFastest += round.CellsChanged;
+    EXPECT_GT(ticks, 4);
+    EXPECT_EQ(Display.Calls, played.Calls);
+    EXPECT_EQ(Display.Lines, played.Lines);
+    EXPECT_EQ(Display.VisitsShown(), std::int64_t{whole.Rounds} * model::AgentCount);
+    EXPECT_LE(Display.CellsShown(), changedOnFastest + model::AgentCount / 2) << "only changed cells, once a tick";
+    EXPECT_LT(Display.CellsShown(), Display.VisitsShown() / 4);
+    ASSERT_TRUE(Live.Outcome().has_value());
+    EXPECT_EQ(Live.Outcome()->Rounds, whole.Rounds);
 }
 
 TEST_F(LiveRunTest, FastestPacePlaysAboutOneFrameIntervalATick)
