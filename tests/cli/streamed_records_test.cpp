@@ -106,10 +106,9 @@ INSTANTIATE_TEST_SUITE_P(Worlds, StreamedHistoryFile,
 TEST(GzipHistory, StartsARunAsThePlainFileDoes)
 {
     TemporaryFolder folder;
-    const std::vector<std::string> choices = {"--seed", "9", "--rounds", "15", "--size", "40x30", "--radius", "3",
-                                              "--noise", "0.05"};
+    const std::vector<std::string> choices = {"--rounds", "15", "--size", "40x30", "--radius", "3", "--noise", "0.05"};
     std::vector<std::string> record = choices;
-    record.insert(record.end(), {"--history", folder / "h.csv.gz"});
+    record.insert(record.end(), {"--seed", "9", "--history", folder / "h.csv.gz"});
     ASSERT_EQ(Tavrel(record).ExitCode, 0);
     std::ofstream(folder / "h.csv", std::ios::binary) << Inflated(ReadFile(folder / "h.csv.gz"));
     for (const char* round : {"0", "7", "15"}) {

@@ -51,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // A gzip header (deflate, no flags, no time, system unknown) before the input.
     const std::string member = std::string("\x1F\x8B\x08\x00\x00\x00\x00\x00\x00\xFF", 10) + raw.substr(size > 0);
     for (const std::string& bytes : {raw, member})
-        for (std::int64_t round : {0, 2}) {
+        for (std::int64_t round : {0, 7}) {
             const auto whole = run::HistoryGrid(platform::Gunzipped(InPieces(bytes, bytes.size() + 1)), round, World,
                                                 Strategies);
             CheckRead(whole);
