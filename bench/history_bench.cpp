@@ -168,6 +168,8 @@ struct PeakMemory {
 // maximum resident set and wall time.
 PeakMemory RunnerPeak(const std::vector<std::string>& args)
 {
+    // Nothing buffered may be written twice, by the child too.
+    std::fflush(stdout);
     const auto start = std::chrono::steady_clock::now();
     const pid_t child = fork();
     if (child == 0) {
