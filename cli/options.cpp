@@ -88,14 +88,16 @@ const std::vector<OptionRule>& OptionTable()
                            "countK,grid\", one row per round 0 .. N as in --csv, grid the strategy\n"
                            "digits of the world's agents (2,500 in the default world) row by row from\n"
                            "the top; a world other than 50 x 50 adds columns width,height before grid.\n"
-                           "Written whole or not at all.",
+                           "A name ending in .gz writes it gzip-compressed (zcat and pandas read it).\n"
+                           "Written round by round as the run plays, whole or not at all.",
                            [](std::string_view value, Command& command) {
                                return platform::TakeFileName(value, command.Run.HistoryPath);
                            }});
         options.push_back({"movie", "FILE", "a file name",
                            "also write the run as an animated GIF to FILE: one frame per round 0 .. N,\n"
                            "the map (400 x 400) at the left and the chart as the window shows it at\n"
-                           "the end of that round at its right. Written whole or not at all.",
+                           "the end of that round at its right. Written frame by frame as the run\n"
+                           "plays, whole or not at all.",
                            [](std::string_view value, Command& command) {
                                return platform::TakeFileName(value, command.Run.MoviePath);
                            }});
@@ -151,7 +153,8 @@ const std::vector<OptionRule>& OptionTable()
                            "start from round ROUND of FILE, a --history file of a world of the same\n"
                            "size and strategy count: the set-up draws as usual, then that round's\n"
                            "grid replaces the population. Round 0 of a run's own history replays\n"
-                           "it; with other choices it branches the recorded run at that round.",
+                           "it; with other choices it branches the recorded run at that round.\n"
+                           "A gzip-compressed history (.csv.gz) is read as it is.",
                            [](std::string_view value, Command& command) -> Reason {
                                const std::size_t colon = value.rfind(':');
                                const std::optional<std::uint32_t> round =

@@ -5,6 +5,7 @@
 #include "model/structure.h"
 #include "platform/command_line.h"
 #include "platform/files.h"
+#include "platform/gzip_stream.h"
 #include "platform/number_text.h"
 #include "platform/out_of_memory.h"
 #include "platform/system.h"
@@ -59,14 +60,25 @@ struct RunPictures {
     view::LiveBoxes Boxes{Map, Chart};
 };
 
+// The records that grow with the run, written round by round as it plays: the
+// --history rows (through gzip for a *.gz name) and the --movie's frames. Each is
+// none when not asked for.
+struct StreamedRecords {
+    run::HistoryWriter* History = nullptr;
+    view::RecordedMovieWriter* Movie = nullptr;
+    // Why the movie could not be made, once it could not.
+    std::optional<std::string> MovieFailure;
+};
+
 // The log goes to a stream, the figures of every round to the CSV file, its structure to
-// the structure file and the map and the chart to their pictures, each only when asked
-// for.
+// the structure file, its grid to the history and the movie, and the map and the chart
+// to their pictures, each only when asked for.
 class RunnerDisplay : public run::RunDisplay {
 public:
     RunnerDisplay(std::FILE* out, platform::AtomicFile* csv, platform::AtomicFile* structure,
-                  model::StructureCounter& counter, RunPictures* pictures, platform::WorkInHand& work)
-        : Out(out), Csv(csv), Structure(structure), Counter(counter), Pictures(pictures), Work(work)
+                  model::StructureCounter& counter, RunPictures* pictures, StreamedRecords& records,
+                  platform::WorkInHand& work)
+        : Out(out), Csv(csv), Structure(structure), Counter(counter), Pictures(pictures), Records(records), Work(work)
     {
     }
 
@@ -110,6 +122,20 @@ public:
                 Structure->Write(StructureHeader(m.StrategyCount) + "\n");
             Structure->Write(StructureRow(roundNo, Counter.Measure(m)) + "\n");
         }
+        if (Records.History)
+            Records.History->Write(m, roundNo, changes, entropy);
+        if (Records.Movie && !Records.MovieFailure) {
+            try {
+                Grid.resize(static_cast<std::size_t>(m.Torus().AgentCount()));
+                run::GridOf(m, Grid);
+                const run::RoundFigures figures = run::FiguresOf(m, changes, entropy);
+                Records.Movie->AddRound(roundNo, Grid, figures.Counts);
+            } catch (const std::bad_alloc&) {
+                throw;
+            } catch (const std::exception& e) {
+                Records.MovieFailure = e.what();
+            }
+        }
     }
 
 private:
@@ -118,7 +144,9 @@ private:
     platform::AtomicFile* Structure;
     model::StructureCounter& Counter;
     RunPictures* Pictures;
+    StreamedRecords& Records;
     platform::WorkInHand& Work;
+    std::vector<std::uint8_t> Grid;
 };
 
 // The population or the mask a file option names, read for the run's world as a stream
@@ -197,7 +225,8 @@ bool ReadGivenCells(const RunOptions& options, std::vector<std::uint8_t>& initia
     return ReadInput("initial", options.InitialPath,
                      [&](const run::ReadSome& source) {
                          work.Now("reading --initial for " + worldText);
-                         return run::HistoryGrid(source, options.InitialRound, world, strategies);
+                         // A gzip history is read as it is inflated, whatever its name.
+                         return run::HistoryGrid(platform::Gunzipped(source), options.InitialRound, world, strategies);
                      },
                      initial, err) &&
            ReadInput("fixed", options.FixedPath,
@@ -252,6 +281,8 @@ int PlayRunNamingWork(const RunOptions& givenOptions, std::FILE* out, std::FILE*
     }
 
     // Inputs are read before any output is opened, so that a bad one leaves nothing written.
+    const model::World world = model::WorldOf(options.Choice);
+    const int strategies = model::StrategyCountOf(options.Choice);
     const std::string worldText = "the " + model::SettingText(options.Choice, model::SettingId::Size) + " world";
     std::vector<std::uint8_t> initial, fixed;
     if (!ReadGivenCells(options, initial, fixed, err, work))
@@ -323,10 +354,13 @@ int PlayRunNamingWork(const RunOptions& givenOptions, std::FILE* out, std::FILE*
         work.Now("making room for the pictures");
         pictures = std::make_unique<RunPictures>(parts->TextMask);
     }
-    // Only the outputs made after the run need its record; a plain run pays nothing.
+    // Only the whole-run chart is made after the run, from every round's figures; the
+    // history and the movie go round by round. A plain run pays nothing.
     std::unique_ptr<run::RunHistory> record;
-    if (history || movie || seriesPng)
+    if (seriesPng) {
         record = std::make_unique<run::RunHistory>();
+        record->KeepGrids(0);
+    }
 
     // A seed drawn once and then fixed: every reseed of the run starts from it, so the
     // reported seed replays the run.
@@ -342,17 +376,36 @@ int PlayRunNamingWork(const RunOptions& givenOptions, std::FILE* out, std::FILE*
     if (!fixed.empty())
         model::SetFixed(*m, fixed);
     model::StructureCounter counter;
-    if (record) {
-        std::string outputs;
-        for (const auto& [option, file] : {std::pair{"--history", history.get()}, std::pair{"--movie", movie.get()},
-                                           std::pair{"--series-png", seriesPng.get()}})
-            if (file)
-                outputs += std::string(outputs.empty() ? "" : ", ") + option;
-        work.Now("keeping every round of " + worldText + " for " + outputs);
-    } else {
-        work.Now("playing the run in " + worldText);
+    StreamedRecords records;
+    std::unique_ptr<platform::GzipWriter> historyGzip;
+    std::unique_ptr<run::HistoryWriter> historyRows;
+    if (history) {
+        if (platform::IsGzipName(*options.HistoryPath))
+            historyGzip = std::make_unique<platform::GzipWriter>(
+                [file = history.get()](std::string_view bytes) { file->Write(bytes); });
+        historyRows = std::make_unique<run::HistoryWriter>(
+            [file = history.get(), gzip = historyGzip.get()](std::string_view row) {
+                if (gzip)
+                    gzip->Write(row);
+                else
+                    file->Write(row);
+            });
+        records.History = historyRows.get();
     }
-    RunnerDisplay display(logShown ? out : nullptr, csv.get(), structure.get(), counter, pictures.get(), work);
+    std::unique_ptr<view::RecordedMovieWriter> movieFrames;
+    if (movie) {
+        work.Now("making room for the --movie of " + worldText);
+        movieFrames = std::make_unique<view::RecordedMovieWriter>(
+            strategies, world, run::RunLabel(m->Choice, seed, inputs), options.MovieDelayMs,
+            parts->TextMask, [file = movie.get()](std::string_view bytes) { file->Write(bytes); });
+        records.Movie = movieFrames.get();
+    }
+    if (record)
+        work.Now("keeping every round's figures of " + worldText + " for --series-png");
+    else
+        work.Now("playing the run in " + worldText);
+    RunnerDisplay display(logShown ? out : nullptr, csv.get(), structure.get(), counter, pictures.get(), records,
+                          work);
     const run::RunOutcome outcome = run::PlayRun(*m, display, decimalSeparator, record.get(), initial);
     if (!options.Seed)
         std::fprintf(err, "end: %s after %d rounds\n", run::EndRuleName(outcome.Rule), outcome.Rounds);
@@ -376,14 +429,26 @@ int PlayRunNamingWork(const RunOptions& givenOptions, std::FILE* out, std::FILE*
     writeEncoded("map-png", mapPng.get(), [&] { return view::PicturePng(pictures->Map.Pixels(), metadata); });
     writeEncoded("chart-png", chartPng.get(), [&] { return view::PicturePng(pictures->Chart.Pixels(), metadata); });
     writeEncoded("grid-png", gridPng.get(), [&] { return view::GridPicturePng(*m, options.GridCell, metadata); });
-    writeEncoded("movie", movie.get(), [&] {
-        return view::RecordedMovieGif(view::RecordedRunOf(*record, run::RunLabel(record->Choice(), record->Seed(), inputs)),
-                                      options.MovieDelayMs, parts->TextMask);
-    });
+    if (movieFrames) {
+        work.Now("making the --movie file of " + worldText);
+        if (!records.MovieFailure) {
+            try {
+                movieFrames->Finish();
+            } catch (const std::bad_alloc&) {
+                throw;
+            } catch (const std::exception& e) {
+                records.MovieFailure = e.what();
+            }
+        }
+        if (records.MovieFailure) {
+            std::fprintf(err, "%s: --movie: the picture could not be encoded\n", ProgramName.data());
+            failed = true;
+        }
+    }
     writeEncoded("series-png", seriesPng.get(), [&] { return parts->SeriesPng(*record); });
-    if (history) {
+    if (historyGzip) {
         work.Now("making the --history file of " + worldText);
-        history->Write(run::HistoryCsv(*record));
+        historyGzip->Finish();
     }
     if (summary) {
         work.Now("making the --summary of " + worldText);

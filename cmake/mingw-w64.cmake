@@ -16,6 +16,8 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
+# zlib (Debian's libz-mingw-w64-dev) linked in, as everything else, not as zlib1.dll.
+set(ZLIB_USE_STATIC_LIBS ON)
 
 find_program(TAVREL_WINE NAMES wine wine64)
 if(TAVREL_WINE)

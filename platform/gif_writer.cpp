@@ -245,6 +245,13 @@ void GifWriter::AddFrame(const raster::Pixels& frame, int delayMs)
         std::copy(row(y), row(y) + Width, Previous.begin() + static_cast<std::ptrdiff_t>(y) * Width);
 }
 
+std::string GifWriter::TakeBytes()
+{
+    std::string taken;
+    taken.swap(Bytes);
+    return taken;
+}
+
 std::string GifWriter::Finish()
 {
     if (Finished)

@@ -6,6 +6,8 @@
 // frame with its own delay in milliseconds rounded to GIF's hundredths of a second,
 // and a comment extension at the start with the given text (the run's seed and
 // choices). Frames are pixels of memory canvases (0xFFRRGGBB, platform/memory_canvas.h).
+// Beside the bytes not yet taken it holds one frame (the one before), so a movie taken
+// frame by frame costs the same memory however many frames it has.
 //
 // A colour not in the palette is an error (std::invalid_argument), as is a frame of
 // another size than the movie's or an empty or oversized palette; a refused frame
@@ -27,6 +29,9 @@ public:
     GifWriter(int width, int height, const std::vector<TColor>& palette, const std::string& comment);
 
     void AddFrame(const raster::Pixels& frame, int delayMs);
+    // The file's bytes made since the last call (the header and the frames so far), for
+    // a movie written as it is made; Finish then gives the rest.
+    std::string TakeBytes();
     // The file's bytes; no frame may be added after it (std::logic_error).
     std::string Finish();
 

@@ -169,9 +169,12 @@ public:
     // A run of the runner's option words; grid (a population in place of the set-up's
     // draws) and fixed (agents that never decide) are None or H x W arrays.
     // keep: which rounds' grids a result gives, every keep-th (and the last); 0 none.
+    // The record keeps only those (and the latest), so that a long run with keep="none"
+    // or a large K holds its figures and a grid or a few, not a grid a round.
     SteppedRun(const std::vector<std::string>& words, const py::object& grid, const py::object& fixed, int keep = 1)
         : State(std::make_unique<run::RunState>()), KeepEvery(keep)
     {
+        History.KeepGrids(keep);
         const RunArgs args = ParseRunArgs(words);
         if (std::optional<std::string> problem = model::SettingsProblem(args.Choice))
             throw py::value_error("tavrel: " + *problem);

@@ -49,20 +49,55 @@ std::string RoundsCsv(const RunHistory& history)
     return RowsOf(history, 64, "", [](std::string&, int) {});
 }
 
+std::string HistoryHeader(int strategyCount, const model::World& world)
+{
+    // The world where it is not the default, so that a default history is as it always was.
+    return CsvHeader(strategyCount) + (HistoryNamesWorld(world) ? ",width,height,grid" : ",grid") + "\n";
+}
+
+void AppendHistoryRow(std::string& text, std::int32_t roundNo, const RoundFigures& figures,
+                      std::span<const std::uint8_t> grid, int strategyCount, const model::World& world)
+{
+    text += CsvFields(roundNo, figures.Changes, figures.Entropy, figures.Counts, strategyCount);
+    if (HistoryNamesWorld(world)) {
+        text += ',';
+        text += platform::IntToText(world.Width);
+        text += ',';
+        text += platform::IntToText(world.Height);
+    }
+    text += ',';
+    const std::size_t start = text.size();
+    text.resize(start + grid.size());
+    char* digits = text.data() + start;
+    for (std::size_t n = 0; n < grid.size(); ++n)
+        digits[n] = static_cast<char>('0' + grid[n]);
+    text += '\n';
+}
+
 std::string HistoryCsv(const RunHistory& history)
 {
     const model::World& world = history.World();
-    const std::size_t agents = static_cast<std::size_t>(world.AgentCount());
-    // The world where it is not the default, so that a default history is as it always was.
-    const bool namesWorld = HistoryNamesWorld(world);
-    const std::string sides =
-        namesWorld ? "," + platform::IntToText(world.Width) + "," + platform::IntToText(world.Height) : "";
-    return RowsOf(history, agents + 64, namesWorld ? ",width,height,grid" : ",grid", [&](std::string& text, int r) {
-        text += sides;
-        text += ',';
-        for (std::uint8_t s : history.Cells(r))
-            text += static_cast<char>('0' + s);
-    });
+    std::string text = HistoryHeader(history.StrategyCount(), world);
+    text.reserve(text.size() + static_cast<std::size_t>(history.RoundCount()) *
+                                   (static_cast<std::size_t>(world.AgentCount()) + 64));
+    for (int r = 0; r <= history.LastRound(); ++r)
+        AppendHistoryRow(text, r, history.Round(r), history.Cells(r), history.StrategyCount(), world);
+    return text;
+}
+
+HistoryWriter::HistoryWriter(std::function<void(std::string_view)> out) : Out(std::move(out)) {}
+
+void HistoryWriter::Write(const model::Model& m, std::int32_t roundNo, std::optional<std::int32_t> changes,
+                          double entropy)
+{
+    const model::World& world = m.Torus();
+    Row.clear();
+    if (roundNo == 0)
+        Row = HistoryHeader(m.StrategyCount, world);
+    Grid.resize(static_cast<std::size_t>(world.AgentCount()));
+    GridOf(m, Grid);
+    AppendHistoryRow(Row, roundNo, FiguresOf(m, changes, entropy), Grid, m.StrategyCount, world);
+    Out(Row);
 }
 
 }  // namespace run

@@ -7,9 +7,12 @@
 #include "run/run_history.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace run {
 
@@ -31,5 +34,26 @@ std::string RoundsCsv(const RunHistory& history);
 // (2,500 in the default world). A world other than 50 x 50 is named in the columns
 // width and height before grid (run/history_file.h reads them).
 std::string HistoryCsv(const RunHistory& history);
+
+// The --history header with its line end, and one row with its line end appended to
+// text: the pieces HistoryCsv is made of, for a writer that goes round by round.
+std::string HistoryHeader(int strategyCount, const model::World& world);
+void AppendHistoryRow(std::string& text, std::int32_t roundNo, const RoundFigures& figures,
+                      std::span<const std::uint8_t> grid, int strategyCount, const model::World& world);
+
+// A --history written as the run plays: each round's row (the header before round 0)
+// goes to out as soon as the round is shown, the bytes HistoryCsv makes of the whole
+// record. It holds one row, never the rounds before. Rounds come in order 0, 1, ...;
+// a run amended between rounds (an intervention) needs the record and HistoryCsv.
+class HistoryWriter {
+public:
+    explicit HistoryWriter(std::function<void(std::string_view)> out);
+    void Write(const model::Model& m, std::int32_t roundNo, std::optional<std::int32_t> changes, double entropy);
+
+private:
+    std::function<void(std::string_view)> Out;
+    std::string Row;
+    std::vector<std::uint8_t> Grid;
+};
 
 }  // namespace run

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <string>
 
 namespace run {
 
@@ -22,6 +23,31 @@ void WriteGrid(const model::Model& m, std::uint8_t* grid)
 
 }  // namespace
 
+void GridOf(const model::Model& m, std::span<std::uint8_t> grid)
+{
+    if (grid.size() != AgentsOf(m.Torus()))
+        throw std::logic_error("run history: a grid of another size");
+    WriteGrid(m, grid.data());
+}
+
+void RunHistory::KeepGrids(int every)
+{
+    KeepEvery = std::max(every, 0);
+}
+
+bool RunHistory::KeepsGrid(int roundNo) const
+{
+    return KeepEvery == 1 || (KeepEvery > 0 && roundNo % KeepEvery == 0);
+}
+
+std::uint8_t* RunHistory::KeptGrid(int roundNo)
+{
+    const auto at = std::lower_bound(KeptRounds.begin(), KeptRounds.end(), roundNo);
+    if (at == KeptRounds.end() || *at != roundNo)
+        return nullptr;
+    return Grids.data() + static_cast<std::size_t>(at - KeptRounds.begin()) * AgentsOf(RunWorld);
+}
+
 void RunHistory::Begin(const model::Model& m, std::uint32_t seed)
 {
     Clear();
@@ -35,7 +61,10 @@ void RunHistory::Begin(const model::Model& m, std::uint32_t seed)
     const std::size_t budget = std::size_t{1} << 26;
     const std::size_t rounds = std::min<std::size_t>(std::min(model::MaxRoundsOf(m.Choice), 1000) + 1,
                                                      std::max<std::size_t>(budget / AgentsOf(RunWorld), 2));
-    Grids.reserve(rounds * AgentsOf(RunWorld));
+    if (KeepEvery == 1) {
+        Grids.reserve(rounds * AgentsOf(RunWorld));
+        KeptRounds.reserve(rounds);
+    }
     Figures.reserve(rounds);
 }
 
@@ -56,9 +85,15 @@ void RunHistory::Record(const model::Model& m, std::int32_t roundNo, std::option
         throw std::logic_error("run history: rounds must be recorded in order");
     if (m.Torus() != RunWorld)
         throw std::logic_error("run history: a round of another world");
-    const std::size_t start = Grids.size();
-    Grids.resize(start + AgentsOf(RunWorld));
-    WriteGrid(m, Grids.data() + start);
+    if (KeepsGrid(roundNo)) {
+        const std::size_t start = Grids.size();
+        Grids.resize(start + AgentsOf(RunWorld));
+        WriteGrid(m, Grids.data() + start);
+        KeptRounds.push_back(roundNo);
+    } else {
+        Latest.resize(AgentsOf(RunWorld));
+        WriteGrid(m, Latest.data());
+    }
     Figures.push_back(FiguresOf(m, changes, entropy));
 }
 
@@ -66,7 +101,8 @@ void RunHistory::Amend(const model::Model& m, double entropy)
 {
     if (Figures.empty() || m.Torus() != RunWorld)
         throw std::logic_error("run history: no round of this world to amend");
-    WriteGrid(m, Grids.data() + (Figures.size() - 1) * AgentsOf(RunWorld));
+    std::uint8_t* kept = KeptGrid(LastRound());
+    WriteGrid(m, kept ? kept : Latest.data());
     RoundFigures& figures = Figures.back();
     figures = FiguresOf(m, figures.Changes, entropy);
 }
@@ -74,6 +110,8 @@ void RunHistory::Amend(const model::Model& m, double entropy)
 void RunHistory::Clear()
 {
     Grids.clear();
+    KeptRounds.clear();
+    Latest.clear();
     Figures.clear();
     Rule.reset();
 }
@@ -82,7 +120,14 @@ std::span<const std::uint8_t> RunHistory::Cells(int roundNo) const
 {
     if (roundNo < 0 || roundNo >= RoundCount())
         throw std::out_of_range("run history: no such round");
-    return {Grids.data() + static_cast<std::size_t>(roundNo) * AgentsOf(RunWorld), AgentsOf(RunWorld)};
+    if (roundNo == LastRound() && (KeptRounds.empty() || KeptRounds.back() != roundNo))
+        return {Latest.data(), Latest.size()};
+    if (KeptRounds.size() == Figures.size())
+        return {Grids.data() + static_cast<std::size_t>(roundNo) * AgentsOf(RunWorld), AgentsOf(RunWorld)};
+    const std::uint8_t* kept = const_cast<RunHistory*>(this)->KeptGrid(roundNo);
+    if (!kept)
+        throw std::out_of_range("run history: the grid of round " + std::to_string(roundNo) + " was not kept");
+    return {kept, AgentsOf(RunWorld)};
 }
 
 std::uint8_t RunHistory::StrategyAt(int roundNo, int x, int y) const

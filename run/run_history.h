@@ -46,12 +46,17 @@ public:
     // The rule that ended the run, once it has ended.
     void Finish(EndRule rule) { Rule = rule; }
     void Clear();
+    // Which rounds' grids Record keeps from now on: every round's (1, as a new record
+    // does), every every-th round's (0, every, 2 every, ...), or none but the latest (0).
+    void KeepGrids(int every);
+    bool KeepsGrid(int roundNo) const;
 
     bool Empty() const { return Figures.empty(); }
     // Rounds kept: 0 .. LastRound().
     int RoundCount() const { return static_cast<int>(Figures.size()); }
     int LastRound() const { return RoundCount() - 1; }
-    // A round's grid in the run's world.
+    // A round's grid in the run's world: the latest round's, or a kept one's
+    // (std::out_of_range for another).
     std::span<const std::uint8_t> Cells(int roundNo) const;
     std::uint8_t StrategyAt(int roundNo, int x, int y) const;
     const RoundFigures& Round(int roundNo) const { return Figures.at(static_cast<std::size_t>(roundNo)); }
@@ -64,7 +69,12 @@ public:
     std::optional<EndRule> EndedBy() const { return Rule; }
 
 private:
-    std::vector<std::uint8_t> Grids;
+    std::uint8_t* KeptGrid(int roundNo);
+
+    std::vector<std::uint8_t> Grids;  // the kept rounds' grids, in order
+    std::vector<int> KeptRounds;
+    std::vector<std::uint8_t> Latest;  // the latest round's grid where it is not kept
+    int KeepEvery = 1;
     std::vector<RoundFigures> Figures;
     model::Settings RunChoice;
     int Strategies = 0;
@@ -73,6 +83,9 @@ private:
     std::uint32_t RunSeed = 0;
     std::optional<EndRule> Rule;
 };
+
+// m's strategies in agent order into grid (N bytes).
+void GridOf(const model::Model& m, std::span<std::uint8_t> grid);
 
 // The agent order index of column x, row y in a grid of world w.
 inline std::size_t GridIndex(const model::World& w, int x, int y)

@@ -2,8 +2,10 @@
 round's figures and grid) and a mask of fixed agents (--fixed), in the runner's forms.
 Files are written through the program's atomic writer: whole or not at all."""
 
+import gzip
 import os
 import re
+import zlib
 
 import numpy as np
 
@@ -40,6 +42,13 @@ def _world_shape(cells, size, what):
 def _text(path, reader):
     with open(path, "rb") as file:
         data = file.read()
+    # A gzip file (the runner's --history FILE.csv.gz) is read as its content, whatever
+    # its name, as the runner's --initial reads it.
+    if data[:2] == b"\x1f\x8b":
+        try:
+            data = gzip.decompress(data)
+        except (OSError, EOFError, zlib.error) as error:
+            raise ValueError(f"tavrel.{reader}: {path}: its gzip stream is damaged or cut short ({error})") from None
     try:
         return data.decode("ascii")
     except UnicodeDecodeError as error:
@@ -124,7 +133,8 @@ def write_history(run, path):
     """Writes a run (a RunResult, or a Model's run so far) as the runner's --history
     file: round, changes (empty in round 0), entropy with four decimals, the counts,
     for a world other than 50 x 50 its width and height, and the grid's digits in agent
-    order, row by row."""
+    order, row by row. A path ending in .gz is written gzip-compressed, as the runner
+    writes --history FILE.csv.gz."""
     if isinstance(run, Model):
         run = run.result()
     grids = np.asarray(run.grids, dtype=np.uint8)
@@ -144,7 +154,10 @@ def write_history(run, path):
         figures += world
         figures.append((grids[k].ravel() + ord("0")).tobytes().decode("ascii"))
         lines.append(",".join(figures))
-    _tavrel.write_file(os.fspath(path), ("\n".join(lines) + "\n").encode("ascii"))
+    data = ("\n".join(lines) + "\n").encode("ascii")
+    if os.fspath(path).lower().endswith(".gz"):
+        data = gzip.compress(data, mtime=0)
+    _tavrel.write_file(os.fspath(path), data)
 
 
 def read_mask(path, size=None):

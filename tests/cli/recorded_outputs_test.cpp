@@ -5,13 +5,16 @@
 // seed and choices, and a sweep's row plays again (and a row edited by hand is caught).
 #include "model/settings.h"
 #include "platform/qt/image_canvas.h"
+#include "platform/qt/text_mask.h"
 #include "run/fingerprint.h"
 #include "run/run_csv.h"
 #include "run/run_driver.h"
 #include "run/run_history.h"
+#include "run/run_label.h"
 #include "sweep/results.h"
 #include "tests/support/program_run.h"
 #include "view/colours.h"
+#include "view/recorded_movie.h"
 
 #include <gtest/gtest.h>
 
@@ -102,6 +105,12 @@ TEST_F(RecordedRun, FilesMadeFromTheRecordAreTheRunnersBytes)
     run::PlayRun(m, display, '.', &record);
     EXPECT_EQ(run::RoundsCsv(record), ReadFile(*Folder / "counts.csv"));
     EXPECT_EQ(run::HistoryCsv(record), ReadFile(*Folder / "history.csv"));
+    // The runner writes the movie frame by frame as the run plays; the window makes it
+    // from its record afterwards.
+    const std::optional<std::string> movie = view::RecordedMovieGif(
+        view::RecordedRunOf(record, run::RunLabel(record.Choice(), record.Seed())), 100, &platform::qt::TextMaskOf);
+    ASSERT_TRUE(movie.has_value());
+    EXPECT_TRUE(*movie == ReadFile(*Folder / "run.gif")) << "the movies differ";
 }
 
 TEST_F(RecordedRun, EveryMovieFrameShowsThePopulationOfItsRound)

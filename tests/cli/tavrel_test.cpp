@@ -346,12 +346,15 @@ TEST(Tavrel, RunningOutOfMemoryIsToldAndLeavesNoFile)
     ASSERT_EQ(fits.ExitCode, 0) << "the world itself fits under the limit: " << fits.Err;
     fs::remove(folder / "fits.csv");
 
+    // The records go round by round and no longer outgrow the limit: a world sixteen
+    // times as large does in its first round, while the files are open.
     args = limited;
-    args.insert(args.end(), {"--rounds", "500", "--csv", folder / "c.csv", "--history", folder / "h.csv", "--summary",
-                             folder / "s.json"});
+    args[args.size() - 5] = "2048";
+    args.insert(args.end(), {"--rounds", "500", "--csv", folder / "c.csv", "--history", folder / "h.csv.gz",
+                             "--summary", folder / "s.json"});
     const ProgramResult result = testsupport::RunProgram("/usr/bin/prlimit", args, {"LC_ALL=C"});
     EXPECT_EQ(result.ExitCode, 1);
-    EXPECT_EQ(result.Err, "tavrel: out of memory while keeping every round of the 512x512 world for --history\n");
+    EXPECT_EQ(result.Err, "tavrel: out of memory while playing the run in the 2048x2048 world (at round 0)\n");
     EXPECT_EQ(folder.Names(), std::set<std::string>{}) << "no output, no temporary file";
 }
 

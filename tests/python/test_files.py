@@ -38,6 +38,36 @@ def test_a_history_is_the_runners_and_reads_back_as_its_run(name, tmp_path):
     assert read.rounds_played == played.rounds_played and read.fingerprint is None
 
 
+# The gzip form: the runner's --history FILE.csv.gz reads back as the plain file does,
+# in Python and as a population the runner starts from, and write_history writes it for
+# a .gz name (what gzip, pandas and zcat read).
+def test_a_gzip_history_reads_back_as_the_plain_one(tmp_path):
+    import gzip
+    choices = WORLDS["oblong_noisy_world"]
+    plain, packed, ours = tmp_path / "h.csv", tmp_path / "h.csv.gz", tmp_path / "ours.csv.gz"
+    runner("--seed", 8, *option_words(choices), "--history", plain)
+    runner("--seed", 8, *option_words(choices), "--history", packed)
+    assert gzip.decompress(packed.read_bytes()) == plain.read_bytes()
+    read, read_packed = tavrel.read_history(plain), tavrel.read_history(packed)
+    np.testing.assert_array_equal(read_packed.grids, read.grids)
+    np.testing.assert_array_equal(read_packed.counts, read.counts)
+
+    tavrel.write_history(tavrel.run(seed=8, **choices), ours)
+    assert gzip.decompress(ours.read_bytes()) == plain.read_bytes()
+    # A round of it as the population of a run, here and in the runner.
+    started = tavrel.run(seed=2, grid=tavrel.read_history(ours).grids[4], **choices)
+    _, log, _ = runner("--seed", 2, *option_words(choices), "--initial", f"{ours}:4")
+    assert started.log == log.splitlines()
+
+
+def test_a_damaged_gzip_history_is_refused(tmp_path):
+    import gzip
+    path = tmp_path / "h.csv.gz"
+    path.write_bytes(gzip.compress(b"round,changes,entropy,count1,grid\n0,,0.0000,9,111111111\n")[:-9])
+    with pytest.raises(ValueError, match=r"^tavrel.read_history: .*h.csv.gz: its gzip stream is damaged or cut short"):
+        tavrel.read_history(path)
+
+
 def test_a_models_run_so_far_is_written(tmp_path):
     model = tavrel.Model(seed=3, size=10, radius=2, rounds=20)
     model.step()

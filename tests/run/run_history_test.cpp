@@ -1,12 +1,15 @@
 #include "run/fingerprint.h"
+#include "run/run_csv.h"
 #include "run/run_history.h"
 #include "tests/support/model_fixture.h"
 #include "tests/support/recording_display.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -75,6 +78,130 @@ INSTANTIATE_TEST_SUITE_P(Runs, RecordedRun,
                                 std::nullopt},
                     HistoryCase{"StoppedAfterRoundTwo", testsupport::OneDimensionChoices(model::item::Bimodal), 3, 2}),
     [](const auto& info) { return std::string(info.param.Name); });
+
+model::Settings InWorld(model::Settings c, int width, int height, int radius, int noise, int rounds)
+{
+    c.Size = model::PackedSize(width, height);
+    c.Radius = radius;
+    c.Noise = noise;
+    c.Rounds = rounds;
+    return c;
+}
+
+struct StreamCase {
+    const char* Name;
+    model::Settings Choice;
+    std::uint32_t Seed;
+};
+
+void PrintTo(const StreamCase& c, std::ostream* os) { *os << c.Name; }
+
+class StreamedHistory : public testing::TestWithParam<StreamCase> {};
+
+// The history written round by round as the run plays is the file made from the whole
+// record afterwards, byte for byte, in the default world (no width and height columns)
+// and in others; the record that kept no grid but the latest still has every round's
+// figures.
+TEST_P(StreamedHistory, IsTheRecordsFileByteForByte)
+{
+    const StreamCase& c = GetParam();
+    auto m = std::make_unique<model::Model>(model::WorldOf(c.Choice));
+    m->Choice = c.Choice;
+    m->Random.SetFixedSeed(c.Seed);
+    std::string streamed;
+    std::size_t pieces = 0;
+    struct WritingDisplay : run::SilentDisplay {
+        run::HistoryWriter* Writer = nullptr;
+        void ShowRoundFigures(const model::Model& m, std::int32_t roundNo, std::optional<std::int32_t> changes,
+                              double entropy) override
+        {
+            Writer->Write(m, roundNo, changes, entropy);
+        }
+    } display;
+    run::HistoryWriter writer([&](std::string_view row) {
+        streamed += row;
+        ++pieces;
+    });
+    display.Writer = &writer;
+    run::RunHistory record;
+    run::PlayRun(*m, display, '.', &record);
+    ASSERT_GE(record.LastRound(), 2);
+    EXPECT_EQ(pieces, static_cast<std::size_t>(record.RoundCount())) << "one piece a round";
+    EXPECT_EQ(streamed, run::HistoryCsv(record));
+
+    // The same run with a record that keeps no grid but the latest.
+    auto again = std::make_unique<model::Model>(model::WorldOf(c.Choice));
+    again->Choice = c.Choice;
+    again->Random.SetFixedSeed(c.Seed);
+    run::SilentDisplay silent;
+    run::RunHistory thin;
+    thin.KeepGrids(0);
+    run::PlayRun(*again, silent, '.', &thin);
+    ASSERT_EQ(thin.RoundCount(), record.RoundCount());
+    EXPECT_EQ(run::RoundsCsv(thin), run::RoundsCsv(record));
+    EXPECT_TRUE(std::ranges::equal(thin.Cells(thin.LastRound()), record.Cells(record.LastRound())));
+}
+
+INSTANTIATE_TEST_SUITE_P(Worlds, StreamedHistory,
+    testing::Values(StreamCase{"Default", InWorld(testsupport::OneDimensionChoices(), 50, 50, 15, 0, 30), 4711},
+                    StreamCase{"SmallNoisy", InWorld(testsupport::OneDimensionChoices(), 7, 3, 1, 100000, 25), 77},
+                    StreamCase{"WideTwoDimensions",
+                               InWorld(testsupport::TwoDimensionChoices(model::item::HighCorr), 120, 40, 3, 20000, 12),
+                               5},
+                    StreamCase{"Narrow", InWorld(testsupport::OneDimensionChoices(), 40, 3, 1, 50000, 10), 3}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+struct KeepCase {
+    const char* Name;
+    int Every;
+};
+
+void PrintTo(const KeepCase& c, std::ostream* os) { *os << c.Name; }
+
+class KeptGrids : public testing::TestWithParam<KeepCase> {};
+
+// A thinned record holds the grids of rounds 0, K, 2K, ... and always the latest, each
+// the grid the full record holds; another round's grid is refused, not made up. An
+// intervention amends the latest grid whether or not its round is kept.
+TEST_P(KeptGrids, AreTheAskedRoundsAndTheLatest)
+{
+    const KeepCase& c = GetParam();
+    const model::Settings choice = InWorld(testsupport::OneDimensionChoices(), 20, 10, 2, 100000, 11);
+    const auto play = [&](run::RunHistory& record) {
+        auto m = std::make_unique<model::Model>(model::WorldOf(choice));
+        m->Choice = choice;
+        m->Random.SetFixedSeed(21);
+        run::SilentDisplay display;
+        run::PlayRun(*m, display, '.', &record);
+        return m;
+    };
+    run::RunHistory full, thin;
+    thin.KeepGrids(c.Every);
+    play(full);
+    const std::unique_ptr<model::Model> m = play(thin);
+    ASSERT_EQ(thin.LastRound(), 11) << "noise plays to the round limit";
+    for (int r = 0; r <= thin.LastRound(); ++r) {
+        const bool kept = r == thin.LastRound() || (c.Every > 0 && r % c.Every == 0);
+        if (kept)
+            EXPECT_TRUE(std::ranges::equal(thin.Cells(r), full.Cells(r))) << "round " << r;
+        else
+            EXPECT_THROW(thin.Cells(r), std::out_of_range) << "round " << r;
+        EXPECT_EQ(thin.Round(r).Counts, full.Round(r).Counts) << "round " << r;
+    }
+
+    std::vector<std::uint8_t> mask(static_cast<std::size_t>(m->Torus().AgentCount()), 0);
+    mask[0] = mask[5] = 1;
+    model::SetCells(*m, mask, 2);
+    thin.Amend(*m, 0.5);
+    EXPECT_EQ(thin.Cells(thin.LastRound())[0], 2);
+    EXPECT_EQ(thin.Cells(thin.LastRound())[5], 2);
+    EXPECT_EQ(thin.Round(thin.LastRound()).Entropy, 0.5);
+}
+
+INSTANTIATE_TEST_SUITE_P(Every, KeptGrids,
+                         testing::Values(KeepCase{"None", 0}, KeepCase{"EveryThird", 3}, KeepCase{"EveryFifth", 5},
+                                         KeepCase{"EveryRoundLastKeptTwice", 11}),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(RunHistory, RefusesRoundsOutOfOrderAndUnknownRounds)
 {
