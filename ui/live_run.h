@@ -11,7 +11,7 @@
 // new round time takes effect from the visit reached; Abandon (the window closing) ends
 // the run where it stands, without closing report.
 //
-// The run goes through run::RoundStepper, so for a fixed seed it is the run PlayRun plays:
+// The run is a run::StartedRun, so for a fixed seed it is the run PlayRun plays:
 // the same cells shown in the same order, the same log. The clock is passed in, so that
 // tests can move time by hand.
 #pragma once
@@ -46,7 +46,7 @@ public:
     bool StopAsked() const { return Stop; }
     void Abandon();
 
-    bool Running() const { return Stepper && !Stepper->Ended(); }
+    bool Running() const { return Run && !Run->Ended(); }
     // The run begun last: the rounds completed so far, and the end rule once it has ended.
     std::optional<run::RunOutcome> Outcome() const;
 
@@ -79,9 +79,8 @@ private:
 
     Clock Now;
     RunPacer Pacer;
-    run::RunState State{};
     StopAddingDisplay Display{Stop};
-    std::optional<run::RoundStepper> Stepper;
+    std::optional<run::StartedRun> Run;
     std::int64_t Played = 0;
     bool Stop = false;
 };

@@ -24,7 +24,7 @@
 #include "ui/form_view.h"
 #include "ui/live_run.h"
 #include "ui/pace.h"
-#include "ui/qt/run_saving.h"
+#include "ui/qt/file_dialog.h"
 
 #include <QLabel>
 #include <QLineEdit>
