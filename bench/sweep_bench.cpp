@@ -5,7 +5,7 @@
 // falls short of the number of threads.
 #include "bench/ratio_reporter.h"
 #include "cli/sweep_command.h"
-#include "sweep/sweep_command.h"
+#include "sweep/sweep_output.h"
 
 #include <cstdio>
 #include <string>

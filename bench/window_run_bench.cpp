@@ -5,7 +5,7 @@
 // rounds-per-second figures for a seed tell what showing the run costs. Fixed seeds:
 // every iteration plays the same run; prints the rounds played and the rounds per second.
 #include "run/run_driver.h"
-#include "ui/Tavrel_demo1a.h"
+#include "ui/qt/Tavrel_demo1a.h"
 
 #include <QApplication>
 

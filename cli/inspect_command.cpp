@@ -1,7 +1,7 @@
 #include "cli/inspect_command.h"
 
 #include "cli/inspect_options.h"
-#include "cli/runner.h"
+#include "cli/run_command.h"
 #include "platform/command_line.h"
 #include "platform/out_of_memory.h"
 #include "platform/system.h"

@@ -6,7 +6,7 @@
 #include "cli/inspect_command.h"
 #include "cli/options.h"
 #include "cli/plot_command.h"
-#include "cli/runner.h"
+#include "cli/run_command.h"
 #include "cli/sweep_command.h"
 #include "platform/number_text.h"
 #include "platform/system.h"

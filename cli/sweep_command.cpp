@@ -5,8 +5,8 @@
 #include "sweep/options.h"
 #include "sweep/progress.h"
 #include "sweep/results.h"
-#include "sweep/runner.h"
-#include "sweep/sweep_command.h"
+#include "sweep/run_pool.h"
+#include "sweep/sweep_output.h"
 
 #include <new>
 #include <optional>

@@ -2,7 +2,7 @@
 // for the Python package tavrel (python/tavrel/__init__.py), which gives them their
 // keyword arguments, pandas tables and progress bar. Options come in as the runner's
 // and the sweep's command-line words, so that values, defaults and messages are the
-// programs' own; runs go through the one run driver (run::RoundStepper), sweeps through
+// programs' own; runs go through the one run driver (run::StartedRun), sweeps through
 // the sweep's plan, seeds, pool and CSV rows; a results row replays through the
 // sweep's own row reader. The GIL is released while the core plays.
 //
@@ -17,8 +17,10 @@
 #include "model/structure.h"
 #include "platform/atomic_file.h"
 #include "platform/command_line.h"
+#include "platform/memory_canvas.h"
 #include "platform/number_text.h"
 #include "platform/random.h"
+#include "platform/text_input.h"
 #include "run/choice_options.h"
 #include "run/fingerprint.h"
 #include "run/inspect.h"
@@ -29,7 +31,11 @@
 #include "sweep/plan.h"
 #include "sweep/results.h"
 #include "sweep/results_file.h"
-#include "sweep/runner.h"
+#include "sweep/run_pool.h"
+#include "view/colours.h"
+#include "view/recorded_round.h"
+#include "view/strategy_map.h"
+#include "view/window_size.h"
 
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
@@ -38,6 +44,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -172,7 +179,7 @@ public:
     // The record keeps only those (and the latest), so that a long run with keep="none"
     // or a large K holds its figures and a grid or a few, not a grid a round.
     SteppedRun(const std::vector<std::string>& words, const py::object& grid, const py::object& fixed, int keep = 1)
-        : State(std::make_unique<run::RunState>()), KeepEvery(keep)
+        : KeepEvery(keep)
     {
         History.KeepGrids(keep);
         const RunArgs args = ParseRunArgs(words);
@@ -192,7 +199,7 @@ public:
 
     // The run of a results row: its choices and world as the row gives them, its seed.
     SteppedRun(const model::Settings& choice, std::uint32_t seed)
-        : M(std::make_unique<model::Model>(model::WorldOf(choice))), State(std::make_unique<run::RunState>())
+        : M(std::make_unique<model::Model>(model::WorldOf(choice)))
     {
         Start(choice, seed);
     }
@@ -202,12 +209,7 @@ private:
     {
         model::SetSettings(*M, choice);  // the model's world already, so fixed agents stay
         M->Random.SetFixedSeed(seed);
-        State->History = &History;
-        State->GivenGrid = Given;
-        // PlayRun's set-up, then its rounds one call at a time.
-        run::SetRounds(*State, *M);
-        run::InitRun(*State, *M, Display, '.');
-        Stepper.emplace(*State, *M, Display, '.');
+        Started.emplace(*M, Display, '.', &History, Given);
     }
 
 public:
@@ -215,14 +217,14 @@ public:
     std::int32_t Step()
     {
         const std::unique_lock<std::mutex> guard = Lock();
-        if (Stepper->Ended())
-            throw py::value_error("the run has ended (" + std::string(run::EndRuleName(Stepper->Outcome().Rule)) +
-                                  " after round " + std::to_string(State->RoundNo) + ")");
+        if (Started->Ended())
+            throw py::value_error("the run has ended (" + std::string(run::EndRuleName(Started->Outcome().Rule)) +
+                                  " after round " + std::to_string(Started->State().RoundNo) + ")");
         {
             py::gil_scoped_release release;
-            Stepper->PlayRound();
+            Started->PlayRound();
         }
-        return State->Changes;
+        return Started->State().Changes;
     }
 
     // To the end, rounds played without the GIL. Signals are looked at after the first
@@ -235,8 +237,8 @@ public:
         {
             py::gil_scoped_release release;
             auto lastLook = std::chrono::steady_clock::now();
-            while (!Stepper->Ended()) {
-                Stepper->PlayRound();
+            while (!Started->Ended()) {
+                Started->PlayRound();
                 const auto now = std::chrono::steady_clock::now();
                 if (now - lastLook >= std::chrono::milliseconds(100)) {
                     lastLook = now;
@@ -260,10 +262,10 @@ public:
     void SetCells(const py::object& cells, const py::object& strategy)
     {
         const std::unique_lock<std::mutex> guard = Lock();
-        if (Stepper->Ended())
+        if (Started->Ended())
             throw py::value_error("tavrel: set_cells: the run has ended (" +
-                                  std::string(run::EndRuleName(Stepper->Outcome().Rule)) + " after round " +
-                                  std::to_string(State->RoundNo) + ")");
+                                  std::string(run::EndRuleName(Started->Outcome().Rule)) + " after round " +
+                                  std::to_string(Started->State().RoundNo) + ")");
         const int k = M->StrategyCount;
         if (strategy.is_none()) {
             const std::vector<std::uint8_t> given =
@@ -274,7 +276,7 @@ public:
                 for (std::size_t n = 0; n < given.size(); ++n)
                     any |= (mask[n] = given[n] == s) != 0;
                 if (any)
-                    run::Intervene(*State, *M, mask, static_cast<std::uint8_t>(s));
+                    run::Intervene(Started->State(), *M, mask, static_cast<std::uint8_t>(s));
             }
             return;
         }
@@ -284,13 +286,13 @@ public:
         if (s < 1 || s > k)
             throw py::value_error("tavrel: set_cells: strategy " + std::string(py::repr(strategy)) +
                                   " is not a strategy; strategies run 1 .. " + std::to_string(k));
-        run::Intervene(*State, *M, mask, static_cast<std::uint8_t>(s));
+        run::Intervene(Started->State(), *M, mask, static_cast<std::uint8_t>(s));
     }
 
     // Every read takes the run's lock, so that a thread reading while another steps
     // sees a whole round, and gives copies that stay valid after the next round.
     int Round() { const auto guard = Lock(); return History.LastRound(); }
-    bool Finished() { const auto guard = Lock(); return Stepper->Ended(); }
+    bool Finished() { const auto guard = Lock(); return Started->Ended(); }
     py::object EndRule()
     {
         const auto guard = Lock();
@@ -336,9 +338,9 @@ public:
 private:
     py::object EndRuleHeld() const
     {
-        if (!Stepper->Ended())
+        if (!Started->Ended())
             return py::none();
-        return py::str(run::EndRuleName(Stepper->Outcome().Rule));
+        return py::str(run::EndRuleName(Started->Outcome().Rule));
     }
 
     py::dict ResultHeld() const
@@ -417,15 +419,9 @@ private:
     // writes it; the final structure is measured only when it is called.
     py::object Summary() const
     {
-        if (!Stepper->Ended())
+        if (!Started->Ended())
             return py::none();
-        run::RunSummary summary;
-        summary.Choice = M->Choice;
-        summary.Outcome = Stepper->Outcome();
-        for (int s = 1; s <= M->StrategyCount; ++s)
-            summary.Counts.push_back(M->StrategyFreq[1][s]);
-        summary.Fingerprint = run::Fingerprint(*M);
-        summary.Version = TAVREL_VERSION;
+        run::RunSummary summary = run::SummaryOf(*M, Started->Outcome(), TAVREL_VERSION);
         const std::span<const std::uint8_t> view = History.Cells(History.LastRound());
         std::vector<std::uint8_t> grid(view.begin(), view.end());
         const int strategies = M->StrategyCount;
@@ -461,14 +457,13 @@ private:
     }
 
     std::unique_ptr<model::Model> M;  // large: kept off the stack
-    std::unique_ptr<run::RunState> State;
     std::vector<std::uint8_t> Given;  // the population given in place of the set-up's, if any
     LogDisplay Display;
     // Shared with the inspect functions the results hand out, which may outlive the run.
     std::shared_ptr<run::RunHistory> HistoryHeld = std::make_shared<run::RunHistory>();
     run::RunHistory& History = *HistoryHeld;
     std::vector<std::uint8_t> FixedMask;  // agent order; empty when every agent decides
-    std::optional<run::RoundStepper> Stepper;
+    std::optional<run::StartedRun> Started;
     std::shared_ptr<std::mutex> BusyHeld = std::make_shared<std::mutex>();
     int KeepEvery = 1;
 };
@@ -629,16 +624,9 @@ py::tuple ReplayRun(const std::variant<sweep::ReplayRow, std::string>& row)
 
 std::vector<std::string> ResultsColumns(bool world, bool stop)
 {
-    std::vector<std::string> columns;
     const std::string header = sweep::CsvHeader(false, world, stop);
-    std::size_t start = 0;
-    while (true) {
-        const std::size_t comma = header.find(',', start);
-        columns.push_back(header.substr(start, comma - start));
-        if (comma == std::string::npos)
-            return columns;
-        start = comma + 1;
-    }
+    const std::vector<std::string_view> columns = platform::SplitFields(header);
+    return {columns.begin(), columns.end()};
 }
 
 // A setting's value as files and labels write it, from any text its option takes
@@ -652,6 +640,36 @@ std::string SettingText(const std::string& option, const std::string& text)
     if (const auto* error = std::get_if<std::string>(&value))
         throw py::value_error("--" + option + ": " + *error);
     return model::SettingText(*row, std::get<int>(value));
+}
+
+// A grid of strategies (H x W, row by row; 0 draws as black) as the runner's --map-png
+// draws it: view's map box, drawn by the code that draws every map, as H x W x 3 RGB
+// bytes of MapHeight x MapWidth pixels.
+py::array_t<std::uint8_t> MapPicture(const py::array_t<std::uint8_t, py::array::c_style | py::array::forcecast>& grid)
+{
+    if (grid.ndim() != 2 || grid.size() == 0)
+        throw py::value_error("tavrel.map_picture: a 2-D array of strategies 1 .. 5 is needed");
+    model::World world;
+    world.Height = static_cast<int>(grid.shape(0));
+    world.Width = static_cast<int>(grid.shape(1));
+    const std::span<const std::uint8_t> cells(grid.data(), static_cast<std::size_t>(grid.size()));
+    if (std::any_of(cells.begin(), cells.end(), [](std::uint8_t s) { return s >= std::size(view::StrategyColor); }))
+        throw py::value_error("tavrel.map_picture: a 2-D array of strategies 1 .. 5 is needed");
+    py::array_t<std::uint8_t> picture({view::MapHeight, view::MapWidth, 3});
+    std::uint8_t* out = picture.mutable_data();
+    {
+        py::gil_scoped_release release;
+        platform::MemoryCanvas canvas(view::MapWidth, view::MapHeight, platform::clBlack);
+        view::DrawRecordedMap(canvas, cells, view::WindowOuterWidth, view::WindowOuterHeight, world);
+        for (int y = 0; y < view::MapHeight; ++y)
+            for (int x = 0; x < view::MapWidth; ++x) {
+                const platform::TColor colour = canvas.PixelAt(x, y);
+                *out++ = static_cast<std::uint8_t>(platform::RedOf(colour));
+                *out++ = static_cast<std::uint8_t>(platform::GreenOf(colour));
+                *out++ = static_cast<std::uint8_t>(platform::BlueOf(colour));
+            }
+    }
+    return picture;
 }
 
 }  // namespace
@@ -724,6 +742,18 @@ PYBIND11_MODULE(_tavrel, module)
     module.def("results_columns", &ResultsColumns, py::arg("world") = false, py::arg("stop") = false,
                "The columns of a sweep's results file, without structure; with world, its world columns;\n"
                "with stop, its stop column.");
+    module.def("map_picture", &MapPicture, py::arg("grid"),
+               "A grid of strategies (H x W) as the runner's --map-png draws it: (400, 400, 3) RGB bytes.");
+    module.def(
+        "map_ringed",
+        [](int height, int width) {
+            model::World world;
+            world.Height = height;
+            world.Width = width;
+            return view::MapLayoutOf(world).Ringed;
+        },
+        py::arg("height"), py::arg("width"), "Whether the map draws the cells of a world H x W with their black ring.");
+    module.attr("MAP_SIDE") = view::MapWidth;
     module.def("setting_text", &SettingText, py::arg("option"), py::arg("text"),
                "A setting's value (the runner's option without \"--\") in the text the files write.");
 }

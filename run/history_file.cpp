@@ -1,6 +1,7 @@
 #include "run/history_file.h"
 
 #include "platform/command_line.h"
+#include "platform/text_input.h"
 
 #include <algorithm>
 #include <charconv>
@@ -122,15 +123,6 @@ bool TakeField(ByteStream& in, std::string& field, bool point)
     }
 }
 
-std::optional<std::int64_t> WholeNumber(std::string_view field)
-{
-    std::int64_t value = 0;
-    const auto [end, error] = std::from_chars(field.data(), field.data() + field.size(), value);
-    if (field.empty() || error != std::errc{} || end != field.data() + field.size())
-        return std::nullopt;
-    return value;
-}
-
 // Takes the end of a line: LF, CRLF or the end of the file. False for anything else.
 bool TakeLineEnd(ByteStream& in)
 {
@@ -214,13 +206,13 @@ std::variant<std::vector<std::uint8_t>, std::string> HistoryGrid(const ReadSome&
         }
         const std::string notARow = "line " + std::to_string(lineNo) + " is not a row of a --history file";
         std::optional<std::int64_t> round;
-        bool fields = TakeField(in, field, false) && (round = WholeNumber(field)).has_value();
+        bool fields = TakeField(in, field, false) && (round = platform::ParseWholeNumber(field)).has_value();
         for (int k = 0; fields && k < 2 + strategyCount; ++k)
             fields = TakeField(in, field, k == 1);
         if (fields && kind->NamesWorld) {
             std::optional<std::int64_t> width, height;
-            fields = TakeField(in, field, false) && (width = WholeNumber(field)) && TakeField(in, field, false) &&
-                     (height = WholeNumber(field));
+            fields = TakeField(in, field, false) && (width = platform::ParseWholeNumber(field)) &&
+                     TakeField(in, field, false) && (height = platform::ParseWholeNumber(field));
             if (fields && (*width != world.Width || *height != world.Height))
                 return "it holds a " + std::to_string(*width) + "x" + std::to_string(*height) +
                        " world; this run's world is " + WorldText(world);

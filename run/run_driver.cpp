@@ -238,15 +238,36 @@ RunOutcome PlayRounds(RunState& state, model::Model& m, RunDisplay& display, cha
     return stepper.Outcome();
 }
 
-RunOutcome PlayRun(model::Model& m, RunDisplay& display, char decimalSeparator, RunHistory* history,
-                   std::span<const std::uint8_t> givenGrid)
+namespace {
+
+// A fresh state with the round limit drawn and the population set up: a StartedRun's
+// state, made before its stepper, which refers to it.
+RunState SetUp(model::Model& m, RunDisplay& display, char decimalSeparator, RunHistory* history,
+               std::span<const std::uint8_t> givenGrid)
 {
-    RunState state{};
+    RunState state;
     state.History = history;
     state.GivenGrid = givenGrid;
     SetRounds(state, m);
     InitRun(state, m, display, decimalSeparator);
-    return PlayRounds(state, m, display, decimalSeparator);
+    return state;
+}
+
+}  // namespace
+
+StartedRun::StartedRun(model::Model& m, RunDisplay& display, char decimalSeparator, RunHistory* history,
+                       std::span<const std::uint8_t> givenGrid)
+    : Run(SetUp(m, display, decimalSeparator, history, givenGrid)), Stepper(Run, m, display, decimalSeparator)
+{
+}
+
+RunOutcome PlayRun(model::Model& m, RunDisplay& display, char decimalSeparator, RunHistory* history,
+                   std::span<const std::uint8_t> givenGrid)
+{
+    StartedRun run(m, display, decimalSeparator, history, givenGrid);
+    while (run.PlayRound()) {
+    }
+    return run.Outcome();
 }
 
 }  // namespace run

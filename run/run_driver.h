@@ -71,23 +71,23 @@ enum class EndRule { Limit, Stable, Consensus, Requested, Aborted };
 const char* EndRuleName(EndRule rule);  // "limit", "stable", "consensus", "requested", "aborted"
 
 struct RunState {
-    double Entropy;
-    std::int32_t MaxRounds;
-    bool StopFlag;
-    std::int32_t RoundNo;
+    double Entropy = 0;
+    std::int32_t MaxRounds = 0;
+    bool StopFlag = false;
+    std::int32_t RoundNo = 0;
     std::vector<std::int32_t> RunOrder;  // positions 1 .. N
-    std::int32_t Changes;
-    std::int32_t Pos;
-    std::int32_t AgentNo;
-    std::int32_t AgentX;
-    std::int32_t AgentY;
+    std::int32_t Changes = 0;
+    std::int32_t Pos = 0;
+    std::int32_t AgentNo = 0;
+    std::int32_t AgentX = 0;
+    std::int32_t AgentY = 0;
     model::World World;  // the world the rounds play in, as the model's
     // The rule that set StopFlag, the later one where several did: meaningful only
     // once StopFlag is true.
-    EndRule Rule;
+    EndRule Rule = EndRule::Limit;
     // Where the rounds are recorded, if anywhere: round 0 at InitRun, then every round
     // at CheckStop, before the display is shown its figures.
-    RunHistory* History;
+    RunHistory* History = nullptr;
     // A given population (agent order) that replaces the set-up's draws at InitRun, after
     // them, if not empty; it must fit the model's world and strategy count.
     std::span<const std::uint8_t> GivenGrid;
@@ -157,6 +157,33 @@ private:
     RunOutcome Result;
     bool RoundUnderWay = false;
     bool Done = false;
+};
+
+// A run started on a model, the one way every front end starts one: SetRounds and
+// InitRun done (the population set up and shown, round 0 recorded), its rounds played
+// a piece at a time by its stepper. Owns the run's state; the model, display and
+// history (if any) must outlive it. Held in place (the stepper refers to the state):
+// front ends keep it in a std::optional and emplace a new run over the old one.
+class StartedRun {
+public:
+    StartedRun(model::Model& m, RunDisplay& display, char decimalSeparator, RunHistory* history = nullptr,
+               std::span<const std::uint8_t> givenGrid = {});
+    StartedRun(const StartedRun&) = delete;
+    StartedRun& operator=(const StartedRun&) = delete;
+
+    bool PlayRound() { return Stepper.PlayRound(); }
+    bool PlayVisits(std::int64_t n) { return Stepper.PlayVisits(n); }
+    void Abandon() { Stepper.Abandon(); }
+    bool Ended() const { return Stepper.Ended(); }
+    bool InRound() const { return Stepper.InRound(); }
+    const RunOutcome& Outcome() const { return Stepper.Outcome(); }
+    // The driver's state: the round under way, its changes; an intervention changes it.
+    RunState& State() { return Run; }
+    const RunState& State() const { return Run; }
+
+private:
+    RunState Run;
+    RoundStepper Stepper;
 };
 
 // The counting rule of the set-up and of every round: StrategyFreq row 1 := the

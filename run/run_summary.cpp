@@ -8,17 +8,23 @@
 
 namespace run {
 
-RunSummary SummaryOf(const model::Model& m, const RunOutcome& outcome, model::StructureCounter& counter,
-                     std::string_view version)
+RunSummary SummaryOf(const model::Model& m, const RunOutcome& outcome, std::string_view version)
 {
     RunSummary summary;
     summary.Choice = m.Choice;
     summary.Outcome = outcome;
     for (int s = 1; s <= m.StrategyCount; ++s)
         summary.Counts.push_back(m.StrategyFreq[1][s]);
-    summary.Structure = counter.Measure(m);
     summary.Fingerprint = Fingerprint(m);
     summary.Version = version;
+    return summary;
+}
+
+RunSummary SummaryOf(const model::Model& m, const RunOutcome& outcome, model::StructureCounter& counter,
+                     std::string_view version)
+{
+    RunSummary summary = SummaryOf(m, outcome, version);
+    summary.Structure = counter.Measure(m);
     return summary;
 }
 

@@ -50,6 +50,9 @@ struct RunSummary {
 // The summary of the run just played on m: its figures as they stand at the end.
 RunSummary SummaryOf(const model::Model& m, const RunOutcome& outcome, model::StructureCounter& counter,
                      std::string_view version);
+// The same without the structure (left empty), for a caller that measures it later,
+// only when asked for it.
+RunSummary SummaryOf(const model::Model& m, const RunOutcome& outcome, std::string_view version);
 
 // The end rule as the summary names it.
 const char* SummaryEndRule(EndRule rule);

@@ -3,6 +3,7 @@
 #include "model/settings.h"
 #include "model/model_state.h"
 #include "platform/command_line.h"
+#include "platform/text_input.h"
 #include "platform/number_text.h"
 #include "sweep/results.h"
 #include "sweep/results_file.h"
@@ -70,29 +71,16 @@ Summary Summarise(const std::vector<double>& values)
     return summary;
 }
 
-std::vector<std::string_view> SplitLines(std::string_view text)
-{
-    std::vector<std::string_view> lines;
-    while (!text.empty()) {
-        const std::size_t end = text.find('\n');
-        lines.push_back(text.substr(0, end));
-        if (end == std::string_view::npos)
-            break;
-        text.remove_prefix(end + 1);
-    }
-    return lines;
-}
-
 // The lines of a CSV file whose first line must be header; the message otherwise.
 std::variant<std::vector<std::string_view>, std::string> CheckedLines(const std::string& text, const std::string& path,
                                                                       const std::string& header, const char* what)
 {
-    std::vector<std::string_view> lines = SplitLines(text);
+    std::vector<std::string_view> lines = platform::SplitLines(text);
     if (lines.empty())
         return path + " is empty, not " + what;
     if (lines.front() != header) {
-        const std::vector<std::string_view> expected = SplitFields(header);
-        const std::vector<std::string_view> found = SplitFields(lines.front());
+        const std::vector<std::string_view> expected = platform::SplitFields(header);
+        const std::vector<std::string_view> found = platform::SplitFields(lines.front());
         std::vector<std::string_view> missing;
         for (std::string_view column : expected)
             if (std::find(found.begin(), found.end(), column) == found.end())
@@ -155,7 +143,7 @@ double StudentT975(std::int64_t degreesOfFreedom)
 
 std::variant<ResultsTable, std::string> AnalyseResults(const ResultsQuery& options)
 {
-    auto read = ReadWholeFile(options.ResultsPath);
+    auto read = platform::ReadFileOrMessage(options.ResultsPath);
     if (read.index() == 1)
         return std::get<1>(read);
     const std::string& text = std::get<0>(read);
@@ -180,7 +168,7 @@ std::variant<ResultsTable, std::string> AnalyseResults(const ResultsQuery& optio
         return resultsShown + " has no " + options.Metric +
                " column: --metric " + options.Metric + " takes the results of a sweep played with --structure";
     const std::vector<std::string_view>& lines = std::get<0>(checked);
-    const std::vector<std::string_view> header = SplitFields(lines.front());
+    const std::vector<std::string_view> header = platform::SplitFields(lines.front());
     auto column = [&header](std::string_view name) {
         return static_cast<std::size_t>(std::find(header.begin(), header.end(), name) - header.begin());
     };
@@ -193,7 +181,7 @@ std::variant<ResultsTable, std::string> AnalyseResults(const ResultsQuery& optio
     for (std::size_t k = 1; k < lines.size(); ++k) {
         if (lines[k].empty() && k + 1 == lines.size())
             break;
-        Run run{SplitFields(lines[k]), 0};
+        Run run{platform::SplitFields(lines[k]), 0};
         const std::string where = resultsShown + " line " + std::to_string(k + 1) + ": ";
         if (static_cast<int>(run.Fields.size()) != columnCount || !RowRunNumber(lines[k]) ||
             !RowBaseSeed(lines[k]))
@@ -291,7 +279,7 @@ std::variant<ResultsTable, std::string> AnalyseResults(const ResultsQuery& optio
         const bool figure = IsStructureMetric(options.Metric);
         table.KeyNames = figure ? std::vector<std::string>{"round"} : std::vector<std::string>{"round", "strategy"};
         table.MetricTitle = figure ? StructureTitle(options.Metric) : "share of the agents";
-        auto readRounds = ReadWholeFile(*options.PerRoundPath);
+        auto readRounds = platform::ReadFileOrMessage(*options.PerRoundPath);
         if (readRounds.index() == 1)
             return std::get<1>(readRounds);
         const std::string roundsShown = platform::Printable(*options.PerRoundPath);
@@ -321,7 +309,7 @@ std::variant<ResultsTable, std::string> AnalyseResults(const ResultsQuery& optio
         for (std::size_t k = 1; k < rows.size(); ++k) {
             if (rows[k].empty() && k + 1 == rows.size())
                 break;
-            const std::vector<std::string_view> fields = SplitFields(rows[k]);
+            const std::vector<std::string_view> fields = platform::SplitFields(rows[k]);
             const std::optional<std::int64_t> number = RowRunNumber(rows[k]);
             const std::optional<double> round = fields.size() > 1 ? Number(fields[1]) : std::nullopt;
             const std::string where = roundsShown + " line " + std::to_string(k + 1) + ": ";

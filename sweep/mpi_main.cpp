@@ -10,8 +10,8 @@
 #include "platform/system.h"
 #include "sweep/progress.h"
 #include "sweep/results.h"
-#include "sweep/runner.h"
-#include "sweep/sweep_command.h"
+#include "sweep/run_pool.h"
+#include "sweep/sweep_output.h"
 
 #include <mpi.h>
 

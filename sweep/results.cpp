@@ -2,6 +2,7 @@
 
 #include "platform/command_line.h"
 #include "platform/number_text.h"
+#include "platform/text_input.h"
 #include "run/fingerprint.h"
 #include "sweep/options.h"
 
@@ -27,31 +28,8 @@ std::string_view Field(std::string_view line, int index)
     return line.substr(0, line.find(','));
 }
 
-// The fields of text between commas.
-std::vector<std::string_view> Fields(std::string_view text)
-{
-    std::vector<std::string_view> fields;
-    while (true) {
-        const std::size_t comma = text.find(',');
-        fields.push_back(text.substr(0, comma));
-        if (comma == std::string_view::npos)
-            return fields;
-        text.remove_prefix(comma + 1);
-    }
-}
-
-std::optional<std::int64_t> WholeNumber(std::string_view text)
-{
-    if (text.empty() || text.size() > 18)
-        return std::nullopt;
-    std::int64_t value = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9')
-            return std::nullopt;
-        value = value * 10 + (c - '0');
-    }
-    return value;
-}
+using platform::ParseWholeNumber;
+using platform::SplitFields;
 
 // "1.2345": digits, a point and four digits.
 std::optional<double> FourDecimals(std::string_view text)
@@ -59,8 +37,8 @@ std::optional<double> FourDecimals(std::string_view text)
     const std::size_t point = text.find('.');
     if (point == std::string_view::npos || text.size() - point != 5)
         return std::nullopt;
-    const std::optional<std::int64_t> whole = WholeNumber(text.substr(0, point));
-    const std::optional<std::int64_t> fraction = WholeNumber(text.substr(point + 1));
+    const std::optional<std::int64_t> whole = ParseWholeNumber(text.substr(0, point));
+    const std::optional<std::int64_t> fraction = ParseWholeNumber(text.substr(point + 1));
     if (!whole || !fraction || *whole > 9)
         return std::nullopt;
     return static_cast<double>(*whole) + static_cast<double>(*fraction) / 10000.0;
@@ -108,7 +86,7 @@ std::string RoundedInterfaces(std::string_view lines, int interfaceField)
     while (!lines.empty()) {
         const std::size_t lineEnd = lines.find('\n');
         std::string_view line = lines.substr(0, lineEnd);
-        std::vector<std::string_view> fields = Fields(line);
+        std::vector<std::string_view> fields = SplitFields(line);
         std::string field;
         // A field that is no number (a header's name) stays as it is.
         if (static_cast<int>(fields.size()) > interfaceField) {
@@ -267,7 +245,7 @@ std::optional<std::string> CheckCounts(const std::vector<std::string_view>& fiel
                        std::to_string(strategyCount) + " strategies";
             continue;
         }
-        const std::optional<std::int64_t> count = WholeNumber(field);
+        const std::optional<std::int64_t> count = ParseWholeNumber(field);
         if (!count || *count > agentCount)
             return name + " " + Quoted(field) + " is not a whole number 0 .. " + std::to_string(agentCount);
         counts[static_cast<std::size_t>(s)] = static_cast<std::int32_t>(*count);
@@ -293,13 +271,13 @@ std::optional<std::string> ReadStructureFields(const std::vector<std::string_vie
     }
     StructureFields figures;
     const std::string_view clustersField = fields[first];
-    const std::optional<std::int64_t> clusters = WholeNumber(clustersField);
+    const std::optional<std::int64_t> clusters = ParseWholeNumber(clustersField);
     if (!clusters || *clusters < held || *clusters > agentCount)
         return "clusters " + Quoted(clustersField) + " is not a whole number " + std::to_string(held) + " .. " +
                std::to_string(agentCount);
     figures.Clusters = static_cast<std::int32_t>(*clusters);
     const std::string_view largestField = fields[first + 1];
-    const std::optional<std::int64_t> largest = WholeNumber(largestField);
+    const std::optional<std::int64_t> largest = ParseWholeNumber(largestField);
     if (!largest || *largest < 1 || *largest > most)
         return "largest " + Quoted(largestField) + " is not a whole number 1 .. " + std::to_string(most) +
                " (the largest count)";
@@ -336,11 +314,11 @@ std::optional<std::string> ReadStructureFields(const std::vector<std::string_vie
 std::optional<std::string> ReadResultFields(std::string_view text, int limit, RunResult& result, bool structure,
                                             std::int64_t agentCount)
 {
-    const std::vector<std::string_view> fields = Fields(text);
+    const std::vector<std::string_view> fields = SplitFields(text);
     const std::size_t resultFields = 4 + MaxStrategies + 1 + (structure ? StructureColumnCount : 0);
     if (fields.size() != resultFields)
         return "the row has " + std::to_string(fields.size()) + " result fields, not " + std::to_string(resultFields);
-    const std::optional<std::int64_t> rounds = WholeNumber(fields[0]);
+    const std::optional<std::int64_t> rounds = ParseWholeNumber(fields[0]);
     if (!rounds || *rounds < 1 || *rounds > limit)
         return "rounds_played " + Quoted(fields[0]) + " is not a whole number 1 .. " + std::to_string(limit);
     result.Rounds = static_cast<std::int32_t>(*rounds);
@@ -356,7 +334,7 @@ std::optional<std::string> ReadResultFields(std::string_view text, int limit, Ru
     if (result.Rule == run::EndRule::Limit && result.Rounds != limit)
         return "end_rule limit after " + std::to_string(result.Rounds) + " of " + std::to_string(limit) + " rounds";
 
-    const std::optional<std::int64_t> changes = WholeNumber(fields[2]);
+    const std::optional<std::int64_t> changes = ParseWholeNumber(fields[2]);
     if (!changes || *changes > std::int64_t{result.Rounds} * agentCount)
         return "total_changes " + Quoted(fields[2]) + " is not a whole number 0 .. " +
                std::to_string(std::int64_t{result.Rounds} * agentCount);
@@ -579,7 +557,7 @@ std::variant<RoundFigures, std::string> CheckPerRoundRow(std::string_view line, 
                                                          const model::Settings* world)
 {
     using Result = std::variant<RoundFigures, std::string>;
-    const std::vector<std::string_view> fields = Fields(line);
+    const std::vector<std::string_view> fields = SplitFields(line);
     const int columns = PerRoundColumnCount + (structure ? StructureColumnCount : 0) + (world ? WorldColumnCount : 0);
     const std::int64_t agentCount = world ? model::WorldOf(*world).AgentCount() : model::AgentCount;
     const std::string worldText = world ? WorldFieldsText(*world) : std::string();
@@ -591,7 +569,7 @@ std::variant<RoundFigures, std::string> CheckPerRoundRow(std::string_view line, 
     if (round == 0 && !fields[2].empty())
         return Result(std::in_place_index<1>, "changes " + Quoted(fields[2]) + " in round 0, which has none");
     if (round > 0) {
-        const std::optional<std::int64_t> changes = WholeNumber(fields[2]);
+        const std::optional<std::int64_t> changes = ParseWholeNumber(fields[2]);
         if (!changes || *changes > agentCount)
             return Result(std::in_place_index<1>, "changes " + Quoted(fields[2]) + " is not a whole number 0 .. " +
                                                       std::to_string(agentCount));
@@ -650,15 +628,6 @@ std::string PerRoundRows(const RunResult& result)
     for (const RoundFigures& figures : result.PerRound)
         rows += PerRoundRow(result.Run, result.StrategyCount, figures, result.World) + "\n";
     return rows;
-}
-
-std::vector<std::string_view> SplitFields(std::string_view line)
-{
-    std::vector<std::string_view> fields;
-    for (std::size_t comma; (comma = line.find(',')) != std::string_view::npos; line.remove_prefix(comma + 1))
-        fields.push_back(line.substr(0, comma));
-    fields.push_back(line);
-    return fields;
 }
 
 int FieldCount(std::string_view line)

@@ -140,9 +140,6 @@ std::string PerRoundRow(std::int64_t run, int strategyCount, const RoundFigures&
 // appended to the per-round file with one write.
 std::string PerRoundRows(const RunResult& result);
 
-// The fields of a line between its commas.
-std::vector<std::string_view> SplitFields(std::string_view line);
-
 // The number of fields of a line (commas + 1).
 int FieldCount(std::string_view line);
 constexpr int ColumnCount = 1 + model::ClassicSettingCount + 3 + 4 + MaxStrategies + 1;

@@ -3,6 +3,7 @@
 #include "platform/atomic_file.h"
 #include "platform/command_line.h"
 #include "platform/files.h"
+#include "platform/text_input.h"
 #include "sweep/results.h"
 
 #include <algorithm>
@@ -14,16 +15,6 @@
 namespace sweep {
 
 namespace {
-
-std::string SystemError(const std::string& what, const std::string& path, int error)
-{
-    return what + " " + platform::Printable(path) + ": " + std::strerror(error);
-}
-
-std::string CannotRead(const std::string& path, const platform::FileError& error)
-{
-    return "cannot read " + platform::Printable(path) + ": " + error.Reason;
-}
 
 // A line as a message shows it: at most 60 characters.
 std::string Shown(std::string_view line)
@@ -111,24 +102,10 @@ bool FileExists(const std::string& path)
     return platform::KindOf(path) != platform::PathKind::Missing;
 }
 
-std::variant<std::string, std::string> ReadWholeFile(const std::string& path)
-{
-    using Result = std::variant<std::string, std::string>;
-    const platform::PathKind kind = platform::KindOf(path);
-    if (kind == platform::PathKind::Missing)
-        return Result(std::in_place_index<1>, SystemError("cannot read", path, ENOENT));
-    if (kind != platform::PathKind::RegularFile)
-        return Result(std::in_place_index<1>, platform::Printable(path) + " is not a regular file");
-    auto read = platform::ReadWholeFile(path);
-    if (auto* error = std::get_if<platform::FileError>(&read))
-        return Result(std::in_place_index<1>, CannotRead(path, *error));
-    return Result(std::in_place_index<0>, std::move(std::get<std::string>(read)));
-}
-
 std::variant<ExistingResults, std::string> ReadResults(const std::string& path, const Plan& plan, Share share,
                                                        std::optional<std::uint32_t> baseSeed, bool structure)
 {
-    auto read = ReadWholeFile(path);
+    auto read = platform::ReadFileOrMessage(path);
     if (read.index() == 1)
         return std::get<1>(read) + "; give a results file or a new file name to --out";
     return ParseResults(std::get<0>(read), path, plan, share, baseSeed, structure);
@@ -268,7 +245,7 @@ std::variant<ExistingPerRound, std::string> ReadPerRound(const std::string& path
                                                          bool structure, bool world,
                                                          const std::map<std::int64_t, std::int64_t>& renumbered)
 {
-    auto read = ReadWholeFile(path);
+    auto read = platform::ReadFileOrMessage(path);
     if (read.index() == 1)
         return std::get<1>(read) + "; give the --per-round file of this sweep or a new file name";
     if (renumbered.empty())
@@ -354,7 +331,7 @@ std::variant<ExistingPerRound, std::string> ParsePerRound(std::string_view text,
         const std::string_view line(text.data() + start, end - start);
         start = end + 1;
         const std::string where = shown + " line " + std::to_string(lineNo) + ": ";
-        const std::vector<std::string_view> fields = SplitFields(line);
+        const std::vector<std::string_view> fields = platform::SplitFields(line);
         const std::optional<std::int64_t> number = RowRunNumber(line);
         const std::optional<std::int64_t> round = RowRunNumber(fields.size() > 1 ? fields[1] : std::string_view{});
         if (static_cast<int>(fields.size()) != columns || !number || *number < 1 || !round)
@@ -390,8 +367,8 @@ std::variant<ExistingPerRound, std::string> ParsePerRound(std::string_view text,
             existing.NeedsRewrite = true;
             continue;
         }
-        const std::vector<std::string_view> row = SplitFields(WithoutStopField(result->second));
-        const std::vector<std::string_view> last = SplitFields(block.LastRow);
+        const std::vector<std::string_view> row = platform::SplitFields(WithoutStopField(result->second));
+        const std::vector<std::string_view> last = platform::SplitFields(block.LastRow);
         bool same = row[RoundsPlayedField] == std::to_string(block.Rounds);
         for (int k = 0; k <= MaxStrategies; ++k)
             same = same && row[static_cast<std::size_t>(EntropyField + k)] == last[static_cast<std::size_t>(3 + k)];
@@ -445,7 +422,7 @@ std::variant<ExistingPerRound, std::string> ParsePerRound(std::string_view text,
 
 std::optional<std::string> SortPerRoundFile(const std::string& path)
 {
-    auto read = ReadWholeFile(path);
+    auto read = platform::ReadFileOrMessage(path);
     if (read.index() == 1)
         return std::get<1>(read);
     const std::vector<std::string_view> all = [&] {
@@ -512,15 +489,13 @@ std::optional<std::string> ReplaceFile(const std::string& path, const std::vecto
 std::variant<ReplayRow, std::string> ReadReplayRow(const std::string& path, std::int64_t runNumber)
 {
     const std::string shown = platform::Printable(path);
-    // The kind first: reading a FIFO would wait for a writer, a device might never end.
-    const platform::PathKind kind = platform::KindOf(path);
-    if (kind == platform::PathKind::Missing)
-        return SystemError("cannot read", path, ENOENT);
-    if (kind != platform::PathKind::RegularFile)
-        return shown + " is not a regular file; give a sweep's results file";
-    auto opened = platform::ReadHandle::Open(path);
-    if (auto* error = std::get_if<platform::FileError>(&opened))
-        return CannotRead(path, *error);
+    auto opened = platform::OpenFileOrMessage(path);
+    if (auto* problem = std::get_if<std::string>(&opened)) {
+        const platform::PathKind kind = platform::KindOf(path);
+        if (kind != platform::PathKind::Missing && kind != platform::PathKind::RegularFile)
+            return *problem + "; give a sweep's results file";
+        return std::move(*problem);
+    }
     platform::ReadHandle& in = std::get<platform::ReadHandle>(opened);
     // The file is read in pieces and stops at the row; a failed read ends it as its end does.
     char piece[4096];

@@ -92,9 +92,6 @@ std::variant<ExistingPerRound, std::string> ParsePerRound(std::string_view text,
 // through a temporary file.
 std::optional<std::string> SortPerRoundFile(const std::string& path);
 
-// The whole text of a file, or the reason it cannot be read.
-std::variant<std::string, std::string> ReadWholeFile(const std::string& path);
-
 // Appends lines to a file, one write per line.
 class RowAppender {
 public:

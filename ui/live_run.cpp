@@ -36,24 +36,20 @@ LiveRun::LiveRun(Clock clock) : Now(std::move(clock)) {}
 
 void LiveRun::Begin(model::Model& m, run::RunDisplay& display, char decimalSeparator, run::RunHistory* history)
 {
-    Stepper.reset();
+    Run.reset();
     Stop = false;
     Played = 0;
     Display.Shown = &display;
     Display.HoldCells = false;
     M = &m;
-    State = run::RunState{};
-    State.History = history;
-    run::SetRounds(State, m);
-    run::InitRun(State, m, Display, decimalSeparator);
-    Stepper.emplace(State, m, Display, decimalSeparator);
+    Run.emplace(m, Display, decimalSeparator, history);
     Pacer.SetAgents(m.Agents());
     Pacer.StartAt(Now(), 0);
 }
 
 void LiveRun::Play(std::int64_t visits)
 {
-    Stepper->PlayVisits(visits);
+    Run->PlayVisits(visits);
     Played += visits;
 }
 
@@ -66,7 +62,7 @@ std::optional<Millis> LiveRun::Tick()
     const auto spent = [this, start] { return Now() - start; };
     if (Stop) {
         // Asked to end after this round: its rest plays without waiting, and ends the run.
-        Stepper->PlayRound();
+        Run->PlayRound();
     } else if (Pacer.Fastest()) {
         do
             Play(VisitsBetweenReadings);
@@ -109,14 +105,14 @@ void LiveRun::AskStop()
 void LiveRun::Abandon()
 {
     if (Running())
-        Stepper->Abandon();
+        Run->Abandon();
 }
 
 std::optional<run::RunOutcome> LiveRun::Outcome() const
 {
-    if (!Stepper)
+    if (!Run)
         return std::nullopt;
-    return Stepper->Outcome();
+    return Run->Outcome();
 }
 
 }  // namespace ui

@@ -11,7 +11,7 @@
 // new round time takes effect from the visit reached; Abandon (the window closing) ends
 // the run where it stands, without closing report.
 //
-// The run goes through run::RoundStepper, so for a fixed seed it is the run PlayRun plays:
+// The run is a run::StartedRun, so for a fixed seed it is the run PlayRun plays:
 // the same log, the same rounds' bands. At every pace but the fastest the same cells are
 // shown in the same order, each right after its visit, so that a person watching sees
 // the decisions one by one. At the fastest pace a frame shows many rounds' visits, and
@@ -54,7 +54,7 @@ public:
     bool StopAsked() const { return Stop; }
     void Abandon();
 
-    bool Running() const { return Stepper && !Stepper->Ended(); }
+    bool Running() const { return Run && !Run->Ended(); }
     // The run begun last: the rounds completed so far, and the end rule once it has ended.
     std::optional<run::RunOutcome> Outcome() const;
 
@@ -95,9 +95,8 @@ private:
     Clock Now;
     model::Model* M = nullptr;
     RunPacer Pacer;
-    run::RunState State{};
     PacedDisplay Display{Stop};
-    std::optional<run::RoundStepper> Stepper;
+    std::optional<run::StartedRun> Run;
     std::int64_t Played = 0;
     bool Stop = false;
 };

@@ -1,6 +1,6 @@
 // The browser page's side of the program: the model, the run driver and the views of
 // the window behind a small C interface that the page's script (page.js) calls. The
-// page schedules the rounds (one PlayRound per call, through run::RoundStepper) so the
+// page schedules the rounds (one PlayRound per call of a run::StartedRun) so the
 // browser stays live between them; the run itself is the driver's, as in the window
 // and the runner. Every run is recorded as it plays (run::RunHistory, filled by the
 // stepper); looking back, replay and the saved files read that record, drawn by the
@@ -11,6 +11,7 @@
 #include "model/setup.h"
 #include "platform/command_line.h"
 #include "platform/exponential.h"
+#include "platform/text_input.h"
 #include "run/choice_options.h"
 #include "run/fingerprint.h"
 #include "run/run_csv.h"
@@ -83,9 +84,8 @@ public:
 
 struct Page {
     model::Model M;
-    run::RunState State{};
     PageDisplay Display;
-    std::optional<run::RoundStepper> Stepper;
+    std::optional<run::StartedRun> Run;
     run::RunHistory Record;  // the last run, round by round
     // The recorded round the boxes show, where they show one: a round after it is drawn
     // from it, the rest whole.
@@ -140,15 +140,8 @@ view::RecordedCounts CountsOf(const run::RunHistory& record, int roundNo)
 
 std::vector<std::string> Lines(std::string_view text)
 {
-    std::vector<std::string> lines;
-    while (!text.empty()) {
-        const std::size_t end = text.find('\n');
-        lines.emplace_back(text.substr(0, end));
-        if (end == std::string_view::npos)
-            break;
-        text.remove_prefix(end + 1);
-    }
-    return lines;
+    const std::vector<std::string_view> lines = platform::SplitLines(text);
+    return {lines.begin(), lines.end()};
 }
 
 }  // namespace
@@ -260,13 +253,10 @@ EMSCRIPTEN_KEEPALIVE std::uint32_t TavrelStart()
     page.Display.StopAsked = false;
     page.Display.Round = 0;
     page.Display.Position = 0;
-    page.State = run::RunState{};
-    page.State.History = &page.Record;
+    page.Run.reset();
     page.Record.Clear();
     page.RecordedShown.reset();
-    run::SetRounds(page.State, page.M);
-    run::InitRun(page.State, page.M, page.Display, web::DecimalSeparator);
-    page.Stepper.emplace(page.State, page.M, page.Display, web::DecimalSeparator);
+    page.Run.emplace(page.M, page.Display, web::DecimalSeparator, &page.Record);
     return page.M.Random.LastReseed();
 }
 
@@ -275,11 +265,11 @@ EMSCRIPTEN_KEEPALIVE std::uint32_t TavrelStart()
 EMSCRIPTEN_KEEPALIVE int TavrelPlayRound()
 {
     web::Page& page = web::ThePage();
-    if (!page.Stepper)
+    if (!page.Run)
         return 0;
-    if (page.Stepper->PlayRound())
+    if (page.Run->PlayRound())
         return 1;
-    page.Stepper.reset();
+    page.Run.reset();
     return 0;
 }
 
@@ -362,7 +352,7 @@ EMSCRIPTEN_KEEPALIVE int TavrelShowRecordedRound(int roundNo)
 {
     web::Page& page = web::ThePage();
     const run::RunHistory& record = page.Record;
-    if (page.Stepper || roundNo < 0 || roundNo > record.LastRound())
+    if (page.Run || roundNo < 0 || roundNo > record.LastRound())
         return 0;
     const view::CountsOfRound counts = [&record](int r) { return web::CountsOf(record, r); };
     if (page.RecordedShown && roundNo == *page.RecordedShown + 1) {

@@ -9,20 +9,16 @@ import numpy as np
 from . import _tavrel
 
 # How a run is shown: the colours of strategies 1 .. 5 as the program's map, chart and
-# pictures draw them (entry 0 is never a strategy), and the map's layout as the
-# runner's: every world fills a black box MAP_SIDE pixels a side, pixel column p showing
-# the world's column p * W div MAP_SIDE (from 0) and pixel rows likewise. Where every
-# cell is RINGED_CELL pixels a side or more (8 x 8 in the default 50 x 50), a cell is a
-# black ring one pixel wide around the strategy's colour, so neighbouring cells are
-# parted by black lines two pixels wide; smaller cells are all colour.
+# pictures draw them (entry 0 is never a strategy), and the side of the map box in
+# pixels. The map itself is drawn by the program's own map (_tavrel.map_picture): every
+# world fills the box, and cells of at least 8 pixels a side have a black ring.
 STRATEGY_COLOURS = ((0, 0, 0), (0, 0, 255), (0, 255, 255), (255, 255, 0), (255, 0, 255), (255, 0, 0))
-MAP_SIDE = 400
-RINGED_CELL = 8
+MAP_SIDE = _tavrel.MAP_SIDE
 
 
 def _map_ringed(shape):
     """Whether the cells of a world of shape (H, W) have their black ring."""
-    return MAP_SIDE // shape[0] >= RINGED_CELL and MAP_SIDE // shape[1] >= RINGED_CELL
+    return _tavrel.map_ringed(int(shape[0]), int(shape[1]))
 
 
 def map_picture(grid):
@@ -32,22 +28,7 @@ def map_picture(grid):
     if grid.ndim != 2 or not np.issubdtype(grid.dtype, np.integer) or grid.size == 0 \
             or grid.min() < 0 or grid.max() >= len(STRATEGY_COLOURS):
         raise ValueError("tavrel.map_picture: a 2-D array of strategies 1 .. 5 is needed")
-    rows = np.arange(MAP_SIDE) * grid.shape[0] // MAP_SIDE
-    columns = np.arange(MAP_SIDE) * grid.shape[1] // MAP_SIDE
-    colours = np.array(STRATEGY_COLOURS, dtype=np.uint8)
-    picture = colours[grid[rows][:, columns]]
-    if _map_ringed(grid.shape):
-        for axis, cells in ((0, rows), (1, columns)):
-            # A cell's first and last pixel, the box's edges among them.
-            edge = np.zeros(MAP_SIDE, dtype=bool)
-            edge[[0, -1]] = True
-            edge[1:] |= cells[1:] != cells[:-1]
-            edge[:-1] |= cells[:-1] != cells[1:]
-            if axis == 0:
-                picture[edge, :] = 0
-            else:
-                picture[:, edge] = 0
-    return picture
+    return _tavrel.map_picture(np.ascontiguousarray(grid, dtype=np.uint8))
 
 
 # The grid picture for papers, as the runner's --grid-png draws it: cells of 1 ..

@@ -1,6 +1,6 @@
 // End-to-end tests of the built program tavrel.
 #include "cli/options.h"
-#include "cli/runner.h"
+#include "cli/run_command.h"
 #include "model/entropy.h"
 #include "model/structure.h"
 #include "platform/number_text.h"

@@ -2,7 +2,7 @@
 // worker that cannot be started stops the pool with the reason instead of ending the
 // program (a joinable thread destroyed unjoined would call std::terminate).
 #include "sweep/plan.h"
-#include "sweep/runner.h"
+#include "sweep/run_pool.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "cli/sweep_command.h"
-#include "sweep/sweep_command.h"
+#include "sweep/sweep_output.h"
 #include "tests/support/files.h"
 
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 
 #include "model/model_state.h"
 #include "tests/ui/hand_clock.h"
-#include "ui/Tavrel_demo1a.h"
+#include "ui/qt/Tavrel_demo1a.h"
 
 #include <QTest>
 

@@ -1,4 +1,4 @@
-#include "ui/run_saving.h"
+#include "ui/qt/file_dialog.h"
 
 #include <QFileDialog>
 

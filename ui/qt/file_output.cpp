@@ -1,4 +1,4 @@
-#include "ui/file_output.h"
+#include "ui/qt/file_output.h"
 
 #include "platform/atomic_file.h"
 

@@ -1,4 +1,4 @@
-#include "sweep/runner.h"
+#include "sweep/run_pool.h"
 
 #include "platform/system.h"
 #include "run/fingerprint.h"

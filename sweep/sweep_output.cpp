@@ -1,4 +1,4 @@
-#include "sweep/sweep_command.h"
+#include "sweep/sweep_output.h"
 
 #include "platform/command_line.h"
 #include "platform/files.h"
@@ -6,7 +6,7 @@
 #include "platform/system.h"
 #include "sweep/progress.h"
 #include "sweep/results.h"
-#include "sweep/runner.h"
+#include "sweep/run_pool.h"
 
 #include <algorithm>
 #include <atomic>

@@ -1,8 +1,8 @@
-#include "ui/Tavrel_demo1a.h"
+#include "ui/qt/Tavrel_demo1a.h"
 
 #include "platform/colours.h"
 #include "platform/qt/fonts.h"
-#include "ui/file_output.h"
+#include "ui/qt/file_output.h"
 #include "ui/form_fonts.h"
 #include "ui/recorded_files.h"
 #include "platform/qt/text_mask.h"

@@ -1,4 +1,4 @@
-#include "cli/runner.h"
+#include "cli/run_command.h"
 
 #include "cli/picture_parts.h"
 #include "platform/atomic_file.h"
@@ -9,6 +9,7 @@
 #include "platform/number_text.h"
 #include "platform/out_of_memory.h"
 #include "platform/system.h"
+#include "platform/text_input.h"
 #include "run/fingerprint.h"
 #include "run/history_file.h"
 #include "run/run_csv.h"
@@ -159,23 +160,12 @@ bool ReadInput(const char* option, const std::optional<std::string>& path, Read 
     if (!path)
         return true;
     const std::string shown = platform::Printable(*path);
-    const platform::PathKind kind = platform::KindOf(*path);
-    std::optional<std::string> problem;
-    if (kind == platform::PathKind::Missing)
-        problem = "cannot read " + shown + ": " + std::strerror(ENOENT);
-    else if (kind != platform::PathKind::RegularFile)
-        problem = shown + " is not a regular file";
-    // A FIFO is not opened: that would wait for a writer.
-    std::optional<std::variant<platform::ReadHandle, platform::FileError>> opened;
-    if (!problem)
-        opened = platform::ReadHandle::Open(*path);
-    if (const auto* error = opened ? std::get_if<platform::FileError>(&*opened) : nullptr)
-        problem = "cannot read " + shown + ": " + error->Reason;
-    if (problem) {
+    auto opened = platform::OpenFileOrMessage(*path);
+    if (const auto* problem = std::get_if<std::string>(&opened)) {
         std::fprintf(err, "%s: --%s: %s\n", ProgramName.data(), option, problem->c_str());
         return false;
     }
-    platform::ReadHandle& file = std::get<platform::ReadHandle>(*opened);
+    platform::ReadHandle& file = std::get<platform::ReadHandle>(opened);
     std::variant<std::vector<std::uint8_t>, std::string> got =
         read([&file](char* data, std::size_t size) { return file.Read(data, size); });
     if (const auto* reason = std::get_if<std::string>(&got)) {

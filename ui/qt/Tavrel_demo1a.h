@@ -19,12 +19,12 @@
 #include "model/model_state.h"
 #include "run/run_driver.h"
 #include "run/run_history.h"
-#include "ui/controls.h"
+#include "ui/qt/controls.h"
 #include "ui/form_presenter.h"
 #include "ui/form_view.h"
 #include "ui/live_run.h"
 #include "ui/pace.h"
-#include "ui/run_saving.h"
+#include "ui/qt/file_dialog.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -13,7 +13,7 @@
 // --replay reads.
 #include "platform/out_of_memory.h"
 #include "platform/system.h"
-#include "ui/Tavrel_demo1a.h"
+#include "ui/qt/Tavrel_demo1a.h"
 #include "ui/start_options.h"
 #include "ui/window_start.h"
 
