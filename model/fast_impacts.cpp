@@ -736,7 +736,8 @@ void FastImpacts::PlanVisits(Model& m, const std::int32_t* order, int count)
     PlanChanges = 0;
     ForgetAhead();
     const bool fresh = Sync(m);
-    KeepLeeway(Reuse && !fresh && LastVisits > 0 && LastChanges * LeewayShare <= LastVisits);
+    KeepLeeway(Reuse && !fresh && LastVisits > 0 && LastChanges * LeewayShare <= LastVisits &&
+               LastChanges * QuietShare >= LastVisits);
     if (!Lenient)
         HoldKeptInBits(fresh || LastVisits == 0 || LastChanges * BusyShare >= LastVisits);
 }

@@ -275,10 +275,13 @@ private:
                 static_cast<std::size_t>(rowDistance)) *
                    static_cast<std::size_t>(2 * Radius + 1);
     }
-    // A round changing at most one agent in this many visits is followed by one that keeps
-    // leeways (a fresh population changes more, and settles in a few rounds). Beyond
+    // A round changing at most one agent in LeewayShare visits, and at least one in
+    // QuietShare, is followed by one that keeps leeways: a fresh population changes more
+    // and settles in a few rounds, while in a quiet round few decisions are dropped and
+    // reading leeways as well costs more than it saves. Beyond
     // MaxLeewayRadius rings the table of what changes spend grows too large.
     static constexpr int LeewayShare = 16;
+    static constexpr int QuietShare = 512;
     static constexpr int MaxLeewayRadius = 64;
 
     bool Reuse = true;
