@@ -6,7 +6,10 @@
 // Then the ratios of 2000 x 2000 to 50 x 50, and a whole 1000 x 1000 run of 50 rounds
 // through the run driver. Last, rounds at a temperature (every visit sums and draws
 // once) at 200 x 200, per visit against the reference, near the transition (1.75) and
-// in the ordered range (0.5). Times are the thread's processor time, so that other work on
+// in the ordered range (0.5). Then noisy rounds (noise 0.02 and 0.1, 200 x 200 and
+// 1000 x 1000, radius 15 and 5): per visit, the path that drops every kept decision a
+// change reaches, the one that keeps decisions with their leeway, and the reference, on
+// the same rounds from the same state; and the share of visits that took a kept decision. Times are the thread's processor time, so that other work on
 // the machine does not count; one core. A shared machine still runs faster and slower
 // by the minute, so the first-round ratio is taken from the two worlds' rounds played
 // in turn, as many visits of each, several times over: its median and range.
@@ -23,6 +26,7 @@
 #include <map>
 #include <memory>
 #include <numeric>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -169,6 +173,52 @@ std::pair<double, double> MeasureWarm(int side, int radius, int temperature)
     return {seconds / (5.0 * static_cast<double>(agents)), reference};
 }
 
+struct NoisyFigures {
+    double Dropping, Leeway, Reference, KeptShare;
+    bool Same;
+};
+
+// Rounds 9 .. 11 of a noisy run (a settled pattern under steady noise), played from the
+// same state without and with leeways, per visit; the reference on a sample.
+NoisyFigures MeasureNoisy(int side, int radius, std::int32_t noise)
+{
+    const model::World world{side, side, radius, noise};
+    const auto agents = static_cast<std::size_t>(world.AgentCount());
+    auto m = std::make_unique<model::Model>(world);
+    m->Choice = model::OpeningSettings();
+    m->Choice.Noise = noise;
+    m->Random.SetFixedSeed(7);
+    model::DefaultValues(*m);
+    std::vector<std::int32_t> order(agents);
+    for (int round = 1; round <= 8; ++round) {
+        Shuffle(order, m->Random);
+        Round(*m, order, model::ImpactPath::Fast, agents);
+    }
+    auto dropping = std::make_unique<model::Model>(*m);
+    dropping->Fast.SetLeeway(false);
+    NoisyFigures f{};
+    const std::int64_t visitsBefore = m->Fast.Visits(), reusedBefore = m->Fast.Reused();
+    constexpr int rounds = 3;
+    for (int round = 0; round < rounds; ++round) {
+        Shuffle(order, m->Random);
+        Shuffle(order, dropping->Random);
+        f.Dropping += Round(*dropping, order, model::ImpactPath::Fast, agents).first;
+        f.Leeway += Round(*m, order, model::ImpactPath::Fast, agents).first;
+    }
+    f.Dropping /= rounds * static_cast<double>(agents);
+    f.Leeway /= rounds * static_cast<double>(agents);
+    f.KeptShare = static_cast<double>(m->Fast.Reused() - reusedBefore) /
+                     static_cast<double>(std::max<std::int64_t>(1, m->Fast.Visits() - visitsBefore));
+    f.Same = m->Random.Seed == dropping->Random.Seed;
+    for (int x = 1; x <= side && f.Same; ++x)
+        for (int y = 1; y <= side; ++y)
+            f.Same = f.Same && model::StrategyOf(*m, x, y) == model::StrategyOf(*dropping, x, y);
+    Shuffle(order, m->Random);
+    const std::size_t sample = std::min<std::size_t>(agents, 4000);
+    f.Reference = Round(*m, order, model::ImpactPath::Reference, sample).first / sample;
+    return f;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -176,12 +226,13 @@ int main(int argc, char** argv)
     const int largest = argc > 1 ? std::atoi(argv[1]) : 2000;
     const int smallest = argc > 2 ? std::atoi(argv[2]) : 50;
     const int onlyRadius = argc > 3 ? std::atoi(argv[3]) : 0;
+    const bool onlyNoisy = argc > 4 && std::string(argv[4]) == "noisy";
     std::printf("%-6s %-6s %14s %14s %8s %14s %14s %8s %12s\n", "side", "radius", "first ns/visit", "reference",
                 "faster", "settled ns", "reference", "faster", "bytes/agent");
     std::map<std::pair<int, int>, Figures> all;
     for (int radius : {15, 5})
         for (int side : {50, 100, 200, 500, 1000, 2000}) {
-            if (side > largest || side < smallest || (onlyRadius != 0 && radius != onlyRadius))
+            if (onlyNoisy || side > largest || side < smallest || (onlyRadius != 0 && radius != onlyRadius))
                 continue;
             const Figures f = Measure(side, radius);
             all[{side, radius}] = f;
@@ -201,7 +252,7 @@ int main(int argc, char** argv)
                     large->second.SettledFast / small->second.SettledFast);
     }
 
-    if (largest >= 1000 && onlyRadius == 0) {
+    if (largest >= 1000 && onlyRadius == 0 && !onlyNoisy) {
         auto m = std::make_unique<model::Model>(model::World{1000, 1000, 15, 0});
         m->Choice = model::OpeningSettings();
         m->Choice.Rounds = 50;
@@ -213,7 +264,7 @@ int main(int argc, char** argv)
                     outcome.Rounds, run::EndRuleName(outcome.Rule), ThreadSeconds() - start);
     }
 
-    if (largest >= 200 && smallest <= 200)
+    if (largest >= 200 && smallest <= 200 && !onlyNoisy)
         for (int temperature : {1750000, 500000})
             for (int radius : {15, 5}) {
                 if (onlyRadius != 0 && radius != onlyRadius)
@@ -221,6 +272,20 @@ int main(int argc, char** argv)
                 const auto [fast, reference] = MeasureWarm(200, radius, temperature);
                 std::printf("temperature %.2f, 200 x 200, radius %d: %.1f ns a visit, reference %.1f ns: %.0fx\n",
                             temperature / 1e6, radius, 1e9 * fast, 1e9 * reference, reference / fast);
+            }
+
+    std::printf("\nnoisy rounds, ns a visit: %-5s %-6s %-6s %12s %12s %12s %9s %9s %8s\n", "noise", "side", "radius",
+                "dropping", "leeway", "reference", "faster", "vs ref", "kept");
+    for (std::int32_t noise : {20000, 100000})
+        for (int side : {200, 1000})
+            for (int radius : {15, 5}) {
+                if (side > largest || side < smallest || (onlyRadius != 0 && radius != onlyRadius))
+                    continue;
+                const NoisyFigures f = MeasureNoisy(side, radius, noise);
+                std::printf("%26.2f %-6d %-6d %12.1f %12.1f %12.1f %8.1fx %8.0fx %7.0f%%%s\n", noise / 1e6, side,
+                            radius, 1e9 * f.Dropping, 1e9 * f.Leeway, 1e9 * f.Reference, f.Dropping / f.Leeway,
+                            f.Reference / f.Leeway, 100 * f.KeptShare, f.Same ? "" : "  RUNS DIFFER");
+                std::fflush(stdout);
             }
     return 0;
 }

@@ -109,6 +109,8 @@ void FastImpacts::Resize(const World& world)
     KeptStride = static_cast<std::size_t>(Width + 63) / 64;
     Kept.assign(KeptStride * static_cast<std::size_t>(Height) + 1, 0);
     LastChanges = LastVisits = 0;
+    Lenient = false;
+    std::vector<std::int64_t>().swap(Leeway);
     MaskWords = Radius <= MaxMaskRadius ? (2 * Radius + 1 + 7) / 8 : 0;
     LargeWorld = world.AgentCount() >= LargeWorldAgents;
     // About a first-level cache of lines in flight: two of codes and one of kept
@@ -127,7 +129,13 @@ std::size_t FastImpacts::Bytes() const
 {
     return sizeof *this + Walk.capacity() * sizeof Walk[0] + Codes.capacity() + State.capacity() +
            Kept.capacity() * sizeof Kept[0] +
-           Changed.capacity() * sizeof Changed[0] + Terms.capacity() * sizeof(TermBlock);
+           Changed.capacity() * sizeof Changed[0] + Terms.capacity() * sizeof(TermBlock) +
+           (Leeway.capacity() + LeewayRows.capacity()) * sizeof(std::int64_t);
+}
+
+bool FastImpacts::Warm(const Model& m)
+{
+    return m.Choice.Temperature > 0;
 }
 
 bool FastImpacts::TermsFit(const Model& m) const
@@ -144,7 +152,7 @@ bool FastImpacts::TermsFit(const Model& m) const
 bool FastImpacts::TermsCurrent(const Model& m) const
 {
     return TermImpact == m.Choice.Impact && TermDistancePar == m.Choice.DistancePar &&
-           TermDimSize == m.Choice.DimSize && TermThreshold == m.Threshold && TermWarm == (m.Choice.Temperature > 0);
+           TermDimSize == m.Choice.DimSize && TermThreshold == m.Threshold && TermWarm == Warm(m);
 }
 
 // Each term computed by the reference's own expression, so it has the reference's value.
@@ -156,7 +164,7 @@ void FastImpacts::BuildTerms(const Model& m)
     TermStrategyCount = m.StrategyCount;
     TermThreshold = m.Threshold;
     // Sums taken ahead without a temperature may have stopped early.
-    TermWarm = m.Choice.Temperature > 0;
+    TermWarm = Warm(m);
     const int n = std::min<int>(m.StrategyCount, MaxCandidates);
     for (int s = 1; s <= n; ++s)
         for (int t = 1; t <= n; ++t)
@@ -170,8 +178,137 @@ void FastImpacts::BuildTerms(const Model& m)
                 Terms[static_cast<std::size_t>(i)].Rows[t][s - 1] = (2 - u) / a;
             }
     PlanStops(n);
+    BuildLeewayRows(n);
     // Kept decisions were taken with other terms or another switching cost.
     DropAllKept();
+}
+
+// Leeways in fixed point as fine as lets a lead as large as any two sums stay far below
+// 2^62 units; what a change spends, rounded up, so that every leeway errs low.
+void FastImpacts::BuildLeewayRows(int n)
+{
+    double largest = 1;
+    for (int s = 1; s <= n; ++s)
+        largest = std::max(largest, Scale[s]);
+    LeewayUsable = std::isfinite(largest) && Radius <= MaxLeewayRadius;
+    LeewayShift = LeewayUsable ? 40 - std::ilogb(largest) : 0;
+    const std::size_t width = static_cast<std::size_t>(2 * Radius + 1);
+    LeewayRows.assign(LeewayUsable ? (MaxCandidates + 1) * (MaxCandidates + 1) * static_cast<std::size_t>(Radius + 1) * width : 0, 0);
+    if (!LeewayUsable) {
+        KeepLeeway(false);
+        return;
+    }
+    for (int from = 0; from <= n; ++from)
+        for (int to = 0; to <= n; ++to)
+            for (int ady = 0; ady <= Radius; ++ady) {
+                std::int64_t* row = LeewayRows.data() + (LeewayRow(from, to, ady) - LeewayRows.data());
+                for (int j = 0; j <= 2 * Radius; ++j) {
+                    const int ring = std::abs(j - Radius) + ady;
+                    if (ring == 0 || ring > Radius)
+                        continue;
+                    // The lead of one candidate over another moves by the difference of
+                    // their two moves: at most the range of the moves.
+                    double low = 0, high = 0;
+                    for (int s = 1; s <= n; ++s) {
+                        const double move = Terms[static_cast<std::size_t>(ring)].Rows[to][s - 1] -
+                                            Terms[static_cast<std::size_t>(ring)].Rows[from][s - 1];
+                        low = s == 1 ? move : std::min(low, move);
+                        high = s == 1 ? move : std::max(high, move);
+                    }
+                    const double range = (high - low) * (1 + 1e-9);
+                    row[j] = range == 0 ? 0 : static_cast<std::int64_t>(std::ceil(std::ldexp(range, LeewayShift))) + 1;
+                }
+            }
+}
+
+// Leeways kept from now on (every kept decision holding with leeway 0, as it holds
+// until a change), or no more (every decision whose leeway ran out dropped).
+void FastImpacts::KeepLeeway(bool on)
+{
+    on = on && LeewayUsable && LeewayAllowed;
+    if (on == Lenient)
+        return;
+    const auto agents = static_cast<std::size_t>(Width) * static_cast<std::size_t>(Height);
+    if (on) {
+        HoldKeptInBits(false);
+        AssignLarge<std::int64_t>(Leeway, agents, 0);
+    } else {
+        for (std::size_t k = 0; k < agents; ++k)
+            if (Leeway[k] < 0)
+                State[k] &= static_cast<std::uint8_t>(~TiedBits);
+    }
+    Lenient = on;
+}
+
+// The leeway of the decision taken from impacts summed to the end (stop -1) or to
+// Stops[stop], in units: what the top leads every other by, less the most the rings
+// left may add to either, the bound on the rounding of the reference's additions and a
+// margin for the switching cost's subtraction; 0 where that leaves nothing or for a tie.
+std::int64_t FastImpacts::LeewayOf(const ImpactList& impacts, int n, int stop) const
+{
+    int top = 1;
+    for (int s = 2; s <= n; ++s)
+        if (impacts[s] > impacts[top])
+            top = s;
+    const double rounding = NeighbourCountOf(Radius) * 0x1p-50;
+    const auto bound = [&](int s) {
+        return (stop >= 0 ? Slack[stop][s] : 0) + rounding * Scale[s] + 1e-12 * (std::abs(impacts[s]) + 2 * Scale[s]);
+    };
+    const double topBound = bound(top);
+    double lead = 0x1p100;
+    for (int s = 1; s <= n; ++s)
+        if (s != top)
+            lead = std::min(lead, impacts[top] - impacts[s] - topBound - bound(s));
+    if (!(lead > 0))
+        return 0;
+    return static_cast<std::int64_t>(std::min(std::floor(std::ldexp(lead, LeewayShift)), 0x1p61));
+}
+
+namespace {
+
+// sums[k] -= by[k] for k < count, two at a time.
+inline void SpendSpan(std::int64_t* sums, const std::int64_t* by, int count)
+{
+    typedef std::int64_t V2 __attribute__((vector_size(16)));
+    int k = 0;
+    for (; k + 2 <= count; k += 2) {
+        V2 a, b;
+        std::memcpy(&a, sums + k, sizeof a);
+        std::memcpy(&b, by + k, sizeof b);
+        a -= b;
+        std::memcpy(sums + k, &a, sizeof a);
+    }
+    if (k < count)
+        sums[k] -= by[k];
+}
+
+}  // namespace
+
+// The cell (x, y) went from code `from` to code `to`: every leeway within reach is spent
+// by what the change may move its sums; the cell's own decision goes, its switching costs
+// having changed. Each row of the diamond is a run of agents, wrapped at the torus's edge.
+void FastImpacts::SpendLeewayAround(int x, int y, int from, int to)
+{
+    State[static_cast<std::size_t>(y - 1) * static_cast<std::size_t>(Width) + static_cast<std::size_t>(x - 1)] &=
+        static_cast<std::uint8_t>(~TiedBits);
+    for (int dy = -Radius; dy <= Radius; ++dy) {
+        const int row = Wrap(y + dy, Height);
+        std::int64_t* leeways = Leeway.data() + static_cast<std::size_t>(row - 1) * static_cast<std::size_t>(Width);
+        const int ady = std::abs(dy), h = Radius - ady;
+        const std::int64_t* spend = LeewayRow(from, to, ady) + (Radius - h);
+        const int first = x - 1 - h, last = x - 1 + h;
+        if (first >= 0 && last < Width) {
+            SpendSpan(leeways + first, spend, 2 * h + 1);
+        } else if (first < 0) {
+            const int before = -first;  // columns wrapped to the row's end
+            SpendSpan(leeways + (Width - before), spend, before);
+            SpendSpan(leeways, spend + before, 2 * h + 1 - before);
+        } else {
+            const int inside = Width - first;  // columns before the row's end
+            SpendSpan(leeways + first, spend, inside);
+            SpendSpan(leeways, spend + inside, 2 * h + 1 - inside);
+        }
+    }
 }
 
 // With weights that fall fast enough over the rings, the first ring after which what
@@ -243,10 +380,12 @@ bool FastImpacts::Decided(const double* impacts, int n, const double* slack) con
 // Sums for decisions: where the outer rings weigh little, a sum stops after one of the
 // Stops where that settles the decision; the impacts it gives then have the same single
 // strategy at the top as the whole sums. The sums left go on together.
-void FastImpacts::SumToDecide(Model& m, const int* agentNos, int count, ImpactList* impacts)
+void FastImpacts::SumToDecide(Model& m, const int* agentNos, int count, ImpactList* impacts, int* stops)
 {
-    if (StopCount == 0 || m.Choice.Temperature > 0) {
+    if (StopCount == 0 || Warm(m)) {
         SumMany(m, agentNos, count, impacts);
+        if (stops)
+            std::fill(stops, stops + count, -1);
         return;
     }
     const World& w = m.Torus();
@@ -274,6 +413,8 @@ void FastImpacts::SumToDecide(Model& m, const int* agentNos, int count, ImpactLi
                 ImpactList& out = impacts[which[k]];
                 for (int s = 1; s <= n; ++s)
                     out[s] = sums[k][s - 1] - SwitchCostOf(m, s, owns[k]);
+                if (stops)
+                    stops[which[k]] = stop < StopCount ? stop : -1;
                 if (stop < StopCount && !Decided(out.data(), n, Slack[stop])) {
                     bases[left] = bases[k];
                     owns[left] = owns[k];
@@ -534,8 +675,13 @@ void FastImpacts::SyncAround(const Model& m, int x, int y)
 
 void FastImpacts::NoteStrategy(Model& m, int x, int y)
 {
-    WriteCode(x, y, CodeOf(m.StrategyGrid[x][y], m.OneDimension()));
-    DropKeptAround(x, y);
+    const int from = State[static_cast<std::size_t>(AgentNumber(m.Torus(), x, y) - 1)] >> CodeShift;
+    const std::uint8_t to = CodeOf(m.StrategyGrid[x][y], m.OneDimension());
+    WriteCode(x, y, to);
+    if (Lenient)
+        SpendLeewayAround(x, y, from, to);
+    else
+        DropKeptAround(x, y);
     if (PlanCount > 0) {
         ++PlanChanges;
         DropPlannedNear(x, y);
@@ -590,7 +736,10 @@ void FastImpacts::PlanVisits(Model& m, const std::int32_t* order, int count)
     PlanChanges = 0;
     ForgetAhead();
     const bool fresh = Sync(m);
-    HoldKeptInBits(fresh || LastVisits == 0 || LastChanges * BusyShare >= LastVisits);
+    KeepLeeway(Reuse && !fresh && LastVisits > 0 && LastChanges * LeewayShare <= LastVisits &&
+               LastChanges * QuietShare >= LastVisits);
+    if (!Lenient)
+        HoldKeptInBits(fresh || LastVisits == 0 || LastChanges * BusyShare >= LastVisits);
 }
 
 void FastImpacts::ForgetAhead()
@@ -613,7 +762,7 @@ void FastImpacts::SumAheadFrom(Model& m, int pos)
     };
     int agents[PlanBatch], positions[PlanBatch];
     // At a temperature every visit sums: an agent ahead is summed whatever it kept.
-    const bool reuse = Reuse && m.Choice.Temperature == 0;
+    const bool reuse = Reuse && !Warm(m);
     const int horizon = AheadHorizon(Radius, w.AgentCount(), PlanChanges, pos);
     int size = 0, looked = 0;
     const int end = std::min(PlanCount, pos + PlanReach);
@@ -638,26 +787,28 @@ void FastImpacts::SumAheadFrom(Model& m, int pos)
             free[freeCount] = freeCount;
     }
     ImpactList sums[PlanBatch];
-    SumToDecide(m, agents, size, sums);
+    int stops[PlanBatch];
+    SumToDecide(m, agents, size, sums, stops);
     for (int k = 0; k < size; ++k) {
         PlannedSum& slot = Ahead[static_cast<std::size_t>(free[k])];
         slot.Pos = positions[k];
         slot.X = AgentColumn(w, agents[k]);
         slot.Y = AgentRow(w, agents[k]);
         slot.Valid = true;
+        slot.Stop = stops[k];
         slot.Impacts = sums[k];
     }
 }
 
 // The planned impacts of the visit at position pos, taken: summed now, with the next
 // few, where no sum taken ahead holds.
-const ImpactList& FastImpacts::PlannedImpacts(Model& m, int pos)
+const FastImpacts::PlannedSum& FastImpacts::PlannedImpacts(Model& m, int pos)
 {
     for (int round = 0; round < 2; ++round) {
         for (PlannedSum& sum : Ahead)
             if (sum.Valid && sum.Pos == pos) {
                 sum.Valid = false;
-                return sum.Impacts;
+                return sum;
             }
         SumAheadFrom(m, pos);
     }
@@ -685,6 +836,8 @@ void FastImpacts::DropPlannedNear(int x, int y)
 [[gnu::always_inline]] inline void FastImpacts::Prefetch(const Model& m, int agent) const
 {
     __builtin_prefetch(&State[static_cast<std::size_t>(agent - 1)]);
+    if (Lenient)
+        __builtin_prefetch(&Leeway[static_cast<std::size_t>(agent - 1)]);
     if (!KeptInBits)
         return;
     __builtin_prefetch(&Kept[KeptWord(agent)]);
@@ -754,11 +907,11 @@ FastImpacts::Decision FastImpacts::Decide(Model& m, int x, int y)
     }
     std::uint8_t& state = State[static_cast<std::size_t>(agent - 1)];
     ++VisitCount;
-    if (m.Choice.Temperature > 0) {
+    if (Warm(m)) {
         // Every weight needs its whole sum: no kept decision, no early stop.
         ImpactList impacts;
         if (planned)
-            impacts = PlannedImpacts(m, pos);
+            impacts = PlannedImpacts(m, pos).Impacts;
         else
             SumMany(m, &agent, 1, &impacts);
         const std::uint8_t own = m.OneDimension() || m.DimSize == 2 ? static_cast<std::uint8_t>(state >> CodeShift)
@@ -771,11 +924,17 @@ FastImpacts::Decision FastImpacts::Decide(Model& m, int x, int y)
     } else {
         unsigned tied;
         if (planned) {
-            tied = TiedAtTop(PlannedImpacts(m, pos), n);
+            const PlannedSum& sum = PlannedImpacts(m, pos);
+            tied = TiedAtTop(sum.Impacts, n);
+            if (Lenient)
+                Leeway[static_cast<std::size_t>(agent - 1)] = tied & (tied - 1) ? 0 : LeewayOf(sum.Impacts, n, sum.Stop);
         } else {
             ImpactList impacts;
-            SumToDecide(m, &agent, 1, &impacts);
+            int stop;
+            SumToDecide(m, &agent, 1, &impacts, &stop);
             tied = TiedAtTop(impacts, n);
+            if (Lenient)
+                Leeway[static_cast<std::size_t>(agent - 1)] = tied & (tied - 1) ? 0 : LeewayOf(impacts, n, stop);
         }
         state = static_cast<std::uint8_t>((state & ~TiedBits) | tied);
         if (KeptInBits)

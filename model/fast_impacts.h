@@ -31,6 +31,20 @@
 // as numbers (Impacts) are always whole sums, and so are those of decisions at a
 // temperature above 0, which weigh every strategy by its exact net impact: there no
 // decision is kept, and every visit sums.
+//
+// In rounds where agents keep changing (noise, a population still settling) almost every
+// kept decision would be dropped, though most changes move a sum far less than its lead.
+// There a decision with one strategy at the top is kept with its leeway (Leeway): how far
+// the top's whole sum leads every other's, less the bounds on the rounding of the
+// reference's additions (and, for a sum that stopped early, on the rings left), in fixed
+// point (2^-LeewayShift a unit, rounded down). A change within reach spends, for every
+// agent around it, the range of what it moves the candidates' terms there (rounded up:
+// the most it can move one lead), and a
+// decision holds while its leeway is not below 0: the true sums then still have the same
+// single strategy at the top, and so have the reference's. A decision with a tie at the
+// top is kept with leeway 0, so that a change that moves any term drops it, as it does
+// elsewhere; a change of the agent's own strategy drops its decision. Whether a round
+// keeps leeways is chosen by the last one's changes.
 #pragma once
 
 #include "model/world.h"
@@ -116,6 +130,14 @@ public:
     // Kept decisions held as bits (true) or in the tied sets: chosen by each planned
     // round; set here only to measure or test either way.
     void HoldKeptInBits(bool bits);
+    // Decisions kept with their leeway where rounds change many agents (the default) or
+    // never: off only to measure what they save.
+    void SetLeeway(bool leeway)
+    {
+        LeewayAllowed = leeway;
+        if (!leeway)
+            KeepLeeway(false);
+    }
     // The baseline build of the sum in place of the one for wide vector units.
     void UseBaselineSum(bool baseline);
     // Decisions given, and of them those taken from a kept decision.
@@ -128,6 +150,7 @@ private:
     using SumFunction = void (*)(const std::uint8_t*, const int*, int, const std::int32_t*, const TermBlock*, RingSpan,
                                  int, double (*)[TermLanes]);
 
+    static bool Warm(const Model& m);  // a temperature above 0: every decision weighs whole sums
     bool TermsFit(const Model& m) const;
     bool TermsCurrent(const Model& m) const;
     void BuildTerms(const Model& m);
@@ -146,18 +169,25 @@ private:
     bool IsKept(int agent) const
     {
         return KeptInBits ? (Kept[KeptWord(agent)] & KeptBit(agent, Width)) != 0
-                          : (State[static_cast<std::size_t>(agent - 1)] & TiedBits) != 0;
+                          : (State[static_cast<std::size_t>(agent - 1)] & TiedBits) != 0 &&
+                                (!Lenient || Leeway[static_cast<std::size_t>(agent - 1)] >= 0);
     }
     void ClearKeptBits(std::uint64_t* row, int from, int to);
     void DropKeptBitsAround(int x, int y);
     void DropKeptTiedAround(int x, int y);
     int CodeIndex(int x, int y) const { return (x - 1 + Radius) * CodeStride + (y - 1 + Radius); }
     void SumMany(Model& m, const int* agentNos, int count, ImpactList* impacts);
-    void SumToDecide(Model& m, const int* agentNos, int count, ImpactList* impacts);
+    // stops[k], where given: the stop after which agent k's sum ended, or -1 for a whole sum.
+    void SumToDecide(Model& m, const int* agentNos, int count, ImpactList* impacts, int* stops = nullptr);
     bool Decided(const double* impacts, int n, const double* slack) const;
     void PlanStops(int n);
+    void BuildLeewayRows(int n);
+    void KeepLeeway(bool on);
+    void SpendLeewayAround(int x, int y, int from, int to);
+    std::int64_t LeewayOf(const ImpactList& impacts, int n, int stop) const;
     void SumAheadFrom(Model& m, int pos);
-    const ImpactList& PlannedImpacts(Model& m, int pos);
+    struct PlannedSum;
+    const PlannedSum& PlannedImpacts(Model& m, int pos);
     void DropPlannedNear(int x, int y);
     void ForgetAhead();
     void Prefetch(const Model& m, int agent) const;
@@ -223,9 +253,36 @@ private:
     struct PlannedSum {
         int Pos = -1, X = 0, Y = 0;
         bool Valid = false;
+        int Stop = -1;  // as SumToDecide's stops
         ImpactList Impacts{};
     };
     std::array<PlannedSum, 2 * PlanBatch> Ahead{};
+
+    // Leeways, while Lenient: agent n's at Leeway[n - 1], for the decision its tied set
+    // holds. LeewayRow(from, to, |dy|): what a change from code `from` to `to` spends of
+    // the leeways of a row |dy| away, columns -Radius .. +Radius (0 at the change itself).
+    bool LeewayAllowed = true;
+    bool Lenient = false;
+    bool LeewayUsable = false;  // the terms fit the fixed point and the table its size
+    int LeewayShift = 0;
+    std::vector<std::int64_t> Leeway;
+    std::vector<std::int64_t> LeewayRows;
+    const std::int64_t* LeewayRow(int from, int to, int rowDistance) const
+    {
+        return LeewayRows.data() +
+               ((static_cast<std::size_t>(from) * (MaxCandidates + 1) + static_cast<std::size_t>(to)) *
+                    static_cast<std::size_t>(Radius + 1) +
+                static_cast<std::size_t>(rowDistance)) *
+                   static_cast<std::size_t>(2 * Radius + 1);
+    }
+    // A round changing at most one agent in LeewayShare visits, and at least one in
+    // QuietShare, is followed by one that keeps leeways: a fresh population changes more
+    // and settles in a few rounds, while in a quiet round few decisions are dropped and
+    // reading leeways as well costs more than it saves. Beyond
+    // MaxLeewayRadius rings the table of what changes spend grows too large.
+    static constexpr int LeewayShare = 16;
+    static constexpr int QuietShare = 512;
+    static constexpr int MaxLeewayRadius = 64;
 
     bool Reuse = true;
     std::int64_t VisitCount = 0;

@@ -210,7 +210,9 @@ TEST(UpdateAgent, PlannedImpactsOfANeighbourAreRedoneAfterAChange)
 
 // Whole rounds in a shuffled order: planned visits (with and without kept decisions),
 // unplanned fast visits and the reference must leave the same grid, change counts and
-// generator state. Halfway through round 3 the impact form changes, as the window may
+// generator state, and so must planned visits that keep decisions with their leeway
+// through changes around them (from round 3 on, where few agents change) and those that
+// drop them at any change. Halfway through round 3 the impact form changes, as the window may
 // change it at any visit: nothing summed or kept before may decide after it; where a
 // row says so the temperature is switched on and off every 97 visits from round 2 on. At a temperature every decision weighs
 // the whole sums, so none is kept; with noise, every round changes many agents.
@@ -218,6 +220,8 @@ struct RoundsCase {
     const char* Name;
     Settings Choice;
     int TemperatureToggled = 0;  // millionths; 0 for none
+    int Rounds = 5;
+    bool LeewayKeeps = false;  // leeways must keep decisions that changes would drop
 };
 
 void PrintTo(const RoundsCase& c, std::ostream* os) { *os << c.Name; }
@@ -228,7 +232,7 @@ TEST_P(PlannedRounds, DecideExactlyAsUnplannedAndReference)
 {
     struct Variant {
         ImpactPath Path;
-        bool Planned, Reuse;
+        bool Planned, Reuse, Leeway = true;
     };
     struct Result {
         std::vector<std::uint8_t> Grid;
@@ -238,11 +242,13 @@ TEST_P(PlannedRounds, DecideExactlyAsUnplannedAndReference)
     };
     std::vector<Result> results;
     for (Variant v : {Variant{ImpactPath::Reference, false, false}, Variant{ImpactPath::Fast, false, false},
-                      Variant{ImpactPath::Fast, true, false}, Variant{ImpactPath::Fast, true, true}}) {
+                      Variant{ImpactPath::Fast, true, false}, Variant{ImpactPath::Fast, true, true},
+                      Variant{ImpactPath::Fast, true, true, false}}) {
         Model m = testsupport::SetUpModel(GetParam().Choice, 31337, WorldOf(GetParam().Choice));
         m.Fast.SetReuse(v.Reuse);
+        m.Fast.SetLeeway(v.Leeway);
         std::int32_t changes = 0;
-        for (int round = 1; round <= 5; ++round) {
+        for (int round = 1; round <= GetParam().Rounds; ++round) {
             std::vector<std::int32_t> order(AgentCount);
             for (int k = 0; k < AgentCount; ++k)
                 order[k] = k + 1;
@@ -268,6 +274,9 @@ TEST_P(PlannedRounds, DecideExactlyAsUnplannedAndReference)
     EXPECT_EQ(results[2].Reused, 0) << "reuse switched off";
     if (GetParam().Choice.Temperature == 0 && GetParam().TemperatureToggled == 0 && GetParam().Choice.Noise == 0) {
         EXPECT_GT(results[3].Reused, 0) << "settling rounds reuse kept decisions";
+    }
+    if (GetParam().LeewayKeeps) {
+        EXPECT_GT(results[3].Reused, results[4].Reused) << "leeways keep decisions through changes";
     }
     for (std::size_t k = 1; k < results.size(); ++k) {
         EXPECT_EQ(results[k].Changes, results[0].Changes) << "variant " << k;
@@ -297,6 +306,21 @@ INSTANTIATE_TEST_SUITE_P(Choices, PlannedRounds,
                                RoundsChoice(testsupport::TwoDimensionChoices(item::HighCorr), item::ImpactRoot2, 3)},
                     RoundsCase{"OneDimensionNoisyFourthPower",
                                RoundsChoice(testsupport::OneDimensionChoices(), item::ImpactLinear, 4, 0, 20000)},
+                    // Settled patterns under slight noise: decisions kept with their leeway.
+                    RoundsCase{"OneDimensionSlightNoiseSquareWeights",
+                               RoundsChoice(testsupport::OneDimensionChoices(), item::ImpactLinear, 3, 0, 10000), 0,
+                               12, true},
+                    RoundsCase{"OneDimensionSlightNoiseEqualWeights",
+                               RoundsChoice(testsupport::OneDimensionChoices(), item::ImpactSquare, 0, 0, 20000), 0,
+                               12, true},
+                    RoundsCase{"TwoDimensionsSlightNoiseRootWeights",
+                               RoundsChoice(testsupport::TwoDimensionChoices(item::Minority04), item::ImpactRU, 2, 0,
+                                            10000),
+                               0, 12, true},
+                    RoundsCase{"OneDimensionGroupsSlightNoiseFourthPower",
+                               RoundsChoice(testsupport::OneDimensionChoices(item::Group12), item::ImpactRoot4, 4, 0,
+                                            20000),
+                               0, 12, true},
                     RoundsCase{"OneDimensionWarmFourthPower",
                                RoundsChoice(testsupport::OneDimensionChoices(), item::ImpactLinear, 4, 500000)},
                     RoundsCase{"TwoDimensionsWarmEqualWeights",
