@@ -52,7 +52,7 @@ public:
     // The run a row of a results file of this plan's columns is, if the plan holds it.
     std::optional<std::int64_t> RunOf(std::string_view line) const
     {
-        const std::vector<std::string_view> fields = SplitFields(line);
+        const std::vector<std::string_view> fields = platform::SplitFields(line);
         if (fields.size() <= static_cast<std::size_t>(model::ClassicSettingCount + 1))
             return std::nullopt;
         model::Settings choices = model::OpeningSettings();
