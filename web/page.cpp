@@ -279,19 +279,19 @@ EMSCRIPTEN_KEEPALIVE int TavrelPlayRound()
 EMSCRIPTEN_KEEPALIVE int TavrelPlayFor(double ms)
 {
     web::Page& page = web::ThePage();
-    if (!page.Stepper)
+    if (!page.Run)
         return 0;
     const double until = emscripten_get_now() + ms;
     page.Display.HoldCells = true;
     bool going = true;
     do
-        going = page.Stepper->PlayRound();
+        going = page.Run->PlayRound();
     while (going && emscripten_get_now() < until);
     page.Display.HoldCells = false;
     page.Display.Cells.ShowHeld(page.M, [&page](int x, int y) { page.Display.Boxes.ShowCell(page.M, x, y); });
     if (going)
         return 1;
-    page.Stepper.reset();
+    page.Run.reset();
     return 0;
 }
 
