@@ -162,15 +162,15 @@ std::variant<ResultsTable, std::string> AnalyseResults(const ResultsQuery& optio
     const std::string resultsShown = platform::Printable(options.ResultsPath);
     const RowLayout layout = LayoutOf(text);
     const bool structure = layout.Structure;
-    const std::string resultsHeader = CsvHeader(structure, layout.World, layout.Stop);
+    const std::string resultsHeader = CsvHeader(structure, layout.World, layout.Stop, layout.Temperature);
     const int columnCount = ColumnCount + (structure ? StructureColumnCount : 0) +
-                            (layout.World ? WorldColumnCount : 0) + (layout.Stop ? 1 : 0);
-    // A setting whose column the file lacks held its default in every run; no column
-    // holds a temperature, so every run of a sweep played at 0.
+                            (layout.World ? WorldColumnCount : 0) + (layout.Stop ? 1 : 0) +
+                            (layout.Temperature ? 1 : 0);
+    // A setting whose column the file lacks held its default in every run.
     const auto inFile = [&layout](model::SettingId id) {
         return model::IsWorldSetting(id)                ? layout.World
                : id == model::SettingId::Stop           ? layout.Stop
-               : id == model::SettingId::Temperature    ? false
+               : id == model::SettingId::Temperature    ? layout.Temperature
                                                         : true;
     };
     auto checked = CheckedLines(text, resultsShown, resultsHeader, "a results file of a sweep");

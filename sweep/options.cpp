@@ -211,10 +211,6 @@ const std::vector<OptionRule>& OptionTable()
         const auto& rows = model::SettingRows();
         for (std::size_t k = 0; k < rows.size(); ++k) {
             const model::SettingRow& row = rows[k];
-            // No column of the tables holds a temperature yet: a sweep plays every run
-            // at 0, and refuses the option rather than play another run than asked.
-            if (row.Id == model::SettingId::Temperature)
-                continue;
             if (model::IsWorldSetting(row.Id)) {
                 options.push_back(WorldOption(row, k));
                 continue;
@@ -385,11 +381,11 @@ std::string DryRunText(const SweepOptions& options)
     const auto& groups = model::SettingRows();
     for (std::size_t k = 0; k < groups.size(); ++k) {
         // The world's lines only where the sweep names the world, as its tables do.
-        if ((model::IsWorldSetting(groups[k].Id) && !options.WorldColumns()) ||
-            groups[k].Id == model::SettingId::Temperature)
+        if (model::IsWorldSetting(groups[k].Id) && !options.WorldColumns())
             continue;
-        // Likewise the stop rules, where they are not the default ones alone.
-        if (groups[k].Id == model::SettingId::Stop && options.Items[k] == std::vector<int>{model::Settings{}.Stop})
+        // Likewise the temperature and the stop rules, where they are the default alone.
+        if ((groups[k].Id == model::SettingId::Stop || groups[k].Id == model::SettingId::Temperature) &&
+            options.Items[k] == std::vector<int>{model::Settings{}[groups[k].Id]})
             continue;
         const auto& values = options.Items[k];
         text += "  --" + std::string(groups[k].Option) + ": " + std::to_string(values.size()) +
@@ -425,6 +421,8 @@ std::string SweepHelpText(const std::string& program, const std::string& jobsDef
             "64 of the final strategies of agents 1 .. N, as tavrel --fingerprint shows).\n"
             "With any of --size, --radius, --noise every row ends in the columns size,\n"
             "radius, noise (after the structure's), in the per-round rows too.\n"
+            "With --temperature other than 0 alone the results rows end in a column\n"
+            "temperature (after the world's), the run's temperature (0.5).\n"
             "With --stop other than the default rules the results rows end in a column\n"
             "stop, the run's rules (limit+stable); the stop rules leave a run's seed as\n"
             "it is, so replicate r plays the same run under every set of rules.\n"

@@ -187,7 +187,7 @@ std::string WorldFieldsText(const model::Settings& settings)
     return text;
 }
 
-std::string CsvHeader(bool structure, bool world, bool stop)
+std::string CsvHeader(bool structure, bool world, bool stop, bool temperature)
 {
     std::string header = "run";
     for (const model::SettingRow& group : model::ClassicSettingRows())
@@ -200,6 +200,8 @@ std::string CsvHeader(bool structure, bool world, bool stop)
         header += StructureHeader;
     if (world)
         header += WorldHeader();
+    if (temperature)
+        header += "," + std::string(model::RowOf(model::SettingId::Temperature).Option);
     if (stop)
         header += "," + std::string(model::RowOf(model::SettingId::Stop).Option);
     return header;
@@ -410,6 +412,32 @@ std::string_view WithoutStopField(std::string_view line)
     return last.starts_with(model::RowOf(model::SettingId::Stop).Values.front()) ? line.substr(0, comma) : line;
 }
 
+namespace {
+
+// Whether a results line without its stop column ends in a temperature: one field more
+// than the plain, structure and world columns add up to.
+bool EndsInTemperature(std::string_view rest)
+{
+    const int extra = FieldCount(rest) - ColumnCount;
+    return extra > 0 && extra % StructureColumnCount == 1;
+}
+
+}  // namespace
+
+std::string_view WithoutSettingFields(std::string_view line)
+{
+    const std::string_view rest = WithoutStopField(line);
+    return EndsInTemperature(rest) ? rest.substr(0, rest.rfind(',')) : rest;
+}
+
+std::optional<int> RowTemperature(std::string_view line)
+{
+    const std::string_view rest = WithoutStopField(line);
+    if (!EndsInTemperature(rest))
+        return model::Settings{}.Temperature;
+    return model::SettingValue(model::RowOf(model::SettingId::Temperature), rest.substr(rest.rfind(',') + 1));
+}
+
 std::optional<int> RowStopRules(std::string_view line)
 {
     const std::string_view rest = WithoutStopField(line);
@@ -420,18 +448,19 @@ std::optional<int> RowStopRules(std::string_view line)
 
 std::optional<RowLayout> LayoutOfRow(std::string_view line)
 {
-    const std::string_view rest = WithoutStopField(line);
-    const bool stop = rest.size() != line.size();
+    const bool stop = WithoutStopField(line).size() != line.size();
+    const bool temperature = EndsInTemperature(WithoutStopField(line));
+    const std::string_view rest = WithoutSettingFields(line);
     const int extra = FieldCount(rest) - ColumnCount;
     if (extra == 0)
-        return RowLayout{false, false, stop};
+        return RowLayout{false, false, stop, temperature};
     if (extra == StructureColumnCount + WorldColumnCount)
-        return RowLayout{true, true, stop};
+        return RowLayout{true, true, stop, temperature};
     if (extra != StructureColumnCount)
         return std::nullopt;
     // Clusters are a whole number; a size holds an "x".
     const bool world = Field(rest, ColumnCount).find('x') != std::string_view::npos;
-    return RowLayout{!world, world, stop};
+    return RowLayout{!world, world, stop, temperature};
 }
 
 std::optional<RowLayout> LayoutOfHeader(std::string_view header)
@@ -439,14 +468,15 @@ std::optional<RowLayout> LayoutOfHeader(std::string_view header)
     for (const bool structure : {false, true})
         for (const bool world : {false, true})
             for (const bool stop : {false, true})
-                if (header == CsvHeader(structure, world, stop))
-                    return RowLayout{structure, world, stop};
+                for (const bool temperature : {false, true})
+                    if (header == CsvHeader(structure, world, stop, temperature))
+                        return RowLayout{structure, world, stop, temperature};
     return std::nullopt;
 }
 
 std::variant<model::Settings, std::string> RowWorld(std::string_view line)
 {
-    line = WithoutStopField(line);
+    line = WithoutSettingFields(line);
     model::Settings settings = model::OpeningSettings();
     std::string_view fields = line.substr(std::min(line.size(), WorldFieldsStart(line) + 1));
     for (const model::SettingRow& row : model::SettingRows()) {
@@ -470,6 +500,8 @@ std::string CsvRow(const Plan& plan, std::uint32_t baseSeed, const RunResult& re
     std::string row = RowKey(plan, baseSeed, result.Run) + ResultFieldsText(result);
     if (plan.WorldColumns())
         row += WorldFieldsText(plan.CombinationOf(result.Run));
+    if (plan.TemperatureColumn())
+        row += "," + model::SettingText(plan.CombinationOf(result.Run), model::SettingId::Temperature);
     if (plan.StopColumn())
         row += "," + model::SettingText(plan.CombinationOf(result.Run), model::SettingId::Stop);
     return row;
@@ -491,6 +523,12 @@ std::optional<std::string> CheckRowResults(const Plan& plan, std::uint32_t baseS
         if (!fields.ends_with(stop))
             return "the row does not end in its stop rules " + Quoted(stop.substr(1));
         fields.remove_suffix(stop.size());
+    }
+    if (plan.TemperatureColumn()) {
+        const std::string temperature = "," + model::SettingText(choices, model::SettingId::Temperature);
+        if (!fields.ends_with(temperature))
+            return "the row does not end in its temperature " + Quoted(temperature.substr(1));
+        fields.remove_suffix(temperature.size());
     }
     if (plan.WorldColumns()) {
         const std::string world = WorldFieldsText(choices);
@@ -517,8 +555,11 @@ std::optional<std::string> CheckRowFields(std::string_view line)
         if (!RowStopRules(line))
             return "stop " + Quoted(line.substr(WithoutStopField(line).size() + 1)) + " is not " +
                    model::AllowedSettingValues(model::RowOf(model::SettingId::Stop));
-        line = WithoutStopField(line);
     }
+    if (layout->Temperature && !RowTemperature(line))
+        return "temperature " + Quoted(WithoutStopField(line).substr(WithoutSettingFields(line).size() + 1)) +
+               " is not " + model::AllowedSettingValues(model::RowOf(model::SettingId::Temperature));
+    line = WithoutSettingFields(line);
     // The choices that set the round limit, the strategies and the agents; an empty
     // field (a distribution that does not apply) keeps the opening item.
     model::Settings choices = model::OpeningSettings();
@@ -678,7 +719,15 @@ std::variant<ReplayRow, std::string> ParseReplayRow(std::string_view line)
         return "field stop: " + std::get<std::string>(model::ParseSetting(model::RowOf(model::SettingId::Stop),
                                                                           line.substr(line.rfind(',') + 1))) +
                "; a sweep writes " + model::AllowedSettingValues(model::RowOf(model::SettingId::Stop));
-    line = WithoutStopField(line);
+    const std::optional<int> temperature = RowTemperature(line);
+    if (!temperature) {
+        const std::string_view rest = WithoutStopField(line);
+        return "field temperature: " +
+               std::get<std::string>(model::ParseSetting(model::RowOf(model::SettingId::Temperature),
+                                                         rest.substr(rest.rfind(',') + 1))) +
+               "; a sweep writes " + model::AllowedSettingValues(model::RowOf(model::SettingId::Temperature));
+    }
+    line = WithoutSettingFields(line);
     if (layout->World) {
         std::variant<model::Settings, std::string> world = RowWorld(line);
         if (const auto* reason = std::get_if<std::string>(&world))
@@ -716,6 +765,7 @@ std::variant<ReplayRow, std::string> ParseReplayRow(std::string_view line)
         row.Fingerprint = row.Fingerprint << 4 | static_cast<std::uint64_t>(digit);
     }
     row.Choice.Stop = *stop;
+    row.Choice.Temperature = *temperature;
     return row;
 }
 

@@ -33,6 +33,12 @@
 // then run up to that world's agents, N = W x H, in place of 2,500; without them every
 // run is of the default world, 50 x 50.
 //
+// A sweep whose --temperature list is not 0 alone (Plan::TemperatureColumn) ends every
+// results row, after the world columns where they are, in one more, "temperature": the
+// run's temperature as the option's value ("0.5"). A row of any layout is told by its
+// number of fields: the temperature adds one to the columns, which otherwise come in
+// threes.
+//
 // A sweep whose --stop list is not the default rule set alone (Plan::StopColumn) ends
 // every results row, after all the columns above, in one more, "stop": the run's stop
 // rules as the option's value ("limit", "limit+stable+consensus"). The per-round rows
@@ -111,8 +117,9 @@ struct RunResult {
 };
 
 // The header line, without line end; with structure, its three columns at the end,
-// then with world the world's three, then with stop the stop column.
-std::string CsvHeader(bool structure = false, bool world = false, bool stop = false);
+// then with world the world's three, then with temperature the temperature column, then
+// with stop the stop column.
+std::string CsvHeader(bool structure = false, bool world = false, bool stop = false, bool temperature = false);
 
 // The key fields of a run, from run to seed, each followed by ",".
 std::string RowKey(const Plan& plan, std::uint32_t baseSeed, std::int64_t run);
@@ -171,6 +178,7 @@ struct RowLayout {
     bool Structure = false;
     bool World = false;
     bool Stop = false;
+    bool Temperature = false;
     bool operator==(const RowLayout&) const = default;
 };
 // A results line without its stop column, where it ends in one (a last field of stop
@@ -178,6 +186,11 @@ struct RowLayout {
 std::string_view WithoutStopField(std::string_view line);
 // The stop rules of a results row: those of its stop column, else the default.
 std::optional<int> RowStopRules(std::string_view line);
+// A results line without the columns of settings that end it (temperature, stop).
+std::string_view WithoutSettingFields(std::string_view line);
+// The temperature of a results row: that of its temperature column, else 0; none when
+// the column holds no temperature.
+std::optional<int> RowTemperature(std::string_view line);
 std::optional<RowLayout> LayoutOfRow(std::string_view line);
 // The layout a header line names, if it is one of a results file's headers.
 std::optional<RowLayout> LayoutOfHeader(std::string_view header);

@@ -85,9 +85,10 @@ std::variant<ExistingResults, std::string> ParseResults(std::string_view text, c
     const std::string path = platform::Printable(givenPath);
     const bool world = plan.WorldColumns();
     const bool stop = plan.StopColumn();
-    const std::string header = CsvHeader(structure, world, stop);
+    const bool temperature = plan.TemperatureColumn();
+    const std::string header = CsvHeader(structure, world, stop, temperature);
     const int columns = ColumnCount + (structure ? StructureColumnCount : 0) + (world ? WorldColumnCount : 0) +
-                        (stop ? 1 : 0);
+                        (stop ? 1 : 0) + (temperature ? 1 : 0);
 
     if (std::optional<std::string> problem = CarriageReturn(text, path, "a results file"))
         return *problem + "; the file is left as it is";
@@ -103,17 +104,21 @@ std::variant<ExistingResults, std::string> ParseResults(std::string_view text, c
         return results;
     }
     const std::string_view firstLine(text.data(), headerEnd);
-    if (firstLine == CsvHeader(structure, world, !stop))
+    if (firstLine == CsvHeader(structure, world, stop, !temperature))
+        return path + (temperature ? " has no temperature column: resume it without --temperature"
+                                   : " holds a temperature column: resume it with the --temperature it was played with") +
+               ", or choose another --out; the file is left as it is";
+    if (firstLine == CsvHeader(structure, world, !stop, temperature))
         return path + (stop ? " has no stop column: resume it with the default stop rules"
                             : " holds a stop column: resume it with the --stop it was played with") +
                ", or choose another --out; the file is left as it is";
-    if (firstLine == CsvHeader(structure, !world, stop))
+    if (firstLine == CsvHeader(structure, !world, stop, temperature))
         return path + (world ? " has no world columns (size,radius,noise): resume it without --size, --radius and "
                                "--noise"
                              : " holds world columns (size,radius,noise): resume it with the --size, --radius or "
                                "--noise it was played with") +
                ", or choose another --out; the file is left as it is";
-    if (firstLine == CsvHeader(!structure, world, stop))
+    if (firstLine == CsvHeader(!structure, world, stop, temperature))
         return path + (structure ? " has no structure columns (clusters,largest,interface): resume it without "
                                    "--structure"
                                  : " holds structure columns (clusters,largest,interface): resume it with --structure") +
@@ -268,7 +273,7 @@ std::variant<ExistingPerRound, std::string> ParsePerRound(std::string_view text,
             existing.NeedsRewrite = true;
             continue;
         }
-        const std::vector<std::string_view> row = SplitFields(WithoutStopField(result->second));
+        const std::vector<std::string_view> row = SplitFields(WithoutSettingFields(result->second));
         const std::vector<std::string_view> last = SplitFields(block.LastRow);
         bool same = row[RoundsPlayedField] == std::to_string(block.Rounds);
         for (int k = 0; k <= MaxStrategies; ++k)

@@ -23,6 +23,7 @@ std::variant<std::unique_ptr<SweepOutput>, Failure> SweepOutput::Open(const Swee
     output->Structure = options.Structure;
     output->World = plan.WorldColumns();
     output->Stop = plan.StopColumn();
+    output->Temperature = plan.TemperatureColumn();
     const Share share{options.TaskIndex, options.TaskCount};
     std::optional<std::uint32_t> seed = options.BaseSeed;
 
@@ -109,7 +110,7 @@ std::variant<std::unique_ptr<SweepOutput>, Failure> SweepOutput::Open(const Swee
             output->InOrder = existing->Sorted;
             output->LastWritten = kept.empty() ? -1 : kept.rbegin()->first;
             if (existing->NeedsRewrite) {
-                std::vector<std::string> lines{CsvHeader(options.Structure, output->World, plan.StopColumn())};
+                std::vector<std::string> lines{CsvHeader(options.Structure, output->World, plan.StopColumn(), plan.TemperatureColumn())};
                 for (const auto& [run, row] : kept)
                     lines.push_back(row);
                 if (auto error = ReplaceFile(path, lines))
@@ -127,12 +128,12 @@ std::variant<std::unique_ptr<SweepOutput>, Failure> SweepOutput::Open(const Swee
                 return Failure{*message};
             }
             output->File.emplace(std::move(std::get<RowAppender>(created)));
-            if (auto error = output->File->Append(CsvHeader(options.Structure, output->World, plan.StopColumn())))
+            if (auto error = output->File->Append(CsvHeader(options.Structure, output->World, plan.StopColumn(), plan.TemperatureColumn())))
                 return Failure{*error, ExitFailed};
         }
     } else {
         output->Stream = out;
-        if (std::fprintf(out, "%s\n", CsvHeader(options.Structure, output->World, plan.StopColumn()).c_str()) < 0 || std::fflush(out) != 0)
+        if (std::fprintf(out, "%s\n", CsvHeader(options.Structure, output->World, plan.StopColumn(), plan.TemperatureColumn()).c_str()) < 0 || std::fflush(out) != 0)
             return Failure{"cannot write the results to standard output", ExitFailed};
     }
     output->RoundsLastWritten = output->LastWritten;
@@ -214,7 +215,7 @@ std::optional<std::string> SweepOutput::Complete()
     }
     if (!File || InOrder)
         return std::nullopt;
-    std::vector<std::string> lines{CsvHeader(Structure, World, Stop)};
+    std::vector<std::string> lines{CsvHeader(Structure, World, Stop, Temperature)};
     for (const auto& [run, row] : FileRows)
         lines.push_back(row);
     // Closed first: Windows does not replace a file that is open.

@@ -208,9 +208,10 @@ def _row_line(row):
         raise ValueError(f"tavrel.replay: {type(row).__name__} is not a results row; give a DataFrame row "
                          "(pandas Series) or \"FILE:RUN\" as \"results.csv:12\"")
     by_name = {str(name).replace("-", "_"): value for name, value in items.items()}
-    # A row of a sweep over worlds ends in the world's columns, one over stop rules in
-    # its stop column.
-    columns = _tavrel.results_columns(world="size" in by_name, stop="stop" in by_name)
+    # A row of a sweep over worlds ends in the world's columns, one over temperatures in
+    # its temperature column, one over stop rules in its stop column.
+    columns = _tavrel.results_columns(world="size" in by_name, stop="stop" in by_name,
+                                      temperature="temperature" in by_name)
     fields = []
     for column in columns:
         key = column.replace("-", "_")

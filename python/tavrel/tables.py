@@ -20,8 +20,9 @@ def sweep(replicates=10, base_seed=None, jobs=None, progress=False, task_index=N
     N, "WxH" or (W, H), and a list of sizes a list. With any of size, radius and noise
     every row ends in the columns size, radius and noise. stop is a list of rule sets
     ("limit", "limit+stable", ...; default "limit+stable+consensus" alone); with any other
-    every row ends in a stop column. A sweep takes no temperature yet: temperature=
-    raises ValueError. base_seed=None draws one from the clock (the base_seed column tells it). task_index and task_count play one share
+    every row ends in a stop column. temperature is a list of decimals 0 .. 1000 or a
+    range (np.linspace too); with any other than 0 alone every row holds a temperature
+    column. base_seed=None draws one from the clock (the base_seed column tells it). task_index and task_count play one share
     of the runs, as the runner's options do. Ctrl-C stops the sweep (KeyboardInterrupt).
     per_round=True returns two DataFrames: the rows, and every round of every run as
     `tavrel sweep --per-round` writes it (run, round, changes, entropy, count1..count5;
@@ -60,7 +61,7 @@ _TEXT_COLUMNS = ("dist1", "dist2", "distance-par", "impact", "end_rule", "finger
 _GAPPY_WHOLE_COLUMNS = ("changes",)
 _WHOLE_COLUMNS = ("run", "round", "rounds", "dims", "replicate", "base_seed", "seed", "rounds_played",
                   "total_changes", "clusters", "largest", "radius")
-_NUMBER_COLUMNS = ("threshold", "entropy", "interface", "noise", "largest_share")
+_NUMBER_COLUMNS = ("threshold", "entropy", "interface", "noise", "temperature", "largest_share")
 # After the file's columns, the sides of size ("WxH") as numbers; not written to files.
 _SIDES = ("width", "height")
 

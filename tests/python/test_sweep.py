@@ -17,6 +17,8 @@ SWEEPS = {
     "thresholds_all": dict(rounds=50, dist1="group12", threshold="all", replicates=1),
     "free_values_and_range": dict(rounds="30,50", dims=2, dist2="all", threshold="0.25:0.75:0.25", replicates=1),
     "stop_rule_sets": dict(rounds=80, stop=["limit", "limit+stable+consensus"], replicates=2),
+    "temperatures_and_stop_rules": dict(rounds=30, temperature=[0, 0.5, 2], stop="limit", size=20, radius=3,
+                                        replicates=2),
 }
 
 
@@ -111,10 +113,14 @@ def test_bad_sweep_raises_the_runners_message(name, tmp_csv):
     assert str(raised.value) == err.strip()
 
 
-@pytest.mark.parametrize("temperature", [0.5, "0", [0, 1]], ids=["number", "zero_as_text", "list"])
-def test_a_sweep_refuses_a_temperature_it_cannot_play(temperature):
-    with pytest.raises(ValueError, match=r"^tavrel.sweep: temperature: a sweep takes no temperature yet"):
-        tavrel.sweep(temperature=temperature, rounds=10, replicates=1)
+def test_a_sweep_over_temperatures_replays_each_row_at_its_temperature():
+    table = tavrel.sweep(temperature=[0, 0.25, 1.5], rounds=20, size=16, radius=2, replicates=1, base_seed=3)
+    assert table["temperature"].dtype == "float64"
+    assert list(table["temperature"]) == [0.0, 0.25, 1.5]
+    # A replay whose fingerprint differs from its row's raises.
+    assert [tavrel.replay(row).choices.get("temperature") for _, row in table.iterrows()] == [None, "0.25", "1.5"]
+    # Temperature 0 alone writes no column, as files made before it.
+    assert "temperature" not in tavrel.sweep(temperature=0, rounds=5, replicates=1, base_seed=3).columns
 
 
 def test_two_sweeps_read_with_the_same_column_types_and_join(tmp_path):

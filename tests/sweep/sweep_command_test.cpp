@@ -192,7 +192,14 @@ INSTANTIATE_TEST_SUITE_P(
                                "--rounds 30 --size 9,12x10 --radius 1,2 --noise 0.1 --replicates 3 --base-seed 12345"},
                     // Rows that end in their stop rules, after the world's columns.
                     ResumeCase{"StopRulesOutOfOrderThenACutRow", {11, 1, 6}, false, 7, false,
-                               "--rounds 60 --stop limit,all --size 12 --radius 2 --replicates 3 --base-seed 12345"}),
+                               "--rounds 60 --stop limit,all --size 12 --radius 2 --replicates 3 --base-seed 12345"},
+                    // Rows that end in their temperature, between the world's columns and
+                    // the stop rules, and with neither.
+                    ResumeCase{"TemperaturesBeforeStopRulesThenACutRow", {10, 3, 5}, false, 8, false,
+                               "--rounds 30 --temperature 0,0.5 --stop limit,all --size 12 --radius 2 "
+                               "--structure --replicates 3 --base-seed 12345"},
+                    ResumeCase{"TemperaturesAloneThenACutRow", {12, 2}, false, 4, false,
+                               "--rounds 20 --temperature 0.25:1:0.25 --replicates 3 --base-seed 12345"}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 // Input that must be refused with exit code 2 before anything is written.
@@ -200,7 +207,8 @@ struct RefusedCase {
     const char* Name;
     const char* Args;        // after the tiny sweep's, with --out the existing file
     const char* Existing;    // "whole", "share0" (of two), "whole-structure" (with
-                             // --structure), "whole-crlf" (CRLF line ends),
+                             // --structure), "whole-temperature" (with two
+                             // temperatures), "whole-crlf" (CRLF line ends),
                              // "whole-with-cr-in-row-2", "corrupt", "corrupt-structure"
                              // or the file's text
     const char* Message;     // part of the message
@@ -246,6 +254,8 @@ TEST_P(Refused, ExitsWithTwoAndLeavesTheExistingFileAsItIs)
         for (std::size_t k = 0; k < fields.size(); ++k)
             lines[2] += (k ? "," : "") + fields[k];
         text = Joined(lines);
+    } else if (existing == "whole-temperature") {
+        text = Whole(Tiny + " --temperature 0,0.5");
     } else if (existing == "whole-world") {
         text = Whole(Tiny + " " + SmallWorld);
     } else if (existing == "corrupt-world") {
@@ -344,6 +354,11 @@ INSTANTIATE_TEST_SUITE_P(
                     "holds structure columns (clusters,largest,interface): resume it with --structure"},
         RefusedCase{"NoStructureColumnsResumedWith", "--resume --structure", "whole",
                     "has no structure columns (clusters,largest,interface): resume it without --structure"},
+        // Likewise the temperature column, there exactly when a run is not at 0.
+        RefusedCase{"TemperatureColumnResumedWithout", "--resume", "whole-temperature",
+                    "holds a temperature column: resume it with the --temperature it was played with"},
+        RefusedCase{"NoTemperatureColumnResumedWith", "--resume --temperature 0,0.5", "whole",
+                    "has no temperature column: resume it without --temperature"},
         RefusedCase{"JunkInTheClusters", "--resume --structure", "corrupt-structure", "clusters", 21, "%s+"},
         RefusedCase{"FewerClustersThanStrategiesHeld", "--resume --structure", "corrupt-structure", "clusters", 21,
                     "1"},
