@@ -39,7 +39,7 @@ int SweepNamingWork(const std::vector<std::string>& args, std::FILE* out, std::F
         return sweep::ExitDone;
     }
     work.Now("planning the sweep's runs");
-    const sweep::Plan plan(options.Items, options.Replicates, options.WorldColumns());
+    const sweep::Plan plan = sweep::SweepPlan(options);
     work.Now("reading and opening the sweep's files");
     auto opened = sweep::SweepOutput::Open(options, plan, out, err, Program);
     if (auto* failure = std::get_if<sweep::Failure>(&opened)) {

@@ -521,7 +521,7 @@ py::tuple Sweep(const std::vector<std::string>& words, py::object progress, bool
     if (auto* error = std::get_if<sweep::UsageError>(&parsed))
         throw py::value_error(error->Message);
     const sweep::SweepOptions& options = std::get<sweep::SweepOptions>(parsed);
-    const sweep::Plan plan(options.Items, options.Replicates, options.WorldColumns());
+    const sweep::Plan plan = sweep::SweepPlan(options);
     const std::uint32_t baseSeed = options.BaseSeed ? *options.BaseSeed : platform::ClockSeed();
     std::vector<std::int64_t> runs = plan.ShareRuns(options.TaskIndex, options.TaskCount);
     const std::size_t total = runs.size();
@@ -569,7 +569,8 @@ py::tuple Sweep(const std::vector<std::string>& words, py::object progress, bool
     }
     if (rows.size() != total)
         throw std::runtime_error("tavrel sweep: runs missing from the sweep");
-    std::string csv = sweep::CsvHeader(options.Structure, options.WorldColumns(), plan.StopColumn(), plan.TemperatureColumn()) + "\n";
+    std::string csv = sweep::CsvHeader(options.Structure, options.WorldColumns(), plan.StopColumn(), plan.TemperatureColumn(),
+                                       plan.AverageLast() > 0) + "\n";
     for (const auto& [run, row] : rows)
         csv += row + "\n";
     std::string table;

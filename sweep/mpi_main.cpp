@@ -183,7 +183,7 @@ int RankMain(int argc, char** argv, int rank, int ranks, platform::WorkInHand& w
         return Finish(sweep::ExitDone);
     }
     work.Now("planning the sweep's runs");
-    const sweep::Plan plan(options.Items, options.Replicates, options.WorldColumns());
+    const sweep::Plan plan = sweep::SweepPlan(options);
     work.Now("reading and opening the sweep's files");
 
     // Rank 0 alone touches the output; the others learn the base seed and the runs.

@@ -276,6 +276,13 @@ const std::vector<OptionRule>& OptionTable()
                                o.Structure = true;
                                return std::nullopt;
                            }});
+        options.push_back(CountOption(
+            "average-last", "K", 1, static_cast<std::uint32_t>(model::RowOf(model::SettingId::Rounds).High),
+            "also the means over each run's last K rounds (all its rounds when it played\n"
+            "fewer): average_last,mean_entropy,mean_share1 .. mean_share5 at the end of every\n"
+            "row, with --structure then mean_clusters,mean_largest,mean_largest_share,\n"
+            "mean_interface; --stop limit keeps a noisy run to its limit",
+            &SweepOptions::AverageLast));
         options.push_back({"resume", "", "",
                            "keep the rows already in the --out file and play only the missing runs",
                            [](std::string_view, SweepOptions& o) -> std::optional<std::string> {
@@ -305,6 +312,13 @@ const std::vector<OptionRule>& OptionTable()
 }
 
 }  // namespace
+
+Plan SweepPlan(const SweepOptions& options)
+{
+    Plan plan(options.Items, options.Replicates, options.WorldColumns());
+    plan.SetAverageLast(options.AverageLast);
+    return plan;
+}
 
 std::variant<SweepOptions, UsageError> ParseSweepOptions(const std::vector<std::string>& args,
                                                          const std::string& program)
@@ -423,6 +437,7 @@ std::string SweepHelpText(const std::string& program, const std::string& jobsDef
             "radius, noise (after the structure's), in the per-round rows too.\n"
             "With --temperature other than 0 alone the results rows end in a column\n"
             "temperature (after the world's), the run's temperature (0.5).\n"
+            "With --average-last K the rows end in the means over the last K rounds.\n"
             "With --stop other than the default rules the results rows end in a column\n"
             "stop, the run's rules (limit+stable); the stop rules leave a run's seed as\n"
             "it is, so replicate r plays the same run under every set of rules.\n"

@@ -25,6 +25,7 @@ struct SweepOptions {
     std::optional<std::string> OutPath;    // none: standard output
     std::optional<std::string> PerRoundPath;  // the per-round table's file, if asked for
     bool Structure = false;                // the structure columns in both tables
+    int AverageLast = 0;                   // K of --average-last; 0 for none
     bool Resume = false;
     int TaskIndex = 0;                     // 0 .. TaskCount - 1
     int TaskCount = 1;
@@ -47,6 +48,9 @@ struct SweepOptions {
 struct UsageError {
     std::string Message;  // one line, starting with the program's name, without newline
 };
+
+// The plan of the runs the options ask for.
+Plan SweepPlan(const SweepOptions& options);
 
 // args: the arguments after "sweep" (or after the program name for tavrel-mpi).
 // program: the name the messages start with ("tavrel sweep", "tavrel-mpi").

@@ -70,6 +70,10 @@ public:
     // Whether the results rows hold the temperature column: when the temperature of some
     // run is not 0.
     bool TemperatureColumn() const { return Temperature; }
+    // K of --average-last K: the results rows end in the means over each run's last K
+    // rounds; 0 for none.
+    int AverageLast() const { return Averages; }
+    void SetAverageLast(int rounds) { Averages = rounds; }
 
     const std::vector<model::Settings>& Combinations() const { return AllCombinations; }
     int Replicates() const { return ReplicateCount; }
@@ -93,6 +97,7 @@ private:
     bool World;
     bool Stop = false;
     bool Temperature = false;
+    int Averages = 0;
 };
 
 }  // namespace sweep

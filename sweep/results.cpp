@@ -5,6 +5,7 @@
 #include "run/fingerprint.h"
 #include "sweep/options.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <span>
@@ -187,7 +188,7 @@ std::string WorldFieldsText(const model::Settings& settings)
     return text;
 }
 
-std::string CsvHeader(bool structure, bool world, bool stop, bool temperature)
+std::string CsvHeader(bool structure, bool world, bool stop, bool temperature, bool averages)
 {
     std::string header = "run";
     for (const model::SettingRow& group : model::ClassicSettingRows())
@@ -204,8 +205,149 @@ std::string CsvHeader(bool structure, bool world, bool stop, bool temperature)
         header += "," + std::string(model::RowOf(model::SettingId::Temperature).Option);
     if (stop)
         header += "," + std::string(model::RowOf(model::SettingId::Stop).Option);
+    if (averages) {
+        header += ",average_last,mean_entropy";
+        for (int s = 1; s <= MaxStrategies; ++s)
+            header += ",mean_share" + std::to_string(s);
+        if (structure)
+            header += ",mean_clusters,mean_largest,mean_largest_share,mean_interface";
+    }
     return header;
 }
+
+std::string MeanField(double value)
+{
+    return InterfaceField(value);
+}
+
+AverageFields AveragesOf(const std::vector<RoundFigures>& rounds, int last, int strategyCount,
+                         std::int64_t agentCount)
+{
+    AverageFields averages;
+    averages.Last = last;
+    // Round 0 is the set-up, which no decision made.
+    const std::size_t end = rounds.size();
+    const std::size_t played = end > 0 ? end - 1 : 0;
+    // A run always plays a round; were there none, round 0 would stand for it.
+    const std::size_t count = played == 0 ? end : std::min<std::size_t>(played, static_cast<std::size_t>(last));
+    const std::size_t first = end - count;
+    const double n = static_cast<double>(std::max<std::size_t>(count, 1));
+    bool structure = true;
+    std::array<double, 4> sums{};
+    for (std::size_t r = first; r < end; ++r) {
+        averages.Entropy += rounds[r].Entropy;
+        for (int s = 1; s <= strategyCount && s <= MaxStrategies; ++s)
+            averages.Shares[static_cast<std::size_t>(s)] += rounds[r].Counts[static_cast<std::size_t>(s)];
+        structure = structure && rounds[r].Structure.has_value();
+        if (rounds[r].Structure) {
+            sums[0] += rounds[r].Structure->Clusters;
+            sums[1] += rounds[r].Structure->Largest;
+            sums[3] += rounds[r].Structure->Interface;
+        }
+    }
+    averages.Entropy /= n;
+    for (int s = 1; s <= strategyCount && s <= MaxStrategies; ++s)
+        averages.Shares[static_cast<std::size_t>(s)] /= n * static_cast<double>(agentCount);
+    if (structure) {
+        sums[0] /= n;
+        sums[1] /= n;
+        sums[2] = sums[1] / static_cast<double>(agentCount);
+        sums[3] /= n;
+        averages.Structure = sums;
+    }
+    return averages;
+}
+
+std::string_view WithoutAverageFields(std::string_view line, int columns)
+{
+    std::size_t at = line.size();
+    for (int k = 0; k < columns; ++k) {
+        if (at == 0 || at == std::string_view::npos)
+            return line.substr(0, 0);
+        at = line.rfind(',', at - 1);
+    }
+    return at == std::string_view::npos ? line.substr(0, 0) : line.substr(0, at);
+}
+
+namespace {
+
+// The average columns of a row, each after a comma.
+std::string AverageFieldsText(const AverageFields& averages, int strategyCount)
+{
+    std::string text = "," + std::to_string(averages.Last) + "," + MeanField(averages.Entropy);
+    for (int s = 1; s <= MaxStrategies; ++s) {
+        text += ",";
+        if (s <= strategyCount)
+            text += MeanField(averages.Shares[static_cast<std::size_t>(s)]);
+    }
+    if (averages.Structure)
+        for (double mean : *averages.Structure)
+            text += "," + MeanField(mean);
+    return text;
+}
+
+// The average columns (text, each field after a comma) of a run with these strategies
+// and agents checked: K as the plan's, means within their ranges, written as MeanField
+// writes them. The reason, naming the field, when they are not.
+std::optional<std::string> CheckAverageFields(std::string_view text, int last, int strategyCount, bool structure,
+                                              std::int64_t agentCount)
+{
+    const std::vector<std::string_view> fields = Fields(text.substr(text.empty() ? 0 : 1));
+    if (fields.size() != static_cast<std::size_t>(AverageColumnCount(structure)))
+        return "the row has " + std::to_string(fields.size()) + " average fields, not " +
+               std::to_string(AverageColumnCount(structure));
+    if (fields[0] != std::to_string(last))
+        return "average_last " + Quoted(fields[0]) + " is not " + std::to_string(last);
+    const auto number = [](std::string_view field) -> std::optional<double> {
+        double value = 0;
+        const char* end = field.data() + field.size();
+        const auto [stop, error] = std::from_chars(field.data(), end, value, std::chars_format::fixed);
+        if (field.empty() || error != std::errc() || stop != end || MeanField(value) != field)
+            return std::nullopt;
+        return value;
+    };
+    AverageFields averages;
+    averages.Last = last;
+    const double most = std::log(static_cast<double>(strategyCount)) + 1e-9;
+    const std::optional<double> entropy = number(fields[1]);
+    if (!entropy || *entropy > most)
+        return "mean_entropy " + Quoted(fields[1]) + " is not a number 0 .. ln " + std::to_string(strategyCount) +
+               " written as its shortest decimal";
+    averages.Entropy = *entropy;
+    for (int s = 1; s <= MaxStrategies; ++s) {
+        const std::string_view field = fields[static_cast<std::size_t>(1 + s)];
+        const std::string name = "mean_share" + std::to_string(s);
+        if (s > strategyCount) {
+            if (!field.empty())
+                return name + " " + Quoted(field) + " is not empty, though these choices have " +
+                       std::to_string(strategyCount) + " strategies";
+            continue;
+        }
+        const std::optional<double> share = number(field);
+        if (!share || *share > 1.0)
+            return name + " " + Quoted(field) + " is not a number 0 .. 1 written as its shortest decimal";
+        averages.Shares[static_cast<std::size_t>(s)] = *share;
+    }
+    if (structure) {
+        const char* names[] = {"mean_clusters", "mean_largest", "mean_largest_share", "mean_interface"};
+        const double highs[] = {static_cast<double>(agentCount), static_cast<double>(agentCount), 1.0, 1.0};
+        std::array<double, 4> means{};
+        for (std::size_t k = 0; k < 4; ++k) {
+            const std::string_view field = fields[2 + MaxStrategies + k];
+            const std::optional<double> mean = number(field);
+            if (!mean || *mean > highs[k])
+                return std::string(names[k]) + " " + Quoted(field) + " is not a number 0 .. " +
+                       MeanField(highs[k]) + " written as its shortest decimal";
+            means[k] = *mean;
+        }
+        averages.Structure = means;
+    }
+    if (AverageFieldsText(averages, strategyCount) != text)
+        return std::string("the average fields are not written as a sweep writes them");
+    return std::nullopt;
+}
+
+}  // namespace
 
 std::string RowKey(const Plan& plan, std::uint32_t baseSeed, std::int64_t run)
 {
@@ -469,8 +611,9 @@ std::optional<RowLayout> LayoutOfHeader(std::string_view header)
         for (const bool world : {false, true})
             for (const bool stop : {false, true})
                 for (const bool temperature : {false, true})
-                    if (header == CsvHeader(structure, world, stop, temperature))
-                        return RowLayout{structure, world, stop, temperature};
+                    for (const bool averages : {false, true})
+                        if (header == CsvHeader(structure, world, stop, temperature, averages))
+                            return RowLayout{structure, world, stop, temperature, averages};
     return std::nullopt;
 }
 
@@ -504,6 +647,8 @@ std::string CsvRow(const Plan& plan, std::uint32_t baseSeed, const RunResult& re
         row += "," + model::SettingText(plan.CombinationOf(result.Run), model::SettingId::Temperature);
     if (plan.StopColumn())
         row += "," + model::SettingText(plan.CombinationOf(result.Run), model::SettingId::Stop);
+    if (plan.AverageLast() > 0 && result.Averages)
+        row += AverageFieldsText(*result.Averages, result.StrategyCount);
     return row;
 }
 
@@ -518,6 +663,13 @@ std::optional<std::string> CheckRowResults(const Plan& plan, std::uint32_t baseS
     result.Run = run;
     result.StrategyCount = model::StrategyCountOf(choices);
     std::string_view fields = line.substr(key.size());
+    if (plan.AverageLast() > 0) {
+        const std::string_view rest = WithoutAverageFields(fields, AverageColumnCount(structure));
+        if (auto reason = CheckAverageFields(fields.substr(rest.size()), plan.AverageLast(), result.StrategyCount,
+                                             structure, model::WorldOf(choices).AgentCount()))
+            return reason;
+        fields = rest;
+    }
     if (plan.StopColumn()) {
         const std::string stop = "," + model::SettingText(choices, model::SettingId::Stop);
         if (!fields.ends_with(stop))

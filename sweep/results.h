@@ -44,6 +44,16 @@
 // rules as the option's value ("limit", "limit+stable+consensus"). The per-round rows
 // have no such column: their run number leads to it.
 //
+// A sweep with --average-last K ends every results row, after all the columns above,
+// in "average_last,mean_entropy,mean_share1,...,mean_share5": K, then the means over the
+// run's last K rounds (its rounds_played - K + 1 .. rounds_played, or all its rounds
+// after set-up when it played fewer) of the entropy and of each strategy's share of the
+// agents (empty where there is no such strategy); with --structure then
+// "mean_clusters,mean_largest,mean_largest_share,mean_interface", largest_share being
+// largest / N. Each mean is the shortest decimal that reads back as the same double.
+// Rows with these columns are read with their header, which names them
+// (WithoutAverageFields).
+//
 // The fields from run to seed are the row's key: they follow from the plan, the base
 // seed and the run index alone, which is how a file is checked before it is resumed.
 #pragma once
@@ -101,6 +111,28 @@ struct RoundFigures : run::RoundFigures {
     std::optional<StructureFields> Structure;  // only when measured
 };
 
+// The means over a run's last rounds (--average-last).
+struct AverageFields {
+    std::int32_t Last = 0;  // K
+    double Entropy = 0;
+    std::array<double, MaxStrategies + 1> Shares{};  // strategies 1 .. StrategyCount
+    // mean clusters, largest, largest share and interface, when the structure is measured
+    std::optional<std::array<double, 4>> Structure;
+};
+// The columns the averages add: 7, or 11 with the structure's.
+constexpr int AverageColumnCount(bool structure) { return 2 + MaxStrategies + (structure ? 4 : 0); }
+// The means over the last `last` of rounds 1 .. the last of rounds (rounds 0 .. R of a
+// run, as the per-round table holds them), with structure means where every round holds
+// its structure; agentCount the agents, for the shares.
+AverageFields AveragesOf(const std::vector<RoundFigures>& rounds, int last, int strategyCount,
+                         std::int64_t agentCount);
+// A mean as the tables write it: the shortest decimal that reads back as the same
+// double, with at least one decimal and never an exponent.
+std::string MeanField(double value);
+// A results line without its last `columns` fields (the averages: AverageColumnCount,
+// or 0 for none).
+std::string_view WithoutAverageFields(std::string_view line, int columns);
+
 struct RunResult {
     std::int64_t Run = 0;  // run index in the plan, 0 ..
     std::uint32_t Seed = 0;
@@ -114,12 +146,14 @@ struct RunResult {
     std::vector<RoundFigures> PerRound;  // rounds 0 .. Rounds; empty unless recorded
     std::optional<StructureFields> Structure;  // of the final round, only when measured
     std::string World;  // the world columns (WorldFieldsText) when the plan writes them, else empty
+    std::optional<AverageFields> Averages;  // when the plan asks for them
 };
 
 // The header line, without line end; with structure, its three columns at the end,
 // then with world the world's three, then with temperature the temperature column, then
-// with stop the stop column.
-std::string CsvHeader(bool structure = false, bool world = false, bool stop = false, bool temperature = false);
+// with stop the stop column, then with averages the average columns.
+std::string CsvHeader(bool structure = false, bool world = false, bool stop = false, bool temperature = false,
+                      bool averages = false);
 
 // The key fields of a run, from run to seed, each followed by ",".
 std::string RowKey(const Plan& plan, std::uint32_t baseSeed, std::int64_t run);
@@ -179,6 +213,7 @@ struct RowLayout {
     bool World = false;
     bool Stop = false;
     bool Temperature = false;
+    bool Averages = false;  // told by the header alone
     bool operator==(const RowLayout&) const = default;
 };
 // A results line without its stop column, where it ends in one (a last field of stop

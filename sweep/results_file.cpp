@@ -86,9 +86,10 @@ std::variant<ExistingResults, std::string> ParseResults(std::string_view text, c
     const bool world = plan.WorldColumns();
     const bool stop = plan.StopColumn();
     const bool temperature = plan.TemperatureColumn();
-    const std::string header = CsvHeader(structure, world, stop, temperature);
+    const bool averages = plan.AverageLast() > 0;
+    const std::string header = CsvHeader(structure, world, stop, temperature, averages);
     const int columns = ColumnCount + (structure ? StructureColumnCount : 0) + (world ? WorldColumnCount : 0) +
-                        (stop ? 1 : 0) + (temperature ? 1 : 0);
+                        (stop ? 1 : 0) + (temperature ? 1 : 0) + (averages ? AverageColumnCount(structure) : 0);
 
     if (std::optional<std::string> problem = CarriageReturn(text, path, "a results file"))
         return *problem + "; the file is left as it is";
@@ -104,21 +105,25 @@ std::variant<ExistingResults, std::string> ParseResults(std::string_view text, c
         return results;
     }
     const std::string_view firstLine(text.data(), headerEnd);
-    if (firstLine == CsvHeader(structure, world, stop, !temperature))
+    if (firstLine == CsvHeader(structure, world, stop, temperature, !averages))
+        return path + (averages ? " has no average columns: resume it without --average-last"
+                                : " holds average columns: resume it with the --average-last it was played with") +
+               ", or choose another --out; the file is left as it is";
+    if (firstLine == CsvHeader(structure, world, stop, !temperature, averages))
         return path + (temperature ? " has no temperature column: resume it without --temperature"
                                    : " holds a temperature column: resume it with the --temperature it was played with") +
                ", or choose another --out; the file is left as it is";
-    if (firstLine == CsvHeader(structure, world, !stop, temperature))
+    if (firstLine == CsvHeader(structure, world, !stop, temperature, averages))
         return path + (stop ? " has no stop column: resume it with the default stop rules"
                             : " holds a stop column: resume it with the --stop it was played with") +
                ", or choose another --out; the file is left as it is";
-    if (firstLine == CsvHeader(structure, !world, stop, temperature))
+    if (firstLine == CsvHeader(structure, !world, stop, temperature, averages))
         return path + (world ? " has no world columns (size,radius,noise): resume it without --size, --radius and "
                                "--noise"
                              : " holds world columns (size,radius,noise): resume it with the --size, --radius or "
                                "--noise it was played with") +
                ", or choose another --out; the file is left as it is";
-    if (firstLine == CsvHeader(!structure, world, stop, temperature))
+    if (firstLine == CsvHeader(!structure, world, stop, temperature, averages))
         return path + (structure ? " has no structure columns (clusters,largest,interface): resume it without "
                                    "--structure"
                                  : " holds structure columns (clusters,largest,interface): resume it with --structure") +
@@ -432,8 +437,11 @@ std::variant<ReplayRow, std::string> ReadReplayRow(const std::string& path, std:
         return !line.empty();
     };
     std::string line;
-    if (!readLine(line) || !LayoutOfHeader(line))
+    std::optional<RowLayout> layout;
+    if (!readLine(line) || !(layout = LayoutOfHeader(line)))
         return shown + " is not a sweep's results file (its first line is not the results header)";
+    // The averages end a row; the run is told by the fields before them.
+    const int averageColumns = layout->Averages ? AverageColumnCount(layout->Structure) : 0;
     std::int64_t lineNo = 1;
     while (readLine(line)) {
         ++lineNo;
@@ -442,7 +450,7 @@ std::variant<ReplayRow, std::string> ReadReplayRow(const std::string& path, std:
                    " bytes: not a row of a sweep's results";
         if (RowRunNumber(line) != runNumber)
             continue;
-        std::variant<ReplayRow, std::string> row = ParseReplayRow(line);
+        std::variant<ReplayRow, std::string> row = ParseReplayRow(WithoutAverageFields(line, averageColumns));
         if (auto* error = std::get_if<std::string>(&row))
             return shown + " line " + std::to_string(lineNo) + ": " + *error;
         return row;

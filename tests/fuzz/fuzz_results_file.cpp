@@ -6,7 +6,9 @@
 // an input picks the share (1 .. 3 shares), whether --base-seed 12345 is given (0x80),
 // whether the sweep has --structure (0x40), whether it is played in the world of
 // --size 20x16 --radius 3, with the world's columns (0x20), and whether it plays every
-// set of stop rules, --stop all, with the stop column (0x10).
+// set of stop rules, --stop all, with the stop column (0x10); both of the last two
+// (0x30) play the default world at --temperature 0,0.5 instead, with the temperature
+// column (24 runs).
 #include "sweep/options.h"
 #include "sweep/results.h"
 #include "sweep/results_file.h"
@@ -27,12 +29,14 @@ sweep::Plan PlanOf(std::vector<std::string> args)
 
 const sweep::Plan& CorpusPlan(bool world, bool stop)
 {
+    static const sweep::Plan temperatures = PlanOf(
+        {"--rounds", "50", "--dims", "1,2", "--impact", "d,ru", "--replicates", "3", "--temperature", "0,0.5"});
     static const sweep::Plan plain = PlanOf({"--rounds", "50", "--dims", "1,2", "--impact", "d,ru", "--replicates", "3"});
     static const sweep::Plan worlds = PlanOf({"--rounds", "50", "--dims", "1,2", "--impact", "d,ru", "--replicates",
                                               "3", "--size", "20x16", "--radius", "3"});
     static const sweep::Plan stops =
         PlanOf({"--rounds", "50", "--dims", "1,2", "--impact", "d,ru", "--replicates", "3", "--stop", "all"});
-    return stop ? stops : world ? worlds : plain;
+    return world && stop ? temperatures : stop ? stops : world ? worlds : plain;
 }
 
 }  // namespace
@@ -50,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool stop = (data[0] & 0x10) != 0;
     const std::string_view text(reinterpret_cast<const char*>(data + 1), size - 1);
 
-    const sweep::Plan& plan = CorpusPlan(world && !stop, stop);
+    const sweep::Plan& plan = CorpusPlan(world, stop);
     const auto read = sweep::ParseResults(text, "results.csv", plan, share, baseSeed, structure);
     if (const auto* message = std::get_if<std::string>(&read)) {
         Require(message->rfind("results.csv", 0) == 0);

@@ -150,3 +150,27 @@ def test_two_sweeps_read_with_the_same_column_types_and_join(tmp_path):
     written = tmp_path / "written.csv"
     tavrel.write_sweep_csv(first, written)
     assert written.read_bytes() == first_file.read_bytes()
+
+
+def test_average_last_means_and_largest_share_read_with_one_type_and_write_back(tmp_path, tmp_csv):
+    kwargs = dict(rounds=30, dims=2, temperature=[0, 2], size=12, radius=2, stop="limit", structure=True, replicates=2,
+                  base_seed=4, jobs=2)
+    table, rounds = tavrel.sweep(average_last=10, per_round=True, **kwargs)
+    runner("sweep", "--rounds", 30, "--dims", 2, "--temperature", "0,2", "--size", 12, "--radius", 2, "--stop", "limit",
+           "--structure", "--average-last", 10, "--replicates", 2, "--base-seed", 4, "--jobs", 2, "--out", tmp_csv)
+    expected = tavrel.read_sweep_csv(tmp_csv)
+    pd.testing.assert_frame_equal(table, expected)
+    assert table["average_last"].dtype == "int64" and (table["average_last"] == 10).all()
+    # Two dimensions hold four strategies: the fifth has no mean.
+    for name in ("mean_entropy", "mean_share1", "mean_share5", "mean_largest_share", "largest_share"):
+        assert table[name].dtype == "float64", name
+    assert table["mean_share5"].isna().all()
+    assert list(table.columns).index("largest_share") == list(table.columns).index("largest") + 1
+    assert (table["largest_share"] == table["largest"] / 144).all()
+    # The means are those of the run's own last ten rounds.
+    last = rounds[rounds["round"] > 20].groupby("run")
+    assert (abs(table["mean_share1"].to_numpy() - (last["count1"].mean() / 144).to_numpy()) < 1e-12).all()
+    assert (abs(table["mean_largest"].to_numpy() - last["largest"].mean().to_numpy()) < 1e-12).all()
+    # Written back byte for byte, without the columns that are read's own.
+    tavrel.write_sweep_csv(table, tmp_path / "back.csv")
+    assert (tmp_path / "back.csv").read_bytes() == tmp_csv.read_bytes()

@@ -209,7 +209,8 @@ INSTANTIATE_TEST_SUITE_P(
                 "tavrel sweep: unknown option \"--seed\"; use one of --rounds, --dist1, --dims, --dist2, "
                 "--distance-par, --impact, --threshold, --size, --radius, --noise, --temperature, --stop, --replicates, "
                 "--base-seed, --jobs, "
-                "--out, --per-round, --structure, --resume, --task-index, --task-count, --dry-run, --help"},
+                "--out, --per-round, --structure, --average-last, --resume, --task-index, --task-count, --dry-run, "
+                "--help"},
         BadCase{"BareValue", "50", "tavrel sweep: unexpected argument \"50\"; every value follows its option, as in "
                                    "--dims 1,2 (see --help)"},
         // Counted before the plan is built: the plan itself would not fit in memory.

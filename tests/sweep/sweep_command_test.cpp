@@ -199,7 +199,11 @@ INSTANTIATE_TEST_SUITE_P(
                                "--rounds 30 --temperature 0,0.5 --stop limit,all --size 12 --radius 2 "
                                "--structure --replicates 3 --base-seed 12345"},
                     ResumeCase{"TemperaturesAloneThenACutRow", {12, 2}, false, 4, false,
-                               "--rounds 20 --temperature 0.25:1:0.25 --replicates 3 --base-seed 12345"}),
+                               "--rounds 20 --temperature 0.25:1:0.25 --replicates 3 --base-seed 12345"},
+                    // Rows that end in the means over their last rounds.
+                    ResumeCase{"AveragesOutOfOrderThenACutRow", {6, 12, 1}, false, 3, false,
+                               "--rounds 30 --noise 0,0.05 --size 12 --radius 2 --stop limit --structure "
+                               "--average-last 10 --dims 1,2 --replicates 3 --base-seed 12345"}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 // Input that must be refused with exit code 2 before anything is written.
@@ -208,7 +212,8 @@ struct RefusedCase {
     const char* Args;        // after the tiny sweep's, with --out the existing file
     const char* Existing;    // "whole", "share0" (of two), "whole-structure" (with
                              // --structure), "whole-temperature" (with two
-                             // temperatures), "whole-crlf" (CRLF line ends),
+                             // temperatures), "whole-averages" (--average-last
+                             // 20), "whole-crlf" (CRLF line ends),
                              // "whole-with-cr-in-row-2", "corrupt", "corrupt-structure"
                              // or the file's text
     const char* Message;     // part of the message
@@ -254,6 +259,8 @@ TEST_P(Refused, ExitsWithTwoAndLeavesTheExistingFileAsItIs)
         for (std::size_t k = 0; k < fields.size(); ++k)
             lines[2] += (k ? "," : "") + fields[k];
         text = Joined(lines);
+    } else if (existing == "whole-averages") {
+        text = Whole(Tiny + " --average-last 20");
     } else if (existing == "whole-temperature") {
         text = Whole(Tiny + " --temperature 0,0.5");
     } else if (existing == "whole-world") {
@@ -357,6 +364,10 @@ INSTANTIATE_TEST_SUITE_P(
         // Likewise the temperature column, there exactly when a run is not at 0.
         RefusedCase{"TemperatureColumnResumedWithout", "--resume", "whole-temperature",
                     "holds a temperature column: resume it with the --temperature it was played with"},
+        RefusedCase{"AverageColumnsResumedWithout", "--resume", "whole-averages",
+                    "holds average columns: resume it with the --average-last it was played with"},
+        RefusedCase{"AveragesOfOtherRoundsResumed", "--resume --average-last 10", "whole-averages",
+                    "run 1 is not a whole row: average_last \"20\" is not 10"},
         RefusedCase{"NoTemperatureColumnResumedWith", "--resume --temperature 0,0.5", "whole",
                     "has no temperature column: resume it without --temperature"},
         RefusedCase{"JunkInTheClusters", "--resume --structure", "corrupt-structure", "clusters", 21, "%s+"},
@@ -491,6 +502,57 @@ TEST_F(PerRound, SameTablesWhateverThreadsOrSharesWithEveryRoundOfEveryRun)
         return std::pair(std::stoll(fa[0]), std::stoll(fa[1])) < std::pair(std::stoll(fb[0]), std::stoll(fb[1]));
     });
     EXPECT_EQ(Joined(lines), whole.Rounds) << "two shares joined";
+}
+
+// With --average-last K every row ends in the means over its run's last K rounds, which
+// its own per-round rows give: the entropy (written there with four decimals), each
+// strategy's share, and the structure's figures; the rows before them are the rows of
+// the sweep without it. Runs at the round limit (--stop limit) and runs that a stop rule
+// ended early (fewer rounds than K: all of them) alike.
+TEST_F(PerRound, AveragesAreTheMeansOfTheRunsLastRounds)
+{
+    for (const std::string stop : {"limit", "limit+stable+consensus"}) {
+        SCOPED_TRACE(stop);
+        const std::string args = "--rounds 40 --noise 0,0.02 --size 16 --radius 2 --structure --replicates 2 "
+                                 "--base-seed 77 --jobs 2 --stop " + stop;
+        const std::string name = stop == "limit" ? "limit" : "usual";
+        const Tables averaged = Play(args + " --average-last 15", name + "-averaged");
+        const Tables plain = Play(args, name + "-plain");
+        const std::vector<std::string> rows = Lines(averaged.Results);
+        const int columns = sweep::AverageColumnCount(true);
+        EXPECT_EQ(rows[0], sweep::CsvHeader(true, true, stop == "limit", false, true));
+        std::string cut = rows[0].substr(0, rows[0].find(",average_last")) + "\n";
+        const auto rounds = RoundsByRun(averaged.Rounds);
+        bool short_run = false;
+        for (std::size_t k = 1; k < rows.size(); ++k) {
+            SCOPED_TRACE(rows[k]);
+            cut += std::string(sweep::WithoutAverageFields(rows[k], columns)) + "\n";
+            const std::vector<std::string> row = testsupport::Fields(rows[k]);
+            const std::vector<std::string> means(row.end() - columns, row.end());
+            const std::vector<std::string>& block = rounds.at(static_cast<long long>(k));
+            const std::size_t first = block.size() > 16 ? block.size() - 15 : 1;
+            short_run = short_run || block.size() <= 16;
+            double n = static_cast<double>(block.size() - first);
+            std::vector<double> sums(11, 0.0);
+            for (std::size_t r = first; r < block.size(); ++r) {
+                const std::vector<std::string> f = testsupport::Fields(block[r]);
+                sums[0] += std::stod(f[3]);
+                for (int s = 1; s <= 5; ++s)
+                    sums[static_cast<std::size_t>(s)] += std::stod(f[static_cast<std::size_t>(3 + s)]) / 256.0;
+                sums[6] += std::stod(f[9]);
+                sums[7] += std::stod(f[10]);
+                sums[8] += std::stod(f[10]) / 256.0;
+                sums[9] += std::stod(f[11]);
+            }
+            EXPECT_EQ(means[0], "15");
+            EXPECT_NEAR(std::stod(means[1]), sums[0] / n, 0.00005) << "four decimals a round";
+            for (std::size_t c = 1; c < 10; ++c)
+                EXPECT_NEAR(std::stod(means[c + 1]), sums[c] / n, 1e-12) << "column " << c + 1;
+        }
+        EXPECT_EQ(cut, plain.Results) << "the averages change nothing before them";
+        if (stop == "limit")
+            EXPECT_FALSE(short_run) << "every run plays to its limit";
+    }
 }
 
 // With --structure both tables end in the structure columns and are otherwise the
