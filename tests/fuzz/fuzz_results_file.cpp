@@ -7,8 +7,8 @@
 // whether the sweep has --structure (0x40), whether it is played in the world of
 // --size 20x16 --radius 3, with the world's columns (0x20), and whether it plays every
 // set of stop rules, --stop all, with the stop column (0x10); both of the last two
-// (0x30) play the default world at --temperature 0,0.5 instead, with the temperature
-// column (24 runs).
+// (0x30) play the default world at --temperature 0,0.5 with --average-last 20
+// instead, with the temperature column and the averages (24 runs).
 #include "sweep/options.h"
 #include "sweep/results.h"
 #include "sweep/results_file.h"
@@ -24,13 +24,14 @@ sweep::Plan PlanOf(std::vector<std::string> args)
 {
     const auto parsed = sweep::ParseSweepOptions(args, "fuzz");
     const auto& options = std::get<sweep::SweepOptions>(parsed);
-    return sweep::Plan(options.Items, options.Replicates, options.WorldColumns());
+    return sweep::SweepPlan(options);
 }
 
 const sweep::Plan& CorpusPlan(bool world, bool stop)
 {
-    static const sweep::Plan temperatures = PlanOf(
-        {"--rounds", "50", "--dims", "1,2", "--impact", "d,ru", "--replicates", "3", "--temperature", "0,0.5"});
+    static const sweep::Plan temperatures = PlanOf({"--rounds", "50", "--dims", "1,2", "--impact", "d,ru",
+                                                    "--replicates", "3", "--temperature", "0,0.5",
+                                                    "--average-last", "20"});
     static const sweep::Plan plain = PlanOf({"--rounds", "50", "--dims", "1,2", "--impact", "d,ru", "--replicates", "3"});
     static const sweep::Plan worlds = PlanOf({"--rounds", "50", "--dims", "1,2", "--impact", "d,ru", "--replicates",
                                               "3", "--size", "20x16", "--radius", "3"});
@@ -67,9 +68,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const auto& [run, row] : results.Rows) {
         Require(run >= 0 && run < plan.RunCount() && share.Holds(run));
         Require(!sweep::CheckRowResults(plan, *results.BaseSeed, run, row, structure));
-        Require(!sweep::CheckRowFields(row));  // what plot takes without a plan
+        // What plot and replay read, the averages told by the header.
+        const std::string_view before = sweep::WithoutAverageFields(
+            row, plan.AverageLast() > 0 ? sweep::AverageColumnCount(structure) : 0);
+        Require(!sweep::CheckRowFields(before));  // what plot takes without a plan
         // Replay reads the run's own choices and world from the row.
-        const auto replay = sweep::ParseReplayRow(row);
+        const auto replay = sweep::ParseReplayRow(before);
         Require(replay.index() == 0 && std::get<0>(replay).Choice == plan.CombinationOf(run));
         Require(text.find(row + "\n") != std::string_view::npos);
     }
