@@ -302,7 +302,7 @@ std::optional<std::string> CheckAverageFields(std::string_view text, int last, i
         double value = 0;
         const char* end = field.data() + field.size();
         const auto [stop, error] = std::from_chars(field.data(), end, value, std::chars_format::fixed);
-        if (field.empty() || error != std::errc() || stop != end || MeanField(value) != field)
+        if (field.empty() || error != std::errc() || stop != end || MeanField(value) != field || std::signbit(value))
             return std::nullopt;
         return value;
     };

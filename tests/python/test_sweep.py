@@ -6,6 +6,7 @@ import signal
 import threading
 import time
 
+import numpy as np
 import pandas as pd
 import pytest
 
@@ -114,7 +115,7 @@ def test_bad_sweep_raises_the_runners_message(name, tmp_csv):
 
 
 def test_a_sweep_over_temperatures_replays_each_row_at_its_temperature():
-    table = tavrel.sweep(temperature=[0, 0.25, 1.5], rounds=20, size=16, radius=2, replicates=1, base_seed=3)
+    table = tavrel.sweep(temperature=np.array([0, 0.25, 1.5]), rounds=20, size=16, radius=2, replicates=1, base_seed=3)
     assert table["temperature"].dtype == "float64"
     assert list(table["temperature"]) == [0.0, 0.25, 1.5]
     # A replay whose fingerprint differs from its row's raises.
