@@ -547,7 +547,7 @@ std::size_t WorldFieldsStart(std::string_view line)
 
 std::string_view WithoutSeedsField(std::string_view line)
 {
-    const std::string_view field = "," + std::string(CommonSeedsField);
+    const std::string field = "," + std::string(CommonSeedsField);
     return line.ends_with(field) ? line.substr(0, line.size() - field.size()) : line;
 }
 
