@@ -563,8 +563,9 @@ TEST_F(PerRound, AveragesAreTheMeansOfTheRunsLastRounds)
                 EXPECT_NEAR(std::stod(means[c + 1]), sums[c] / n, 1e-12) << "column " << c + 1;
         }
         EXPECT_EQ(cut, plain.Results) << "the averages change nothing before them";
-        if (stop == "limit")
+        if (stop == "limit") {
             EXPECT_FALSE(short_run) << "every run plays to its limit";
+        }
     }
 }
 
