@@ -50,8 +50,11 @@ const std::vector<OptionRule>& OptionTable()
                            "what is averaged over the runs: entropy (final), rounds_played,\n"
                            "total_changes, share1 .. share5 (final share of the agents holding\n"
                            "that strategy), consensus (share of runs ending in consensus);\n"
-                           "clusters, largest, interface (of the final round; with --per-round of\n"
-                           "every round) from a sweep played with --structure; default entropy",
+                           "clusters, largest, largest_share (largest / agents), interface (of the\n"
+                           "final round; with --per-round of every round) from a sweep played with\n"
+                           "--structure; mean_entropy, mean_share1 .. mean_share5, mean_clusters,\n"
+                           "mean_largest, mean_largest_share, mean_interface (the means over each\n"
+                           "run's last rounds) from one played with --average-last; default entropy",
                            [](std::string_view value, PlotOptions& o) -> std::optional<std::string> {
                                const std::vector<std::string>& metrics = sweep::ResultsMetrics();
                                if (std::find(metrics.begin(), metrics.end(), value) == metrics.end())

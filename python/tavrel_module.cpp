@@ -599,7 +599,8 @@ py::tuple Sweep(const std::vector<std::string>& words, py::object progress, bool
     }
     if (rows.size() != total)
         throw std::runtime_error("tavrel sweep: runs missing from the sweep");
-    std::string csv = sweep::CsvHeader(options.Structure, options.WorldColumns(), plan.StopColumn(), plan.CommonSeeds()) + "\n";
+    std::string csv = sweep::CsvHeader(options.Structure, options.WorldColumns(), plan.StopColumn(), plan.TemperatureColumn(),
+                                       plan.AverageLast() > 0, plan.CommonSeeds()) + "\n";
     for (const auto& [run, row] : rows)
         csv += row + "\n";
     std::string table;
@@ -622,9 +623,9 @@ py::tuple ReplayRun(const std::variant<sweep::ReplayRow, std::string>& row)
     return py::make_tuple(result, run::FingerprintText(replay.Fingerprint));
 }
 
-std::vector<std::string> ResultsColumns(bool world, bool stop)
+std::vector<std::string> ResultsColumns(bool world, bool stop, bool temperature)
 {
-    const std::string header = sweep::CsvHeader(false, world, stop);
+    const std::string header = sweep::CsvHeader(false, world, stop, temperature);
     const std::vector<std::string_view> columns = platform::SplitFields(header);
     return {columns.begin(), columns.end()};
 }
@@ -740,8 +741,9 @@ PYBIND11_MODULE(_tavrel, module)
         py::arg("path"), py::arg("bytes"),
         "Writes a whole file through the program's atomic writer (OSError with its message).");
     module.def("results_columns", &ResultsColumns, py::arg("world") = false, py::arg("stop") = false,
+               py::arg("temperature") = false,
                "The columns of a sweep's results file, without structure; with world, its world columns;\n"
-               "with stop, its stop column.");
+               "with temperature, its temperature column; with stop, its stop column.");
     module.def("map_picture", &MapPicture, py::arg("grid"),
                "A grid of strategies (H x W) as the runner's --map-png draws it: (400, 400, 3) RGB bytes.");
     module.def(

@@ -57,6 +57,8 @@ std::string SummaryJson(const RunSummary& summary)
     json["entropy"] = summary.Outcome.Entropy;
     json["structure"] = {{"clusters", summary.Structure.Clusters},
                          {"largest", summary.Structure.Largest},
+                         {"largest_share", static_cast<double>(summary.Structure.Largest) /
+                                               static_cast<double>(model::WorldOf(summary.Choice).AgentCount())},
                          {"interface", summary.Structure.Interface},
                          {"clusters_per_strategy", summary.Structure.StrategyClusters}};
     json["fingerprint"] = FingerprintText(summary.Fingerprint);

@@ -8,8 +8,8 @@
 //    "settings": {"rounds": "500", "dist1": "uniform", ..., "threshold": "0.5"},
 //    "seed": 7, "rounds_played": 12, "end_rule": "stable", "total_changes": 3012,
 //    "counts": [612, ...], "entropy": 1.2345678,
-//    "structure": {"clusters": 31, "largest": 1204, "interface": 0.1132,
-//                  "clusters_per_strategy": [7, ...]},
+//    "structure": {"clusters": 31, "largest": 1204, "largest_share": 0.4816,
+//                  "interface": 0.1132, "clusters_per_strategy": [7, ...]},
 //    "fingerprint": "6dfcd7380e89517f"}
 //
 // A run that started from a given population or held agents fixed names them after
@@ -19,7 +19,8 @@
 //    "fixed": {"file": "fx.txt", "count": 12, "sha256": "2c26b46..."},
 //
 // with the digests of run/run_label.h, which the replay command also carries.
-// counts and clusters_per_strategy hold strategies 1 .. K in order; entropy and
+// largest_share is largest over the world's agents. counts and clusters_per_strategy
+// hold strategies 1 .. K in order; entropy and
 // interface are the full numbers (the log and the CSV files round them to four
 // decimals). end_rule is limit, stable, consensus or, for a run stopped on request,
 // stopped.

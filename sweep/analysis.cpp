@@ -21,14 +21,36 @@ namespace sweep {
 
 namespace {
 
+// A mean over a run's last rounds (--average-last), of its results row.
+bool IsMeanMetric(std::string_view metric)
+{
+    return metric.starts_with("mean_");
+}
+
 bool IsStructureMetric(std::string_view metric)
 {
-    return metric == "clusters" || metric == "largest" || metric == "interface";
+    if (IsMeanMetric(metric))
+        metric.remove_prefix(5);
+    return metric == "clusters" || metric == "largest" || metric == "largest_share" || metric == "interface";
 }
 
 std::string StructureTitle(std::string_view metric)
 {
-    return metric == "clusters" ? "clusters" : metric == "largest" ? "agents in the largest cluster" : "interface";
+    return metric == "clusters"        ? "clusters"
+           : metric == "largest"       ? "agents in the largest cluster"
+           : metric == "largest_share" ? "share of the agents in the largest cluster"
+                                       : "interface";
+}
+
+// The title of a mean metric ("mean_share2": "share of strategy 2").
+std::string MeanTitle(std::string_view metric)
+{
+    metric.remove_prefix(5);
+    if (metric == "entropy")
+        return "entropy";
+    if (metric.starts_with("share"))
+        return "share of strategy " + std::string(metric.substr(5));
+    return StructureTitle(metric);
 }
 
 // The optional columns of the file: those its header names where it is one of a results
@@ -124,7 +146,10 @@ const std::vector<std::string>& ResultsMetrics()
 {
     static const std::vector<std::string> metrics = {"entropy",  "rounds_played", "total_changes", "share1",
                                                      "share2",   "share3",        "share4",        "share5",
-                                                     "consensus", "clusters",     "largest",       "interface"};
+                                                     "consensus", "clusters",     "largest",       "interface",
+                                                     "largest_share", "mean_entropy", "mean_share1", "mean_share2",
+                                                     "mean_share3", "mean_share4", "mean_share5", "mean_clusters",
+                                                     "mean_largest", "mean_largest_share", "mean_interface"};
     return metrics;
 }
 
@@ -150,15 +175,17 @@ std::variant<ResultsTable, std::string> AnalyseResults(const ResultsQuery& optio
     const std::string resultsShown = platform::Printable(options.ResultsPath);
     const RowLayout layout = LayoutOf(text);
     const bool structure = layout.Structure;
-    const std::string resultsHeader = CsvHeader(structure, layout.World, layout.Stop, layout.Seeds);
+    const int averageColumns = layout.Averages ? AverageColumnCount(structure) : 0;
+    const std::string resultsHeader =
+        CsvHeader(structure, layout.World, layout.Stop, layout.Temperature, layout.Averages, layout.Seeds);
     const int columnCount = ColumnCount + (structure ? StructureColumnCount : 0) +
-                            (layout.World ? WorldColumnCount : 0) + (layout.Stop ? 1 : 0) + (layout.Seeds ? 1 : 0);
-    // A setting whose column the file lacks held its default in every run; no column
-    // holds a temperature, so every run of a sweep played at 0.
+                            (layout.World ? WorldColumnCount : 0) + (layout.Stop ? 1 : 0) +
+                            (layout.Temperature ? 1 : 0) + (layout.Seeds ? 1 : 0) + averageColumns;
+    // A setting whose column the file lacks held its default in every run.
     const auto inFile = [&layout](model::SettingId id) {
         return model::IsWorldSetting(id)                ? layout.World
                : id == model::SettingId::Stop           ? layout.Stop
-               : id == model::SettingId::Temperature    ? false
+               : id == model::SettingId::Temperature    ? layout.Temperature
                                                         : true;
     };
     auto checked = CheckedLines(text, resultsShown, resultsHeader, "a results file of a sweep");
@@ -167,6 +194,12 @@ std::variant<ResultsTable, std::string> AnalyseResults(const ResultsQuery& optio
     if (IsStructureMetric(options.Metric) && !structure)
         return resultsShown + " has no " + options.Metric +
                " column: --metric " + options.Metric + " takes the results of a sweep played with --structure";
+    if (IsMeanMetric(options.Metric) && !layout.Averages)
+        return resultsShown + " has no " + options.Metric + " column: --metric " + options.Metric +
+               " takes the results of a sweep played with --average-last";
+    if (IsMeanMetric(options.Metric) && options.PerRoundPath)
+        return "--metric " + options.Metric + " is a figure of the results rows; --per-round draws shares, "
+               "clusters, largest, largest_share or interface over the rounds";
     const std::vector<std::string_view>& lines = std::get<0>(checked);
     const std::vector<std::string_view> header = platform::SplitFields(lines.front());
     auto column = [&header](std::string_view name) {
@@ -175,8 +208,9 @@ std::variant<ResultsTable, std::string> AnalyseResults(const ResultsQuery& optio
 
     const std::size_t metricColumn = options.Metric.starts_with("share")
                                          ? column("count" + options.Metric.substr(5))
-                                     : options.Metric == "consensus" ? column("end_rule")
-                                                                     : column(options.Metric);
+                                     : options.Metric == "consensus"     ? column("end_rule")
+                                     : options.Metric == "largest_share" ? column("largest")
+                                                                         : column(options.Metric);
     std::vector<Run> runs;
     for (std::size_t k = 1; k < lines.size(); ++k) {
         if (lines[k].empty() && k + 1 == lines.size())
@@ -188,7 +222,7 @@ std::variant<ResultsTable, std::string> AnalyseResults(const ResultsQuery& optio
             return where + "not a row of " + std::to_string(columnCount) +
                    " fields with a run number and a base seed";
         // Only what a sweep writes is drawn: no nan, no negative or impossible counts.
-        if (std::optional<std::string> reason = CheckRowFields(lines[k]))
+        if (std::optional<std::string> reason = CheckRowFields(WithoutAverageFields(lines[k], averageColumns)))
             return where + *reason;
         const std::string_view field = run.Fields[metricColumn];
         if (options.Metric == "consensus") {
@@ -220,7 +254,7 @@ std::variant<ResultsTable, std::string> AnalyseResults(const ResultsQuery& optio
                 return where + "the " + std::string(row.Option) + " field " + *reason;
             run.Settings[static_cast<std::size_t>(row.Id)] = std::get<int>(setting);
         }
-        if (options.Metric.starts_with("share"))
+        if (options.Metric.starts_with("share") || options.Metric == "largest_share")
             run.Value /= run.Agents();
         bool selected = true;
         for (const auto& [option, value] : options.Where) {
@@ -288,7 +322,7 @@ std::variant<ResultsTable, std::string> AnalyseResults(const ResultsQuery& optio
                                  (layout.World ? WorldColumnCount : 0);
         const std::size_t figureColumn =
             static_cast<std::size_t>(PerRoundColumnCount) +
-            (options.Metric == "clusters" ? 0 : options.Metric == "largest" ? 1 : 2);
+            (options.Metric == "clusters" ? 0 : options.Metric.starts_with("largest") ? 1 : 2);
         auto roundLines = CheckedLines(std::get<0>(readRounds), roundsShown, roundsHeader,
                                        "the per-round table of these results");
         if (auto* message = std::get_if<std::string>(&roundLines))
@@ -334,7 +368,10 @@ std::variant<ResultsTable, std::string> AnalyseResults(const ResultsQuery& optio
                 if (!value)
                     return where + "the " + options.Metric + " field \"" + platform::Printable(fields[figureColumn]) +
                            "\" is not a number";
-                found->second.push_back({*value});
+                // The largest cluster's share of the run's own agents.
+                found->second.push_back({options.Metric == "largest_share"
+                                             ? *value / static_cast<double>(model::WorldOf(world).AgentCount())
+                                             : *value});
                 continue;
             }
             for (int s = 1; s <= MaxStrategies; ++s) {
@@ -404,6 +441,9 @@ std::variant<ResultsTable, std::string> AnalyseResults(const ResultsQuery& optio
                         : options.Metric == "rounds_played" ? "rounds played"
                         : options.Metric == "total_changes" ? "total changes"
                         : options.Metric == "consensus"     ? "share of runs ending in consensus"
+                        : IsMeanMetric(options.Metric)
+                            ? "mean " + MeanTitle(options.Metric) + " over the last " +
+                                  std::string(runs.front().Fields[column("average_last")]) + " rounds"
                         : IsStructureMetric(options.Metric) ? "final " + StructureTitle(options.Metric)
                                                             : "final share of strategy " + options.Metric.substr(5);
     // Groups by the axis values, ascending (numbers by size, names in the table's

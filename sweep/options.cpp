@@ -211,10 +211,6 @@ const std::vector<OptionRule>& OptionTable()
         const auto& rows = model::SettingRows();
         for (std::size_t k = 0; k < rows.size(); ++k) {
             const model::SettingRow& row = rows[k];
-            // No column of the tables holds a temperature yet: a sweep plays every run
-            // at 0, and refuses the option rather than play another run than asked.
-            if (row.Id == model::SettingId::Temperature)
-                continue;
             if (model::IsWorldSetting(row.Id)) {
                 options.push_back(WorldOption(row, k));
                 continue;
@@ -260,7 +256,7 @@ const std::vector<OptionRule>& OptionTable()
         options.push_back({"common-seeds", "", "",
                            "common random numbers: replicate r of every combination has the same\n"
                            "seed, mixed from --base-seed and r alone, so that runs whose world and\n"
-                           "set-up choices agree start alike; rows end in a column seeds (common),\n"
+                           "set-up choices agree start alike; rows hold a column seeds (common),\n"
                            "and --resume must be given it as the file was played",
                            [](std::string_view, SweepOptions& o) -> std::optional<std::string> {
                                o.CommonSeeds = true;
@@ -289,6 +285,13 @@ const std::vector<OptionRule>& OptionTable()
                                o.Structure = true;
                                return std::nullopt;
                            }});
+        options.push_back(CountOption(
+            "average-last", "K", 1, static_cast<std::uint32_t>(model::RowOf(model::SettingId::Rounds).High),
+            "also the means over each run's last K rounds (all its rounds when it played\n"
+            "fewer): average_last,mean_entropy,mean_share1 .. mean_share5 at the end of every\n"
+            "row, with --structure then mean_clusters,mean_largest,mean_largest_share,\n"
+            "mean_interface; --stop limit keeps a noisy run to its limit",
+            &SweepOptions::AverageLast));
         options.push_back({"resume", "", "",
                            "keep the rows already in the --out file and play only the missing runs;\n"
                            "the file of a sweep with fewer replicates or values is extended: its rows\n"
@@ -321,6 +324,13 @@ const std::vector<OptionRule>& OptionTable()
 }
 
 }  // namespace
+
+Plan PlanOf(const SweepOptions& options)
+{
+    Plan plan(options.Items, options.Replicates, options.WorldColumns(), options.CommonSeeds);
+    plan.SetAverageLast(options.AverageLast);
+    return plan;
+}
 
 std::variant<SweepOptions, UsageError> ParseSweepOptions(const std::vector<std::string>& args,
                                                          const std::string& program)
@@ -399,11 +409,11 @@ std::string DryRunText(const SweepOptions& options)
     const auto& groups = model::SettingRows();
     for (std::size_t k = 0; k < groups.size(); ++k) {
         // The world's lines only where the sweep names the world, as its tables do.
-        if ((model::IsWorldSetting(groups[k].Id) && !options.WorldColumns()) ||
-            groups[k].Id == model::SettingId::Temperature)
+        if (model::IsWorldSetting(groups[k].Id) && !options.WorldColumns())
             continue;
-        // Likewise the stop rules, where they are not the default ones alone.
-        if (groups[k].Id == model::SettingId::Stop && options.Items[k] == std::vector<int>{model::Settings{}.Stop})
+        // Likewise the temperature and the stop rules, where they are the default alone.
+        if ((groups[k].Id == model::SettingId::Stop || groups[k].Id == model::SettingId::Temperature) &&
+            options.Items[k] == std::vector<int>{model::Settings{}[groups[k].Id]})
             continue;
         const auto& values = options.Items[k];
         text += "  --" + std::string(groups[k].Option) + ": " + std::to_string(values.size()) +
@@ -439,11 +449,15 @@ std::string SweepHelpText(const std::string& program, const std::string& jobsDef
             "64 of the final strategies of agents 1 .. N, as tavrel --fingerprint shows).\n"
             "With any of --size, --radius, --noise every row ends in the columns size,\n"
             "radius, noise (after the structure's), in the per-round rows too.\n"
+            "With --temperature other than 0 alone the results rows end in a column\n"
+            "temperature (after the world's), the run's temperature (0.5).\n"
             "With --stop other than the default rules the results rows end in a column\n"
             "stop, the run's rules (limit+stable); the stop rules leave a run's seed as\n"
             "it is, so replicate r plays the same run under every set of rules.\n"
-            "With --common-seeds the results rows end in a column seeds (common), after\n"
+            "With --common-seeds the results rows hold a column seeds (common), after\n"
             "the stop column where it is.\n"
+            "With --average-last K the rows end in the means over the last K rounds,\n"
+            "after every column above.\n"
             "A row's seed with its choices replays the run: tavrel --seed SEED ...\n"
             "Task shares' files join by sorting their rows: the results by run number\n"
             "(sort -t, -k1,1n), the per-round tables by run and round (-k1,1n -k2,2n).\n"

@@ -26,6 +26,7 @@ struct SweepOptions {
     std::optional<std::string> PerRoundPath;  // the per-round table's file, if asked for
     bool Structure = false;                // the structure columns in both tables
     bool CommonSeeds = false;              // replicate r of every combination has one seed
+    int AverageLast = 0;                   // K of --average-last; 0 for none
     bool Resume = false;
     int TaskIndex = 0;                     // 0 .. TaskCount - 1
     int TaskCount = 1;
@@ -49,11 +50,8 @@ struct UsageError {
     std::string Message;  // one line, starting with the program's name, without newline
 };
 
-// The plan these options ask for.
-inline Plan PlanOf(const SweepOptions& options)
-{
-    return Plan(options.Items, options.Replicates, options.WorldColumns(), options.CommonSeeds);
-}
+// The plan of the runs these options ask for.
+Plan PlanOf(const SweepOptions& options);
 
 // args: the arguments after "sweep" (or after the program name for tavrel-mpi).
 // program: the name the messages start with ("tavrel sweep", "tavrel-mpi").

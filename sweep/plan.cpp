@@ -77,9 +77,12 @@ std::vector<model::Settings> EnumerateCombinations(const ItemLists& items)
                                     c.Radius = radius;
                                     for (int noise : list(SettingId::Noise)) {
                                         c.Noise = noise;
-                                        for (int stop : list(SettingId::Stop)) {
-                                            c.Stop = stop;
-                                            combinations.push_back(c);
+                                        for (int temperature : list(SettingId::Temperature)) {
+                                            c.Temperature = temperature;
+                                            for (int stop : list(SettingId::Stop)) {
+                                                c.Stop = stop;
+                                                combinations.push_back(c);
+                                            }
                                         }
                                     }
                                 }
@@ -112,7 +115,8 @@ std::int64_t CountCombinations(const ItemLists& items)
         distributions += size(dims == model::item::DimSizeOne ? SettingId::Dist1 : SettingId::Dist2);
     std::int64_t count = distributions;
     for (SettingId id : {SettingId::Rounds, SettingId::DistancePar, SettingId::Impact, SettingId::Threshold,
-                         SettingId::Size, SettingId::Radius, SettingId::Noise, SettingId::Stop})
+                         SettingId::Size, SettingId::Radius, SettingId::Noise, SettingId::Temperature,
+                         SettingId::Stop})
         count = SaturatedProduct(count, size(id));
     return count;
 }
@@ -130,11 +134,12 @@ std::uint32_t RunSeed(std::uint32_t baseSeed, const model::Settings& combination
                                                                    : 0;
         h = SplitMix(h ^ value);
     }
-    // The world only where it is not the default, so that a run of the default world
-    // keeps its seed in a sweep over worlds.
+    // The world and the temperature only where they are not the default, so that a run
+    // of the default world at temperature 0 keeps its seed in a sweep over them.
     const model::Settings defaults;
     for (const model::SettingRow& row : model::SettingRows())
-        if (model::IsWorldSetting(row.Id) && combination[row.Id] != defaults[row.Id])
+        if ((model::IsWorldSetting(row.Id) || row.Id == SettingId::Temperature) &&
+            combination[row.Id] != defaults[row.Id])
             h = SplitMix(h ^ TextHash(std::string(row.Option) + "=" + model::SettingText(combination, row.Id)));
     h = SplitMix(h ^ static_cast<std::uint64_t>(replicate));
     return static_cast<std::uint32_t>(h ^ (h >> 32));
@@ -154,6 +159,7 @@ Plan::Plan(const ItemLists& items, int replicates, bool worldColumns, bool commo
       Common(commonSeeds)
 {
     Stop = items[GroupIndex(SettingId::Stop)] != std::vector<int>{model::Settings{}.Stop};
+    Temperature = items[GroupIndex(SettingId::Temperature)] != std::vector<int>{model::Settings{}.Temperature};
     if (replicates < 1)
         throw std::invalid_argument("a plan needs at least one replicate");
 }

@@ -4,7 +4,7 @@
 //
 // Order: combinations by the value of rounds, dims, the distribution of that number of
 // dimensions (dist1 with dims 1, dist2 with dims 2), distance-par, impact, threshold,
-// then the world's size, radius and noise, then the stop rules, each ascending (numbers by their size, sizes
+// then the world's size, radius and noise, then the temperature, then the stop rules, each ascending (numbers by their size, sizes
 // by width then height, names in the table's order) whatever the order of the list;
 // within a
 // combination, replicates 1 .. Replicates. The distribution of the other number of
@@ -41,7 +41,8 @@ std::vector<model::Settings> EnumerateCombinations(const ItemLists& items);
 // The seed of one run, folded to 32 bits: splitmix64 over the base seed, the canonical
 // text of every radio group's setting that applies (a fixed marker for one that does
 // not), the option and text of every world setting other than the default world's, and
-// the replicate number. A run of the default world has the seed it had before worlds
+// the replicate number; likewise the temperature where it is not 0. A run of the
+// default world at temperature 0 has the seed it had before worlds and temperatures
 // could vary. The stop rules are not mixed in: they end a run, they do not change its
 // draws, so runs that differ in them alone are the same run cut at another round.
 std::uint32_t RunSeed(std::uint32_t baseSeed, const model::Settings& combination, int replicate);
@@ -71,6 +72,13 @@ public:
     // Whether the results rows end in the stop column: when the stop rules of some run
     // are not the default ones.
     bool StopColumn() const { return Stop; }
+    // Whether the results rows hold the temperature column: when the temperature of some
+    // run is not 0.
+    bool TemperatureColumn() const { return Temperature; }
+    // K of --average-last K: the results rows end in the means over each run's last K
+    // rounds; 0 for none.
+    int AverageLast() const { return Averages; }
+    void SetAverageLast(int rounds) { Averages = rounds; }
 
     const std::vector<model::Settings>& Combinations() const { return AllCombinations; }
     int Replicates() const { return ReplicateCount; }
@@ -98,6 +106,8 @@ private:
     bool World;
     bool Common;
     bool Stop = false;
+    bool Temperature = false;
+    int Averages = 0;
 };
 
 }  // namespace sweep

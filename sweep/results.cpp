@@ -6,6 +6,7 @@
 #include "run/fingerprint.h"
 #include "sweep/options.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <span>
@@ -165,7 +166,7 @@ std::string WorldFieldsText(const model::Settings& settings)
     return text;
 }
 
-std::string CsvHeader(bool structure, bool world, bool stop, bool seeds)
+std::string CsvHeader(bool structure, bool world, bool stop, bool temperature, bool averages, bool seeds)
 {
     std::string header = "run";
     for (const model::SettingRow& group : model::ClassicSettingRows())
@@ -178,12 +179,155 @@ std::string CsvHeader(bool structure, bool world, bool stop, bool seeds)
         header += StructureHeader;
     if (world)
         header += WorldHeader();
+    if (temperature)
+        header += "," + std::string(model::RowOf(model::SettingId::Temperature).Option);
     if (stop)
         header += "," + std::string(model::RowOf(model::SettingId::Stop).Option);
     if (seeds)
         header += ",seeds";
+    if (averages) {
+        header += ",average_last,mean_entropy";
+        for (int s = 1; s <= MaxStrategies; ++s)
+            header += ",mean_share" + std::to_string(s);
+        if (structure)
+            header += ",mean_clusters,mean_largest,mean_largest_share,mean_interface";
+    }
     return header;
 }
+
+std::string MeanField(double value)
+{
+    return InterfaceField(value);
+}
+
+AverageFields AveragesOf(const std::vector<RoundFigures>& rounds, int last, int strategyCount,
+                         std::int64_t agentCount)
+{
+    AverageFields averages;
+    averages.Last = last;
+    // Round 0 is the set-up, which no decision made.
+    const std::size_t end = rounds.size();
+    const std::size_t played = end > 0 ? end - 1 : 0;
+    // A run always plays a round; were there none, round 0 would stand for it.
+    const std::size_t count = played == 0 ? end : std::min<std::size_t>(played, static_cast<std::size_t>(last));
+    const std::size_t first = end - count;
+    const double n = static_cast<double>(std::max<std::size_t>(count, 1));
+    bool structure = true;
+    std::array<double, 4> sums{};
+    for (std::size_t r = first; r < end; ++r) {
+        averages.Entropy += rounds[r].Entropy;
+        for (int s = 1; s <= strategyCount && s <= MaxStrategies; ++s)
+            averages.Shares[static_cast<std::size_t>(s)] += rounds[r].Counts[static_cast<std::size_t>(s)];
+        structure = structure && rounds[r].Structure.has_value();
+        if (rounds[r].Structure) {
+            sums[0] += rounds[r].Structure->Clusters;
+            sums[1] += rounds[r].Structure->Largest;
+            sums[3] += rounds[r].Structure->Interface;
+        }
+    }
+    averages.Entropy /= n;
+    for (int s = 1; s <= strategyCount && s <= MaxStrategies; ++s)
+        averages.Shares[static_cast<std::size_t>(s)] /= n * static_cast<double>(agentCount);
+    if (structure) {
+        sums[0] /= n;
+        sums[1] /= n;
+        sums[2] = sums[1] / static_cast<double>(agentCount);
+        sums[3] /= n;
+        averages.Structure = sums;
+    }
+    return averages;
+}
+
+std::string_view WithoutAverageFields(std::string_view line, int columns)
+{
+    std::size_t at = line.size();
+    for (int k = 0; k < columns; ++k) {
+        if (at == 0 || at == std::string_view::npos)
+            return line.substr(0, 0);
+        at = line.rfind(',', at - 1);
+    }
+    return at == std::string_view::npos ? line.substr(0, 0) : line.substr(0, at);
+}
+
+namespace {
+
+// The average columns of a row, each after a comma.
+std::string AverageFieldsText(const AverageFields& averages, int strategyCount)
+{
+    std::string text = "," + std::to_string(averages.Last) + "," + MeanField(averages.Entropy);
+    for (int s = 1; s <= MaxStrategies; ++s) {
+        text += ",";
+        if (s <= strategyCount)
+            text += MeanField(averages.Shares[static_cast<std::size_t>(s)]);
+    }
+    if (averages.Structure)
+        for (double mean : *averages.Structure)
+            text += "," + MeanField(mean);
+    return text;
+}
+
+// The average columns (text, each field after a comma) of a run with these strategies
+// and agents checked: K as the plan's, means within their ranges, written as MeanField
+// writes them. The reason, naming the field, when they are not.
+std::optional<std::string> CheckAverageFields(std::string_view text, int last, int strategyCount, bool structure,
+                                              std::int64_t agentCount)
+{
+    const std::vector<std::string_view> fields = Fields(text.substr(text.empty() ? 0 : 1));
+    if (fields.size() != static_cast<std::size_t>(AverageColumnCount(structure)))
+        return "the row has " + std::to_string(fields.size()) + " average fields, not " +
+               std::to_string(AverageColumnCount(structure));
+    if (fields[0] != std::to_string(last))
+        return "average_last " + Quoted(fields[0]) + " is not " + std::to_string(last);
+    const auto number = [](std::string_view field) -> std::optional<double> {
+        double value = 0;
+        const char* end = field.data() + field.size();
+        const auto [stop, error] = std::from_chars(field.data(), end, value, std::chars_format::fixed);
+        if (field.empty() || error != std::errc() || stop != end || MeanField(value) != field || std::signbit(value))
+            return std::nullopt;
+        return value;
+    };
+    AverageFields averages;
+    averages.Last = last;
+    const double most = std::log(static_cast<double>(strategyCount)) + 1e-9;
+    const std::optional<double> entropy = number(fields[1]);
+    if (!entropy || *entropy > most)
+        return "mean_entropy " + Quoted(fields[1]) + " is not a number 0 .. ln " + std::to_string(strategyCount) +
+               " written as its shortest decimal";
+    averages.Entropy = *entropy;
+    for (int s = 1; s <= MaxStrategies; ++s) {
+        const std::string_view field = fields[static_cast<std::size_t>(1 + s)];
+        const std::string name = "mean_share" + std::to_string(s);
+        if (s > strategyCount) {
+            if (!field.empty())
+                return name + " " + Quoted(field) + " is not empty, though these choices have " +
+                       std::to_string(strategyCount) + " strategies";
+            continue;
+        }
+        const std::optional<double> share = number(field);
+        if (!share || *share > 1.0)
+            return name + " " + Quoted(field) + " is not a number 0 .. 1 written as its shortest decimal";
+        averages.Shares[static_cast<std::size_t>(s)] = *share;
+    }
+    if (structure) {
+        const char* names[] = {"mean_clusters", "mean_largest", "mean_largest_share", "mean_interface"};
+        const double highs[] = {static_cast<double>(agentCount), static_cast<double>(agentCount), 1.0, 1.0};
+        std::array<double, 4> means{};
+        for (std::size_t k = 0; k < 4; ++k) {
+            const std::string_view field = fields[2 + MaxStrategies + k];
+            const std::optional<double> mean = number(field);
+            if (!mean || *mean > highs[k])
+                return std::string(names[k]) + " " + Quoted(field) + " is not a number 0 .. " +
+                       MeanField(highs[k]) + " written as its shortest decimal";
+            means[k] = *mean;
+        }
+        averages.Structure = means;
+    }
+    if (AverageFieldsText(averages, strategyCount) != text)
+        return std::string("the average fields are not written as a sweep writes them");
+    return std::nullopt;
+}
+
+}  // namespace
 
 std::string RowKey(const Plan& plan, std::uint32_t baseSeed, std::int64_t run)
 {
@@ -381,7 +525,7 @@ std::size_t WorldFieldsStart(std::string_view line)
 
 std::string_view WithoutSeedsField(std::string_view line)
 {
-    const std::string_view field = "," + std::string(CommonSeedsField);
+    const std::string field = "," + std::string(CommonSeedsField);
     return line.ends_with(field) ? line.substr(0, line.size() - field.size()) : line;
 }
 
@@ -397,6 +541,32 @@ std::string_view WithoutStopField(std::string_view line)
     return last.starts_with(model::RowOf(model::SettingId::Stop).Values.front()) ? line.substr(0, comma) : line;
 }
 
+namespace {
+
+// Whether a results line without its stop column ends in a temperature: one field more
+// than the plain, structure and world columns add up to.
+bool EndsInTemperature(std::string_view rest)
+{
+    const int extra = FieldCount(rest) - ColumnCount;
+    return extra > 0 && extra % StructureColumnCount == 1;
+}
+
+}  // namespace
+
+std::string_view WithoutSettingFields(std::string_view line)
+{
+    const std::string_view rest = WithoutStopField(line);
+    return EndsInTemperature(rest) ? rest.substr(0, rest.rfind(',')) : rest;
+}
+
+std::optional<int> RowTemperature(std::string_view line)
+{
+    const std::string_view rest = WithoutStopField(line);
+    if (!EndsInTemperature(rest))
+        return model::Settings{}.Temperature;
+    return model::SettingValue(model::RowOf(model::SettingId::Temperature), rest.substr(rest.rfind(',') + 1));
+}
+
 std::optional<int> RowStopRules(std::string_view line)
 {
     line = WithoutSeedsField(line);
@@ -410,18 +580,22 @@ std::optional<RowLayout> LayoutOfRow(std::string_view line)
 {
     const std::string_view seedless = WithoutSeedsField(line);
     const bool seeds = seedless.size() != line.size();
-    const std::string_view rest = WithoutStopField(seedless);
-    const bool stop = rest.size() != seedless.size();
+    const bool stop = WithoutStopField(seedless).size() != seedless.size();
+    const bool temperature = EndsInTemperature(WithoutStopField(seedless));
+    const std::string_view rest = WithoutSettingFields(seedless);
     const int extra = FieldCount(rest) - ColumnCount;
+    const auto layout = [&](bool structure, bool world) {
+        return RowLayout{structure, world, stop, temperature, false, seeds};
+    };
     if (extra == 0)
-        return RowLayout{false, false, stop, seeds};
+        return layout(false, false);
     if (extra == StructureColumnCount + WorldColumnCount)
-        return RowLayout{true, true, stop, seeds};
+        return layout(true, true);
     if (extra != StructureColumnCount)
         return std::nullopt;
     // Clusters are a whole number; a size holds an "x".
     const bool world = Field(rest, ColumnCount).find('x') != std::string_view::npos;
-    return RowLayout{!world, world, stop, seeds};
+    return layout(!world, world);
 }
 
 std::optional<RowLayout> LayoutOfHeader(std::string_view header)
@@ -429,15 +603,17 @@ std::optional<RowLayout> LayoutOfHeader(std::string_view header)
     for (const bool structure : {false, true})
         for (const bool world : {false, true})
             for (const bool stop : {false, true})
-                for (const bool seeds : {false, true})
-                    if (header == CsvHeader(structure, world, stop, seeds))
-                        return RowLayout{structure, world, stop, seeds};
+                for (const bool temperature : {false, true})
+                    for (const bool averages : {false, true})
+                        for (const bool seeds : {false, true})
+                            if (header == CsvHeader(structure, world, stop, temperature, averages, seeds))
+                                return RowLayout{structure, world, stop, temperature, averages, seeds};
     return std::nullopt;
 }
 
 std::variant<model::Settings, std::string> RowWorld(std::string_view line)
 {
-    line = WithoutStopField(line);
+    line = WithoutSettingFields(line);
     model::Settings settings = model::OpeningSettings();
     std::string_view fields = line.substr(std::min(line.size(), WorldFieldsStart(line) + 1));
     for (const model::SettingRow& row : model::SettingRows()) {
@@ -461,10 +637,14 @@ std::string CsvRow(const Plan& plan, std::uint32_t baseSeed, const RunResult& re
     std::string row = RowKey(plan, baseSeed, result.Run) + ResultFieldsText(result);
     if (plan.WorldColumns())
         row += WorldFieldsText(plan.CombinationOf(result.Run));
+    if (plan.TemperatureColumn())
+        row += "," + model::SettingText(plan.CombinationOf(result.Run), model::SettingId::Temperature);
     if (plan.StopColumn())
         row += "," + model::SettingText(plan.CombinationOf(result.Run), model::SettingId::Stop);
     if (plan.CommonSeeds())
         row += "," + std::string(CommonSeedsField);
+    if (plan.AverageLast() > 0 && result.Averages)
+        row += AverageFieldsText(*result.Averages, result.StrategyCount);
     return row;
 }
 
@@ -479,6 +659,13 @@ std::optional<std::string> CheckRowResults(const Plan& plan, std::uint32_t baseS
     result.Run = run;
     result.StrategyCount = model::StrategyCountOf(choices);
     std::string_view fields = line.substr(key.size());
+    if (plan.AverageLast() > 0) {
+        const std::string_view rest = WithoutAverageFields(fields, AverageColumnCount(structure));
+        if (auto reason = CheckAverageFields(fields.substr(rest.size()), plan.AverageLast(), result.StrategyCount,
+                                             structure, model::WorldOf(choices).AgentCount()))
+            return reason;
+        fields = rest;
+    }
     if (plan.CommonSeeds()) {
         const std::string seeds = "," + std::string(CommonSeedsField);
         if (!fields.ends_with(seeds))
@@ -490,6 +677,12 @@ std::optional<std::string> CheckRowResults(const Plan& plan, std::uint32_t baseS
         if (!fields.ends_with(stop))
             return "the row does not end in its stop rules " + Quoted(stop.substr(1));
         fields.remove_suffix(stop.size());
+    }
+    if (plan.TemperatureColumn()) {
+        const std::string temperature = "," + model::SettingText(choices, model::SettingId::Temperature);
+        if (!fields.ends_with(temperature))
+            return "the row does not end in its temperature " + Quoted(temperature.substr(1));
+        fields.remove_suffix(temperature.size());
     }
     if (plan.WorldColumns()) {
         const std::string world = WorldFieldsText(choices);
@@ -517,8 +710,11 @@ std::optional<std::string> CheckRowFields(std::string_view line)
         if (!RowStopRules(line))
             return "stop " + Quoted(line.substr(WithoutStopField(line).size() + 1)) + " is not " +
                    model::AllowedSettingValues(model::RowOf(model::SettingId::Stop));
-        line = WithoutStopField(line);
     }
+    if (layout->Temperature && !RowTemperature(line))
+        return "temperature " + Quoted(WithoutStopField(line).substr(WithoutSettingFields(line).size() + 1)) +
+               " is not " + model::AllowedSettingValues(model::RowOf(model::SettingId::Temperature));
+    line = WithoutSettingFields(line);
     // The choices that set the round limit, the strategies and the agents; an empty
     // field (a distribution that does not apply) keeps the opening item.
     model::Settings choices = model::OpeningSettings();
@@ -671,7 +867,15 @@ std::variant<ReplayRow, std::string> ParseReplayRow(std::string_view line)
         return "field stop: " + std::get<std::string>(model::ParseSetting(model::RowOf(model::SettingId::Stop),
                                                                           line.substr(line.rfind(',') + 1))) +
                "; a sweep writes " + model::AllowedSettingValues(model::RowOf(model::SettingId::Stop));
-    line = WithoutStopField(line);
+    const std::optional<int> temperature = RowTemperature(line);
+    if (!temperature) {
+        const std::string_view rest = WithoutStopField(line);
+        return "field temperature: " +
+               std::get<std::string>(model::ParseSetting(model::RowOf(model::SettingId::Temperature),
+                                                         rest.substr(rest.rfind(',') + 1))) +
+               "; a sweep writes " + model::AllowedSettingValues(model::RowOf(model::SettingId::Temperature));
+    }
+    line = WithoutSettingFields(line);
     if (layout->World) {
         std::variant<model::Settings, std::string> world = RowWorld(line);
         if (const auto* reason = std::get_if<std::string>(&world))
@@ -709,6 +913,7 @@ std::variant<ReplayRow, std::string> ParseReplayRow(std::string_view line)
         row.Fingerprint = row.Fingerprint << 4 | static_cast<std::uint64_t>(digit);
     }
     row.Choice.Stop = *stop;
+    row.Choice.Temperature = *temperature;
     return row;
 }
 

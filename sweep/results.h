@@ -33,15 +33,31 @@
 // then run up to that world's agents, N = W x H, in place of 2,500; without them every
 // run is of the default world, 50 x 50.
 //
+// A sweep whose --temperature list is not 0 alone (Plan::TemperatureColumn) ends every
+// results row, after the world columns where they are, in one more, "temperature": the
+// run's temperature as the option's value ("0.5"). A row of any layout is told by its
+// number of fields: the temperature adds one to the columns, which otherwise come in
+// threes.
+//
 // A sweep whose --stop list is not the default rule set alone (Plan::StopColumn) ends
 // every results row, after all the columns above, in one more, "stop": the run's stop
 // rules as the option's value ("limit", "limit+stable+consensus"). The per-round rows
 // have no such column: their run number leads to it.
 //
-// A sweep with --common-seeds (Plan::CommonSeeds) ends every results row, after all
-// the columns above, in one more, "seeds", holding "common": replicate r of every
-// combination then has the seed CommonSeed(base_seed, r). A resume must be given the
-// same choice, and a row's seed replays its run either way.
+// A sweep with --common-seeds (Plan::CommonSeeds) has, after all the columns above, one
+// more, "seeds", holding "common": replicate r of every combination then has the seed
+// CommonSeed(base_seed, r). A resume must be given the same choice, and a row's seed
+// replays its run either way.
+//
+// A sweep with --average-last K ends every results row, after all the columns above,
+// in "average_last,mean_entropy,mean_share1,...,mean_share5": K, then the means over the
+// run's last K rounds (its rounds_played - K + 1 .. rounds_played, or all its rounds
+// after set-up when it played fewer) of the entropy and of each strategy's share of the
+// agents (empty where there is no such strategy); with --structure then
+// "mean_clusters,mean_largest,mean_largest_share,mean_interface", largest_share being
+// largest / N. Each mean is the shortest decimal that reads back as the same double.
+// Rows with these columns are read with their header, which names them
+// (WithoutAverageFields); the seeds column, where there is one, stands before them.
 //
 // The fields from run to seed are the row's key: they follow from the plan, the base
 // seed and the run index alone, which is how a file is checked before it is resumed.
@@ -100,6 +116,28 @@ struct RoundFigures : run::RoundFigures {
     std::optional<StructureFields> Structure;  // only when measured
 };
 
+// The means over a run's last rounds (--average-last).
+struct AverageFields {
+    std::int32_t Last = 0;  // K
+    double Entropy = 0;
+    std::array<double, MaxStrategies + 1> Shares{};  // strategies 1 .. StrategyCount
+    // mean clusters, largest, largest share and interface, when the structure is measured
+    std::optional<std::array<double, 4>> Structure;
+};
+// The columns the averages add: 7, or 11 with the structure's.
+constexpr int AverageColumnCount(bool structure) { return 2 + MaxStrategies + (structure ? 4 : 0); }
+// The means over the last `last` of rounds 1 .. the last of rounds (rounds 0 .. R of a
+// run, as the per-round table holds them), with structure means where every round holds
+// its structure; agentCount the agents, for the shares.
+AverageFields AveragesOf(const std::vector<RoundFigures>& rounds, int last, int strategyCount,
+                         std::int64_t agentCount);
+// A mean as the tables write it: the shortest decimal that reads back as the same
+// double, with at least one decimal and never an exponent.
+std::string MeanField(double value);
+// A results line without its last `columns` fields (the averages: AverageColumnCount,
+// or 0 for none).
+std::string_view WithoutAverageFields(std::string_view line, int columns);
+
 struct RunResult {
     std::int64_t Run = 0;  // run index in the plan, 0 ..
     std::uint32_t Seed = 0;
@@ -113,11 +151,15 @@ struct RunResult {
     std::vector<RoundFigures> PerRound;  // rounds 0 .. Rounds; empty unless recorded
     std::optional<StructureFields> Structure;  // of the final round, only when measured
     std::string World;  // the world columns (WorldFieldsText) when the plan writes them, else empty
+    std::optional<AverageFields> Averages;  // when the plan asks for them
 };
 
 // The header line, without line end; with structure, its three columns at the end,
-// then with world the world's three, then with stop the stop column.
-std::string CsvHeader(bool structure = false, bool world = false, bool stop = false, bool seeds = false);
+// then with world the world's three, then with temperature the temperature column, then
+// with stop the stop column, then with seeds the seeds column, then with averages the
+// average columns.
+std::string CsvHeader(bool structure = false, bool world = false, bool stop = false, bool temperature = false,
+                      bool averages = false, bool seeds = false);
 // The value of the seeds column.
 constexpr std::string_view CommonSeedsField = "common";
 
@@ -175,9 +217,13 @@ struct RowLayout {
     bool Structure = false;
     bool World = false;
     bool Stop = false;
-    bool Seeds = false;  // the seeds column of --common-seeds
+    bool Temperature = false;
+    bool Averages = false;  // told by the header alone
+    bool Seeds = false;     // the seeds column of --common-seeds
     bool operator==(const RowLayout&) const = default;
 };
+// The readers below take a results line without its average columns (WithoutAverageFields
+// with the header's layout): a line's settings columns, then its seeds, end it.
 // A results line without its seeds column, where it ends in one.
 std::string_view WithoutSeedsField(std::string_view line);
 // A results line without its seeds and stop columns, where it ends in them (a last
@@ -185,6 +231,11 @@ std::string_view WithoutSeedsField(std::string_view line);
 std::string_view WithoutStopField(std::string_view line);
 // The stop rules of a results row: those of its stop column, else the default.
 std::optional<int> RowStopRules(std::string_view line);
+// A results line without the columns that end it: seeds, stop, temperature.
+std::string_view WithoutSettingFields(std::string_view line);
+// The temperature of a results row: that of its temperature column, else 0; none when
+// the column holds no temperature.
+std::optional<int> RowTemperature(std::string_view line);
 std::optional<RowLayout> LayoutOfRow(std::string_view line);
 // The layout a header line names, if it is one of a results file's headers.
 std::optional<RowLayout> LayoutOfHeader(std::string_view header);

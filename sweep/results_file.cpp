@@ -49,7 +49,8 @@ public:
             Combinations.emplace(Values(plan.Combinations()[k]), static_cast<std::int64_t>(k));
     }
 
-    // The run a row of a results file of this plan's columns is, if the plan holds it.
+    // The run a row of a results file of this plan's columns, without its average
+    // columns, is, if the plan holds it.
     std::optional<std::int64_t> RunOf(std::string_view line) const
     {
         const std::vector<std::string_view> fields = platform::SplitFields(line);
@@ -66,6 +67,10 @@ public:
         if (!stop)
             return std::nullopt;
         choices.Stop = *stop;
+        const std::optional<int> temperature = RowTemperature(line);
+        if (!temperature)
+            return std::nullopt;
+        choices.Temperature = *temperature;
         std::size_t index = 1;
         for (const model::SettingRow& group : model::ClassicSettingRows()) {
             const std::string_view text = fields[index++];
@@ -118,10 +123,13 @@ std::variant<ExistingResults, std::string> ParseResults(std::string_view text, c
     const std::string path = platform::Printable(givenPath);
     const bool world = plan.WorldColumns();
     const bool stop = plan.StopColumn();
+    const bool temperature = plan.TemperatureColumn();
+    const bool averages = plan.AverageLast() > 0;
     const bool seeds = plan.CommonSeeds();
-    const std::string header = CsvHeader(structure, world, stop, seeds);
+    const std::string header = CsvHeader(structure, world, stop, temperature, averages, seeds);
     const int columns = ColumnCount + (structure ? StructureColumnCount : 0) + (world ? WorldColumnCount : 0) +
-                        (stop ? 1 : 0) + (seeds ? 1 : 0);
+                        (stop ? 1 : 0) + (temperature ? 1 : 0) + (seeds ? 1 : 0) +
+                        (averages ? AverageColumnCount(structure) : 0);
 
     if (std::optional<std::string> problem = CarriageReturn(text, path, "a results file"))
         return *problem + "; the file is left as it is";
@@ -137,23 +145,31 @@ std::variant<ExistingResults, std::string> ParseResults(std::string_view text, c
         return results;
     }
     const std::string_view firstLine(text.data(), headerEnd);
-    if (firstLine == CsvHeader(structure, world, stop, !seeds))
+    if (firstLine == CsvHeader(structure, world, stop, temperature, averages, !seeds))
         return path + (seeds ? " was played without --common-seeds (every combination with seeds of its own): "
                                "resume it without --common-seeds"
                              : " was played with --common-seeds (its rows end in a seeds column): resume it with "
                                "--common-seeds") +
                ", or choose another --out; the file is left as it is";
-    if (firstLine == CsvHeader(structure, world, !stop, seeds))
+    if (firstLine == CsvHeader(structure, world, stop, temperature, !averages, seeds))
+        return path + (averages ? " has no average columns: resume it without --average-last"
+                                : " holds average columns: resume it with the --average-last it was played with") +
+               ", or choose another --out; the file is left as it is";
+    if (firstLine == CsvHeader(structure, world, stop, !temperature, averages, seeds))
+        return path + (temperature ? " has no temperature column: resume it without --temperature"
+                                   : " holds a temperature column: resume it with the --temperature it was played with") +
+               ", or choose another --out; the file is left as it is";
+    if (firstLine == CsvHeader(structure, world, !stop, temperature, averages, seeds))
         return path + (stop ? " has no stop column: resume it with the default stop rules"
                             : " holds a stop column: resume it with the --stop it was played with") +
                ", or choose another --out; the file is left as it is";
-    if (firstLine == CsvHeader(structure, !world, stop, seeds))
+    if (firstLine == CsvHeader(structure, !world, stop, temperature, averages, seeds))
         return path + (world ? " has no world columns (size,radius,noise): resume it without --size, --radius and "
                                "--noise"
                              : " holds world columns (size,radius,noise): resume it with the --size, --radius or "
                                "--noise it was played with") +
                ", or choose another --out; the file is left as it is";
-    if (firstLine == CsvHeader(!structure, world, stop, seeds))
+    if (firstLine == CsvHeader(!structure, world, stop, temperature, averages, seeds))
         return path + (structure ? " has no structure columns (clusters,largest,interface): resume it without "
                                    "--structure"
                                  : " holds structure columns (clusters,largest,interface): resume it with --structure") +
@@ -184,13 +200,21 @@ std::variant<ExistingResults, std::string> ParseResults(std::string_view text, c
         // A row of a sweep with fewer replicates or values has another number in this
         // one: it keeps every other field and takes the number of its run here.
         const std::optional<std::uint32_t> givenSeed = baseSeed ? baseSeed : RowBaseSeed(line);
-        const bool inPlace = *number >= 1 && *number <= plan.RunCount() && givenSeed &&
-                             line.starts_with(RowKey(plan, *givenSeed, run));
+        bool inPlace = *number >= 1 && *number <= plan.RunCount() && givenSeed &&
+                       line.starts_with(RowKey(plan, *givenSeed, run));
+        const std::string_view bare = WithoutAverageFields(line, averages ? AverageColumnCount(structure) : 0);
+        // The key leaves out the stop rules, and with common seeds the world and the
+        // temperature too: a row of another value of them may begin as this run does.
+        if (inPlace && (stop || temperature || (world && seeds))) {
+            if (!places)
+                places.emplace(plan);
+            inPlace = places->RunOf(bare) == run;
+        }
         std::string renumbered;
         if (!inPlace) {
             if (!places)
                 places.emplace(plan);
-            const std::optional<std::int64_t> place = places->RunOf(line);
+            const std::optional<std::int64_t> place = places->RunOf(bare);
             if (!place && (*number < 1 || *number > plan.RunCount()))
                 return where + "run " + std::to_string(*number) + " is not in this sweep of " +
                        std::to_string(plan.RunCount()) +
@@ -367,7 +391,7 @@ std::variant<ExistingPerRound, std::string> ParsePerRound(std::string_view text,
             existing.NeedsRewrite = true;
             continue;
         }
-        const std::vector<std::string_view> row = platform::SplitFields(WithoutStopField(result->second));
+        const std::vector<std::string_view> row = platform::SplitFields(WithoutSettingFields(result->second));
         const std::vector<std::string_view> last = platform::SplitFields(block.LastRow);
         bool same = row[RoundsPlayedField] == std::to_string(block.Rounds);
         for (int k = 0; k <= MaxStrategies; ++k)
@@ -524,8 +548,11 @@ std::variant<ReplayRow, std::string> ReadReplayRow(const std::string& path, std:
         return !line.empty();
     };
     std::string line;
-    if (!readLine(line) || !LayoutOfHeader(line))
+    std::optional<RowLayout> layout;
+    if (!readLine(line) || !(layout = LayoutOfHeader(line)))
         return shown + " is not a sweep's results file (its first line is not the results header)";
+    // The averages end a row; the run is told by the fields before them.
+    const int averageColumns = layout->Averages ? AverageColumnCount(layout->Structure) : 0;
     std::int64_t lineNo = 1;
     while (readLine(line)) {
         ++lineNo;
@@ -534,7 +561,7 @@ std::variant<ReplayRow, std::string> ReadReplayRow(const std::string& path, std:
                    " bytes: not a row of a sweep's results";
         if (RowRunNumber(line) != runNumber)
             continue;
-        std::variant<ReplayRow, std::string> row = ParseReplayRow(line);
+        std::variant<ReplayRow, std::string> row = ParseReplayRow(WithoutAverageFields(line, averageColumns));
         if (auto* error = std::get_if<std::string>(&row))
             return shown + " line " + std::to_string(lineNo) + ": " + *error;
         return row;

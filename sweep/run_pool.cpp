@@ -65,7 +65,10 @@ std::optional<RunResult> PlayPlannedRun(const Plan& plan, std::uint32_t baseSeed
     if (structure == StructureRecord::Keep)
         counter.emplace();
     RoundRecorder recorder(abort, result.PerRound, counter ? &*counter : nullptr);
-    run::RunDisplay& display = record == RoundRecord::Keep ? static_cast<run::RunDisplay&>(recorder) : quiet;
+    // The averages over the last rounds are taken from every round's figures.
+    const bool averages = plan.AverageLast() > 0;
+    run::RunDisplay& display =
+        record == RoundRecord::Keep || averages ? static_cast<run::RunDisplay&>(recorder) : quiet;
     const run::RunOutcome outcome = run::PlayRun(*m, display, '.');
     if (outcome.Rule == run::EndRule::Aborted)
         return std::nullopt;
@@ -82,6 +85,12 @@ std::optional<RunResult> PlayPlannedRun(const Plan& plan, std::uint32_t baseSeed
         result.World = WorldFieldsText(choices);
     if (counter)
         result.Structure = result.PerRound.empty() ? FieldsOf(counter->Measure(*m)) : result.PerRound.back().Structure;
+    if (averages) {
+        result.Averages = AveragesOf(result.PerRound, plan.AverageLast(), result.StrategyCount,
+                                     model::WorldOf(choices).AgentCount());
+        if (record == RoundRecord::Skip)
+            result.PerRound = {};
+    }
     return result;
 }
 

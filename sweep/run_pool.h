@@ -33,7 +33,9 @@ enum class StructureRecord { Skip, Keep };
 // `abort` became true during the run (the run is then abandoned). With RoundRecord::Keep
 // the result holds the figures of rounds 0 .. Rounds, which PerRoundRows writes as the
 // run's rows of the per-round table: the library's way to a run's every round (the
-// sweep command and the Python module both take it from here).
+// sweep command and the Python module both take it from here). With the plan's
+// AverageLast the result holds the means over the run's last rounds (every round is
+// then recorded, and its structure measured with StructureRecord::Keep).
 std::optional<RunResult> PlayPlannedRun(const Plan& plan, std::uint32_t baseSeed, std::int64_t run,
                                         const std::atomic<bool>* abort = nullptr,
                                         RoundRecord record = RoundRecord::Skip,

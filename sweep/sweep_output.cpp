@@ -23,6 +23,8 @@ std::variant<std::unique_ptr<SweepOutput>, Failure> SweepOutput::Open(const Swee
     output->Structure = options.Structure;
     output->World = plan.WorldColumns();
     output->Stop = plan.StopColumn();
+    output->Temperature = plan.TemperatureColumn();
+    output->Averages = plan.AverageLast() > 0;
     output->Seeds = plan.CommonSeeds();
     const Share share{options.TaskIndex, options.TaskCount};
     std::optional<std::uint32_t> seed = options.BaseSeed;
@@ -53,8 +55,12 @@ std::variant<std::unique_ptr<SweepOutput>, Failure> SweepOutput::Open(const Swee
             if (!options.Resume)
                 return Failure{platform::Printable(path) + " exists already; --resume completes it with its --out file, "
                                                            "or choose another --per-round"};
-            auto read = ReadPerRound(path, existing ? existing->Rows : std::map<std::int64_t, std::string>{},
-                                     options.Structure, output->World,
+            // The rounds repeat the row's figures, not the means after them.
+            std::map<std::int64_t, std::string> rows = existing ? existing->Rows : std::map<std::int64_t, std::string>{};
+            if (plan.AverageLast() > 0)
+                for (auto& [run, row] : rows)
+                    row = std::string(WithoutAverageFields(row, AverageColumnCount(options.Structure)));
+            auto read = ReadPerRound(path, rows, options.Structure, output->World,
                                      existing ? existing->Renumbered : std::map<std::int64_t, std::int64_t>{});
             if (auto* message = std::get_if<std::string>(&read))
                 return Failure{*message};
@@ -111,7 +117,8 @@ std::variant<std::unique_ptr<SweepOutput>, Failure> SweepOutput::Open(const Swee
             output->InOrder = existing->Sorted;
             output->LastWritten = kept.empty() ? -1 : kept.rbegin()->first;
             if (existing->NeedsRewrite) {
-                std::vector<std::string> lines{CsvHeader(options.Structure, output->World, plan.StopColumn(), plan.CommonSeeds())};
+                std::vector<std::string> lines{CsvHeader(options.Structure, output->World, plan.StopColumn(), plan.TemperatureColumn(),
+                                                   plan.AverageLast() > 0, plan.CommonSeeds())};
                 for (const auto& [run, row] : kept)
                     lines.push_back(row);
                 if (auto error = ReplaceFile(path, lines))
@@ -129,12 +136,14 @@ std::variant<std::unique_ptr<SweepOutput>, Failure> SweepOutput::Open(const Swee
                 return Failure{*message};
             }
             output->File.emplace(std::move(std::get<RowAppender>(created)));
-            if (auto error = output->File->Append(CsvHeader(options.Structure, output->World, plan.StopColumn(), plan.CommonSeeds())))
+            if (auto error = output->File->Append(CsvHeader(options.Structure, output->World, plan.StopColumn(), plan.TemperatureColumn(),
+                                                   plan.AverageLast() > 0, plan.CommonSeeds())))
                 return Failure{*error, ExitFailed};
         }
     } else {
         output->Stream = out;
-        if (std::fprintf(out, "%s\n", CsvHeader(options.Structure, output->World, plan.StopColumn(), plan.CommonSeeds()).c_str()) < 0 || std::fflush(out) != 0)
+        if (std::fprintf(out, "%s\n", CsvHeader(options.Structure, output->World, plan.StopColumn(), plan.TemperatureColumn(),
+                                                   plan.AverageLast() > 0, plan.CommonSeeds()).c_str()) < 0 || std::fflush(out) != 0)
             return Failure{"cannot write the results to standard output", ExitFailed};
     }
     output->RoundsLastWritten = output->LastWritten;
@@ -216,7 +225,7 @@ std::optional<std::string> SweepOutput::Complete()
     }
     if (!File || InOrder)
         return std::nullopt;
-    std::vector<std::string> lines{CsvHeader(Structure, World, Stop, Seeds)};
+    std::vector<std::string> lines{CsvHeader(Structure, World, Stop, Temperature, Averages, Seeds)};
     for (const auto& [run, row] : FileRows)
         lines.push_back(row);
     // Closed first: Windows does not replace a file that is open.

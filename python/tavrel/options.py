@@ -93,11 +93,6 @@ def _sweep_words(replicates, base_seed, jobs, task_index, task_count, choices):
     unknown = sorted(set(choices) - set(CHOICES))
     if unknown:
         raise TypeError(f"unknown choice {unknown[0]!r}; the choices are {', '.join(CHOICES)}")
-    # The sweep's tables have no temperature column yet, so a sweep plays every run at 0;
-    # a temperature asked for is refused rather than quietly left out.
-    if not _is_missing(choices.get("temperature")):
-        raise ValueError("tavrel.sweep: temperature: a sweep takes no temperature yet and plays every run at "
-                         "temperature 0; play runs at a temperature with tavrel.run or tavrel.Model")
     words = []
     for name in CHOICES:
         if not _is_missing(choices.get(name)):

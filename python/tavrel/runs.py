@@ -19,7 +19,8 @@ class RunResult:
     """One run: seed, rounds_played, end_rule, log, fingerprint, and per round (0 is
     the set-up) entropy, changes, counts, and grids (kept rounds x height x width) of the
     rounds grid_rounds names (every round unless the run kept fewer: keep=) as NumPy
-    arrays; clusters, largest, interface and clusters_per_strategy of the kept rounds,
+    arrays; clusters, largest, largest_share, interface and clusters_per_strategy of the
+    kept rounds,
     counted from the grids when first asked for (see structure()); summary() once the
     run has ended. A notebook shows it as its
     map and whole-run chart with a round slider (one self-contained piece of HTML);
@@ -47,6 +48,8 @@ class RunResult:
 
     clusters = property(lambda self: self._structures[0], doc="clusters of every kept round, (G,)")
     largest = property(lambda self: self._structures[1], doc="agents in the largest cluster, (G,)")
+    largest_share = property(lambda self: self._structures[1] / (self.grids.shape[1] * self.grids.shape[2]),
+                             doc="the largest cluster's share of the agents, (G,)")
     interface = property(lambda self: self._structures[2],
                          doc="share of the agent and right or lower neighbour pairs that differ, (G,)")
     clusters_per_strategy = property(lambda self: self._structures[3], doc="(G, K)")
@@ -54,7 +57,7 @@ class RunResult:
     def summary(self):
         """The run's summary as a dict, equal to the JSON of `tavrel --summary` for the
         same seed and choices: settings, seed, rounds_played, end_rule, total_changes,
-        counts, entropy, structure (clusters, largest, interface,
+        counts, entropy, structure (clusters, largest, largest_share, interface,
         clusters_per_strategy), fingerprint, program and version."""
         if self._summary is None:
             raise ValueError("the run has not ended; a summary tells how a run ended")
@@ -229,9 +232,10 @@ def _row_line(row):
         raise ValueError(f"tavrel.replay: {type(row).__name__} is not a results row; give a DataFrame row "
                          "(pandas Series) or \"FILE:RUN\" as \"results.csv:12\"")
     by_name = {str(name).replace("-", "_"): value for name, value in items.items()}
-    # A row of a sweep over worlds ends in the world's columns, one over stop rules in
-    # its stop column.
-    columns = _tavrel.results_columns(world="size" in by_name, stop="stop" in by_name)
+    # A row of a sweep over worlds ends in the world's columns, one over temperatures in
+    # its temperature column, one over stop rules in its stop column.
+    columns = _tavrel.results_columns(world="size" in by_name, stop="stop" in by_name,
+                                      temperature="temperature" in by_name)
     fields = []
     for column in columns:
         key = column.replace("-", "_")

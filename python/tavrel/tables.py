@@ -8,11 +8,11 @@ import re
 import numpy as np
 
 from . import _tavrel
-from .options import CHOICES, _sweep_words
+from .options import CHOICES, _sweep_words, _value_text
 
 
 def sweep(replicates=10, base_seed=None, jobs=None, progress=False, task_index=None, task_count=None,
-          per_round=False, structure=False, common_seeds=False, **choices):
+          per_round=False, structure=False, common_seeds=False, average_last=None, **choices):
     """Plays every combination of the choices, each `replicates` times, on `jobs` threads
     (default: one per core) and returns the rows of `tavrel sweep`'s CSV for the same
     arguments as a pandas DataFrame. Each choice takes one value, a list of values, "all",
@@ -20,17 +20,23 @@ def sweep(replicates=10, base_seed=None, jobs=None, progress=False, task_index=N
     N, "WxH" or (W, H), and a list of sizes a list. With any of size, radius and noise
     every row ends in the columns size, radius and noise. stop is a list of rule sets
     ("limit", "limit+stable", ...; default "limit+stable+consensus" alone); with any other
-    every row ends in a stop column. A sweep takes no temperature yet: temperature=
-    raises ValueError. base_seed=None draws one from the clock (the base_seed column tells it). task_index and task_count play one share
+    every row ends in a stop column. temperature is a list of decimals 0 .. 1000 or a
+    range (np.linspace too); with any other than 0 alone every row holds a temperature
+    column. base_seed=None draws one from the clock (the base_seed column tells it). task_index and task_count play one share
     of the runs, as the runner's options do. Ctrl-C stops the sweep (KeyboardInterrupt).
     per_round=True returns two DataFrames: the rows, and every round of every run as
     `tavrel sweep --per-round` writes it (run, round, changes, entropy, count1..count5;
     changes missing in round 0). structure=True adds the columns clusters, largest and
     interface to both, as `tavrel sweep --structure` does. common_seeds=True gives
     replicate r of every combination the same seed, mixed from the base seed and r alone
-    (common random numbers, as `tavrel sweep --common-seeds`); the rows then end in a
-    seeds column holding "common"."""
+    (common random numbers, as `tavrel sweep --common-seeds`); the rows then hold a
+    seeds column holding "common". average_last=K ends every row in the means over the
+    run's last K rounds (average_last, mean_entropy, mean_share1 .. mean_share5, and with
+    structure mean_clusters, mean_largest, mean_largest_share, mean_interface), as
+    `tavrel sweep --average-last K` does, after the seeds column where there is one."""
     words = _sweep_words(replicates, base_seed, jobs, task_index, task_count, choices)
+    if average_last is not None:
+        words += ["--average-last", _value_text("average-last", average_last)]
     if structure:
         words.append("--structure")
     if common_seeds:
@@ -64,9 +70,13 @@ def sweep(replicates=10, base_seed=None, jobs=None, progress=False, task_index=N
 _TEXT_COLUMNS = ("dist1", "dist2", "distance-par", "impact", "end_rule", "fingerprint", "size", "stop", "seeds")
 _GAPPY_WHOLE_COLUMNS = ("changes",)
 _WHOLE_COLUMNS = ("run", "round", "rounds", "dims", "replicate", "base_seed", "seed", "rounds_played",
-                  "total_changes", "clusters", "largest", "radius")
-_NUMBER_COLUMNS = ("threshold", "entropy", "interface", "noise", "largest_share")
-# After the file's columns, the sides of size ("WxH") as numbers; not written to files.
+                  "total_changes", "clusters", "largest", "radius", "average_last")
+# The means over a run's last rounds; a strategy the run lacks has none (NaN).
+_MEAN_COLUMNS = ("mean_entropy",) + tuple(f"mean_share{s}" for s in range(1, 6)) + (
+    "mean_clusters", "mean_largest", "mean_largest_share", "mean_interface")
+_NUMBER_COLUMNS = ("threshold", "entropy", "interface", "noise", "temperature", "largest_share") + _MEAN_COLUMNS
+# After the file's columns, the sides of size ("WxH") as numbers, and after largest its
+# share of the agents; not written to files.
 _SIDES = ("width", "height")
 
 
@@ -87,7 +97,8 @@ def read_sweep_csv(source):
     returns it, each column of one type whatever the sweep held: text (string; also
     fingerprint and distance-par), whole numbers (Int64) and numbers (float64), empty
     fields <NA> (changes and counts are Int64, other whole numbers int64). With size
-    come its sides, width and height, as whole numbers after the file's columns."""
+    come its sides, width and height, as whole numbers after the file's columns; with
+    largest its share of the run's agents, largest_share, right after it."""
     import pandas as pd
 
     if hasattr(source, "read"):
@@ -99,7 +110,10 @@ def read_sweep_csv(source):
         data = data.encode()
     columns = pd.read_csv(io.BytesIO(data), nrows=0).columns
     types = {name: _column_type(name) for name in columns if _column_type(name)}
-    table = pd.read_csv(io.BytesIO(data), dtype=types, keep_default_na=False, na_values=[""])
+    # Every figure read back as the double it was written from: pandas' own float parser
+    # may miss the last bit of a shortest decimal.
+    table = pd.read_csv(io.BytesIO(data), dtype=types, keep_default_na=False, na_values=[""],
+                        float_precision="round_trip")
     gappy = [name for name in table.columns if name not in types and table[name].isna().any()]
     if gappy:
         # The kind of another column with gaps is told by its text: pandas' own reading
@@ -117,13 +131,18 @@ def read_sweep_csv(source):
         sides = table["size"].str.extract(r"^(\d+)x(\d+)$")
         table["width"] = sides[0].astype("int64")
         table["height"] = sides[1].astype("int64")
+    if "largest" in table.columns and "largest_share" not in table.columns:
+        # Runs of the default world have 50 x 50 agents.
+        agents = table["width"] * table["height"] if "width" in table.columns else 2500
+        table.insert(table.columns.get_loc("largest") + 1, "largest_share",
+                     (table["largest"] / agents).astype("float64"))
     return table
 
 
 # The figures the sweep's files write with four decimals, and the interface, written as
 # the shortest decimal that reads back to it; every other number as it reads.
 _FOUR_DECIMALS = ("entropy",)
-_SHORTEST_DECIMALS = ("interface",)
+_SHORTEST_DECIMALS = ("interface",) + _MEAN_COLUMNS
 
 
 def write_sweep_csv(table, path):
@@ -135,6 +154,8 @@ def write_sweep_csv(table, path):
     settings = {name.replace("_", "-") for name in CHOICES}
     if "size" in table.columns:
         table = table.drop(columns=[name for name in _SIDES if name in table.columns])
+    if "largest" in table.columns and "largest_share" in table.columns:
+        table = table.drop(columns=["largest_share"])
     columns = [str(name) for name in table.columns]
     lines = [",".join(columns)]
     for values in table.itertuples(index=False, name=None):

@@ -1,6 +1,7 @@
 // The analysis behind `tavrel plot`: an input is a results file and a per-round table,
 // cut at the first NUL, each written to a file of its own. Every query (those of the
-// corpus's runs at 50 rounds: a line chart, a heat map and the rounds) either gives one line naming what is wrong or a table
+// corpus's runs at 50 rounds: a line chart, a heat map, the means over the last rounds
+// along the temperature, and the rounds) either gives one line naming what is wrong or a table
 // whose points each stand for at least one run, with an interval (where there is one)
 // around the mean, and shares over the rounds within 0 .. 1.
 #include "sweep/analysis.h"
@@ -61,6 +62,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     heatMap.Y = "impact";
     heatMap.Metric = "entropy";
     Check(heatMap);
+
+    // The means over the last rounds along the temperature, where the file holds both.
+    sweep::ResultsQuery means;
+    means.ResultsPath = lines.ResultsPath;
+    means.X = "temperature";
+    means.Metric = "mean_entropy";
+    Check(means);
 
     sweep::ResultsQuery rounds;
     rounds.ResultsPath = lines.ResultsPath;

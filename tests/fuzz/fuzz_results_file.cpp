@@ -6,8 +6,10 @@
 // an input picks the share (1 .. 3 shares), whether --base-seed 12345 is given (0x80),
 // whether the sweep has --structure (0x40), whether it is played in the world of
 // --size 20x16 --radius 3, with the world's columns (0x20), and whether it plays every
-// set of stop rules, --stop all, with the stop column (0x10), and whether, without
-// either, it has --common-seeds, with the seeds column (0x08). A row of the plan under
+// set of stop rules, --stop all, with the stop column (0x10); both of the last two
+// (0x30) play the default world at --temperature 0,0.5 with --average-last 20
+// instead, with the temperature column and the averages (24 runs). With neither or
+// both of them, 0x08 adds --common-seeds, with the seeds column. A row of the plan under
 // another run number takes its own and keeps every other byte.
 #include "sweep/options.h"
 #include "sweep/results.h"
@@ -31,14 +33,20 @@ const sweep::Plan& CorpusPlan(bool world, bool stop, bool common)
 {
     static const sweep::Plan commons =
         PlanOf({"--rounds", "50", "--dims", "1,2", "--impact", "d,ru", "--replicates", "3", "--common-seeds"});
+    static const sweep::Plan temperatures = PlanOf({"--rounds", "50", "--dims", "1,2", "--impact", "d,ru",
+                                                    "--replicates", "3", "--temperature", "0,0.5",
+                                                    "--average-last", "20"});
+    static const sweep::Plan commonTemperatures =
+        PlanOf({"--rounds", "50", "--dims", "1,2", "--impact", "d,ru", "--replicates", "3", "--temperature",
+                "0,0.5", "--average-last", "20", "--common-seeds"});
     if (common)
-        return commons;
+        return world && stop ? commonTemperatures : commons;
     static const sweep::Plan plain = PlanOf({"--rounds", "50", "--dims", "1,2", "--impact", "d,ru", "--replicates", "3"});
     static const sweep::Plan worlds = PlanOf({"--rounds", "50", "--dims", "1,2", "--impact", "d,ru", "--replicates",
                                               "3", "--size", "20x16", "--radius", "3"});
     static const sweep::Plan stops =
         PlanOf({"--rounds", "50", "--dims", "1,2", "--impact", "d,ru", "--replicates", "3", "--stop", "all"});
-    return stop ? stops : world ? worlds : plain;
+    return world && stop ? temperatures : stop ? stops : world ? worlds : plain;
 }
 
 }  // namespace
@@ -54,10 +62,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool structure = (data[0] & 0x40) != 0;
     const bool world = (data[0] & 0x20) != 0;
     const bool stop = (data[0] & 0x10) != 0;
-    const bool common = (data[0] & 0x08) != 0 && !world && !stop;
+    const bool common = (data[0] & 0x08) != 0 && world == stop;
     const std::string_view text(reinterpret_cast<const char*>(data + 1), size - 1);
 
-    const sweep::Plan& plan = CorpusPlan(world && !stop, stop, common);
+    const sweep::Plan& plan = CorpusPlan(world, stop, common);
     const auto read = sweep::ParseResults(text, "results.csv", plan, share, baseSeed, structure);
     if (const auto* message = std::get_if<std::string>(&read)) {
         Require(message->rfind("results.csv", 0) == 0);
@@ -70,9 +78,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const auto& [run, row] : results.Rows) {
         Require(run >= 0 && run < plan.RunCount() && share.Holds(run));
         Require(!sweep::CheckRowResults(plan, *results.BaseSeed, run, row, structure));
-        Require(!sweep::CheckRowFields(row));  // what plot takes without a plan
+        // What plot and replay read, the averages told by the header.
+        const std::string_view before = sweep::WithoutAverageFields(
+            row, plan.AverageLast() > 0 ? sweep::AverageColumnCount(structure) : 0);
+        Require(!sweep::CheckRowFields(before));  // what plot takes without a plan
         // Replay reads the run's own choices and world from the row.
-        const auto replay = sweep::ParseReplayRow(row);
+        const auto replay = sweep::ParseReplayRow(before);
         Require(replay.index() == 0 && std::get<0>(replay).Choice == plan.CombinationOf(run));
         Require(text.find(row.substr(row.find(',')) + "\n") != std::string_view::npos);
         Require(!results.Renumbered.empty() || text.find(row + "\n") != std::string_view::npos);

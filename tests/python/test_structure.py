@@ -53,10 +53,12 @@ def test_every_rounds_figures_equal_an_independent_count(choices):
         clusters, largest, interface, per_strategy = independent_count(grid, k)
         assert r.clusters[round_no] == clusters, round_no
         assert r.largest[round_no] == largest, round_no
+        assert r.largest_share[round_no] == largest / grid.size, round_no
         assert r.interface[round_no] == pytest.approx(interface, abs=1e-12), round_no
         assert list(r.clusters_per_strategy[round_no]) == per_strategy, round_no
     last = tavrel.structure(r.grids[-1], k)
     assert (last["clusters"], last["largest"], last["interface"]) == (r.clusters[-1], r.largest[-1], r.interface[-1])
+    assert r.summary()["structure"]["largest_share"] == r.largest[-1] / 2500
 
 
 @pytest.mark.parametrize("choices", [dict(), dict(dims=2, dist2="minority", impact="ru", rounds=50)],

@@ -6,6 +6,7 @@ import signal
 import threading
 import time
 
+import numpy as np
 import pandas as pd
 import pytest
 
@@ -17,6 +18,8 @@ SWEEPS = {
     "thresholds_all": dict(rounds=50, dist1="group12", threshold="all", replicates=1),
     "free_values_and_range": dict(rounds="30,50", dims=2, dist2="all", threshold="0.25:0.75:0.25", replicates=1),
     "stop_rule_sets": dict(rounds=80, stop=["limit", "limit+stable+consensus"], replicates=2),
+    "temperatures_and_stop_rules": dict(rounds=30, temperature=[0, 0.5, 2], stop="limit", size=20, radius=3,
+                                        replicates=2),
 }
 
 
@@ -111,10 +114,14 @@ def test_bad_sweep_raises_the_runners_message(name, tmp_csv):
     assert str(raised.value) == err.strip()
 
 
-@pytest.mark.parametrize("temperature", [0.5, "0", [0, 1]], ids=["number", "zero_as_text", "list"])
-def test_a_sweep_refuses_a_temperature_it_cannot_play(temperature):
-    with pytest.raises(ValueError, match=r"^tavrel.sweep: temperature: a sweep takes no temperature yet"):
-        tavrel.sweep(temperature=temperature, rounds=10, replicates=1)
+def test_a_sweep_over_temperatures_replays_each_row_at_its_temperature():
+    table = tavrel.sweep(temperature=np.array([0, 0.25, 1.5]), rounds=20, size=16, radius=2, replicates=1, base_seed=3)
+    assert table["temperature"].dtype == "float64"
+    assert list(table["temperature"]) == [0.0, 0.25, 1.5]
+    # A replay whose fingerprint differs from its row's raises.
+    assert [tavrel.replay(row).choices.get("temperature") for _, row in table.iterrows()] == [None, "0.25", "1.5"]
+    # Temperature 0 alone writes no column, as files made before it.
+    assert "temperature" not in tavrel.sweep(temperature=0, rounds=5, replicates=1, base_seed=3).columns
 
 
 def test_two_sweeps_read_with_the_same_column_types_and_join(tmp_path):
@@ -158,3 +165,43 @@ def test_common_seeds_equal_the_runners_and_replay(tmp_csv):
     assert "seeds" not in own.columns and own.groupby("replicate")["seed"].nunique().eq(2).all()
     result = tavrel.replay(table.iloc[3])
     assert result.fingerprint == table["fingerprint"].iloc[3]
+
+
+def test_average_last_means_and_largest_share_read_with_one_type_and_write_back(tmp_path, tmp_csv):
+    kwargs = dict(rounds=30, dims=2, temperature=[0, 2], size=12, radius=2, stop="limit", structure=True, replicates=2,
+                  base_seed=4, jobs=2)
+    table, rounds = tavrel.sweep(average_last=10, per_round=True, **kwargs)
+    runner("sweep", "--rounds", 30, "--dims", 2, "--temperature", "0,2", "--size", 12, "--radius", 2, "--stop", "limit",
+           "--structure", "--average-last", 10, "--replicates", 2, "--base-seed", 4, "--jobs", 2, "--out", tmp_csv)
+    expected = tavrel.read_sweep_csv(tmp_csv)
+    pd.testing.assert_frame_equal(table, expected)
+    assert table["average_last"].dtype == "int64" and (table["average_last"] == 10).all()
+    # Two dimensions hold four strategies: the fifth has no mean.
+    for name in ("mean_entropy", "mean_share1", "mean_share5", "mean_largest_share", "largest_share"):
+        assert table[name].dtype == "float64", name
+    assert table["mean_share5"].isna().all()
+    assert list(table.columns).index("largest_share") == list(table.columns).index("largest") + 1
+    assert (table["largest_share"] == table["largest"] / 144).all()
+    # The means are those of the run's own last ten rounds.
+    last = rounds[rounds["round"] > 20].groupby("run")
+    assert (abs(table["mean_share1"].to_numpy() - (last["count1"].mean() / 144).to_numpy()) < 1e-12).all()
+    assert (abs(table["mean_largest"].to_numpy() - last["largest"].mean().to_numpy()) < 1e-12).all()
+    # Written back byte for byte, without the columns that are read's own.
+    tavrel.write_sweep_csv(table, tmp_path / "back.csv")
+    assert (tmp_path / "back.csv").read_bytes() == tmp_csv.read_bytes()
+
+
+def test_temperatures_with_common_seeds_and_averages_equal_the_runners_replay_and_write_back(tmp_path, tmp_csv):
+    table = tavrel.sweep(rounds=30, temperature=[0, 1], size=12, radius=2, replicates=2, base_seed=8, jobs=2,
+                         common_seeds=True, average_last=5)
+    runner("sweep", "--rounds", 30, "--temperature", "0,1", "--size", 12, "--radius", 2, "--replicates", 2,
+           "--base-seed", 8, "--jobs", 2, "--common-seeds", "--average-last", 5, "--out", tmp_csv)
+    pd.testing.assert_frame_equal(table, tavrel.read_sweep_csv(tmp_csv))
+    columns = list(table.columns)
+    assert columns.index("temperature") < columns.index("seeds") < columns.index("average_last")
+    assert table.groupby("replicate")["seed"].nunique().eq(1).all()
+    for k in (1, 2):
+        assert tavrel.replay(table.iloc[k]).fingerprint == table["fingerprint"].iloc[k]
+        assert tavrel.replay(f"{tmp_csv}:{k + 1}").fingerprint == table["fingerprint"].iloc[k]
+    tavrel.write_sweep_csv(table, tmp_path / "back.csv")
+    assert (tmp_path / "back.csv").read_bytes() == tmp_csv.read_bytes()

@@ -2,6 +2,7 @@
 // chart against means and intervals worked out by hand on small results files, and
 // the files it must refuse with a message naming the file, the line and the field.
 #include "sweep/analysis.h"
+#include "sweep/results.h"
 #include "tests/support/results_fixture.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,18 @@ namespace {
 
 using testsupport::TemporaryFolder;
 
+// Runs 1 .. 3 and 4 .. 5 of the results at two temperatures with the means over their
+// last 20 rounds: mean entropy 0.5, 0.7, 0.9 at 0.5 (mean 0.7, s 0.2, half t(.,2) 0.2 /
+// sqrt(3) = 0.496828), 1.2, 1.6 at 2.0 (mean 1.4, s 0.282843, half t(.,1) 0.2 =
+// 2.541241).
+const std::string MeanResults =
+    sweep::CsvHeader(false, false, false, true, true) + "\n" +
+    "1,50,uniform,1,,4,d,0.1,1,42,11,2,stable,10,1.0000,500,250,1750,0,0,00000000000000a1,0.5,20,0.5,0.2,0.1,0.7,0.0,0.0\n"
+    "2,50,uniform,1,,4,d,0.1,2,42,12,1,stable,10,1.2000,1250,500,750,0,0,00000000000000a2,0.5,20,0.7,0.5,0.2,0.3,0.0,0.0\n"
+    "3,50,uniform,1,,4,d,0.1,3,42,13,2,stable,10,1.4000,0,750,1750,0,0,00000000000000a3,0.5,20,0.9,0.0,0.3,0.7,0.0,0.0\n"
+    "4,50,uniform,1,,4,d,0.1,1,42,14,9,consensus,10,0.5000,500,500,1500,0,0,00000000000000a4,2.0,20,1.2,0.2,0.2,0.6,0.0,0.0\n"
+    "5,50,uniform,1,,4,d,0.1,2,42,15,9,consensus,10,0.5000,500,500,1500,0,0,00000000000000a5,2.0,20,1.6,0.2,0.2,0.6,0.0,0.0\n";
+
 // The fixtures by name, written into every test's folder.
 const std::vector<std::pair<std::string, std::string>>& FixtureFiles()
 {
@@ -20,7 +33,8 @@ const std::vector<std::pair<std::string, std::string>>& FixtureFiles()
         {"rounds.csv", testsupport::Rounds},
         {"structure.csv", testsupport::StructureResults()},
         {"structure-rounds.csv", testsupport::StructureRounds()},
-        {"worlds.csv", testsupport::WorldResults}};
+        {"worlds.csv", testsupport::WorldResults},
+        {"means.csv", MeanResults}};
     return files;
 }
 
@@ -135,6 +149,13 @@ INSTANTIATE_TEST_SUITE_P(
                               "size,runs,mean,low,high\n"
                               "10x10,2,0.400000,-0.870620,1.670620\n"
                               "20x10,2,0.700000,-0.570620,1.970620\n"},
+                    // The transition of a noise study: the means over the runs' last rounds
+                    // along the temperature.
+                    TableCase{"MeanEntropyOverTheLastRoundsByTemperature", "means.csv", {}, "temperature", {}, {},
+                              "mean_entropy", {},
+                              "temperature,runs,mean,low,high\n"
+                              "0.5,3,0.700000,0.203172,1.196828\n"
+                              "2.0,2,1.400000,-1.141241,3.941241\n"},
                     TableCase{"EntropyBySizeAndNoise", "worlds.csv", {}, Size, Noise, {}, "entropy", {},
                               "size,noise,runs,mean,low,high\n"
                               "10x10,0.0,2,1.100000,-0.170620,2.370620\n"
@@ -204,6 +225,9 @@ INSTANTIATE_TEST_SUITE_P(
                 {}, Noise, "entropy", {}, "line 2: the counts add up to 100, not 120"},
         BadCase{"StructureMetricOfASweepWithout", "", {}, Threshold, "largest", {},
                 "has no largest column: --metric largest takes the results of a sweep played with --structure"},
+        BadCase{"MeanOfASweepWithout", "", {}, Threshold, "mean_entropy", {},
+                "has no mean_entropy column: --metric mean_entropy takes the results of a sweep played with "
+                "--average-last"},
         BadCase{"PerRoundFileOfOtherRuns", "", RoundsHeader + "1,0,,1.6,500,500,500,500,500\n", {}, "entropy",
                 {{"rounds", "100"}}, "lacks the rounds of run 10"},
         BadCase{"PerRoundRoundsOutOfOrder", "", RoundsHeader + "1,1,10,1.2000,1000,250,1250,0,0\n", {}, "entropy",

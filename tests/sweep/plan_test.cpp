@@ -234,8 +234,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"FlagWithValue", "--resume=yes --out x.csv", "tavrel sweep: --resume: takes no value, \"yes\" given"},
         BadCase{"RunnerOnlyOption", "--seed 5",
                 "tavrel sweep: unknown option \"--seed\"; use one of --rounds, --dist1, --dims, --dist2, "
-                "--distance-par, --impact, --threshold, --size, --radius, --noise, --stop, --replicates, --base-seed, --common-seeds, --jobs, "
-                "--out, --per-round, --structure, --resume, --task-index, --task-count, --dry-run, --help"},
+                "--distance-par, --impact, --threshold, --size, --radius, --noise, --temperature, --stop, --replicates, "
+                "--base-seed, --common-seeds, --jobs, "
+                "--out, --per-round, --structure, --average-last, --resume, --task-index, --task-count, --dry-run, "
+                "--help"},
         BadCase{"BareValue", "50", "tavrel sweep: unexpected argument \"50\"; every value follows its option, as in "
                                    "--dims 1,2 (see --help)"},
         // Counted before the plan is built: the plan itself would not fit in memory.
@@ -407,3 +409,33 @@ TEST(WorldLists, RangesOrderAndSeeds)
 }
 
 }  // namespace
+
+// The temperature takes lists and ranges of decimals, varies after the world and
+// before the stop rules, shows in the dry run and the rows only where it is not 0
+// alone, and leaves the seed of a run at 0 as it was.
+TEST(TemperatureLists, OrderColumnAndSeeds)
+{
+    const auto temperature = static_cast<std::size_t>(model::SettingId::Temperature);
+    const sweep::SweepOptions o = Parsed("--temperature 2,0:1:0.5 --stop limit,all --replicates 2 --base-seed 5");
+    EXPECT_EQ(o.Items[temperature], (std::vector<int>{0, 500000, 1000000, 2000000}));
+    EXPECT_NE(sweep::DryRunText(o).find("  --temperature: 4 values: 0.0, 0.5, 1.0, 2.0\n"), std::string::npos)
+        << sweep::DryRunText(o);
+    EXPECT_EQ(sweep::DryRunText(Parsed("--temperature 0")).find("--temperature"), std::string::npos);
+
+    const Plan plan(o.Items, o.Replicates);
+    EXPECT_TRUE(plan.TemperatureColumn());
+    EXPECT_FALSE(PlanOf("--temperature 0").TemperatureColumn());
+    ASSERT_EQ(plan.Combinations().size(), 4u * 4u);
+    // The stop rules vary fastest, then the temperature.
+    EXPECT_EQ(plan.CombinationOf(0).Temperature, 0);
+    EXPECT_EQ(plan.CombinationOf(2 * 4).Temperature, 500000);
+    EXPECT_EQ(plan.CombinationOf(2).Stop, model::StopLimit | model::StopStable);
+
+    const Plan plain = PlanOf("--replicates 2 --base-seed 5");
+    std::set<std::uint32_t> seeds;
+    for (std::int64_t run = 0; run < plan.RunCount(); run += 4 * 2)
+        seeds.insert(sweep::RunSeed(5, plan.CombinationOf(run), 1));
+    EXPECT_EQ(seeds.size(), 4u) << "every temperature has seeds of its own";
+    EXPECT_EQ(sweep::RunSeed(5, plan.CombinationOf(0), 1), sweep::RunSeed(5, plain.CombinationOf(0), 1))
+        << "a run at temperature 0 keeps its seed";
+}

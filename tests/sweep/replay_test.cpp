@@ -200,6 +200,47 @@ TEST_F(Replay, StopRowsReplayWithTheirRules)
     }
 }
 
+
+// A sweep over temperatures: the column sits between the world's and the stop rules,
+// each row replays with its temperature by run number and by the runner's options
+// alike, and from its own seed (a run at a temperature draws otherwise than at 0).
+TEST_F(Replay, TemperatureRowsReplayWithTheirTemperature)
+{
+    const auto results = Dir / "temperature.csv";
+    const testsupport::ProgramResult swept = testsupport::RunProgram(
+        TAVREL_PROGRAM, {"sweep", "--rounds", "40", "--temperature", "0,0.5,3", "--size", "20x16", "--radius", "3",
+                         "--stop", "limit", "--structure", "--replicates", "2", "--base-seed", "11", "--jobs", "2",
+                         "--out", results.string()});
+    ASSERT_EQ(swept.ExitCode, 0) << swept.Err;
+    const std::vector<std::string> lines = Lines(sweeptest::ReadFile(results));
+    ASSERT_EQ(lines.size(), 7u);
+    EXPECT_EQ(lines[0], sweep::CsvHeader(true, true, true, true));
+    std::set<std::string> seeds;
+    for (std::size_t k = 1; k < lines.size(); ++k) {
+        SCOPED_TRACE(lines[k]);
+        const std::vector<std::string> row = Fields(lines[k]);
+        ASSERT_EQ(row.size(), static_cast<std::size_t>(sweep::ColumnCount + 3 + 3 + 2));
+        EXPECT_EQ(row.back(), "limit");
+        const std::string temperature = row[row.size() - 2];
+        EXPECT_EQ(temperature, k <= 2 ? "0.0" : k <= 4 ? "0.5" : "3.0");
+        seeds.insert(row[10]);
+        const auto parsed = sweep::ParseReplayRow(lines[k]);
+        ASSERT_EQ(parsed.index(), 0u) << std::get<1>(parsed);
+        EXPECT_EQ(std::get<0>(parsed).Choice.Temperature, *model::SettingValue(
+                                                               model::RowOf(model::SettingId::Temperature), temperature));
+        const testsupport::ProgramResult byNumber = testsupport::RunProgram(
+            TAVREL_PROGRAM, {"--replay", results.string() + ":" + row[0], "--fingerprint"});
+        ASSERT_EQ(byNumber.ExitCode, 0) << byNumber.Err;
+        EXPECT_EQ(byNumber.Err, "fingerprint: " + row[static_cast<std::size_t>(sweep::ColumnCount - 1)] + "\n");
+        const testsupport::ProgramResult byOptions = testsupport::RunProgram(
+            TAVREL_PROGRAM, {"--rounds", "40", "--temperature", temperature, "--size", "20x16", "--radius", "3",
+                             "--stop", "limit", "--seed", row[10], "--fingerprint"});
+        ASSERT_EQ(byOptions.ExitCode, 0) << byOptions.Err;
+        EXPECT_EQ(byOptions.Err, byNumber.Err);
+    }
+    EXPECT_EQ(seeds.size(), 6u);
+}
+
 }  // namespace
 
 namespace {
@@ -216,7 +257,7 @@ TEST_F(Replay, CommonSeedRowsReplayByNumber)
     ASSERT_EQ(swept.ExitCode, 0) << swept.Err;
     const std::vector<std::string> lines = Lines(sweeptest::ReadFile(results));
     ASSERT_EQ(lines.size(), 9u);
-    EXPECT_EQ(lines[0], sweep::CsvHeader(false, true, true, true));
+    EXPECT_EQ(lines[0], sweep::CsvHeader(false, true, true, false, false, true));
     std::set<std::string> seeds;
     for (std::size_t k = 1; k < lines.size(); ++k) {
         SCOPED_TRACE(lines[k]);

@@ -192,7 +192,18 @@ INSTANTIATE_TEST_SUITE_P(
                                "--rounds 30 --size 9,12x10 --radius 1,2 --noise 0.1 --replicates 3 --base-seed 12345"},
                     // Rows that end in their stop rules, after the world's columns.
                     ResumeCase{"StopRulesOutOfOrderThenACutRow", {11, 1, 6}, false, 7, false,
-                               "--rounds 60 --stop limit,all --size 12 --radius 2 --replicates 3 --base-seed 12345"}),
+                               "--rounds 60 --stop limit,all --size 12 --radius 2 --replicates 3 --base-seed 12345"},
+                    // Rows that end in their temperature, between the world's columns and
+                    // the stop rules, and with neither.
+                    ResumeCase{"TemperaturesBeforeStopRulesThenACutRow", {10, 3, 5}, false, 8, false,
+                               "--rounds 30 --temperature 0,0.5 --stop limit,all --size 12 --radius 2 "
+                               "--structure --replicates 3 --base-seed 12345"},
+                    ResumeCase{"TemperaturesAloneThenACutRow", {12, 2}, false, 4, false,
+                               "--rounds 20 --temperature 0.25:1:0.25 --replicates 3 --base-seed 12345"},
+                    // Rows that end in the means over their last rounds.
+                    ResumeCase{"AveragesOutOfOrderThenACutRow", {6, 12, 1}, false, 3, false,
+                               "--rounds 30 --noise 0,0.05 --size 12 --radius 2 --stop limit --structure "
+                               "--average-last 10 --dims 1,2 --replicates 3 --base-seed 12345"}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 // Input that must be refused with exit code 2 before anything is written.
@@ -200,7 +211,9 @@ struct RefusedCase {
     const char* Name;
     const char* Args;        // after the tiny sweep's, with --out the existing file
     const char* Existing;    // "whole", "share0" (of two), "whole-structure" (with
-                             // --structure), "whole-crlf" (CRLF line ends),
+                             // --structure), "whole-temperature" (with two
+                             // temperatures), "whole-averages" (--average-last
+                             // 20), "whole-crlf" (CRLF line ends),
                              // "whole-with-cr-in-row-2", "corrupt", "corrupt-structure"
                              // or the file's text
     const char* Message;     // part of the message
@@ -246,6 +259,10 @@ TEST_P(Refused, ExitsWithTwoAndLeavesTheExistingFileAsItIs)
         for (std::size_t k = 0; k < fields.size(); ++k)
             lines[2] += (k ? "," : "") + fields[k];
         text = Joined(lines);
+    } else if (existing == "whole-averages") {
+        text = Whole(Tiny + " --average-last 20");
+    } else if (existing == "whole-temperature") {
+        text = Whole(Tiny + " --temperature 0,0.5");
     } else if (existing == "whole-world") {
         text = Whole(Tiny + " " + SmallWorld);
     } else if (existing == "whole-common") {
@@ -357,6 +374,15 @@ INSTANTIATE_TEST_SUITE_P(
                     "holds structure columns (clusters,largest,interface): resume it with --structure"},
         RefusedCase{"NoStructureColumnsResumedWith", "--resume --structure", "whole",
                     "has no structure columns (clusters,largest,interface): resume it without --structure"},
+        // Likewise the temperature column, there exactly when a run is not at 0.
+        RefusedCase{"TemperatureColumnResumedWithout", "--resume", "whole-temperature",
+                    "holds a temperature column: resume it with the --temperature it was played with"},
+        RefusedCase{"AverageColumnsResumedWithout", "--resume", "whole-averages",
+                    "holds average columns: resume it with the --average-last it was played with"},
+        RefusedCase{"AveragesOfOtherRoundsResumed", "--resume --average-last 10", "whole-averages",
+                    "run 1 is not a whole row: average_last \"20\" is not 10"},
+        RefusedCase{"NoTemperatureColumnResumedWith", "--resume --temperature 0,0.5", "whole",
+                    "has no temperature column: resume it without --temperature"},
         RefusedCase{"JunkInTheClusters", "--resume --structure", "corrupt-structure", "clusters", 21, "%s+"},
         RefusedCase{"FewerClustersThanStrategiesHeld", "--resume --structure", "corrupt-structure", "clusters", 21,
                     "1"},
@@ -489,6 +515,58 @@ TEST_F(PerRound, SameTablesWhateverThreadsOrSharesWithEveryRoundOfEveryRun)
         return std::pair(std::stoll(fa[0]), std::stoll(fa[1])) < std::pair(std::stoll(fb[0]), std::stoll(fb[1]));
     });
     EXPECT_EQ(Joined(lines), whole.Rounds) << "two shares joined";
+}
+
+// With --average-last K every row ends in the means over its run's last K rounds, which
+// its own per-round rows give: the entropy (written there with four decimals), each
+// strategy's share, and the structure's figures; the rows before them are the rows of
+// the sweep without it. Runs at the round limit (--stop limit) and runs that a stop rule
+// ended early (fewer rounds than K: all of them) alike.
+TEST_F(PerRound, AveragesAreTheMeansOfTheRunsLastRounds)
+{
+    for (const std::string stop : {"limit", "limit+stable+consensus"}) {
+        SCOPED_TRACE(stop);
+        const std::string args = "--rounds 40 --noise 0,0.02 --size 16 --radius 2 --structure --replicates 2 "
+                                 "--base-seed 77 --jobs 2 --stop " + stop;
+        const std::string name = stop == "limit" ? "limit" : "usual";
+        const Tables averaged = Play(args + " --average-last 15", name + "-averaged");
+        const Tables plain = Play(args, name + "-plain");
+        const std::vector<std::string> rows = Lines(averaged.Results);
+        const int columns = sweep::AverageColumnCount(true);
+        EXPECT_EQ(rows[0], sweep::CsvHeader(true, true, stop == "limit", false, true));
+        std::string cut = rows[0].substr(0, rows[0].find(",average_last")) + "\n";
+        const auto rounds = RoundsByRun(averaged.Rounds);
+        bool short_run = false;
+        for (std::size_t k = 1; k < rows.size(); ++k) {
+            SCOPED_TRACE(rows[k]);
+            cut += std::string(sweep::WithoutAverageFields(rows[k], columns)) + "\n";
+            const std::vector<std::string> row = testsupport::Fields(rows[k]);
+            const std::vector<std::string> means(row.end() - columns, row.end());
+            const std::vector<std::string>& block = rounds.at(static_cast<long long>(k));
+            const std::size_t first = block.size() > 16 ? block.size() - 15 : 1;
+            short_run = short_run || block.size() <= 16;
+            double n = static_cast<double>(block.size() - first);
+            std::vector<double> sums(11, 0.0);
+            for (std::size_t r = first; r < block.size(); ++r) {
+                const std::vector<std::string> f = testsupport::Fields(block[r]);
+                sums[0] += std::stod(f[3]);
+                for (int s = 1; s <= 5; ++s)
+                    sums[static_cast<std::size_t>(s)] += std::stod(f[static_cast<std::size_t>(3 + s)]) / 256.0;
+                sums[6] += std::stod(f[9]);
+                sums[7] += std::stod(f[10]);
+                sums[8] += std::stod(f[10]) / 256.0;
+                sums[9] += std::stod(f[11]);
+            }
+            EXPECT_EQ(means[0], "15");
+            EXPECT_NEAR(std::stod(means[1]), sums[0] / n, 0.00005) << "four decimals a round";
+            for (std::size_t c = 1; c < 10; ++c)
+                EXPECT_NEAR(std::stod(means[c + 1]), sums[c] / n, 1e-12) << "column " << c + 1;
+        }
+        EXPECT_EQ(cut, plain.Results) << "the averages change nothing before them";
+        if (stop == "limit") {
+            EXPECT_FALSE(short_run) << "every run plays to its limit";
+        }
+    }
 }
 
 // With --structure both tables end in the structure columns and are otherwise the
@@ -733,7 +811,18 @@ INSTANTIATE_TEST_SUITE_P(
                       "--rounds 60 --stop limit,all --size 12 --radius 2 --replicates 3 --base-seed 3"},
         ExtensionCase{"CommonSeedsMoreValuesAndReplicates",
                       "--rounds 40 --threshold 0.3 --replicates 2 --common-seeds --base-seed 5",
-                      "--rounds 40 --threshold 0.1,0.3 --replicates 3 --common-seeds --base-seed 5"}),
+                      "--rounds 40 --threshold 0.1,0.3 --replicates 3 --common-seeds --base-seed 5"},
+        // Rows that begin as a run of the larger sweep does (same choices, replicate and
+        // seed) but are another one: the stop rules are not in the seed, and with common
+        // seeds neither is the temperature.
+        ExtensionCase{"StopRulesBeforeTheOnesThere",
+                      "--rounds 60 --stop limit+stable --size 12 --radius 2 --replicates 2 --base-seed 3",
+                      "--rounds 60 --stop limit,limit+stable --size 12 --radius 2 --replicates 2 --base-seed 3"},
+        ExtensionCase{"TemperaturesWithCommonSeedsAndAverages",
+                      "--rounds 40 --temperature 0.5 --size 12 --radius 2 --structure --average-last 10 "
+                      "--replicates 2 --common-seeds --base-seed 5",
+                      "--rounds 40 --temperature 0,0.5,1 --size 12 --radius 2 --structure --average-last 10 "
+                      "--replicates 3 --common-seeds --base-seed 5"}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 // With common seeds, replicate r of every combination has one seed, mixed from the
@@ -747,7 +836,7 @@ TEST_F(PerRound, CommonSeedsGiveEveryCombinationOfAReplicateOneSeedAndOneStart)
         const Tables tables = Play(args + (common ? " --common-seeds --jobs 2" : " --jobs 2"), common ? "c" : "o");
         const std::vector<std::string> rows = Lines(tables.Results);
         ASSERT_EQ(rows.size(), 7u);
-        EXPECT_EQ(rows[0], sweep::CsvHeader(false, false, false, common));
+        EXPECT_EQ(rows[0], sweep::CsvHeader(false, false, false, false, false, common));
         const auto rounds = RoundsByRun(tables.Rounds);
         std::map<std::string, std::set<std::string>> seedsOf, startsOf;  // by replicate
         for (std::size_t k = 1; k < rows.size(); ++k) {
