@@ -392,7 +392,8 @@ private:
 
     // A function (round, x, y) giving the decision explained (run/inspect.h) of the agent
     // in column x, row y on the population at the end of that round of the record, as the
-    // JSON `tavrel inspect` prints. It reads the run's own record, under the run's lock.
+    // JSON `tavrel inspect` prints. It reads the run's own record, under the run's lock:
+    // the latest round, or one whose grid keep= kept.
     py::object Inspect() const
     {
         return py::cpp_function([history = HistoryHeld, busy = BusyHeld, fixed = FixedMask,
@@ -404,9 +405,16 @@ private:
                 if (const auto problem = run::InspectProblem(history->World(), last, roundNo, x, y)) {
                     json = *problem;
                 } else {
-                    json = run::ExplanationJson(static_cast<int>(roundNo),
-                                                run::ExplainRecorded(*history, fixed, static_cast<int>(roundNo),
-                                                                     static_cast<int>(x), static_cast<int>(y)));
+                    try {
+                        json = run::ExplanationJson(static_cast<int>(roundNo),
+                                                    run::ExplainRecorded(*history, fixed, static_cast<int>(roundNo),
+                                                                         static_cast<int>(x), static_cast<int>(y)));
+                    } catch (const std::out_of_range&) {
+                        // keep= held no grid of that round: only the latest and the kept ones.
+                        json = "the population of round " + std::to_string(roundNo) +
+                               " was not kept (keep=); play the run with keep=\"all\", or a keep that holds "
+                               "that round, to inspect it";
+                    }
                 }
             }
             if (json.empty() || json.front() != '{')

@@ -272,7 +272,7 @@ std::string AverageFieldsText(const AverageFields& averages, int strategyCount)
 std::optional<std::string> CheckAverageFields(std::string_view text, int last, int strategyCount, bool structure,
                                               std::int64_t agentCount)
 {
-    const std::vector<std::string_view> fields = Fields(text.substr(text.empty() ? 0 : 1));
+    const std::vector<std::string_view> fields = SplitFields(text.substr(text.empty() ? 0 : 1));
     if (fields.size() != static_cast<std::size_t>(AverageColumnCount(structure)))
         return "the row has " + std::to_string(fields.size()) + " average fields, not " +
                std::to_string(AverageColumnCount(structure));

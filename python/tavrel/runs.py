@@ -71,9 +71,10 @@ class RunResult:
         strategy: strategy, impact, cost, total = impact - cost), tied (the strategies
         sharing the highest total), choice (None when a draw decides) and margin (the
         highest total less the runner-up's); "fixed", "temperature" with each
-        candidate's "chance", and "noise" only where they apply. Any round of the run may
-        be asked for, whichever grids keep= gave. A round or agent the run has not raises
-        ValueError."""
+        candidate's "chance", and "noise" only where they apply. The last round can always
+        be asked for, an earlier one where keep= kept its grid (every round with the
+        default keep="all"). A round or agent the run has not, or a round whose grid was
+        not kept, raises ValueError."""
         if self._inspect is None:
             raise ValueError("inspect: this run was read from a history file, which has no settings; "
                              "inspect a run played here, or run tavrel inspect with its options")

@@ -1,5 +1,5 @@
 """An agent's decision explained from Python: r.inspect(round, x, y) is the dictionary
-`tavrel inspect` prints for the same run, on any round whichever grids were kept."""
+`tavrel inspect` prints for the same run, on any round whose grid was kept."""
 
 import json
 
@@ -15,13 +15,25 @@ WORLD = dict(size=(12, 9), radius=2, rounds=25, dist1="group12", distance_par="n
 
 @pytest.mark.parametrize("round_no, x, y", [(0, 1, 1), (3, 12, 9), (25, 5, 4)])
 def test_inspect_is_the_runners_json(round_no, x, y):
-    result = tavrel.run(seed=11, keep="none", **WORLD)
+    result = tavrel.run(seed=11, **WORLD)
     told = result.inspect(round_no, x, y)
     _, out, _ = runner("inspect", "--seed", 11, "--size", "12x9", "--radius", 2, "--rounds", 25, "--dist1", "group12",
                        "--distance-par", "nb", "--threshold", 2, "--noise", 0.05, "--stop", "limit",
                        "--round", round_no, "--agent", f"{x},{y}")
     assert told == json.loads(out)
     assert (told["round"], told["x"], told["y"]) == (round_no, x, y)
+
+
+def test_inspect_needs_the_grid_of_its_round():
+    whole = tavrel.run(seed=11, **WORLD)
+    result = tavrel.run(seed=11, keep="none", **WORLD)
+    assert result.inspect(25, 5, 4) == whole.inspect(25, 5, 4)
+    with pytest.raises(ValueError, match=r"round 3 was not kept \(keep=\)"):
+        result.inspect(3, 12, 9)
+    thinned = tavrel.run(seed=11, keep=5, **WORLD)
+    assert thinned.inspect(10, 1, 1) == whole.inspect(10, 1, 1)
+    with pytest.raises(ValueError, match="keep="):
+        thinned.inspect(11, 1, 1)
 
 
 def test_inspect_reads_the_population_of_that_round():
