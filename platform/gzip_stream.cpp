@@ -174,6 +174,18 @@ private:
         return Raw(data, size);
     }
 
+    // The next piece of the file as inflate's input (none once the file has ended); the
+    // reason when it cannot be read.
+    std::optional<std::string> Refill()
+    {
+        Filled = 0;
+        if (std::optional<std::string> failed = Fill())
+            return failed;
+        Stream.next_in = Piece.data();
+        Stream.avail_in = static_cast<uInt>(Filled);
+        return std::nullopt;
+    }
+
     std::variant<std::size_t, std::string> ReadInflated(char* data, std::size_t size)
     {
         if (StreamEnded)
@@ -182,25 +194,17 @@ private:
         Stream.avail_out = static_cast<uInt>(std::min<std::size_t>(size, std::size_t{1} << 30));
         const uInt room = Stream.avail_out;
         while (Stream.avail_out == room) {
-            if (Stream.avail_in == 0) {
-                Filled = 0;
-                if (const std::optional<std::string> failed = Fill())
-                    return *failed;
-                Stream.next_in = Piece.data();
-                Stream.avail_in = static_cast<uInt>(Filled);
-            }
+            if (Stream.avail_in == 0)
+                if (std::optional<std::string> failed = Refill())
+                    return *std::move(failed);
             const int done = inflate(&Stream, Z_NO_FLUSH);
             if (done == Z_MEM_ERROR)
                 throw std::bad_alloc();
             if (done == Z_STREAM_END) {
                 // Another member may follow, as in files joined by cat.
-                if (Stream.avail_in == 0) {
-                    Filled = 0;
-                    if (const std::optional<std::string> failed = Fill())
-                        return *failed;
-                    Stream.next_in = Piece.data();
-                    Stream.avail_in = static_cast<uInt>(Filled);
-                }
+                if (Stream.avail_in == 0)
+                    if (std::optional<std::string> failed = Refill())
+                        return *std::move(failed);
                 if (Stream.avail_in == 0) {
                     StreamEnded = true;
                     break;
