@@ -196,6 +196,9 @@ std::variant<ExistingResults, std::string> ParseResults(std::string_view text, c
         if (FieldCount(line) != columns || !number)
             return where + Shown(line) + " is not a row of " + std::to_string(columns) +
                    " fields starting with a run number; the file is left as it is";
+        if (*number < 1)
+            return where + "run " + std::to_string(*number) + " is not a run number (runs count from 1); the file is "
+                           "left as it is";
         std::int64_t run = *number - 1;
         // A row of a sweep with fewer replicates or values has another number in this
         // one: it keeps every other field and takes the number of its run here.
@@ -215,7 +218,7 @@ std::variant<ExistingResults, std::string> ParseResults(std::string_view text, c
             if (!places)
                 places.emplace(plan);
             const std::optional<std::int64_t> place = places->RunOf(bare);
-            if (!place && (*number < 1 || *number > plan.RunCount()))
+            if (!place && *number > plan.RunCount())
                 return where + "run " + std::to_string(*number) + " is not in this sweep of " +
                        std::to_string(plan.RunCount()) +
                        " runs, and its choices and replicate are none of its runs (other choices or fewer "
