@@ -6,6 +6,15 @@
 // stepper); looking back, replay and the saved files read that record, drawn by the
 // same view code as the window's strip and written by the runner's CSV writers. Text
 // handed out (JSON, log lines, files) stays valid until the next call.
+//
+// The workbench, as the window's: the world's settings and the seed typed (read by the
+// settings table, run/typed_settings.h), the monitors of the round shown and how the
+// last run ended, an agent's decision explained on a click (run/inspect.h, the model's
+// own numbers) with its neighbourhood outlined, and painting: between runs the
+// population shown (the opening one, or a round looked back at) takes strategies and
+// fixed agents cell by cell, and the next Start plays from it as the runner's --initial
+// and --fixed would, its records naming the population and the mask by SHA-256.
+// Pixels of the map are counted in the box's 400 x 400; columns and rows from 1.
 #include "model/settings.h"
 #include "model/model_state.h"
 #include "model/setup.h"
@@ -18,6 +27,12 @@
 #include "run/run_driver.h"
 #include "run/run_history.h"
 #include "run/run_label.h"
+#include "run/inspect.h"
+#include "run/typed_settings.h"
+#include "view/colours.h"
+#include "view/workbench_boxes.h"
+#include "platform/number_text.h"
+#include "model/structure.h"
 #include "view/held_cells.h"
 #include "view/live_boxes.h"
 #include "view/process_chart.h"
@@ -28,6 +43,7 @@
 
 #include <emscripten.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -79,7 +95,24 @@ public:
         NewLines += line;
         NewLines += '\n';
     }
+    // The counts and entropy of the round just counted; the structure is measured once
+    // the page's call has played its rounds (MonitorsDue), not at every round of a frame.
+    void ShowRoundFigures(const model::Model& m, std::int32_t roundNo, std::optional<std::int32_t>,
+                          double entropy) override
+    {
+        Figures.StrategyCount = m.StrategyCount;
+        Figures.Agents = m.Agents();
+        for (int s = 1; s <= m.StrategyCount; ++s)
+            Figures.Counts[static_cast<std::size_t>(s)] = m.StrategyFreq[1][s];
+        Figures.Entropy = entropy;
+        FiguresRound = roundNo;
+        MonitorsDue = true;
+    }
     bool StopRequested() override { return StopAsked; }
+
+    view::MonitorFigures Figures;
+    int FiguresRound = 0;
+    bool MonitorsDue = false;
 };
 
 struct Page {
@@ -91,6 +124,35 @@ struct Page {
     // from it, the rest whole.
     std::optional<int> RecordedShown;
     std::string Text;  // the last text handed out
+
+    // The opening population (agent order) and the settings it was set up with.
+    std::vector<std::uint8_t> Opening;
+    model::Settings OpeningChoice;
+    // What the recorded run took beyond its settings and seed, its fixed agents (agent
+    // order, empty for none) and how it ended.
+    run::RunInputs RunInputs;
+    std::vector<std::uint8_t> RunMask;
+    std::optional<run::RunOutcome> Outcome;
+    // The population played from by the run under way, while InitRun reads it.
+    std::vector<std::uint8_t> GivenGrid;
+
+    // Painting between runs: the population shown when it began (Base), with the cells
+    // painted since (Painted) and the fixed agents (Mask, 0/1 in agent order), of the
+    // world and strategies of PaintChoice; PaintRound the round it was shown at.
+    bool Painting = false;
+    std::vector<std::uint8_t> Base, Painted, Mask;
+    model::Settings PaintChoice;
+    int PaintRound = 0;
+
+    // The workbench boxes: the monitors of the round shown and the decision explained.
+    PageCanvas MonitorBox{view::MonitorBoxWidth, view::MonitorBoxHeight, platform::clWhite};
+    PageCanvas DecisionBox{view::DecisionBoxWidth, view::DecisionBoxHeight, platform::clWhite};
+    model::StructureCounter Counter;
+    view::MonitorFigures Monitors;
+    int MonitorRound = 0;
+    std::optional<std::pair<int, int>> Inspected;  // column, row
+    std::optional<model::DecisionExplained> Decision;
+    int DecisionRound = 0;
 };
 
 Page& ThePage()
@@ -142,6 +204,166 @@ std::vector<std::string> Lines(std::string_view text)
 {
     const std::vector<std::string_view> lines = platform::SplitLines(text);
     return {lines.begin(), lines.end()};
+}
+
+
+// The population the page shows between runs: painted, a recorded round, or the
+// opening one; its fixed agents (empty for none), the settings it is of and its round.
+struct ShownPopulation {
+    std::span<const std::uint8_t> Cells;
+    std::span<const std::uint8_t> Mask;
+    model::Settings Choice;
+    int Round = 0;
+};
+
+ShownPopulation Shown(const Page& page)
+{
+    if (page.Painting)
+        return {page.Painted, page.Mask, page.PaintChoice, page.PaintRound};
+    if (!page.Record.Empty()) {
+        const int roundNo = page.RecordedShown.value_or(page.Record.LastRound());
+        return {page.Record.Cells(roundNo), page.RunMask, page.Record.Choice(), roundNo};
+    }
+    return {page.Opening, {}, page.OpeningChoice, 0};
+}
+
+std::vector<std::uint8_t> GridOfModel(const model::Model& m)
+{
+    std::vector<std::uint8_t> cells(static_cast<std::size_t>(m.Agents()));
+    run::GridOf(m, cells);
+    return cells;
+}
+
+// A fixed agent's mark: a black square in the middle of its cell, a third of the cell
+// wide (a pixel at least), which the strategies' colours and the cells' rings do not show.
+void MarkCell(platform::Canvas& map, const view::MapLayout& layout, int x, int y)
+{
+    if (!view::IsShown(layout, x, y))
+        return;
+    const int width = view::CellWidth(layout, x), height = view::CellHeight(layout, y);
+    const int side = std::max(1, std::min(width, height) / 3);
+    const int left = view::CellLeft(layout, x) + (width - side) / 2;
+    const int top = view::CellTop(layout, y) + (height - side) / 2;
+    map.SetPenColor(platform::clBlack);
+    map.SetBrushColor(platform::clBlack);
+    map.Rectangle(left, top, left + side, top + side);
+}
+
+void MarkFixed(platform::Canvas& map, const model::World& w, std::span<const std::uint8_t> mask)
+{
+    if (mask.empty())
+        return;
+    const view::MapLayout layout = view::MapLayoutOf(w);
+    for (int y = 1; y <= w.Height; ++y)
+        for (int x = 1; x <= w.Width; ++x)
+            if (mask[run::GridIndex(w, x, y)])
+                MarkCell(map, layout, x, y);
+}
+
+void DrawMonitors(Page& page, const view::MonitorFigures& figures, int roundNo)
+{
+    page.Monitors = figures;
+    page.MonitorRound = roundNo;
+    view::DrawMonitorBox(page.MonitorBox, figures, DecimalSeparator);
+}
+
+// After a call that played rounds: the monitors of the last round counted, and the
+// fixed agents' marks over the cells the rounds drew.
+void AfterPlay(Page& page)
+{
+    PageDisplay& display = page.Display;
+    if (display.MonitorsDue) {
+        display.Figures.Structure = page.Counter.Measure(page.M);
+        DrawMonitors(page, display.Figures, display.FiguresRound);
+        display.MonitorsDue = false;
+    }
+    MarkFixed(display.Map, page.M.Torus(), page.RunMask);
+}
+
+// Explains the agent clicked on the population shown, outlines its neighbourhood on the
+// map, and draws the decision box (its invitation where no agent is chosen).
+void ExplainShown(Page& page)
+{
+    const ShownPopulation shown = Shown(page);
+    const model::World world = model::WorldOf(shown.Choice);
+    if (page.Inspected && (page.Inspected->first > world.Width || page.Inspected->second > world.Height))
+        page.Inspected.reset();
+    page.Decision.reset();
+    if (page.Inspected) {
+        const auto [x, y] = *page.Inspected;
+        page.Decision = run::ExplainPopulation(shown.Choice, shown.Cells, shown.Mask, x, y);
+        page.DecisionRound = shown.Round;
+        view::OutlineNeighbourhood(page.Display.Map, world, x, y);
+    }
+    view::DrawDecisionBox(page.DecisionBox, page.Decision, page.DecisionRound, DecimalSeparator);
+}
+
+// The monitors of the population shown between runs: a recorded round's own entropy,
+// else the entropy of its counts.
+void MonitorShown(Page& page)
+{
+    const ShownPopulation shown = Shown(page);
+    view::MonitorFigures figures = view::FiguresOfGrid(shown.Cells, model::StrategyCountOf(shown.Choice),
+                                                       model::WorldOf(shown.Choice), page.Counter);
+    if (!page.Painting && !page.Record.Empty())
+        figures.Entropy = page.Record.Round(shown.Round).Entropy;
+    DrawMonitors(page, figures, shown.Round);
+}
+
+// The map of the population shown drawn whole, with its fixed agents and the agent
+// explained; the monitors and the decision box to match.
+void RedrawShown(Page& page)
+{
+    const ShownPopulation shown = Shown(page);
+    const model::World world = model::WorldOf(shown.Choice);
+    view::DrawRecordedMap(page.Display.Map, shown.Cells, view::WindowOuterWidth, view::WindowOuterHeight, world);
+    MarkFixed(page.Display.Map, world, shown.Mask);
+    MonitorShown(page);
+    ExplainShown(page);
+}
+
+// What keeps the painted population from being played with settings, or nothing.
+std::optional<std::string> PaintProblem(const Page& page, const model::Settings& settings)
+{
+    const model::World painted = model::WorldOf(page.PaintChoice), chosen = model::WorldOf(settings);
+    if (painted.Width != chosen.Width || painted.Height != chosen.Height)
+        return "the painting is of a " + model::SettingText(page.PaintChoice, model::SettingId::Size) +
+               " world and the size is " + model::SettingText(settings, model::SettingId::Size) +
+               ": give that size again, or clear the painting";
+    const int strategies = model::StrategyCountOf(settings);
+    if (*std::max_element(page.Painted.begin(), page.Painted.end()) > strategies)
+        return "the painting holds strategies above " + std::to_string(strategies) +
+               ", the most these settings have: paint them over, or clear the painting";
+    return std::nullopt;
+}
+
+std::string EndLine(const run::RunOutcome& outcome)
+{
+    const std::string after = " after round " + std::to_string(outcome.Rounds);
+    switch (outcome.Rule) {
+    case run::EndRule::Limit: return "Ended: round limit" + after;
+    case run::EndRule::Stable: return "Ended: stable" + after;
+    case run::EndRule::Consensus: return "Ended: consensus" + after;
+    case run::EndRule::Requested: return "Ended: stopped" + after;
+    case run::EndRule::Aborted: break;
+    }
+    return "";
+}
+
+// The world's settings that are not the default, for the title: "size 100x100, radius 5".
+std::string WorldText(const model::Settings& settings)
+{
+    std::string world;
+    for (const auto& [name, value] : run::RunMetadata(settings, 0))
+        if (const model::SettingRow* row = model::RowNamed(name); row && model::IsExtensionSetting(row->Id))
+            world += (world.empty() ? "" : ", ") + name + " " + value;
+    return world;
+}
+
+void EndRun(Page& page)
+{
+    page.Outcome = page.Run->Outcome();
+    page.Run.reset();
 }
 
 }  // namespace
@@ -209,10 +431,7 @@ EMSCRIPTEN_KEEPALIVE const char* TavrelReadOptions(const char* argumentLines)
         json += (g > 0 ? "," : "") + std::to_string(model::ItemOfValue(row, options.Choice[row.Id]).value_or(-1));
     }
     json += "],\"seed\":" + (options.Seed ? std::to_string(*options.Seed) : std::string("null"));
-    std::string world;
-    for (const auto& [name, value] : run::RunMetadata(options.Choice, 0))
-        if (const model::SettingRow* row = model::RowNamed(name); row && model::IsExtensionSetting(row->Id))
-            world += (world.empty() ? "" : ", ") + name + " " + value;
+    const std::string world = web::WorldText(options.Choice);
     json += ",\"world\":";
     if (world.empty())
         json += "null";
@@ -243,6 +462,11 @@ EMSCRIPTEN_KEEPALIVE std::uint32_t TavrelOpeningPicture()
     model::DefaultValues(page.M);
     page.Display.ShowSetUp(page.M);
     page.RecordedShown.reset();
+    page.Opening = web::GridOfModel(page.M);
+    page.OpeningChoice = page.M.Choice;
+    page.Painting = false;
+    web::MonitorShown(page);
+    web::ExplainShown(page);
     return page.M.Random.LastReseed();
 }
 
@@ -256,8 +480,40 @@ EMSCRIPTEN_KEEPALIVE std::uint32_t TavrelStart()
     page.Run.reset();
     page.Record.Clear();
     page.RecordedShown.reset();
-    page.Run.emplace(page.M, page.Display, web::DecimalSeparator, &page.Record);
-    return page.M.Random.LastReseed();
+    page.Outcome.reset();
+    page.Inspected.reset();
+    page.Decision.reset();
+    page.RunInputs = {};
+    page.RunMask.clear();
+    page.GivenGrid.clear();
+    if (page.Painting && !web::PaintProblem(page, page.M.Choice)) {
+        page.GivenGrid = page.Painted;
+        if (std::find(page.Mask.begin(), page.Mask.end(), 1) != page.Mask.end())
+            page.RunMask = page.Mask;
+    }
+    page.Painting = false;
+    model::SetFixed(page.M, page.RunMask);
+    view::DrawDecisionBox(page.DecisionBox, page.Decision, 0, web::DecimalSeparator);
+    page.Run.emplace(page.M, page.Display, web::DecimalSeparator, &page.Record, page.GivenGrid);
+    const std::uint32_t seed = page.M.Random.LastReseed();
+    // Named as the page saves them: the run's history holds the population at round 0.
+    const std::string stem = "tavrel-seed" + std::to_string(seed);
+    if (!page.GivenGrid.empty())
+        page.RunInputs.Initial = run::GivenPopulation{stem + "-history.csv", 0, run::CellsSha256(page.GivenGrid)};
+    if (!page.RunMask.empty())
+        page.RunInputs.Fixed = run::GivenMask{stem + "-fixed.txt", std::count(page.RunMask.begin(), page.RunMask.end(), 1),
+                                              run::CellsSha256(page.RunMask)};
+    web::AfterPlay(page);
+    return seed;
+}
+
+// What keeps Start from playing the painting with the settings chosen ("" for
+// nothing): a painting of another world, or with strategies these settings have not.
+EMSCRIPTEN_KEEPALIVE const char* TavrelStartProblem()
+{
+    web::Page& page = web::ThePage();
+    page.Text = page.Painting ? web::PaintProblem(page, page.M.Choice).value_or("") : "";
+    return page.Text.c_str();
 }
 
 // Plays the run's next round; 1 while the run goes on, 0 once it has ended (with its
@@ -267,9 +523,11 @@ EMSCRIPTEN_KEEPALIVE int TavrelPlayRound()
     web::Page& page = web::ThePage();
     if (!page.Run)
         return 0;
-    if (page.Run->PlayRound())
+    const bool going = page.Run->PlayRound();
+    web::AfterPlay(page);
+    if (going)
         return 1;
-    page.Run.reset();
+    web::EndRun(page);
     return 0;
 }
 
@@ -289,9 +547,10 @@ EMSCRIPTEN_KEEPALIVE int TavrelPlayFor(double ms)
     while (going && emscripten_get_now() < until);
     page.Display.HoldCells = false;
     page.Display.Cells.ShowHeld(page.M, [&page](int x, int y) { page.Display.Boxes.ShowCell(page.M, x, y); });
+    web::AfterPlay(page);
     if (going)
         return 1;
-    page.Run.reset();
+    web::EndRun(page);
     return 0;
 }
 
@@ -355,21 +614,29 @@ EMSCRIPTEN_KEEPALIVE int TavrelShowRecordedRound(int roundNo)
     if (page.Run || roundNo < 0 || roundNo > record.LastRound())
         return 0;
     const view::CountsOfRound counts = [&record](int r) { return web::CountsOf(record, r); };
-    if (page.RecordedShown && roundNo == *page.RecordedShown + 1) {
+    // Looking back ends a painting; a map with marks or an outline is drawn whole.
+    const bool overlaid = page.Painting || page.Inspected || !page.RunMask.empty();
+    page.Painting = false;
+    if (page.RecordedShown && roundNo == *page.RecordedShown + 1 && !overlaid) {
         view::DrawNextRecordedRound(page.Display.Map, page.Display.Chart, record.StrategyCount(), roundNo,
                                     [&record](int r) { return record.Cells(r); }, counts, record.World());
-    } else if (!page.RecordedShown || roundNo != *page.RecordedShown) {
+    } else if (!page.RecordedShown || roundNo != *page.RecordedShown || overlaid) {
         view::DrawRecordedMap(page.Display.Map, record.Cells(roundNo), view::WindowOuterWidth,
                               view::WindowOuterHeight, record.World());
         view::DrawRecordedChart(page.Display.Chart, record.StrategyCount(), counts, roundNo, view::WindowOuterWidth,
                                 view::WindowOuterHeight, record.World().AgentCount());
     }
     page.RecordedShown = roundNo;
+    web::MarkFixed(page.Display.Map, record.World(), page.RunMask);
+    web::MonitorShown(page);
+    web::ExplainShown(page);
     return 1;
 }
 
-// The run shown as JSON, {"seed": N, "options": [["rounds", "500"], ...]}: the
-// options' canonical values, which with the seed play it again. The recorded run, or
+// The run shown as JSON, {"seed": N, "options": [["rounds", "500"], ...], "command":
+// "tavrel --seed N ..."}: the options' canonical values, which with the seed play it
+// again; a run from a painting names its population and fixed agents ("initial",
+// "initial-sha256", "fixed", "fixed-sha256") as the files the page saves. The recorded run, or
 // before the first run the choices selected and the seed of the population shown.
 EMSCRIPTEN_KEEPALIVE const char* TavrelRunShown()
 {
@@ -379,7 +646,9 @@ EMSCRIPTEN_KEEPALIVE const char* TavrelRunShown()
     std::string& json = page.Text;
     json = "{\"seed\":" + std::to_string(seed) + ",\"options\":[";
     bool first = true;
-    for (const auto& [name, value] : run::RunMetadata(recorded ? page.Record.Choice() : page.M.Choice, seed)) {
+    const model::Settings choice = recorded ? page.Record.Choice() : page.M.Choice;
+    const run::RunInputs inputs = recorded ? page.RunInputs : run::RunInputs{};
+    for (const auto& [name, value] : run::RunMetadata(choice, seed, inputs)) {
         if (name == "seed")
             continue;
         json += first ? "[" : ",[";
@@ -389,20 +658,246 @@ EMSCRIPTEN_KEEPALIVE const char* TavrelRunShown()
         web::AppendJsonString(json, value);
         json += ']';
     }
-    json += "]}";
+    json += "],\"command\":";
+    web::AppendJsonString(json, run::RunLabel(choice, seed, inputs));
+    json += "}";
     return json.c_str();
 }
 
-// The recorded run's files as the runner writes them: 0 its --csv, 1 its --history.
-// Empty before the first run.
+// The recorded run's files as the runner writes them: 0 its --csv, 1 its --history, 2
+// its fixed agents as the runner's --fixed reads them (a row of 0/1 digits per row of
+// the world). Empty before the first run, and 2 for a run without fixed agents.
 EMSCRIPTEN_KEEPALIVE const char* TavrelRecordedFile(int which)
 {
     web::Page& page = web::ThePage();
+    page.Text.clear();
     if (page.Record.Empty())
-        page.Text.clear();
-    else
-        page.Text = which == 0 ? run::RoundsCsv(page.Record) : run::HistoryCsv(page.Record);
+        return page.Text.c_str();
+    if (which == 0) {
+        page.Text = run::RoundsCsv(page.Record);
+    } else if (which == 1) {
+        page.Text = run::HistoryCsv(page.Record);
+    } else if (!page.RunMask.empty()) {
+        const model::World& w = page.Record.World();
+        for (int y = 1; y <= w.Height; ++y) {
+            for (int x = 1; x <= w.Width; ++x)
+                page.Text += page.RunMask[run::GridIndex(w, x, y)] ? '1' : '0';
+            page.Text += '\n';
+        }
+    }
     return page.Text.c_str();
+}
+
+// The setting edits' texts for the settings the page plays: {"size", "radius",
+// "noise"} in their canonical text.
+EMSCRIPTEN_KEEPALIVE const char* TavrelTypedTexts()
+{
+    web::Page& page = web::ThePage();
+    const run::TypedSettings texts = run::TypedTextsOf(page.M.Choice, std::nullopt);
+    std::string& json = page.Text;
+    json = "{\"size\":";
+    web::AppendJsonString(json, texts.Size);
+    json += ",\"radius\":";
+    web::AppendJsonString(json, texts.Radius);
+    json += ",\"noise\":";
+    web::AppendJsonString(json, texts.Noise);
+    json += "}";
+    return json.c_str();
+}
+
+// Reads the edits' texts as typed, by the settings table; where every one reads, the
+// world goes to the next runs. JSON: {"problem": the first problem, naming the field
+// and what it allows, or null; "seed": the seed typed or null (none typed, or a
+// problem); "changed": whether the settings changed; "world": the world's settings
+// that are not the default, for the title, or null}.
+EMSCRIPTEN_KEEPALIVE const char* TavrelTypeSettings(const char* size, const char* radius, const char* noise,
+                                                    const char* seed)
+{
+    web::Page& page = web::ThePage();
+    const run::TypedResult read = run::ReadTypedSettings(page.M.Choice, {size, radius, noise, seed});
+    const bool changed = !read.Problem && read.Choice != page.M.Choice;
+    if (changed)
+        model::SetSettings(page.M, read.Choice);
+    std::string& json = page.Text;
+    json = "{\"problem\":";
+    if (read.Problem)
+        web::AppendJsonString(json, *read.Problem);
+    else
+        json += "null";
+    json += ",\"seed\":" + (read.Seed && !read.Problem ? std::to_string(*read.Seed) : std::string("null"));
+    json += std::string(",\"changed\":") + (changed ? "true" : "false");
+    const std::string world = web::WorldText(page.M.Choice);
+    json += ",\"world\":";
+    if (world.empty())
+        json += "null";
+    else
+        web::AppendJsonString(json, world);
+    json += "}";
+    return json.c_str();
+}
+
+// The strategies the settings chosen hold (2, 4 or 5), and a strategy's colour as
+// 0xRRGGBB, for the paint tools.
+EMSCRIPTEN_KEEPALIVE int TavrelStrategyCount()
+{
+    return model::StrategyCountOf(web::ThePage().M.Choice);
+}
+
+EMSCRIPTEN_KEEPALIVE int TavrelStrategyColour(int strategy)
+{
+    const platform::TColor c = view::StrategyColorOf(static_cast<std::uint8_t>(strategy));
+    return static_cast<int>(((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF));
+}
+
+// Between runs: explains the decision of the agent under the map's pixel (px, py) on
+// the population shown, outlines its neighbourhood and draws the decision box. 1 when
+// the pixel is a cell's.
+EMSCRIPTEN_KEEPALIVE int TavrelInspectAt(int px, int py)
+{
+    web::Page& page = web::ThePage();
+    if (page.Run)
+        return 0;
+    const auto cell = view::CellAtPixel(model::WorldOf(web::Shown(page).Choice), px, py);
+    if (!cell)
+        return 0;
+    page.Inspected = cell;
+    web::RedrawShown(page);
+    return 1;
+}
+
+// The decision explained as `tavrel inspect` prints it, or "" where none is.
+EMSCRIPTEN_KEEPALIVE const char* TavrelDecisionJson()
+{
+    web::Page& page = web::ThePage();
+    page.Text = page.Decision ? run::ExplanationJson(page.DecisionRound, *page.Decision) : "";
+    return page.Text.c_str();
+}
+
+// Paints the cell under the map's pixel (px, py) between runs: tool 1 .. strategy
+// count sets its strategy, -1 fixes the agent, -2 lets it decide again. The first
+// stroke paints over a copy of the population shown. Only the cell is drawn again;
+// TavrelPaintEnd brings the rest up to date. 1 when a cell changed.
+EMSCRIPTEN_KEEPALIVE int TavrelPaint(int px, int py, int tool)
+{
+    web::Page& page = web::ThePage();
+    if (page.Run)
+        return 0;
+    const web::ShownPopulation shown = web::Shown(page);
+    const model::World world = model::WorldOf(shown.Choice);
+    const auto cell = view::CellAtPixel(world, px, py);
+    if (!cell || tool == 0 || tool < -2 || tool > model::StrategyCountOf(shown.Choice))
+        return 0;
+    if (!page.Painting) {
+        page.Base.assign(shown.Cells.begin(), shown.Cells.end());
+        page.Painted = page.Base;
+        page.Mask.assign(shown.Mask.begin(), shown.Mask.end());
+        page.Mask.resize(page.Painted.size(), 0);
+        page.PaintChoice = shown.Choice;
+        page.PaintRound = shown.Round;
+        page.Painting = true;
+    }
+    const auto [x, y] = *cell;
+    const std::size_t k = run::GridIndex(world, x, y);
+    std::uint8_t& target = tool > 0 ? page.Painted[k] : page.Mask[k];
+    const std::uint8_t value = tool > 0 ? static_cast<std::uint8_t>(tool) : tool == -1 ? 1 : 0;
+    if (target == value)
+        return 0;
+    target = value;
+    const view::MapLayout layout = view::MapLayoutOf(world);
+    view::DrawCell(page.Display.Map, x, y, view::StrategyColorOf(page.Painted[k]), layout);
+    if (page.Mask[k])
+        web::MarkCell(page.Display.Map, layout, x, y);
+    return 1;
+}
+
+// After a stroke: the painted population drawn whole with its marks, the monitors of it
+// and the decision explained on it.
+EMSCRIPTEN_KEEPALIVE void TavrelPaintEnd()
+{
+    web::Page& page = web::ThePage();
+    if (!page.Run)
+        web::RedrawShown(page);
+}
+
+// Drops the painting: the population it began from is shown again.
+EMSCRIPTEN_KEEPALIVE void TavrelClearPainting()
+{
+    web::Page& page = web::ThePage();
+    if (page.Run || !page.Painting)
+        return;
+    page.Painting = false;
+    web::RedrawShown(page);
+}
+
+// The painting as JSON: {"painting": false} or {"painting": true, "round": the round it
+// began at, "changed": agents whose strategy differs from it, "fixed": agents fixed,
+// "sha256": the painted population's digest as the runner's --initial-sha256 takes it}.
+EMSCRIPTEN_KEEPALIVE const char* TavrelPaintState()
+{
+    web::Page& page = web::ThePage();
+    std::string& json = page.Text;
+    if (!page.Painting) {
+        json = "{\"painting\":false}";
+        return json.c_str();
+    }
+    std::int64_t changed = 0;
+    for (std::size_t k = 0; k < page.Painted.size(); ++k)
+        changed += page.Painted[k] != page.Base[k];
+    json = "{\"painting\":true,\"round\":" + std::to_string(page.PaintRound) + ",\"changed\":" +
+           std::to_string(changed) + ",\"fixed\":" + std::to_string(std::count(page.Mask.begin(), page.Mask.end(), 1)) +
+           ",\"sha256\":\"" + run::CellsSha256(page.Painted) + "\"}";
+    return json.c_str();
+}
+
+// The monitors' figures as the box shows them: {"round", "counts": [strategy 1 ..],
+// "shares": ["49.4%", ...], "entropy": "1.6088", "clusters", "largest", "largestShare",
+// "interface": "0.8018"}.
+EMSCRIPTEN_KEEPALIVE const char* TavrelMonitors()
+{
+    web::Page& page = web::ThePage();
+    const view::MonitorFigures& f = page.Monitors;
+    const auto share = [&f](std::int64_t part) {
+        return platform::FixedText(f.Agents > 0 ? 100.0 * static_cast<double>(part) / static_cast<double>(f.Agents) : 0.0,
+                                   1, web::DecimalSeparator) +
+               "%";
+    };
+    std::string counts, shares;
+    for (int s = 1; s <= f.StrategyCount; ++s) {
+        const std::int32_t count = f.Counts[static_cast<std::size_t>(s)];
+        counts += (s > 1 ? "," : "") + std::to_string(count);
+        shares += s > 1 ? "," : "";
+        web::AppendJsonString(shares, share(count));
+    }
+    std::string& json = page.Text;
+    json = "{\"round\":" + std::to_string(page.MonitorRound) + ",\"counts\":[" + counts + "],\"shares\":[" + shares +
+           "],\"entropy\":";
+    web::AppendJsonString(json, platform::FixedText(f.Entropy, 4, web::DecimalSeparator));
+    json += ",\"clusters\":" + std::to_string(f.Structure.Clusters) + ",\"largest\":" +
+            std::to_string(f.Structure.Largest) + ",\"largestShare\":";
+    web::AppendJsonString(json, share(f.Structure.Largest));
+    json += ",\"interface\":";
+    web::AppendJsonString(json, model::InterfaceText(f.Structure.Interface, web::DecimalSeparator));
+    json += "}";
+    return json.c_str();
+}
+
+// How the last run ended, "Ended: stable after round 37", or "" before one has.
+EMSCRIPTEN_KEEPALIVE const char* TavrelEndLine()
+{
+    web::Page& page = web::ThePage();
+    page.Text = page.Outcome ? web::EndLine(*page.Outcome) : "";
+    return page.Text.c_str();
+}
+
+// The workbench boxes' pixels as the map's: the monitors and the decision, 372 wide.
+EMSCRIPTEN_KEEPALIVE const std::uint8_t* TavrelMonitorPixels()
+{
+    return web::ThePage().MonitorBox.Bytes();
+}
+
+EMSCRIPTEN_KEEPALIVE const std::uint8_t* TavrelDecisionPixels()
+{
+    return web::ThePage().DecisionBox.Bytes();
 }
 
 // The program's exponential, which a run at a temperature draws by: its test holds the

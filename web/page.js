@@ -4,6 +4,11 @@
 // slider, Replay, the saves) and the link that plays the run shown again. Rounds are
 // played one per call, scheduled by the browser, so the page never blocks; the address
 // takes the runner's options (?seed=7&dims=2).
+// The workbench beside them, as the window's: the world's settings and the seed typed
+// (read as typed by the program's settings table, its message under the edits), the
+// monitors of the round shown and how the last run ended, and the map's click tool:
+// Inspect explains the agent's decision, a strategy or Fix / Unfix paints the
+// population shown between runs, from which the next Start plays.
 'use strict';
 
 // The window's pace control: round time in ms, 0 the fastest.
@@ -95,12 +100,36 @@ TavrelModule().then((module) => {
     showRecordedRound: module.cwrap('TavrelShowRecordedRound', 'number', ['number']),
     runShown: module.cwrap('TavrelRunShown', 'string', []),
     recordedFile: module.cwrap('TavrelRecordedFile', 'string', ['number']),
+    startProblem: module.cwrap('TavrelStartProblem', 'string', []),
+    typedTexts: module.cwrap('TavrelTypedTexts', 'string', []),
+    typeSettings: module.cwrap('TavrelTypeSettings', 'string', ['string', 'string', 'string', 'string']),
+    strategyCount: module.cwrap('TavrelStrategyCount', 'number', []),
+    strategyColour: module.cwrap('TavrelStrategyColour', 'number', ['number']),
+    inspectAt: module.cwrap('TavrelInspectAt', 'number', ['number', 'number']),
+    decisionJson: module.cwrap('TavrelDecisionJson', 'string', []),
+    paint: module.cwrap('TavrelPaint', 'number', ['number', 'number', 'number']),
+    paintEnd: module.cwrap('TavrelPaintEnd', null, []),
+    clearPainting: module.cwrap('TavrelClearPainting', null, []),
+    paintState: module.cwrap('TavrelPaintState', 'string', []),
+    monitors: module.cwrap('TavrelMonitors', 'string', []),
+    endLine: module.cwrap('TavrelEndLine', 'string', []),
+    monitorPixels: module.cwrap('TavrelMonitorPixels', 'number', []),
+    decisionPixels: module.cwrap('TavrelDecisionPixels', 'number', []),
   };
 
   const boxes = [
     [$('map').getContext('2d'), api.mapPixels],
     [$('chart').getContext('2d'), api.chartPixels],
+    [$('monitors').getContext('2d'), api.monitorPixels],
+    [$('decision').getContext('2d'), api.decisionPixels],
   ];
+  const settingEdits = ['size', 'radius', 'noise', 'seed-edit'].map((id) => $(id));
+  const Title = $('title').textContent;
+  // The settings typed do not read: Start waits until they do.
+  let settingsProblem = null;
+  // No run played yet: the first Start plays the opening population shown, from its seed.
+  let played = false;
+  let openingSeed = 0;
   const radios = [];
   const scrub = $('scrub');
   // 'idle', 'running' (a run plays), 'replaying' (the record plays, for Replay or a movie).
@@ -138,6 +167,29 @@ TavrelModule().then((module) => {
       const bytes = module.HEAPU8.slice(pixels(), pixels() + width * height * 4);
       context.putImageData(new ImageData(new Uint8ClampedArray(bytes.buffer), width, height), 0, 0);
     }
+    showWorkbench();
+  }
+
+  // The monitors' and the decision's figures as text beside their boxes (for reading
+  // aloud, and kept whole in data-figures), how the last run ended, and the painting.
+  function showWorkbench() {
+    const figures = JSON.parse(api.monitors());
+    const monitors = $('monitors');
+    monitors.dataset.figures = JSON.stringify(figures);
+    monitors.setAttribute('aria-label', `Round ${figures.round}: ${figures.counts.map((count, s) =>
+      `strategy ${s + 1} ${count} (${figures.shares[s]})`).join(', ')}; entropy ${figures.entropy}; clusters ${
+      figures.clusters}; largest ${figures.largest} (${figures.largestShare}); interface ${figures.interface}`);
+    $('end-line').textContent = api.endLine();
+    const decision = api.decisionJson();
+    $('decision-json').textContent = decision;
+    $('decision').setAttribute('aria-label', decision ? `Decision explained: ${decision}` : 'Click a cell of the map');
+    const paint = JSON.parse(api.paintState());
+    $('paint-note').textContent = paint.painting
+      ? `Painted from ${paint.round === 0 && api.recordedLastRound() < 0 ? 'the opening population' : `round ${paint.round}`}: ${
+        paint.changed} agents changed, ${paint.fixed} fixed; Start plays from it (SHA-256 ${paint.sha256})`
+      : '';
+    $('paint-note').dataset.sha256 = paint.painting ? paint.sha256 : '';
+    $('clear-paint').disabled = state !== 'idle' || !paint.painting;
   }
 
   function showCounters() {
@@ -163,10 +215,16 @@ TavrelModule().then((module) => {
   // The run shown: its seed and its options in their canonical text.
   const runShown = () => JSON.parse(api.runShown());
 
+  // A run from a painting has no address that plays it again (the page reads no
+  // files): its link is hidden, and the runner's command names the files the page saves.
   function showLink() {
     const shown = runShown();
     const query = new URLSearchParams([['seed', String(shown.seed)], ...shown.options]);
     $('link').href = `${location.origin}${location.pathname}?${query}`;
+    const painted = shown.options.some(([name]) => name === 'initial');
+    $('link').hidden = painted;
+    $('copy-link').hidden = painted;
+    $('command').textContent = shown.command;
   }
 
   // The slider: during a run it follows the round and cannot be moved; once the run
@@ -183,7 +241,11 @@ TavrelModule().then((module) => {
     const recorded = api.recordedLastRound() >= 0;
     document.body.dataset.state = state;
     for (const radio of radios) radio.disabled = busy;
-    $('start').disabled = busy;
+    for (const edit of settingEdits) edit.disabled = busy;
+    for (const tool of document.querySelectorAll('input[name="tool"]')) tool.disabled = busy;
+    $('start').disabled = busy || settingsProblem !== null;
+    $('save-fixed').disabled = busy || !recorded || api.recordedFile(2) === '';
+    $('clear-paint').disabled = busy || !JSON.parse(api.paintState()).painting;
     $('stop').disabled = !busy;
     $('replay').disabled = busy || !recorded;
     $('save-picture').disabled = busy;
@@ -191,9 +253,19 @@ TavrelModule().then((module) => {
     scrub.disabled = busy || !recorded;
   }
 
-  // A set-up's seed: the address's, or a fresh one.
+  // A set-up's seed: the one typed (or the address's), the opening population's for the
+  // first run, or a fresh one.
   function chooseSeed() {
+    api.setSeed(1, fixedSeed ?? (played ? drawSeed() : openingSeed));
+  }
+
+  // A fresh opening population, drawn from the seed typed or a fresh one.
+  function showOpening() {
     api.setSeed(1, fixedSeed ?? drawSeed());
+    openingSeed = api.openingPicture() >>> 0;
+    showSeed(openingSeed);
+    showPictures();
+    showLink();
   }
 
   function finish() {
@@ -227,12 +299,16 @@ TavrelModule().then((module) => {
   }
 
   function start() {
-    if (state !== 'idle') return;
+    if (state !== 'idle' || settingsProblem !== null) return;
+    const problem = api.startProblem();
+    if (problem) return say(problem);
+    say('');
     $('log').textContent = '';
     $('round').value = '';
     $('position').value = '';
     state = 'running';
     chooseSeed();
+    played = true;
     showSeed(api.start() >>> 0);
     setScrub(0, 0, false);
     updateControls();
@@ -359,6 +435,13 @@ TavrelModule().then((module) => {
     download(new Blob([api.recordedFile(which)], { type: 'text/csv' }), `${fileStem()}${suffix}.csv`);
   }
 
+  // The fixed agents of a run from a painting, under the name its records give them.
+  function saveFixed() {
+    if (state !== 'idle' || api.recordedLastRound() < 0) return;
+    const mask = api.recordedFile(2);
+    if (mask) download(new Blob([mask], { type: 'text/plain' }), `${fileStem()}-fixed.txt`);
+  }
+
   // The movie: the record played again frame by frame into a canvas recorded by the
   // browser's MediaRecorder, as WebM. It takes as long as the movie lasts; Stop ends
   // it without a file.
@@ -431,6 +514,7 @@ TavrelModule().then((module) => {
         radio.checked = i === selected[g];
         radio.addEventListener('change', () => {
           api.setChoice(g, i);
+          buildTools();
           if (api.recordedLastRound() < 0) showLink();
         });
         radios.push(radio);
@@ -442,6 +526,109 @@ TavrelModule().then((module) => {
       // the page plays the value that readOptions took.
       if (selected[g] >= 0) api.setChoice(g, selected[g]);
     });
+  }
+
+  // The edits read as typed: the first problem shown under them (and Start disabled), or
+  // the settings taken; before the first run a new world or seed draws a new opening
+  // population, the one Start will play.
+  function settingsTyped() {
+    if (state !== 'idle') return;
+    const [size, radius, noise, seed] = settingEdits.map((edit) => edit.value);
+    const read = JSON.parse(api.typeSettings(size, radius, noise, seed));
+    settingsProblem = read.problem;
+    $('settings-note').textContent = read.problem ?? '';
+    for (const edit of settingEdits) edit.setAttribute('aria-invalid', String(read.problem !== null));
+    if (read.problem === null) {
+      const seedChanged = read.seed !== fixedSeed;
+      fixedSeed = read.seed;
+      $('title').textContent = read.world ? `${Title} (${read.world})` : Title;
+      if (!played && (read.changed || (seedChanged && read.seed !== null))) showOpening();
+      else if (read.changed) showLink();
+    }
+    updateControls();
+  }
+
+  // The map's click tool: Inspect, a strategy of the settings chosen, Fix or Unfix.
+  function buildTools() {
+    const box = $('tools');
+    const chosen = box.querySelector('input[name="tool"]:checked')?.value ?? '0';
+    box.replaceChildren(box.querySelector('legend'));
+    const tools = [['0', 'Inspect', 'Explains the decision of the agent clicked']];
+    for (let s = 1; s <= api.strategyCount(); ++s) tools.push([String(s), String(s), `Paints strategy ${s}`]);
+    tools.push(['-1', 'Fix', 'Fixes the agents painted: they keep their strategy'],
+      ['-2', 'Unfix', 'Lets the agents painted decide again']);
+    for (const [value, text, hint] of tools) {
+      const label = document.createElement('label');
+      label.className = 'item';
+      label.title = hint;
+      const radio = document.createElement('input');
+      radio.type = 'radio';
+      radio.name = 'tool';
+      radio.value = value;
+      radio.id = `tool${value}`;
+      radio.checked = value === chosen;
+      radio.disabled = state !== 'idle';
+      radio.addEventListener('change', mapCursor);
+      label.append(radio);
+      if (Number(value) > 0) {
+        const swatch = document.createElement('span');
+        swatch.className = 'swatch';
+        swatch.style.background = `#${api.strategyColour(Number(value)).toString(16).padStart(6, '0')}`;
+        label.append(swatch);
+      }
+      label.append(` ${text}`);
+      box.append(label);
+    }
+    if (!box.querySelector('input[name="tool"]:checked')) box.querySelector('#tool0').checked = true;
+    mapCursor();
+  }
+
+  const tool = () => Number(document.querySelector('input[name="tool"]:checked')?.value ?? 0);
+  function mapCursor() {
+    $('map').className = tool() === 0 ? 'inspect' : 'paint';
+  }
+
+  // The map pixel (0 .. 399) under a pointer, however the box is scaled.
+  function mapPixel(event) {
+    const map = $('map');
+    const box = map.getBoundingClientRect();
+    return [Math.floor((event.clientX - box.left) * map.width / box.width),
+      Math.floor((event.clientY - box.top) * map.height / box.height)];
+  }
+
+  // A press explains or paints; a drag paints every cell the pointer crosses, in steps
+  // of a pixel, so a quick stroke leaves no gaps.
+  let stroke = null;
+  function mapDown(event) {
+    if (state !== 'idle' || event.button !== 0) return;
+    const [x, y] = mapPixel(event);
+    if (tool() === 0) {
+      if (api.inspectAt(x, y)) showPictures();
+      return;
+    }
+    event.preventDefault();
+    $('map').setPointerCapture(event.pointerId);
+    stroke = { x, y, tool: tool() };
+    api.paint(x, y, stroke.tool);
+    showPictures();
+  }
+  function mapMove(event) {
+    if (!stroke || state !== 'idle') return;
+    const [x, y] = mapPixel(event);
+    const steps = Math.max(Math.abs(x - stroke.x), Math.abs(y - stroke.y));
+    let changed = false;
+    for (let i = 1; i <= steps; ++i)
+      changed = api.paint(Math.round(stroke.x + (x - stroke.x) * i / steps),
+        Math.round(stroke.y + (y - stroke.y) * i / steps), stroke.tool) || changed;
+    [stroke.x, stroke.y] = [x, y];
+    if (changed) showPictures();
+  }
+  function mapUp() {
+    if (!stroke) return;
+    stroke = null;
+    api.paintEnd();
+    showPictures();
+    updateControls();
   }
 
   // The address's options as the runner's command line: "--dims=2", "--seed=7". Where
@@ -473,11 +660,17 @@ TavrelModule().then((module) => {
     // The radio groups cannot show the world; the title names it.
     if (address.options.world) $('title').textContent += ` (${address.options.world})`;
   }
+  {
+    const texts = JSON.parse(api.typedTexts());
+    [$('size').value, $('radius').value, $('noise').value] = [texts.size, texts.radius, texts.noise];
+    $('seed-edit').value = fixedSeed === null ? '' : String(fixedSeed);
+  }
   if (address.problems.length) {
     const kept = address.options ? 'the page plays the other options of the address' : 'the page keeps the opening choices';
     say(`${address.problems.join('; ')}; ${kept}`);
   }
   buildGroups(groups, selected);
+  buildTools();
 
   $('pace').title = PaceSteps[0][0];
   $('pace').addEventListener('input', () => { $('pace').title = PaceSteps[Number($('pace').value)][0]; });
@@ -489,12 +682,25 @@ TavrelModule().then((module) => {
   $('save-history').addEventListener('click', () => saveRecordedFile(1, '-history'));
   $('save-movie').addEventListener('click', saveMovie);
   $('copy-link').addEventListener('click', copyLink);
+  $('save-fixed').addEventListener('click', saveFixed);
+  $('clear-paint').addEventListener('click', () => {
+    if (state !== 'idle') return;
+    api.clearPainting();
+    showPictures();
+    updateControls();
+  });
+  for (const edit of settingEdits) edit.addEventListener('input', settingsTyped);
+  $('map').addEventListener('pointerdown', mapDown);
+  $('map').addEventListener('pointermove', mapMove);
+  $('map').addEventListener('pointerup', mapUp);
+  $('map').addEventListener('pointercancel', mapUp);
   scrub.addEventListener('input', () => scrubTo(Number(scrub.value)));
   scrub.addEventListener('keydown', scrubKey);
   document.addEventListener('keydown', (event) => { if (event.key === 'Escape') stop(); });
 
-  chooseSeed();
-  showSeed(api.openingPicture() >>> 0);
+  api.setSeed(1, fixedSeed ?? drawSeed());
+  openingSeed = api.openingPicture() >>> 0;
+  showSeed(openingSeed);
   showPictures();
   setScrub(-1, 0, false);
   updateControls();

@@ -10,14 +10,21 @@
 // Stop ends it at the round shown; the saved CSV and history are the runner's bytes,
 // the picture is the boxes as shown with the run's seed, the movie a WebM of the run;
 // the copied link plays the run again to the same population; drawn seeds take the
-// whole 32-bit range; a bad address option is named and the others are kept. Nothing
-// lands on the browser console. Prints the rounds per second of the longest run at the
-// fastest pace.
-//   node page_test.mjs --page build-web/page --tavrel build/cli/tavrel
+// whole 32-bit range; a bad address option is named and the others are kept. The
+// workbench: the setting edits give the settings table's message for a bad text (the
+// runner's for the same option) and hold Start back, and a world typed plays the
+// runner's run; the monitors show the runner's --csv and --structure figures of the
+// round shown and the end line its end rule; a click explains an agent as `tavrel
+// inspect` prints it (a tie among the agents); a painted population with fixed agents,
+// at the opening and at a round looked back at, plays the runner's run from the files
+// the page saves, whose digests its records name. Nothing lands on the browser console.
+// Prints the rounds per second of the longest run at the fastest pace.
+//   node page_test.mjs --page build-web/page --tavrel build/cli/tavrel [--only REGEX]
 // Skipped (exit 77) unless TAVREL_WEB_TEST is set: script/test-web builds the page first.
 import { createRequire } from 'node:module';
 import { spawnSync } from 'node:child_process';
-import { mkdtempSync, readFileSync, rmSync, existsSync } from 'node:fs';
+import { createHash } from 'node:crypto';
+import { mkdtempSync, readFileSync, rmSync, existsSync, writeFileSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { tmpdir } from 'node:os';
 import { join, extname, normalize } from 'node:path';
@@ -33,6 +40,8 @@ const { chromium } = require('playwright-core');
 
 const option = (name) => process.argv[process.argv.indexOf(name) + 1];
 const pageDir = option('--page');
+// Only the checks whose names match, while working on some.
+const only = process.argv.includes('--only') ? new RegExp(option('--only')) : null;
 const tavrel = option('--tavrel');
 assert.ok(existsSync(join(pageDir, 'index.html')), `no page in ${pageDir}: run script/web`);
 
@@ -156,6 +165,7 @@ async function pixelDifferences(page, id, png, [from, to]) {
 }
 
 async function check(name, body) {
+  if (only && !only.test(name)) return;
   try {
     await body();
     console.log(`ok   ${name}`);
@@ -550,6 +560,301 @@ for (const c of BadOptionCases) {
     await page.close();
   });
 }
+
+
+// The runner's files and outcome for runner arguments (a list), the figures of every
+// round split into fields.
+function runnerRun(args) {
+  const csv = join(work, 'w-rounds.csv');
+  const structure = join(work, 'w-structure.csv');
+  const history = join(work, 'w-history.csv');
+  const summary = join(work, 'w-summary.json');
+  const result = spawnSync(tavrel, [...args, '--fingerprint', '--csv', csv, '--structure', structure, '--history',
+    history, '--summary', summary], { encoding: 'utf8', env: { ...process.env, LC_ALL: 'C' } });
+  assert.equal(result.status, 0, `${tavrel} ${args.join(' ')}: ${result.stderr}`);
+  const rows = (file) => readFileSync(file, 'utf8').trim().split('\n').slice(1).map((row) => row.split(','));
+  return {
+    fingerprint: /fingerprint: ([0-9a-f]{16})/.exec(result.stderr)[1],
+    csv: rows(csv),
+    structure: rows(structure),
+    history: readFileSync(history),
+    grids: rows(history).map((row) => row.at(-1)),
+    summary: JSON.parse(readFileSync(summary, 'utf8')),
+  };
+}
+const argsOf = (query) => [...new URLSearchParams(query)].flatMap(([name, value]) => [`--${name}`, value]);
+
+// The runner's one-line message for a bad option, without the program's name.
+function runnerMessage(args) {
+  const result = spawnSync(tavrel, [...args, '--rounds', '1'], { encoding: 'utf8', env: { ...process.env, LC_ALL: 'C' } });
+  assert.notEqual(result.status, 0, `${args.join(' ')} must be refused`);
+  return result.stderr.split('\n')[0].replace(/^tavrel: --/, '');
+}
+
+const settingsNote = (page) => page.$eval('#settings-note', (element) => element.textContent);
+const startDisabled = (page) => page.$eval('#start', (element) => element.disabled);
+async function typeSettings(page, { size = '50x50', radius = '15', noise = '0.0', seed = '' }) {
+  for (const [id, text] of [['size', size], ['radius', radius], ['noise', noise], ['seed-edit', seed]])
+    await page.fill(`#${id}`, text);
+}
+
+// Each bad text: the edits' note is the settings table's message, the runner's for the
+// same option up to what it says to give, and Start waits; good texts again clear it.
+const BadSettings = [
+  { name: 'SizeBelowThree', typed: { size: '0' }, runner: ['--size', '0'] },
+  { name: 'SizeNotANumber', typed: { size: '40y40' }, runner: ['--size', '40y40'] },
+  { name: 'RadiusTooLargeForTheWorld', typed: { radius: '30' }, runner: ['--radius', '30'] },
+  { name: 'DefaultRadiusTooLargeForASmallWorld', typed: { size: '20' }, runner: ['--size', '20'] },
+  { name: 'NoiseAboveOne', typed: { noise: '2' }, runner: ['--noise', '2'] },
+  { name: 'SeedNotANumber', typed: { seed: '12a' }, runner: ['--seed', '12a'] },
+  { name: 'SeedAbove32Bits', typed: { seed: '4294967296' }, runner: ['--seed', '4294967296'] },
+];
+await check('TheSettingEditsShowTheSettingsTablesMessage', async () => {
+  const page = await openPage('seed=3', Fastest);
+  for (const bad of BadSettings) {
+    await typeSettings(page, bad.typed);
+    const expected = runnerMessage(bad.runner).split(';')[0];
+    const note = await settingsNote(page);
+    assert.ok(note.startsWith(expected), `${bad.name}: "${note}" does not say "${expected}"`);
+    assert.equal(await startDisabled(page), true, `${bad.name}: Start waits for good settings`);
+    await typeSettings(page, { seed: '3' });
+    assert.equal(await settingsNote(page), '', `${bad.name}: good texts clear the note`);
+    assert.equal(await startDisabled(page), false, `${bad.name}: Start again`);
+  }
+  await page.close();
+});
+
+await check('AWorldTypedPlaysTheRunnersRun', async () => {
+  const page = await openPage('rounds=30', Fastest);
+  await typeSettings(page, { size: '60', radius: '5', noise: '0.1', seed: '3' });
+  assert.equal(await page.$eval('#title', (element) => element.textContent),
+    'Distance Model of Tavrel (size 60x60, radius 5, noise 0.1)');
+  assert.equal(await page.$eval('#seed', (element) => element.textContent), '3', 'the opening population of the seed typed');
+  const editsDuringTheRun = await page.$eval('#start', (button) => {
+    button.click();
+    return ['size', 'radius', 'noise', 'seed-edit'].map((id) => document.getElementById(id).disabled);
+  });
+  assert.deepEqual(editsDuringTheRun, [true, true, true, true], 'the edits are disabled during a run');
+  await waitForEnd(page);
+  const expected = runnerRun(['--rounds', '30', '--size', '60', '--radius', '5', '--noise', '0.1', '--seed', '3']);
+  assert.equal(await showFingerprint(page), expected.fingerprint, 'the run of the settings typed');
+  assert.match(await page.$eval('#command', (element) => element.textContent),
+    /^tavrel --seed 3 --rounds 30 .* --size 60x60 --radius 5 --noise 0\.1$/);
+  await page.close();
+});
+
+const monitorFigures = (page) => page.$eval('#monitors', (element) => JSON.parse(element.dataset.figures));
+// The runner's figures of round k as the monitors show them.
+function expectedMonitors(run, k) {
+  const [, , entropy, ...counts] = run.csv[k];
+  const [, clusters, largest, interfaceShare] = run.structure[k];
+  const agents = counts.reduce((sum, count) => sum + Number(count), 0);
+  return { round: k, counts: counts.map(Number), entropy, clusters: Number(clusters), largest: Number(largest),
+    interface: interfaceShare, agents };
+}
+// The monitors against the runner's figures; each share within half the last decimal
+// shown of its part of the agents.
+function assertMonitors(shown, expected, what) {
+  const { shares, largestShare, ...figures } = shown;
+  const { agents, ...rest } = expected;
+  assert.deepEqual(figures, rest, what);
+  const near = (text, part) => Math.abs(Number(text.replace('%', '')) - 100 * part / agents) <= 0.05 + 1e-9;
+  assert.ok(shares.every((share, s) => near(share, rest.counts[s])) && near(largestShare, rest.largest),
+    `${what}: shares ${shares} and ${largestShare} of ${rest.counts} and ${rest.largest} in ${agents}`);
+}
+const EndWords = { limit: 'round limit', stable: 'stable', consensus: 'consensus' };
+
+await check('TheMonitorsShowTheRunnersFiguresOfTheRoundShown', async () => {
+  for (const query of ['seed=17&dims=2&dist2=low&impact=d2&distance-par=2&threshold=1.0',
+    'seed=7&size=40x30&radius=4&rounds=20']) {
+    const expected = runnerRun(argsOf(query));
+    const last = expected.csv.length - 1;
+    const page = await openPage(query, Fastest);
+    assertMonitors(await monitorFigures(page), expectedMonitors(expected, 0), `${query}: the opening population`);
+    await page.click('#start');
+    await waitForEnd(page);
+    assertMonitors(await monitorFigures(page), expectedMonitors(expected, last), `${query}: after the run`);
+    assert.equal(await page.$eval('#end-line', (element) => element.textContent),
+      `Ended: ${EndWords[expected.summary.end_rule]} after round ${expected.summary.rounds_played}`);
+    for (const k of [0, 1, Math.floor(last / 2)]) {
+      await page.$eval('#scrub', (input, value) => {
+        input.value = String(value);
+        input.dispatchEvent(new Event('input'));
+      }, k);
+      assertMonitors(await monitorFigures(page), expectedMonitors(expected, k), `${query}: looking back at round ${k}`);
+    }
+    await page.close();
+  }
+});
+
+await check('AStoppedRunSaysSoOnTheEndLine', async () => {
+  const page = await openPage('seed=17&dims=2&dist2=low&impact=d2&distance-par=2&threshold=1.0', Watching);
+  await page.click('#start');
+  await page.waitForFunction(() => Number(document.getElementById('round').value) >= 1);
+  await page.click('#stop');
+  await waitForEnd(page);
+  const rounds = await page.$eval('#scrub', (element) => element.max);
+  assert.equal(await page.$eval('#end-line', (element) => element.textContent), `Ended: stopped after round ${rounds}`);
+  await page.$eval('#start', (button) => button.click());
+  assert.equal(await page.$eval('#end-line', (element) => element.textContent), '', 'a new run clears the end line');
+  await page.click('#stop');
+  await waitForEnd(page);
+  await page.close();
+});
+
+// Presses the map on the middle of cell (x, y) of a world of the given size.
+async function pressCell(page, x, y, [width, height] = [50, 50]) {
+  const box = await page.$eval('#map', (element) => {
+    element.scrollIntoView({ block: 'nearest' });
+    const r = element.getBoundingClientRect();
+    return { left: r.left, top: r.top, scale: r.width / element.width };
+  });
+  const at = (cell, cells) => (400 * (cell - 1) + 200) / cells * box.scale;
+  return { x: box.left + at(x, width), y: box.top + at(y, height) };
+}
+async function chooseTool(page, value) {
+  await page.check(`#tool${value}`);
+}
+
+// Cells of 50 x 50 worlds, at the opening population and at rounds looked back at; a
+// tie decided by a draw among them.
+const Inspections = [
+  { name: 'OpeningPopulation', query: 'seed=17&dims=2&dist2=low&impact=d2&distance-par=2&threshold=1.0', round: null, x: 3, y: 4 },
+  { name: 'RoundTwoCorner', query: 'seed=17&dims=2&dist2=low&impact=d2&distance-par=2&threshold=1.0', round: 2, x: 50, y: 1 },
+  { name: 'RoundFiveWithNoise', query: 'seed=11&noise=0.05&rounds=10', round: 5, x: 25, y: 37 },
+  { name: 'TieDecidedByADraw', query: 'seed=3&dist1=group12&distance-par=nb&radius=1&threshold=0.0&rounds=5', round: null, x: 2, y: 1, tie: true },
+];
+await check('AClickExplainsTheAgentAsTavrelInspect', async () => {
+  for (const c of Inspections) {
+    const page = await openPage(c.query, Fastest);
+    if (c.round !== null) {
+      await page.click('#start');
+      await waitForEnd(page);
+      await page.$eval('#scrub', (input, value) => {
+        input.value = String(value);
+        input.dispatchEvent(new Event('input'));
+      }, c.round);
+    }
+    const point = await pressCell(page, c.x, c.y);
+    await page.mouse.click(point.x, point.y);
+    const shown = await page.$eval('#decision-json', (element) => element.textContent);
+    const result = spawnSync(tavrel, ['inspect', ...argsOf(c.query), '--round', String(c.round ?? 0), '--agent', `${c.x},${c.y}`],
+      { encoding: 'utf8', env: { ...process.env, LC_ALL: 'C' } });
+    assert.equal(result.status, 0, result.stderr);
+    assert.equal(shown, result.stdout, `${c.name}: the decision as tavrel inspect prints it`);
+    if (c.tie) assert.equal(JSON.parse(shown).choice, null, `${c.name}: a draw decides`);
+    // The neighbourhood outlined in white: the left edge of its leftmost cell, radius
+    // columns to the left across the torus.
+    const radius = Number(new URLSearchParams(c.query).get('radius') ?? 15);
+    const edge = await page.evaluate(([x, y]) => {
+      const copy = new OffscreenCanvas(400, 400).getContext('2d', { willReadFrequently: true });
+      copy.drawImage(document.getElementById('map'), 0, 0);
+      return [...copy.getImageData(8 * (x - 1), 8 * (y - 1) + 4, 1, 1).data.slice(0, 3)];
+    }, [(c.x - 1 - radius + 50) % 50 + 1, c.y]);
+    assert.deepEqual(edge, [255, 255, 255], `${c.name}: the neighbourhood outlined on the map`);
+    await page.close();
+  }
+});
+
+const paintNote = (page) => page.$eval('#paint-note', (element) => ({ text: element.textContent, sha256: element.dataset.sha256 }));
+async function drag(page, from, to) {
+  const [a, b] = [await pressCell(page, ...from), await pressCell(page, ...to)];
+  await page.mouse.move(a.x, a.y);
+  await page.mouse.down();
+  await page.mouse.move(b.x, b.y, { steps: 4 });
+  await page.mouse.up();
+}
+const sha256 = (text) => createHash('sha256').update(text).digest('hex');
+
+// Paints strategy 3 along a row and a column, fixes a block, plays, and checks the run
+// against the runner's from the saved history's round 0 and the saved mask, named by
+// digest in the runner's command and the picture's text; then paints over round 2 of
+// that run and plays from it.
+await check('APaintedRunIsTheRunnersRunFromTheSavedFiles', async () => {
+  const query = 'seed=5&rounds=40';
+  const page = await openPage(query, Fastest);
+  const opening = runnerRun([...argsOf(query).slice(0, 2), '--rounds', '1']).grids[0];
+  await chooseTool(page, '3');
+  await drag(page, [2, 10], [45, 10]);
+  await drag(page, [20, 1], [20, 50]);
+  await chooseTool(page, '-1');
+  await drag(page, [5, 30], [12, 30]);
+  await drag(page, [5, 31], [12, 31]);
+  await chooseTool(page, '0');
+  const note = await paintNote(page);
+  assert.match(note.text, /^Painted from the opening population: \d+ agents changed, 16 fixed/);
+  const painted = [...opening].map((s, k) => ((k >= 450 && k < 500 && k % 50 >= 1 && k % 50 <= 44) || k % 50 === 19 ? '3' : s)).join('');
+  assert.equal(note.sha256, sha256(painted), 'the painted population: the row, the column and the rest as drawn');
+  await page.click('#start');
+  await waitForEnd(page);
+  const seed = await page.$eval('#seed', (element) => element.textContent);
+  const history = await download(page, 'save-history');
+  const mask = await download(page, 'save-fixed');
+  assert.equal(mask.name, `tavrel-seed${seed}-fixed.txt`);
+  const maskDigits = mask.bytes.toString().replace(/\s/g, '');
+  assert.equal(maskDigits.replace(/0/g, '').length, 16);
+  const [historyFile, maskFile] = [join(work, history.name), join(work, mask.name)];
+  writeFileSync(historyFile, history.bytes);
+  writeFileSync(maskFile, mask.bytes);
+  const run = ['--seed', seed, '--rounds', '40', '--initial', `${historyFile}:0`, '--initial-sha256', sha256(painted),
+    '--fixed', maskFile, '--fixed-sha256', sha256(maskDigits)];
+  const expected = runnerRun(run);
+  assert.equal(expected.grids[0], painted, 'the run starts from the painting');
+  assert.ok(history.bytes.equals(expected.history), 'the history is the runner\'s --history of the painted run');
+  assert.equal(await showFingerprint(page), expected.fingerprint, 'final population');
+  assert.equal(await page.$eval('#command', (element) => element.textContent),
+    `tavrel --seed ${seed} --rounds 40 --dist1 uniform --dims 1 --dist2 low --distance-par 4 --impact d --threshold 0.5 ` +
+    `--initial tavrel-seed${seed}-history.csv:0 --initial-sha256 ${sha256(painted)} --fixed tavrel-seed${seed}-fixed.txt ` +
+    `--fixed-sha256 ${sha256(maskDigits)}`);
+  assert.equal(await page.$eval('#link', (element) => element.hidden), true, 'no address plays a painting');
+  const picture = (await download(page, 'save-picture')).bytes.toString('latin1');
+  for (const field of [`initial\x00tavrel-seed${seed}-history.csv:0`, `initial-sha256\x00${sha256(painted)}`,
+    `fixed-sha256\x00${sha256(maskDigits)}`])
+    assert.ok(picture.includes(`tEXt${field}`), `the picture's text chunk ${JSON.stringify(field)}`);
+
+  // Round 2 looked back at, painted over, and played: its agents keep the mask.
+  await page.$eval('#scrub', (input) => {
+    input.value = '2';
+    input.dispatchEvent(new Event('input'));
+  });
+  await chooseTool(page, '5');
+  await drag(page, [30, 40], [40, 40]);
+  assert.match((await paintNote(page)).text, /^Painted from round 2: \d+ agents changed, 16 fixed/);
+  const fromRound = [...expected.grids[2]].map((s, k) => (k >= 39 * 50 + 29 && k <= 39 * 50 + 39 ? '5' : s)).join('');
+  assert.equal((await paintNote(page)).sha256, sha256(fromRound));
+  await page.click('#start');
+  await waitForEnd(page);
+  const seed2 = await page.$eval('#seed', (element) => element.textContent);
+  const history2 = await download(page, 'save-history');
+  const mask2 = await download(page, 'save-fixed');
+  writeFileSync(historyFile, history2.bytes);
+  writeFileSync(maskFile, mask2.bytes);
+  const again = runnerRun(['--seed', seed2, '--rounds', '40', '--initial', `${historyFile}:0`, '--fixed', maskFile]);
+  assert.equal(again.grids[0], fromRound, 'the second run starts from round 2 as painted');
+  assert.ok(history2.bytes.equals(again.history), 'the history of the run from round 2');
+  assert.equal(await showFingerprint(page), again.fingerprint);
+  await page.close();
+});
+
+// Between runs only: painting a run under way does nothing, and Clear drops a painting.
+await check('PaintingWaitsForTheRunAndClearDropsIt', async () => {
+  const page = await openPage('seed=5&rounds=40', Fastest);
+  const before = await page.$eval('#monitors', (element) => element.dataset.figures);
+  await chooseTool(page, '2');
+  await drag(page, [1, 1], [50, 1]);
+  assert.notEqual(await page.$eval('#monitors', (element) => element.dataset.figures), before, 'the monitors follow the painting');
+  await page.click('#clear-paint');
+  assert.equal((await paintNote(page)).text, '');
+  assert.equal(await page.$eval('#monitors', (element) => element.dataset.figures), before, 'the opening population again');
+  assert.equal(await page.$eval('#tool2', (element) => element.disabled), false);
+  const toolsDuringTheRun = await page.$eval('#start', (button) => {
+    button.click();
+    return document.getElementById('tool2').disabled;
+  });
+  assert.equal(toolsDuringTheRun, true, 'the tools are disabled during a run');
+  await waitForEnd(page);
+  await page.close();
+});
 
 await check('NoConsoleMessages', async () => assert.deepEqual(consoleProblems, []));
 
