@@ -216,10 +216,15 @@ struct ShownPopulation {
     int Round = 0;
 };
 
+std::optional<std::string> PaintProblem(const Page& page, const model::Settings& settings);
+
+// A painting is read with the settings chosen, which Start will play it with, where it
+// fits them; else with those of the population it began from.
 ShownPopulation Shown(const Page& page)
 {
     if (page.Painting)
-        return {page.Painted, page.Mask, page.PaintChoice, page.PaintRound};
+        return {page.Painted, page.Mask, PaintProblem(page, page.M.Choice) ? page.PaintChoice : page.M.Choice,
+                page.PaintRound};
     if (!page.Record.Empty()) {
         const int roundNo = page.RecordedShown.value_or(page.Record.LastRound());
         return {page.Record.Cells(roundNo), page.RunMask, page.Record.Choice(), roundNo};
@@ -289,7 +294,9 @@ void ExplainShown(Page& page)
     if (page.Inspected && (page.Inspected->first > world.Width || page.Inspected->second > world.Height))
         page.Inspected.reset();
     page.Decision.reset();
-    if (page.Inspected) {
+    // Strategies the settings chosen have not are no population the model can read.
+    const bool readable = !page.Painting || !PaintProblem(page, page.M.Choice);
+    if (page.Inspected && readable) {
         const auto [x, y] = *page.Inspected;
         page.Decision = run::ExplainPopulation(shown.Choice, shown.Cells, shown.Mask, x, y);
         page.DecisionRound = shown.Round;
@@ -782,12 +789,15 @@ EMSCRIPTEN_KEEPALIVE int TavrelPaint(int px, int py, int tool)
     web::Page& page = web::ThePage();
     if (page.Run)
         return 0;
-    const web::ShownPopulation shown = web::Shown(page);
-    const model::World world = model::WorldOf(shown.Choice);
+    // The strategies offered are those of the settings chosen, which Start plays with.
+    if (tool == 0 || tool < -2 || tool > model::StrategyCountOf(page.M.Choice))
+        return 0;
+    const model::World world = model::WorldOf(page.Painting ? page.PaintChoice : web::Shown(page).Choice);
     const auto cell = view::CellAtPixel(world, px, py);
-    if (!cell || tool == 0 || tool < -2 || tool > model::StrategyCountOf(shown.Choice))
+    if (!cell)
         return 0;
     if (!page.Painting) {
+        const web::ShownPopulation shown = web::Shown(page);
         page.Base.assign(shown.Cells.begin(), shown.Cells.end());
         page.Painted = page.Base;
         page.Mask.assign(shown.Mask.begin(), shown.Mask.end());

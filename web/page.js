@@ -184,9 +184,10 @@ TavrelModule().then((module) => {
     $('decision-json').textContent = decision;
     $('decision').setAttribute('aria-label', decision ? `Decision explained: ${decision}` : 'Click a cell of the map');
     const paint = JSON.parse(api.paintState());
+    const problem = paint.painting ? api.startProblem() : '';
     $('paint-note').textContent = paint.painting
       ? `Painted from ${paint.round === 0 && api.recordedLastRound() < 0 ? 'the opening population' : `round ${paint.round}`}: ${
-        paint.changed} agents changed, ${paint.fixed} fixed; Start plays from it (SHA-256 ${paint.sha256})`
+        paint.changed} agents changed, ${paint.fixed} fixed; ${problem || `Start plays from it (SHA-256 ${paint.sha256})`}`
       : '';
     $('paint-note').dataset.sha256 = paint.painting ? paint.sha256 : '';
     $('clear-paint').disabled = state !== 'idle' || !paint.painting;
@@ -205,9 +206,12 @@ TavrelModule().then((module) => {
     }
   }
 
+  // The hints name the address that draws the population again, every setting that is
+  // not the default among its options.
   function showSeed(seed) {
     $('seed').textContent = seed;
-    const again = `?seed=${seed} draws it again`;
+    const again = `?${new URLSearchParams([['seed', String(seed)], ...runShown().options.filter(([name]) =>
+      !name.startsWith('initial') && !name.startsWith('fixed'))])} draws it again`;
     $('seedbox').title = `The last population was drawn from seed ${seed}; ${again}`;
     $('start').title = `Start a run (last set-up: seed ${seed}; ${again})`;
   }
@@ -243,12 +247,14 @@ TavrelModule().then((module) => {
     for (const radio of radios) radio.disabled = busy;
     for (const edit of settingEdits) edit.disabled = busy;
     for (const tool of document.querySelectorAll('input[name="tool"]')) tool.disabled = busy;
-    $('start').disabled = busy || settingsProblem !== null;
+    const painting = JSON.parse(api.paintState()).painting;
+    $('start').disabled = busy || settingsProblem !== null || api.startProblem() !== '';
     $('save-fixed').disabled = busy || !recorded || api.recordedFile(2) === '';
-    $('clear-paint').disabled = busy || !JSON.parse(api.paintState()).painting;
+    $('clear-paint').disabled = busy || !painting;
     $('stop').disabled = !busy;
     $('replay').disabled = busy || !recorded;
-    $('save-picture').disabled = busy;
+    // A painting is no run's population: the picture waits for the run played from it.
+    $('save-picture').disabled = busy || painting;
     for (const id of ['save-csv', 'save-history', 'save-movie']) $(id).disabled = busy || !recorded;
     scrub.disabled = busy || !recorded;
   }
@@ -300,9 +306,7 @@ TavrelModule().then((module) => {
 
   function start() {
     if (state !== 'idle' || settingsProblem !== null) return;
-    const problem = api.startProblem();
-    if (problem) return say(problem);
-    say('');
+    if (api.startProblem()) return;
     $('log').textContent = '';
     $('round').value = '';
     $('position').value = '';
@@ -420,7 +424,7 @@ TavrelModule().then((module) => {
   }
 
   function savePicture() {
-    if (state !== 'idle') return;
+    if (state !== 'idle' || JSON.parse(api.paintState()).painting) return;
     const shown = runShown();
     const fields = [['seed', String(shown.seed)], ...shown.options, ['Software', 'tavrel']];
     const name = `${fileStem()}.png`;
@@ -515,6 +519,8 @@ TavrelModule().then((module) => {
         radio.addEventListener('change', () => {
           api.setChoice(g, i);
           buildTools();
+          showWorkbench();
+          updateControls();
           if (api.recordedLastRound() < 0) showLink();
         });
         radios.push(radio);

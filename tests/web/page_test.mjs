@@ -836,13 +836,27 @@ await check('APaintedRunIsTheRunnersRunFromTheSavedFiles', async () => {
   await page.close();
 });
 
-// Between runs only: painting a run under way does nothing, and Clear drops a painting.
+// The monitors follow a painting; a painting that the settings chosen cannot play holds
+// Start back; Clear drops it; the tools wait while a run plays.
 await check('PaintingWaitsForTheRunAndClearDropsIt', async () => {
-  const page = await openPage('seed=5&rounds=40', Fastest);
+  const page = await openPage('seed=5&rounds=40&dims=2', Fastest);
   const before = await page.$eval('#monitors', (element) => element.dataset.figures);
   await chooseTool(page, '2');
   await drag(page, [1, 1], [50, 1]);
   assert.notEqual(await page.$eval('#monitors', (element) => element.dataset.figures), before, 'the monitors follow the painting');
+  // Painted over a population of two dimensions (strategies 1 .. 4), it fits one
+  // dimension's five; strategy 5 painted then does not fit two dimensions again.
+  await page.check('input[name="RadioGroup3"][value="1"]');
+  assert.equal(await startDisabled(page), false, 'four strategies fit five');
+  await chooseTool(page, '5');
+  await drag(page, [1, 2], [10, 2]);
+  await page.check('input[name="RadioGroup3"][value="2"]');
+  assert.match((await paintNote(page)).text, /strategies above 4, the most these settings have/);
+  assert.equal(await startDisabled(page), true, 'Start waits while the painting does not fit');
+  assert.equal(await page.$('#tool5'), null, 'the tools offer the strategies chosen');
+  await page.check('input[name="RadioGroup3"][value="1"]');
+  assert.equal(await startDisabled(page), false);
+  assert.equal(await page.$eval('#save-picture', (element) => element.disabled), true, 'no picture of a painting');
   await page.click('#clear-paint');
   assert.equal((await paintNote(page)).text, '');
   assert.equal(await page.$eval('#monitors', (element) => element.dataset.figures), before, 'the opening population again');
