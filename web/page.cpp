@@ -15,30 +15,30 @@
 // fixed agents cell by cell, and the next Start plays from it as the runner's --initial
 // and --fixed would, its records naming the population and the mask by SHA-256.
 // Pixels of the map are counted in the box's 400 x 400; columns and rows from 1.
-#include "model/settings.h"
 #include "model/model_state.h"
+#include "model/settings.h"
 #include "model/setup.h"
+#include "model/structure.h"
 #include "platform/command_line.h"
 #include "platform/exponential.h"
+#include "platform/number_text.h"
 #include "platform/text_input.h"
 #include "run/choice_options.h"
 #include "run/fingerprint.h"
+#include "run/inspect.h"
 #include "run/run_csv.h"
 #include "run/run_driver.h"
 #include "run/run_history.h"
 #include "run/run_label.h"
-#include "run/inspect.h"
 #include "run/typed_settings.h"
 #include "view/colours.h"
-#include "view/workbench_boxes.h"
-#include "platform/number_text.h"
-#include "model/structure.h"
 #include "view/held_cells.h"
 #include "view/live_boxes.h"
 #include "view/process_chart.h"
 #include "view/recorded_round.h"
 #include "view/strategy_map.h"
 #include "view/window_size.h"
+#include "view/workbench_boxes.h"
 #include "web/page_canvas.h"
 
 #include <emscripten.h>
@@ -206,7 +206,6 @@ std::vector<std::string> Lines(std::string_view text)
     return {lines.begin(), lines.end()};
 }
 
-
 // The population the page shows between runs: painted, a recorded round, or the
 // opening one; its fixed agents (empty for none), the settings it is of and its round.
 struct ShownPopulation {
@@ -216,7 +215,20 @@ struct ShownPopulation {
     int Round = 0;
 };
 
-std::optional<std::string> PaintProblem(const Page& page, const model::Settings& settings);
+// What keeps the painted population from being played with settings, or nothing.
+std::optional<std::string> PaintProblem(const Page& page, const model::Settings& settings)
+{
+    const model::World painted = model::WorldOf(page.PaintChoice), chosen = model::WorldOf(settings);
+    if (painted.Width != chosen.Width || painted.Height != chosen.Height)
+        return "the painting is of a " + model::SettingText(page.PaintChoice, model::SettingId::Size) +
+               " world and the size is " + model::SettingText(settings, model::SettingId::Size) +
+               ": give that size again, or clear the painting";
+    const int strategies = model::StrategyCountOf(settings);
+    if (*std::max_element(page.Painted.begin(), page.Painted.end()) > strategies)
+        return "the painting holds strategies above " + std::to_string(strategies) +
+               ", the most these settings have: paint them over, or clear the painting";
+    return std::nullopt;
+}
 
 // A painting is read with the settings chosen, which Start will play it with, where it
 // fits them; else with those of the population it began from.
@@ -327,21 +339,6 @@ void RedrawShown(Page& page)
     MarkFixed(page.Display.Map, world, shown.Mask);
     MonitorShown(page);
     ExplainShown(page);
-}
-
-// What keeps the painted population from being played with settings, or nothing.
-std::optional<std::string> PaintProblem(const Page& page, const model::Settings& settings)
-{
-    const model::World painted = model::WorldOf(page.PaintChoice), chosen = model::WorldOf(settings);
-    if (painted.Width != chosen.Width || painted.Height != chosen.Height)
-        return "the painting is of a " + model::SettingText(page.PaintChoice, model::SettingId::Size) +
-               " world and the size is " + model::SettingText(settings, model::SettingId::Size) +
-               ": give that size again, or clear the painting";
-    const int strategies = model::StrategyCountOf(settings);
-    if (*std::max_element(page.Painted.begin(), page.Painted.end()) > strategies)
-        return "the painting holds strategies above " + std::to_string(strategies) +
-               ", the most these settings have: paint them over, or clear the painting";
-    return std::nullopt;
 }
 
 std::string EndLine(const run::RunOutcome& outcome)
@@ -820,8 +817,9 @@ EMSCRIPTEN_KEEPALIVE int TavrelPaint(int px, int py, int tool)
     return 1;
 }
 
-// After a stroke: the painted population drawn whole with its marks, the monitors of it
-// and the decision explained on it.
+// After a stroke, or a change of the settings a painting is read with: the painted
+// population drawn whole with its marks, the monitors of it and the decision explained
+// on it.
 EMSCRIPTEN_KEEPALIVE void TavrelPaintEnd()
 {
     web::Page& page = web::ThePage();

@@ -519,6 +519,11 @@ TavrelModule().then((module) => {
         radio.addEventListener('change', () => {
           api.setChoice(g, i);
           buildTools();
+          // A painting is read with the settings chosen: its monitors and decision anew.
+          if (JSON.parse(api.paintState()).painting) {
+            api.paintEnd();
+            showPictures();
+          }
           showWorkbench();
           updateControls();
           if (api.recordedLastRound() < 0) showLink();
