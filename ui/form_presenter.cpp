@@ -248,7 +248,7 @@ model::Settings FormPresenter::ShownChoice() const
 void FormPresenter::ShowMonitors(const view::MonitorFigures& figures)
 {
     MonitorShown = figures;
-    view::DrawMonitorBox(View.CanvasOf(FormBox::Monitor), figures, platform::LocaleDecimalSeparator());
+    view::DrawMonitorBox(View.CanvasOf(FormBox::Monitor), figures, platform::LocaleDecimalSeparator(), MonitorLayout());
     Changed(FormBox::Monitor);
 }
 

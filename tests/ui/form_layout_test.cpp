@@ -4,6 +4,9 @@
 // built from, so a wrong entry in either shows.
 #include "tests/ui/form_fixture.h"
 
+#include "platform/qt/fonts.h"
+#include "ui/form_fonts.h"
+
 #include <QFontInfo>
 #include <QIcon>
 #include <QStyle>
@@ -528,6 +531,33 @@ TEST_F(FormTest, CaptionsAndItemsFitTheirBoxes)
     uitest::ShowActive(Form);
     const std::vector<std::string> problems = FitProblems(Form);
     for (const std::string& problem : problems)
+        ADD_FAILURE() << problem;
+}
+
+// The layout's own fit rules (the monitors' columns among them) measured in the fonts Qt
+// draws with: the window's substitutes, and the image canvas's for the boxes' texts.
+TEST(QtLayout, FitsByQtsMeasureOfItsFonts)
+{
+    class QtMeasure final : public ui::FontMeasure {
+    public:
+        int LineHeight(const ui::FormFont& font, int pixels) const override { return Metrics(font, pixels).height(); }
+        int TextWidth(const ui::FormFont& font, int pixels, std::string_view text) const override
+        {
+            return Metrics(font, pixels).horizontalAdvance(QString::fromUtf8(text.data(), static_cast<int>(text.size())));
+        }
+
+    private:
+        static QFontMetrics Metrics(const ui::FormFont& font, int pixels)
+        {
+            QFont f = platform::qt::FontOf(platform::TFont{std::string(font.Family),
+                                                           font.Bold ? platform::FontStyle::Bold : platform::FontStyle::Regular,
+                                                           platform::clBlack, font.Points});
+            f.setPixelSize(pixels);
+            return QFontMetrics(f);
+        }
+    };
+    platform::qt::InstallFontSubstitutes();
+    for (const std::string& problem : ui::LayoutFitProblems(QtMeasure()))
         ADD_FAILURE() << problem;
 }
 

@@ -967,7 +967,9 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(FitRow{"NarrowFontsFitEverywhere", "", ""},
                     FitRow{"WorkbenchLabel", "Radius", "RadiusLabel1: caption \"Radius\" 300 pixels wide in 58"},
                     FitRow{"RadioItem", "High Corr", "RadioGroup4: item \"High Corr\""},
-                    FitRow{"ButtonCaption", "Save movie…", "SaveMovieBtn1: caption"}),
+                    FitRow{"ButtonCaption", "Save movie…", "SaveMovieBtn1: caption"},
+                    FitRow{"MonitorLabelOverTheValue", "Interface", "MonitorBox: label \"Interface\""},
+                    FitRow{"MonitorValuePastTheBox", "16777216 (100.0%)", "MonitorBox: value"}),
     [](const testing::TestParamInfo<FitRow>& info) { return std::string(info.param.Name); });
 
 // A pixel of the map box names the cell drawn there, in every world, shown cells and
