@@ -9,8 +9,9 @@
 // What the window does is its presenter's (FormPresenter, form_presenter.h): the window
 // forwards the user's actions and its timer's ticks to it and implements FormView, the
 // few things only Qt can do (widgets' state, the boxes' pictures, one QTimer, the file
-// dialog, message boxes, the encoding of saved files). The form's methods below are the
-// presenter's, kept on the form for its callers.
+// dialog, message boxes, the pixels of saved pictures and the whole-run chart drawn by
+// Qt Charts); the presenter makes and writes the files. The form's methods below are
+// the presenter's, kept on the form for its callers.
 //
 // Drawing: MapBox and ProcessBox each own an image canvas that the views (view::) draw
 // on through the presenter; a frame shows what was marked changed.
@@ -25,6 +26,7 @@
 #include "ui/live_run.h"
 #include "ui/pace.h"
 #include "ui/qt/file_dialog.h"
+#include "ui/test_hooks.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -137,9 +139,12 @@ public:
     bool SavePicture();
     bool SaveMovie();
     bool SaveChart();
-    // The window's picture as its widgets draw it (the client area), as PNG with the
-    // metadata of the run it shows, written whole to path; the reason when it could not.
-    std::optional<std::string> SaveWindowPicture(const std::string& path);
+    // The options for tests (--grab, --play-to, --keep-open), carried out from now on.
+    void UseTestHooks(const TestHookOptions& options);
+    // Once the window is shown: what the test hooks do then.
+    void WindowShown();
+    // 0, or 2 once a test hook's file could not be written.
+    int TestHookExitCode() const { return Hooks ? Hooks->ExitCode() : 0; }
 
     // FormView
     void SetText(FormControl control, const std::string& text) override;
@@ -162,8 +167,10 @@ public:
     void StopTimer() override;
     std::string AskSavePath(const std::string& caption, const std::string& suggested,
                             const std::string& filter) override;
-    std::optional<std::string> WriteSave(SaveKind kind, const SavedRun& shown, const run::RunHistory& record,
-                                         const std::string& path) override;
+    platform::raster::Pixels PixelsOf(FormBox box) override;
+    platform::TextRenderer TextGlyphs() const override;
+    bool DrawWholeRunChart(const view::RecordedRun& run, const PixelsUse& use) override;
+    bool GrabWindow(const PixelsUse& use) override;
     void ShowWarning(const std::string& caption, const std::string& message) override;
     void CloseWindow() override;
 
@@ -185,6 +192,7 @@ private:
     std::array<TRadioGroup*, model::RadioGroupCount> Groups{};
     std::array<QWidget*, FormControlCount> Widgets{};
     std::unique_ptr<FormPresenter> Form;
+    std::unique_ptr<TestHooks> Hooks;
     QTimer RunTimer;
     FileAsker Ask = DialogFileAsker();
     // While the presenter sets a control: the control's signals are not the user's.
