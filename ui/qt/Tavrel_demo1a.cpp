@@ -279,7 +279,7 @@ void TForm1::BuildControls()
     SeedLabel1->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
     connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(BitBtn1); });
-    connect(BitBtn2, &QPushButton::clicked, this, [this] { BitBtn2Click(BitBtn2); });
+    connect(BitBtn2, &QPushButton::clicked, this, [this] { Form->EndClick(); });
     BitBtn2->setDefault(true);
     // Outside a dialog, Qt clears an auto-default button's default mark when the focus
     // leaves it; End stays the default button while the focus passes over it.
@@ -325,7 +325,7 @@ void TForm1::BuildLookBackStrip()
             Form->RoundChosen(roundNo);
     });
 
-    connect(ReplayBtn1, &QPushButton::clicked, this, &TForm1::ReplayBtn1Click);
+    connect(ReplayBtn1, &QPushButton::clicked, this, [this] { Form->ReplayClick(); });
     connect(SavePictureBtn1, &QPushButton::clicked, this, &TForm1::SavePicture);
     connect(SaveMovieBtn1, &QPushButton::clicked, this, &TForm1::SaveMovie);
     connect(SaveChartBtn1, &QPushButton::clicked, this, &TForm1::SaveChart);
@@ -359,40 +359,10 @@ TRadioGroup* TForm1::RadioGroupOf(model::SettingId id) const
     return nullptr;
 }
 
-void TForm1::DefaultValues(QObject*)
-{
-    Form->DefaultValues();
-}
-
 void TForm1::PaintB1(QObject*)
 {
     MapBox->resize(view::MapWidth, view::MapHeight);
     Form->PaintB1();
-}
-
-void TForm1::StrategyMap(QObject*)
-{
-    Form->StrategyMap();
-}
-
-void TForm1::DrawMap(QObject*)
-{
-    Form->DrawMap();
-}
-
-void TForm1::DrawMapCell(int x, int y)
-{
-    Form->DrawMapCell(x, y);
-}
-
-void TForm1::ProcessFrame(QObject*)
-{
-    Form->ProcessFrame();
-}
-
-void TForm1::DrawProcess(QObject*, int iRound)
-{
-    Form->DrawProcess(iRound);
 }
 
 void TForm1::FormCreate(QObject* sender)
@@ -403,21 +373,6 @@ void TForm1::FormCreate(QObject* sender)
 void TForm1::BitBtn1Click(QObject*)
 {
     Form->StartClick();
-}
-
-void TForm1::BitBtn2Click(QObject*)
-{
-    Form->EndClick();
-}
-
-void TForm1::ShowRecordedRound(int roundNo)
-{
-    Form->ShowRecordedRound(roundNo);
-}
-
-void TForm1::ReplayBtn1Click()
-{
-    Form->ReplayClick();
 }
 
 bool TForm1::SavePicture()

@@ -11,7 +11,8 @@
 // few things only Qt can do (widgets' state, the boxes' pictures, one QTimer, the file
 // dialog, message boxes, the pixels of saved pictures and the whole-run chart drawn by
 // Qt Charts); the presenter makes and writes the files. The form's methods below are
-// the presenter's, kept on the form for its callers.
+// the presenter's, kept on the form for its callers. The controls are the form's own;
+// tests reach them by their layout names (ControlOf).
 //
 // Drawing: MapBox and ProcessBox each own an image canvas that the views (view::) draw
 // on through the presenter; a frame shows what was marked changed.
@@ -51,42 +52,9 @@ public:
     explicit TForm1(std::optional<std::uint32_t> seed = std::nullopt, QWidget* parent = nullptr);
     ~TForm1() override;
 
-    // The controls of the form, in the form's order.
-    TPaintBox* MapBox;
-    TPaintBox* ProcessBox;
-    TBitBtn* BitBtn1;
-    TBitBtn* BitBtn2;
-    TPanel* Panel1;
-    QLineEdit* Edit1;
-    QLineEdit* Edit2;
-    QPlainTextEdit* Memo1;
-    TRadioGroup* RadioGroup1;
-    TRadioGroup* RadioGroup2;
-    TRadioGroup* RadioGroup3;
-    TRadioGroup* RadioGroup4;
-    TRadioGroup* RadioGroup5;
-    QLabel* Label2;
-    QLabel* Label3;
-    QLabel* StaticText1;
-    QLabel* StaticText2;
-    TRadioGroup* RadioGroup6;
-    TRadioGroup* RadioGroup7;
-
-    // Beyond the form, in free space: the pace of a run on the screen (PaceSteps(), from
-    // the watching pace to the fastest), Stop, and the seed of the last set-up.
-    QLabel* PaceLabel1;
-    QSlider* PaceBar1;
-    QPushButton* StopBtn1;
-    QLabel* SeedLabel1;
-
-    // The strip below the form: the round control with the round number beside it,
-    // Replay, and the saves of the picture, the movie and the whole-run chart.
-    QSlider* RoundBar1;
-    QLabel* RoundLabel1;
-    QPushButton* ReplayBtn1;
-    QPushButton* SavePictureBtn1;
-    QPushButton* SaveMovieBtn1;
-    QPushButton* SaveChartBtn1;
+    // A control of the window by its name in the layout, for tests that press, type and
+    // look as a user would; Form1 is the window itself.
+    QWidget* ControlOf(FormControl control) const { return Widget(control); }
 
     // RadioGroup1 .. RadioGroup7, in the order of model::ClassicSettingRows().
     const std::array<TRadioGroup*, model::RadioGroupCount>& RadioGroups() const { return Groups; }
@@ -114,27 +82,12 @@ public:
     void SelectChoices(const model::Settings& settings) { Form->SelectChoices(settings); }
 
     // The form's methods. Sender is the object whose event led here; it is only passed on.
-    // Set-up of a fresh population from the current choices.
-    virtual void DefaultValues(QObject* sender);
     // The map box's paint handler: map box sized, then the first time set-up, map
     // background, all cells and the empty chart frame; later what the window showed,
     // drawn again (FormPresenter::PaintB1).
     virtual void PaintB1(QObject* sender);
-    virtual void StrategyMap(QObject* sender);
-    virtual void DrawMap(QObject* sender);
-    virtual void DrawMapCell(int x, int y);
-    virtual void ProcessFrame(QObject* sender);
-    virtual void DrawProcess(QObject* sender, int iRound);
-    void FormCreate(QObject* sender);
     // Start: sets up a fresh population and starts the run's timer; returns at once.
     void BitBtn1Click(QObject* sender);
-    // End: closes the window, which ends the program.
-    void BitBtn2Click(QObject* sender);
-    // Round roundNo (0 ..) of the recorded run: its population on the map, the chart as
-    // it stood at the end of that round, the round in Edit1.
-    void ShowRecordedRound(int roundNo);
-    // Replay: the recorded run again from round 0 at the chosen pace.
-    void ReplayBtn1Click();
     // The saves; each asks for its file. True when a file was written.
     bool SavePicture();
     bool SaveMovie();
@@ -183,11 +136,49 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    void FormCreate(QObject* sender);
     void BuildControls();
     void BuildLookBackStrip();
     void SetTabOrder();
     QWidget* Widget(FormControl control) const;
     TPaintBox* Box(FormBox box) const { return static_cast<TPaintBox*>(Widget(BoxControl(box))); }
+
+    // The controls of the form, in the form's order.
+    TPaintBox* MapBox;
+    TPaintBox* ProcessBox;
+    TBitBtn* BitBtn1;
+    TBitBtn* BitBtn2;
+    TPanel* Panel1;
+    QLineEdit* Edit1;
+    QLineEdit* Edit2;
+    QPlainTextEdit* Memo1;
+    TRadioGroup* RadioGroup1;
+    TRadioGroup* RadioGroup2;
+    TRadioGroup* RadioGroup3;
+    TRadioGroup* RadioGroup4;
+    TRadioGroup* RadioGroup5;
+    QLabel* Label2;
+    QLabel* Label3;
+    QLabel* StaticText1;
+    QLabel* StaticText2;
+    TRadioGroup* RadioGroup6;
+    TRadioGroup* RadioGroup7;
+
+    // Beyond the form, in free space: the pace of a run on the screen (PaceSteps(), from
+    // the watching pace to the fastest), Stop, and the seed of the last set-up.
+    QLabel* PaceLabel1;
+    QSlider* PaceBar1;
+    QPushButton* StopBtn1;
+    QLabel* SeedLabel1;
+
+    // The strip below the form: the round control with the round number beside it,
+    // Replay, and the saves of the picture, the movie and the whole-run chart.
+    QSlider* RoundBar1;
+    QLabel* RoundLabel1;
+    QPushButton* ReplayBtn1;
+    QPushButton* SavePictureBtn1;
+    QPushButton* SaveMovieBtn1;
+    QPushButton* SaveChartBtn1;
 
     std::array<TRadioGroup*, model::RadioGroupCount> Groups{};
     std::array<QWidget*, FormControlCount> Widgets{};
