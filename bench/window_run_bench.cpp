@@ -25,12 +25,12 @@ void Report(benchmark::State& state, int rounds)
 void WindowRun(benchmark::State& state)
 {
     ui::TForm1 form(static_cast<std::uint32_t>(state.range(0)));
-    form.PaceBar1->setValue(ui::PaceStepCount - 1);
+    static_cast<QSlider*>(form.ControlOf(ui::FormControl::PaceBar1))->setValue(ui::PaceStepCount - 1);
     form.show();
     QApplication::processEvents();
     for (auto _ : state) {
-        form.Memo1->clear();
-        form.BitBtn1->click();
+        static_cast<QPlainTextEdit*>(form.ControlOf(ui::FormControl::Memo1))->clear();
+        static_cast<QPushButton*>(form.ControlOf(ui::FormControl::BitBtn1))->click();
         while (form.Running())
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }

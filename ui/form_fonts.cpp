@@ -131,6 +131,26 @@ std::vector<std::string> LayoutFitProblems(const FontMeasure& measure)
                                std::to_string(place.Bounds.Height) + ")");
         }
     }
+    // The monitors' texts, drawn by view/ in the boxes' font at its own size.
+    const platform::TFont& boxFont = view::BoxFont();
+    const FormFont monitorFont{boxFont.Name, boxFont.Size, boxFont.Style == platform::FontStyle::Bold};
+    const int monitorPixels = FormPixels(monitorFont);
+    const view::MonitorColumns& columns = MonitorLayout();
+    const auto monitorWidth = [&](std::string_view text) { return measure.TextWidth(monitorFont, monitorPixels, text); };
+    for (std::string_view label : view::MonitorLabels)
+        if (columns.Label + monitorWidth(label) + MonitorGap > columns.Value)
+            problems.push_back("MonitorBox: label \"" + std::string(label) + "\" " +
+                               room(monitorWidth(label) + MonitorGap, columns.Value - columns.Label) +
+                               " with the gap before its value");
+    const std::string widestCount = "16777216";
+    if (columns.Count + monitorWidth(widestCount) + MonitorGap > columns.Share)
+        problems.push_back("MonitorBox: count \"" + widestCount + "\" " +
+                           room(monitorWidth(widestCount) + MonitorGap, columns.Share - columns.Count) +
+                           " with the gap before its share");
+    const std::string widestValue = "16777216 (100.0%)";
+    const int monitorRoom = PlaceOf(FormControl::MonitorBox).Bounds.Width - columns.Value;
+    if (monitorWidth(widestValue) > monitorRoom)
+        problems.push_back("MonitorBox: value \"" + widestValue + "\" " + room(monitorWidth(widestValue), monitorRoom));
     return problems;
 }
 

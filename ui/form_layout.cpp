@@ -153,6 +153,12 @@ const std::array<ControlPlace, FormControlCount>& FormLayout()
     return layout;
 }
 
+const view::MonitorColumns& MonitorLayout()
+{
+    static const view::MonitorColumns columns{.Number = 24, .Count = 44, .Share = 112, .Label = 186, .Value = 250};
+    return columns;
+}
+
 const ControlPlace& PlaceOf(FormControl id)
 {
     return FormLayout()[static_cast<std::size_t>(id)];

@@ -11,6 +11,7 @@
 #pragma once
 
 #include "platform/colours.h"
+#include "view/workbench_boxes.h"
 
 #include <array>
 #include <optional>
@@ -154,6 +155,13 @@ const std::array<FormControl, 4>& SettingEdits();
 // width, where a round limit or a world's agents have more digits than their 40 pixels
 // show; the pace control and the seed stand right of that.
 constexpr int CounterRoom = 68;
+
+// The monitors' columns in MonitorBox (view::DrawMonitorBox), in the boxes' font
+// (view::BoxFont()): a figure's value stands at least MonitorGap pixels right of the
+// widest label, and a strategy's share as far right of the widest count (a world of
+// 4096 x 4096 agents).
+const view::MonitorColumns& MonitorLayout();
+constexpr int MonitorGap = 8;
 
 // Rounds a Page Up or Page Down moves the round control.
 constexpr int PageRounds = 10;

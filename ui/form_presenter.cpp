@@ -4,6 +4,7 @@
 #include "platform/number_text.h"
 #include "run/inspect.h"
 #include "run/run_label.h"
+#include "ui/recorded_files.h"
 #include "view/process_chart.h"
 #include "view/recorded_round.h"
 #include "view/strategy_map.h"
@@ -248,7 +249,7 @@ model::Settings FormPresenter::ShownChoice() const
 void FormPresenter::ShowMonitors(const view::MonitorFigures& figures)
 {
     MonitorShown = figures;
-    view::DrawMonitorBox(View.CanvasOf(FormBox::Monitor), figures, platform::LocaleDecimalSeparator());
+    view::DrawMonitorBox(View.CanvasOf(FormBox::Monitor), figures, platform::LocaleDecimalSeparator(), MonitorLayout());
     Changed(FormBox::Monitor);
 }
 
@@ -576,7 +577,7 @@ bool FormPresenter::SaveClick(SaveKind kind)
         return false;
     std::optional<std::string> failure;
     try {
-        failure = View.WriteSave(kind, shown, Record, path);
+        failure = WriteSave(View, kind, shown, Record, path);
     } catch (const std::bad_alloc&) {
         // The file's bytes are freed and the writer's temporary file removed by now.
         const char* made = kind == SaveKind::Movie   ? "making the movie"

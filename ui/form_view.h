@@ -2,7 +2,8 @@
 // the few things only a toolkit can do. The presenter decides everything the window
 // does and tells the view what to show; the view owns the widgets (built from
 // FormLayout()), one timer and the file dialog, and forwards the user's actions to
-// the presenter. Controls are named by FormControl; texts are UTF-8.
+// the presenter. Controls are named by FormControl; texts are UTF-8 (a memo's lines
+// joined by "\n" or, from the system's own edit, "\r\n").
 //
 // Setting a control's state from here never counts as the user's action: a skin must
 // not forward the change it was told to make (no ItemChosen for SetChecked, no
@@ -11,11 +12,15 @@
 
 #include "model/settings.h"
 #include "platform/canvas.h"
+#include "platform/memory_canvas.h"
+#include "platform/raster.h"
 #include "run/run_history.h"
 #include "ui/form_layout.h"
 #include "ui/pace.h"
+#include "view/recorded_round.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -43,6 +48,9 @@ enum class SaveKind {
     Movie,    // every round of the recorded run as an animated GIF
     Chart,    // the whole recorded run's chart as PNG
 };
+
+// What a skin hands its pixels to.
+using PixelsUse = std::function<void(const platform::raster::Pixels& pixels)>;
 
 // The run a saved file shows, for its metadata.
 struct SavedRun {
@@ -96,11 +104,18 @@ public:
     // filter ("PNG pictures (*.png)"); empty when the user cancelled.
     virtual std::string AskSavePath(const std::string& caption, const std::string& suggested,
                                     const std::string& filter) = 0;
-    // Encodes what kind saves (the picture: what the boxes show; the movie and the
-    // chart: from record) with shown's metadata and writes it whole to path, or nothing.
-    // The reason when it could not.
-    virtual std::optional<std::string> WriteSave(SaveKind kind, const SavedRun& shown, const run::RunHistory& record,
-                                                 const std::string& path) = 0;
+    // The saves' pixels and glyphs; the presenter encodes and writes the files
+    // (recorded_files.h). The pixels handed out stay valid until the box is drawn on again.
+    // A paint box's picture as drawn on CanvasOf(box).
+    virtual platform::raster::Pixels PixelsOf(FormBox box) = 0;
+    // The glyphs of texts drawn on the saved movie's frames.
+    virtual platform::TextRenderer TextGlyphs() const = 0;
+    // Draws the chart of the whole run (view/qt) and hands its pixels to use, while they
+    // live; false where the skin has no such chart.
+    virtual bool DrawWholeRunChart(const view::RecordedRun& run, const PixelsUse& use) = 0;
+    // The window's client area as its controls show it, handed to use while the pixels
+    // live; false when it cannot be read.
+    virtual bool GrabWindow(const PixelsUse& use) = 0;
     // A warning the user must confirm.
     virtual void ShowWarning(const std::string& caption, const std::string& message) = 0;
     // Closes the window (End).

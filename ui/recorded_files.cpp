@@ -1,5 +1,6 @@
 #include "ui/recorded_files.h"
 
+#include "platform/atomic_file.h"
 #include "run/run_label.h"
 #include "view/picture_files.h"
 
@@ -29,6 +30,42 @@ std::optional<std::string> MovieGif(const run::RunHistory& record, int delayMs, 
 view::RecordedRun RecordedRunOf(const run::RunHistory& record)
 {
     return view::RecordedRunOf(record, run::RunLabel(record.Choice(), record.Seed()));
+}
+
+std::optional<std::string> WriteSavedFile(const std::string& path, const std::string& bytes)
+{
+    // "-" would be standard output to the writer; from a file dialog it is a file name.
+    return platform::WriteWholeFile(path == "-" ? "./-" : path, bytes);
+}
+
+std::optional<std::string> WriteSave(FormView& view, SaveKind kind, const SavedRun& shown,
+                                     const run::RunHistory& record, const std::string& path)
+{
+    std::optional<std::string> bytes;
+    switch (kind) {
+    case SaveKind::Picture:
+        bytes = WindowPicturePng(view.PixelsOf(FormBox::Map), view.PixelsOf(FormBox::Chart), shown);
+        if (!bytes)
+            return "the picture could not be encoded as PNG";
+        break;
+    case SaveKind::Movie:
+        bytes = MovieGif(record, MovieFrameMs, view.TextGlyphs());
+        if (!bytes)
+            return "the movie could not be encoded as GIF";
+        break;
+    case SaveKind::Chart: {
+        const bool drawn = view.DrawWholeRunChart(RecordedRunOf(record), [&](const platform::raster::Pixels& pixels) {
+            bytes = view::PicturePng(pixels, MetadataOf(shown));
+        });
+        if (!drawn)
+            return "the chart of the whole run needs Qt Charts, which the Windows window has not; "
+                   "save the movie or the picture instead";
+        if (!bytes)
+            return "the chart could not be encoded as PNG";
+        break;
+    }
+    }
+    return WriteSavedFile(path, *bytes);
 }
 
 }  // namespace ui

@@ -1,9 +1,11 @@
-// The bytes of the files a window saves of a run, in every skin: its picture (the two
-// boxes side by side), any picture of it, and its movie, made by view/'s one pipeline
-// (view/picture_files.h, view/recorded_movie.h) with the run's seed and choices as
-// their metadata (run/run_label.h), so that a window's file equals the runner's for the
-// same run. Each is none when it could not be encoded. The skins bring their pixels and
-// their texts' glyphs; the whole-run chart is the Qt skin's (view/qt).
+// The files a window saves of a run, in every skin: its picture (the two boxes side by
+// side), any picture of it, its movie and its whole-run chart, made by view/'s one
+// pipeline (view/picture_files.h, view/recorded_movie.h) with the run's seed and
+// choices as their metadata (run/run_label.h), so that a window's file equals the
+// runner's for the same run, and written whole or not at all by platform's atomic
+// writer. Each file's bytes are none when they could not be encoded. The skins bring
+// only their pixels and their texts' glyphs (FormView); the whole-run chart is drawn by
+// the Qt skin (view/qt) and encoded here.
 #pragma once
 
 #include "platform/memory_canvas.h"
@@ -30,5 +32,15 @@ std::optional<std::string> MovieGif(const run::RunHistory& record, int delayMs, 
 
 // The record as view/ draws it, told by the record's own label.
 view::RecordedRun RecordedRunOf(const run::RunHistory& record);
+
+// Writes bytes whole to path through the atomic writer, or nothing; "-" is a file of
+// that name, not standard output. The reason when it could not, naming the file.
+std::optional<std::string> WriteSavedFile(const std::string& path, const std::string& bytes);
+
+// Makes what kind saves (the picture: what view's map and chart boxes show; the movie
+// and the chart: from record) with shown's metadata, and writes it to path. The reason
+// when it could not.
+std::optional<std::string> WriteSave(FormView& view, SaveKind kind, const SavedRun& shown,
+                                     const run::RunHistory& record, const std::string& path);
 
 }  // namespace ui

@@ -11,14 +11,12 @@ namespace view {
 
 namespace {
 
-const platform::TFont BoxFont{"Times New Roman", platform::FontStyle::Regular, platform::clBlack, 10};
-
 void ClearBox(platform::Canvas& canvas)
 {
     canvas.SetPenColor(platform::clWhite);
     canvas.SetBrushColor(platform::clWhite);
     canvas.Rectangle(0, 0, canvas.Width(), canvas.Height());
-    canvas.SetFont(BoxFont);
+    canvas.SetFont(BoxFont());
 }
 
 void Swatch(platform::Canvas& canvas, int left, int top, int strategy)
@@ -38,6 +36,12 @@ std::string Share(std::int64_t part, std::int64_t whole, char separator)
 
 }  // namespace
 
+const platform::TFont& BoxFont()
+{
+    static const platform::TFont font{"Times New Roman", platform::FontStyle::Regular, platform::clBlack, 10};
+    return font;
+}
+
 MonitorFigures FiguresOfGrid(std::span<const std::uint8_t> cells, int strategyCount, const model::World& w,
                              model::StructureCounter& counter)
 {
@@ -52,24 +56,28 @@ MonitorFigures FiguresOfGrid(std::span<const std::uint8_t> cells, int strategyCo
     return figures;
 }
 
-void DrawMonitorBox(platform::Canvas& canvas, const MonitorFigures& figures, char decimalSeparator)
+void DrawMonitorBox(platform::Canvas& canvas, const MonitorFigures& figures, char decimalSeparator,
+                    const MonitorColumns& columns)
 {
     ClearBox(canvas);
     for (int s = 1; s <= figures.StrategyCount; ++s) {
         const int top = 4 + (s - 1) * RowHeight;
         Swatch(canvas, 6, top, s);
-        canvas.TextOut(24, top, platform::IntToText(s));
-        canvas.TextOut(44, top, platform::IntToText(figures.Counts[static_cast<std::size_t>(s)]));
-        canvas.TextOut(112, top, Share(figures.Counts[static_cast<std::size_t>(s)], figures.Agents, decimalSeparator));
+        canvas.TextOut(columns.Number, top, platform::IntToText(s));
+        canvas.TextOut(columns.Count, top, platform::IntToText(figures.Counts[static_cast<std::size_t>(s)]));
+        canvas.TextOut(columns.Share, top,
+                       Share(figures.Counts[static_cast<std::size_t>(s)], figures.Agents, decimalSeparator));
     }
-    const int left = 186;
     const model::StructureFigures& st = figures.Structure;
-    canvas.TextOut(left, 4, "Entropy " + platform::FixedText(figures.Entropy, 4, decimalSeparator));
-    canvas.TextOut(left, 4 + RowHeight, "Clusters " + platform::IntToText(st.Clusters));
-    canvas.TextOut(left, 4 + 2 * RowHeight,
-                   "Largest " + platform::IntToText(st.Largest) + " (" + Share(st.Largest, figures.Agents, decimalSeparator) +
-                       ")");
-    canvas.TextOut(left, 4 + 3 * RowHeight, "Interface " + model::InterfaceText(st.Interface, decimalSeparator));
+    const std::array<std::string, MonitorLabels.size()> values = {
+        platform::FixedText(figures.Entropy, 4, decimalSeparator), platform::IntToText(st.Clusters),
+        platform::IntToText(st.Largest) + " (" + Share(st.Largest, figures.Agents, decimalSeparator) + ")",
+        model::InterfaceText(st.Interface, decimalSeparator)};
+    for (std::size_t row = 0; row < values.size(); ++row) {
+        const int top = 4 + static_cast<int>(row) * RowHeight;
+        canvas.TextOut(columns.Label, top, std::string(MonitorLabels[row]));
+        canvas.TextOut(columns.Value, top, values[row]);
+    }
 }
 
 void DrawDecisionBox(platform::Canvas& canvas, const std::optional<model::DecisionExplained>& told, int roundNo,

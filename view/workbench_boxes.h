@@ -15,6 +15,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 
 namespace view {
 
@@ -38,10 +39,29 @@ struct MonitorFigures {
 MonitorFigures FiguresOfGrid(std::span<const std::uint8_t> cells, int strategyCount, const model::World& w,
                              model::StructureCounter& counter);
 
-// The monitors, the box cleared first: one row per strategy (its colour, number, count
-// and share with one decimal), and beside them the entropy (four decimals), the
-// clusters, the largest cluster (agents and share) and the interface (four decimals).
-void DrawMonitorBox(platform::Canvas& canvas, const MonitorFigures& figures, char decimalSeparator);
+// The font of the boxes' texts.
+const platform::TFont& BoxFont();
+
+// Where the monitors' texts start, in pixels from the box's left edge: in a strategy's
+// row (after its swatch) its number, count and share; in a figure's row its label and,
+// clear of the widest label, its value.
+struct MonitorColumns {
+    int Number = 0;
+    int Count = 0;
+    int Share = 0;
+    int Label = 0;
+    int Value = 0;
+};
+
+// The figures' labels, row by row.
+constexpr std::array<std::string_view, 4> MonitorLabels = {"Entropy", "Clusters", "Largest", "Interface"};
+
+// The monitors at columns, the box cleared first: one row per strategy (its colour,
+// number, count and share with one decimal), and beside them the entropy (four
+// decimals), the clusters, the largest cluster (agents and share) and the interface
+// (four decimals).
+void DrawMonitorBox(platform::Canvas& canvas, const MonitorFigures& figures, char decimalSeparator,
+                    const MonitorColumns& columns);
 
 // The decision explained at round roundNo, or without one the invitation to click a
 // cell; the box cleared first. Numbers with four decimals.

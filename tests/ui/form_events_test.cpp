@@ -75,25 +75,25 @@ TEST_P(EnterKey, ActsByTheControlWithTheFocus)
 
 INSTANTIATE_TEST_SUITE_P(
     Form, EnterKey,
-    testing::Values(EnterRow{"RadioGroup1Item", FOCUS(f.RadioGroup1->Buttons()[3]), EnterEffect::Closes},
-                    EnterRow{"RadioGroup2InPanel", FOCUS(f.RadioGroup2->Buttons()[0]), EnterEffect::Closes},
-                    EnterRow{"RadioGroup7Item", FOCUS(f.RadioGroup7->Buttons()[2]), EnterEffect::Closes},
-                    EnterRow{"Edit1", FOCUS(f.Edit1), EnterEffect::Closes},
-                    EnterRow{"PaceBar1", FOCUS(f.PaceBar1), EnterEffect::Closes},
-                    EnterRow{"Start", FOCUS(f.BitBtn1), EnterEffect::StartsRun},
-                    EnterRow{"End", FOCUS(f.BitBtn2), EnterEffect::Closes},
-                    EnterRow{"Memo1", FOCUS(f.Memo1), EnterEffect::StaysOpen}),
+    testing::Values(EnterRow{"RadioGroup1Item", FOCUS(uitest::Controls(f).RadioGroup1->Buttons()[3]), EnterEffect::Closes},
+                    EnterRow{"RadioGroup2InPanel", FOCUS(uitest::Controls(f).RadioGroup2->Buttons()[0]), EnterEffect::Closes},
+                    EnterRow{"RadioGroup7Item", FOCUS(uitest::Controls(f).RadioGroup7->Buttons()[2]), EnterEffect::Closes},
+                    EnterRow{"Edit1", FOCUS(uitest::Controls(f).Edit1), EnterEffect::Closes},
+                    EnterRow{"PaceBar1", FOCUS(uitest::Controls(f).PaceBar1), EnterEffect::Closes},
+                    EnterRow{"Start", FOCUS(uitest::Controls(f).BitBtn1), EnterEffect::StartsRun},
+                    EnterRow{"End", FOCUS(uitest::Controls(f).BitBtn2), EnterEffect::Closes},
+                    EnterRow{"Memo1", FOCUS(uitest::Controls(f).Memo1), EnterEffect::StaysOpen}),
     [](const testing::TestParamInfo<EnterRow>& info) { return std::string(info.param.Name); });
 
 TEST(EnterKey, MemoTakesEnterAsANewLine)
 {
     TForm1 form(uitest::FixedSeed);
     uitest::ShowActive(form);
-    form.Memo1->setFocus();
-    QTest::keyClicks(form.Memo1, QStringLiteral("a"));
-    QTest::keyClick(form.Memo1, Qt::Key_Return);
-    QTest::keyClicks(form.Memo1, QStringLiteral("b"));
-    EXPECT_EQ(form.Memo1->toPlainText(), QStringLiteral("a\nb"));
+    uitest::Controls(form).Memo1->setFocus();
+    QTest::keyClicks(uitest::Controls(form).Memo1, QStringLiteral("a"));
+    QTest::keyClick(uitest::Controls(form).Memo1, Qt::Key_Return);
+    QTest::keyClicks(uitest::Controls(form).Memo1, QStringLiteral("b"));
+    EXPECT_EQ(uitest::Controls(form).Memo1->toPlainText(), QStringLiteral("a\nb"));
 }
 
 // Closing the main window ends the event loop with exit code 0, by End or by the close
@@ -119,7 +119,7 @@ TEST_P(Closing, EndsTheEventLoopWithCodeZero)
     const auto close = [&form, &row, &closedInRun] {
         closedInRun = form.Running();
         if (row.By == Closer::EndButton)
-            form.BitBtn2->click();
+            uitest::Controls(form).BitBtn2->click();
         else
             form.windowHandle()->close();
     };
@@ -145,8 +145,8 @@ TEST_P(Closing, EndsTheEventLoopWithCodeZero)
         ASSERT_TRUE(form.LastOutcome().has_value());
         EXPECT_EQ(form.LastOutcome()->Rule, run::EndRule::Aborted);
         EXPECT_EQ(form.LastOutcome()->Rounds, 1) << "the rounds completed";
-        EXPECT_EQ(form.Memo1->toPlainText().count(QLatin1Char('\n')), 1) << "the opening line and round 1's";
-        EXPECT_FALSE(form.Memo1->toPlainText().contains(QStringLiteral("Normal End of Job")));
+        EXPECT_EQ(uitest::Controls(form).Memo1->toPlainText().count(QLatin1Char('\n')), 1) << "the opening line and round 1's";
+        EXPECT_FALSE(uitest::Controls(form).Memo1->toPlainText().contains(QStringLiteral("Normal End of Job")));
         // Abandoned at the visit where the close was seen: time going on plays nothing.
         const std::vector<int> grid = GridOf(form.Model());
         clock.MoveTo(10, 1);
@@ -171,9 +171,9 @@ TEST(MapBoxPaint, RaisedAtFirstShowAndWhenACutOffPartReturns)
     EXPECT_EQ(form.Paints, 0);  // FormCreate's own set-up is not a paint event
     uitest::ShowActive(form);
     EXPECT_EQ(form.Paints, 1);
-    EXPECT_EQ(form.MapBox->SeenPart(), QRect(0, 0, 400, 400));
+    EXPECT_EQ(uitest::Controls(form).MapBox->SeenPart(), QRect(0, 0, 400, 400));
 
-    form.MapBox->repaint();
+    uitest::Controls(form).MapBox->repaint();
     form.repaint();
     QTest::qWait(20);
     EXPECT_EQ(form.Paints, 1) << "a Qt repaint keeps the picture";
@@ -186,10 +186,10 @@ TEST(MapBoxPaint, RaisedAtFirstShowAndWhenACutOffPartReturns)
     form.resize(300, 659);  // cuts the map at x = 270
     ASSERT_TRUE(QTest::qWaitFor([&] { return form.width() == 300; }));
     EXPECT_EQ(form.Paints, 1) << "cutting off loses nothing in view";
-    EXPECT_EQ(form.MapBox->SeenPart(), QRect(0, 0, 270, 400));
+    EXPECT_EQ(uitest::Controls(form).MapBox->SeenPart(), QRect(0, 0, 270, 400));
 
-    const QImage picture = form.MapBox->Picture().copy();
-    form.RadioGroup3->Buttons()[1]->click();  // " 2": takes effect at the next set-up
+    const QImage picture = uitest::Controls(form).MapBox->Picture().copy();
+    uitest::Controls(form).RadioGroup3->Buttons()[1]->click();  // " 2": takes effect at the next set-up
     EXPECT_EQ(form.Model().DimSize, 1);
     const std::vector<int> shown = GridOf(form.Model());
     form.resize(764, 659);
@@ -197,7 +197,7 @@ TEST(MapBoxPaint, RaisedAtFirstShowAndWhenACutOffPartReturns)
     EXPECT_EQ(form.Paints, 2);
     EXPECT_EQ(form.Model().DimSize, 1) << "no fresh population was set up";
     EXPECT_EQ(GridOf(form.Model()), shown);
-    EXPECT_EQ(form.MapBox->Picture(), picture);
+    EXPECT_EQ(uitest::Controls(form).MapBox->Picture(), picture);
 
     form.resize(900, 700);  // more room, but nothing of the map was cut off
     ASSERT_TRUE(QTest::qWaitFor([&] { return form.width() == 900; }));
@@ -231,7 +231,7 @@ protected:
     // The rest of the run at the fastest pace.
     void Finish()
     {
-        Form.PaceBar1->setValue(ui::PaceStepCount - 1);
+        uitest::Controls(Form).PaceBar1->setValue(ui::PaceStepCount - 1);
         uitest::WaitForRunEnd(Form);
     }
     TForm1 Form{uitest::FixedSeed};
@@ -246,22 +246,22 @@ TEST_F(RunOnForm, GroupsAndStartTakeNoInputWhileStopDoes)
     EXPECT_TRUE(Form.Running());
     for (ui::TRadioGroup* group : Form.RadioGroups())
         EXPECT_FALSE(group->isEnabled()) << group->objectName().toStdString();
-    EXPECT_FALSE(Form.BitBtn1->isEnabled());
-    EXPECT_TRUE(Form.StopBtn1->isEnabled());
-    EXPECT_TRUE(Form.BitBtn2->isEnabled());
-    EXPECT_TRUE(Form.PaceBar1->isEnabled());
-    Form.RadioGroup1->Buttons()[2]->click();
+    EXPECT_FALSE(uitest::Controls(Form).BitBtn1->isEnabled());
+    EXPECT_TRUE(uitest::Controls(Form).StopBtn1->isEnabled());
+    EXPECT_TRUE(uitest::Controls(Form).BitBtn2->isEnabled());
+    EXPECT_TRUE(uitest::Controls(Form).PaceBar1->isEnabled());
+    uitest::Controls(Form).RadioGroup1->Buttons()[2]->click();
     EXPECT_EQ(Form.Model().Choice.Rounds, 50) << "a disabled group ignores the click";
-    Form.BitBtn1->click();
-    Form.BitBtn1Click(Form.BitBtn1);
-    EXPECT_EQ(Form.Edit1->text(), QStringLiteral("2")) << "Start during a run starts nothing";
+    uitest::Controls(Form).BitBtn1->click();
+    Form.BitBtn1Click(uitest::Controls(Form).BitBtn1);
+    EXPECT_EQ(uitest::Controls(Form).Edit1->text(), QStringLiteral("2")) << "Start during a run starts nothing";
 
     Finish();
-    EXPECT_EQ(Form.Memo1->toPlainText().count(QStringLiteral("Normal End of Job")), 1) << "one run";
+    EXPECT_EQ(uitest::Controls(Form).Memo1->toPlainText().count(QStringLiteral("Normal End of Job")), 1) << "one run";
     for (ui::TRadioGroup* group : Form.RadioGroups())
         EXPECT_TRUE(group->isEnabled());
-    EXPECT_TRUE(Form.BitBtn1->isEnabled());
-    EXPECT_FALSE(Form.StopBtn1->isEnabled());
+    EXPECT_TRUE(uitest::Controls(Form).BitBtn1->isEnabled());
+    EXPECT_FALSE(uitest::Controls(Form).StopBtn1->isEnabled());
 }
 
 // The memo holds the run driver's log of the same run, and a second run appends below.
@@ -276,13 +276,13 @@ TEST_F(RunOnForm, CountersAndLogAfterTheRun)
     for (const std::string& line : display.Lines)
         log.append(QString::fromStdString(line));
 
-    Form.PaceBar1->setValue(ui::PaceStepCount - 1);
+    uitest::Controls(Form).PaceBar1->setValue(ui::PaceStepCount - 1);
     uitest::PlayWhole(Form);
-    EXPECT_EQ(Form.Edit1->text(), QString::number(outcome.Rounds));
-    EXPECT_EQ(Form.Edit2->text(), QStringLiteral("2500"));
-    EXPECT_EQ(Form.Memo1->toPlainText(), log.join(QLatin1Char('\n')));
+    EXPECT_EQ(uitest::Controls(Form).Edit1->text(), QString::number(outcome.Rounds));
+    EXPECT_EQ(uitest::Controls(Form).Edit2->text(), QStringLiteral("2500"));
+    EXPECT_EQ(uitest::Controls(Form).Memo1->toPlainText(), log.join(QLatin1Char('\n')));
     uitest::PlayWhole(Form);
-    EXPECT_EQ(Form.Memo1->toPlainText(), (log + log).join(QLatin1Char('\n')));
+    EXPECT_EQ(uitest::Controls(Form).Memo1->toPlainText(), (log + log).join(QLatin1Char('\n')));
 }
 
 // Every frame shows the visit the run has reached, at any pace.
@@ -300,7 +300,7 @@ class CountersAtFrames : public RunOnForm, public testing::WithParamInterface<Fr
 TEST_P(CountersAtFrames, FollowTheRun)
 {
     const FrameRow& row = GetParam();
-    Form.PaceBar1->setValue(row.Pace);
+    uitest::Controls(Form).PaceBar1->setValue(row.Pace);
     Clock.Start();
     Clock.PlayTo(row.Round, row.Pos);
     EXPECT_TRUE(Form.Running());
@@ -318,12 +318,12 @@ TEST_F(RunOnForm, PaceChangesAtOnce)
 {
     Clock.Start();
     Clock.PlayTo(1, 1000);
-    Form.PaceBar1->setValue(1);  // a tenth of a second a round: 25 visits a millisecond
+    uitest::Controls(Form).PaceBar1->setValue(1);  // a tenth of a second a round: 25 visits a millisecond
     QTest::qWait(3 * ui::RunPacer::FrameInterval.count());
-    EXPECT_EQ(Form.Edit2->text(), QStringLiteral("1000")) << "the clock has not moved";
+    EXPECT_EQ(uitest::Controls(Form).Edit2->text(), QStringLiteral("1000")) << "the clock has not moved";
     Clock.Advance(std::chrono::milliseconds(40));
-    ASSERT_TRUE(QTest::qWaitFor([this] { return Form.Edit2->text() == QStringLiteral("2000"); }, 10000))
-        << Form.Edit2->text().toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return uitest::Controls(Form).Edit2->text() == QStringLiteral("2000"); }, 10000))
+        << uitest::Controls(Form).Edit2->text().toStdString();
 }
 
 struct StopRow {
@@ -345,16 +345,16 @@ TEST_P(StopRun, EndsAfterTheRoundWithTheClosingReport)
     ASSERT_TRUE(Form.LastOutcome().has_value());
     EXPECT_EQ(Form.LastOutcome()->Rule, run::EndRule::Requested);
     EXPECT_EQ(Form.LastOutcome()->Rounds, 2);
-    EXPECT_EQ(Form.Edit1->text(), QStringLiteral("2"));
-    EXPECT_EQ(Form.Edit2->text(), QStringLiteral("2500"));
-    const QStringList memo = Form.Memo1->toPlainText().split(QLatin1Char('\n'));
+    EXPECT_EQ(uitest::Controls(Form).Edit1->text(), QStringLiteral("2"));
+    EXPECT_EQ(uitest::Controls(Form).Edit2->text(), QStringLiteral("2500"));
+    const QStringList memo = uitest::Controls(Form).Memo1->toPlainText().split(QLatin1Char('\n'));
     ASSERT_GE(memo.size(), 5);
     EXPECT_TRUE(memo[2].startsWith(QStringLiteral("2 : "))) << memo[2].toStdString();
     EXPECT_EQ(memo[3], QStringLiteral("Stopped after round 2"));
     EXPECT_EQ(memo[4], QStringLiteral("Normal End of Job"));
     EXPECT_TRUE(Form.isVisible());
 
-    Form.PaceBar1->setValue(ui::PaceStepCount - 1);
+    uitest::Controls(Form).PaceBar1->setValue(ui::PaceStepCount - 1);
     uitest::PlayWhole(Form);
     EXPECT_NE(Form.LastOutcome()->Rule, run::EndRule::Requested) << "the next run starts without the stop";
     EXPECT_GT(Form.LastOutcome()->Rounds, 2);
@@ -362,7 +362,7 @@ TEST_P(StopRun, EndsAfterTheRoundWithTheClosingReport)
 
 INSTANTIATE_TEST_SUITE_P(
     Form, StopRun,
-    testing::Values(StopRow{"StopButton", [](TForm1& f) { f.StopBtn1->click(); }},
+    testing::Values(StopRow{"StopButton", [](TForm1& f) { uitest::Controls(f).StopBtn1->click(); }},
                     StopRow{"Escape", [](TForm1& f) { QTest::keyClick(f.focusWidget(), Qt::Key_Escape); }}),
     [](const testing::TestParamInfo<StopRow>& info) { return std::string(info.param.Name); });
 
@@ -386,17 +386,17 @@ TEST_P(KeysAfterRun, ReachStartFirst)
 {
     const AfterRunKeysRow& row = GetParam();
     if (row.How == AfterRunEnd::Played) {
-        Form.PaceBar1->setValue(ui::PaceStepCount - 1);
-        Form.BitBtn1->click();
+        uitest::Controls(Form).PaceBar1->setValue(ui::PaceStepCount - 1);
+        uitest::Controls(Form).BitBtn1->click();
     } else {
         Clock.Start();
         Clock.PlayTo(1, 700);
-        QTest::mouseClick(Form.StopBtn1, Qt::LeftButton);
+        QTest::mouseClick(uitest::Controls(Form).StopBtn1, Qt::LeftButton);
     }
     uitest::WaitForRunEnd(Form);
-    ASSERT_EQ(QApplication::focusWidget(), Form.BitBtn1);
-    EXPECT_TRUE(Form.BitBtn2->isDefault());
-    const int runsLogged = static_cast<int>(Form.Memo1->toPlainText().count(QStringLiteral("Normal End of Job")));
+    ASSERT_EQ(QApplication::focusWidget(), uitest::Controls(Form).BitBtn1);
+    EXPECT_TRUE(uitest::Controls(Form).BitBtn2->isDefault());
+    const int runsLogged = static_cast<int>(uitest::Controls(Form).Memo1->toPlainText().count(QStringLiteral("Normal End of Job")));
 
     for (Qt::Key key : row.Keys)
         QTest::keyClick(QApplication::focusWidget(), key);
@@ -404,7 +404,7 @@ TEST_P(KeysAfterRun, ReachStartFirst)
     EXPECT_EQ(Form.isVisible(), row.Effect != EnterEffect::Closes);
     EXPECT_EQ(Form.Running(), row.Effect == EnterEffect::StartsRun);
     if (row.Effect == EnterEffect::StartsRun) {
-        EXPECT_EQ(Form.Memo1->toPlainText().count(QStringLiteral("Normal End of Job")), runsLogged)
+        EXPECT_EQ(uitest::Controls(Form).Memo1->toPlainText().count(QStringLiteral("Normal End of Job")), runsLogged)
             << "the last run's log stays in the memo";
     }
 }
@@ -449,18 +449,18 @@ TEST_P(EscapeAfterEnter, StopsTheRunWhateverHasTheFocus)
 
 INSTANTIATE_TEST_SUITE_P(
     Form, EscapeAfterEnter,
-    testing::Values(EscapeFocusRow{"Memo", [](TForm1& f) -> QWidget* { return f.Memo1; }},
-                    EscapeFocusRow{"RoundCounter", [](TForm1& f) -> QWidget* { return f.Edit1; }},
-                    EscapeFocusRow{"PaceControl", [](TForm1& f) -> QWidget* { return f.PaceBar1; }},
-                    EscapeFocusRow{"EndButton", [](TForm1& f) -> QWidget* { return f.BitBtn2; }},
-                    EscapeFocusRow{"StopButton", [](TForm1& f) -> QWidget* { return f.StopBtn1; }}),
+    testing::Values(EscapeFocusRow{"Memo", [](TForm1& f) -> QWidget* { return uitest::Controls(f).Memo1; }},
+                    EscapeFocusRow{"RoundCounter", [](TForm1& f) -> QWidget* { return uitest::Controls(f).Edit1; }},
+                    EscapeFocusRow{"PaceControl", [](TForm1& f) -> QWidget* { return uitest::Controls(f).PaceBar1; }},
+                    EscapeFocusRow{"EndButton", [](TForm1& f) -> QWidget* { return uitest::Controls(f).BitBtn2; }},
+                    EscapeFocusRow{"StopButton", [](TForm1& f) -> QWidget* { return uitest::Controls(f).StopBtn1; }}),
     [](const testing::TestParamInfo<EscapeFocusRow>& info) { return std::string(info.param.Name); });
 
 TEST_F(RunOnForm, EscapeWhileIdleDoesNothing)
 {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     EXPECT_TRUE(Form.isVisible());
-    Form.PaceBar1->setValue(ui::PaceStepCount - 1);
+    uitest::Controls(Form).PaceBar1->setValue(ui::PaceStepCount - 1);
     uitest::PlayWhole(Form);
     EXPECT_NE(Form.LastOutcome()->Rule, run::EndRule::Requested);
 }
@@ -472,11 +472,11 @@ TEST(SeedLabel, ShowsTheSeedOfTheRunsSetUp)
     TForm1 form;
     uitest::ShowActive(form);
     form.RadioGroupOf(SettingId::Rounds)->Buttons()[0]->click();
-    form.PaceBar1->setValue(ui::PaceStepCount - 1);
+    uitest::Controls(form).PaceBar1->setValue(ui::PaceStepCount - 1);
     uitest::PlayWhole(form);
     const std::uint32_t seed = form.History().Seed();
     EXPECT_EQ(form.LastSetUpSeed(), seed);
-    EXPECT_EQ(form.SeedLabel1->text(), QStringLiteral("Seed %1").arg(seed));
+    EXPECT_EQ(uitest::Controls(form).SeedLabel1->text(), QStringLiteral("Seed %1").arg(seed));
     EXPECT_EQ(form.LastOutcome()->Seed, seed);
 }
 

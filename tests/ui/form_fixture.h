@@ -17,6 +17,52 @@ namespace uitest {
 
 constexpr std::uint32_t FixedSeed = 20201;
 
+// The window's controls by their form names, as a user sees them.
+struct FormControls {
+    explicit FormControls(const ui::TForm1& form) : Form(form) {}
+    template <class T>
+    T* Of(ui::FormControl control) const
+    {
+        return static_cast<T*>(Form.ControlOf(control));
+    }
+    const ui::TForm1& Form;
+    using C = ui::FormControl;
+    ui::TPaintBox* const MapBox = Of<ui::TPaintBox>(C::MapBox);
+    ui::TPaintBox* const ProcessBox = Of<ui::TPaintBox>(C::ProcessBox);
+    ui::TBitBtn* const BitBtn1 = Of<ui::TBitBtn>(C::BitBtn1);
+    ui::TBitBtn* const BitBtn2 = Of<ui::TBitBtn>(C::BitBtn2);
+    ui::TPanel* const Panel1 = Of<ui::TPanel>(C::Panel1);
+    QLineEdit* const Edit1 = Of<QLineEdit>(C::Edit1);
+    QLineEdit* const Edit2 = Of<QLineEdit>(C::Edit2);
+    QPlainTextEdit* const Memo1 = Of<QPlainTextEdit>(C::Memo1);
+    ui::TRadioGroup* const RadioGroup1 = Of<ui::TRadioGroup>(C::RadioGroup1);
+    ui::TRadioGroup* const RadioGroup2 = Of<ui::TRadioGroup>(C::RadioGroup2);
+    ui::TRadioGroup* const RadioGroup3 = Of<ui::TRadioGroup>(C::RadioGroup3);
+    ui::TRadioGroup* const RadioGroup4 = Of<ui::TRadioGroup>(C::RadioGroup4);
+    ui::TRadioGroup* const RadioGroup5 = Of<ui::TRadioGroup>(C::RadioGroup5);
+    ui::TRadioGroup* const RadioGroup6 = Of<ui::TRadioGroup>(C::RadioGroup6);
+    ui::TRadioGroup* const RadioGroup7 = Of<ui::TRadioGroup>(C::RadioGroup7);
+    QLabel* const Label2 = Of<QLabel>(C::Label2);
+    QLabel* const Label3 = Of<QLabel>(C::Label3);
+    QLabel* const StaticText1 = Of<QLabel>(C::StaticText1);
+    QLabel* const StaticText2 = Of<QLabel>(C::StaticText2);
+    QLabel* const PaceLabel1 = Of<QLabel>(C::PaceLabel1);
+    QSlider* const PaceBar1 = Of<QSlider>(C::PaceBar1);
+    QPushButton* const StopBtn1 = Of<QPushButton>(C::StopBtn1);
+    QLabel* const SeedLabel1 = Of<QLabel>(C::SeedLabel1);
+    QSlider* const RoundBar1 = Of<QSlider>(C::RoundBar1);
+    QLabel* const RoundLabel1 = Of<QLabel>(C::RoundLabel1);
+    QPushButton* const ReplayBtn1 = Of<QPushButton>(C::ReplayBtn1);
+    QPushButton* const SavePictureBtn1 = Of<QPushButton>(C::SavePictureBtn1);
+    QPushButton* const SaveMovieBtn1 = Of<QPushButton>(C::SaveMovieBtn1);
+    QPushButton* const SaveChartBtn1 = Of<QPushButton>(C::SaveChartBtn1);
+};
+
+inline FormControls Controls(const ui::TForm1& form)
+{
+    return FormControls(form);
+}
+
 inline void ShowActive(ui::TForm1& form)
 {
     form.show();
@@ -34,7 +80,7 @@ inline void WaitForRunEnd(ui::TForm1& form)
 // Start, and the whole run.
 inline void PlayWhole(ui::TForm1& form)
 {
-    form.BitBtn1->click();
+    uitest::Controls(form).BitBtn1->click();
     ASSERT_TRUE(form.Running());
     WaitForRunEnd(form);
 }
@@ -49,12 +95,12 @@ public:
     // schedule starts now.
     void Start(bool byEnter = false)
     {
-        RunStarts(ui::PaceSteps()[static_cast<std::size_t>(Form.PaceBar1->value())].RoundTime);
+        RunStarts(ui::PaceSteps()[static_cast<std::size_t>(uitest::Controls(Form).PaceBar1->value())].RoundTime);
         if (byEnter) {
-            Form.BitBtn1->setFocus();
-            QTest::keyClick(Form.BitBtn1, Qt::Key_Return);
+            uitest::Controls(Form).BitBtn1->setFocus();
+            QTest::keyClick(uitest::Controls(Form).BitBtn1, Qt::Key_Return);
         } else {
-            Form.BitBtn1->click();
+            uitest::Controls(Form).BitBtn1->click();
         }
     }
     // And waits until the window shows that visit in its counters.
@@ -63,11 +109,11 @@ public:
         MoveTo(roundNo, pos);
         ASSERT_TRUE(QTest::qWaitFor(
             [&] {
-                return Form.Edit1->text() == QString::number(roundNo) && Form.Edit2->text() == QString::number(pos);
+                return uitest::Controls(Form).Edit1->text() == QString::number(roundNo) && uitest::Controls(Form).Edit2->text() == QString::number(pos);
             },
             10000))
-            << "the window shows round " << Form.Edit1->text().toStdString() << " visit "
-            << Form.Edit2->text().toStdString();
+            << "the window shows round " << uitest::Controls(Form).Edit1->text().toStdString() << " visit "
+            << uitest::Controls(Form).Edit2->text().toStdString();
     }
 
 private:

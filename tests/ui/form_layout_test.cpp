@@ -4,6 +4,9 @@
 // built from, so a wrong entry in either shows.
 #include "tests/ui/form_fixture.h"
 
+#include "platform/qt/fonts.h"
+#include "ui/form_fonts.h"
+
 #include <QFontInfo>
 #include <QIcon>
 #include <QStyle>
@@ -66,7 +69,7 @@ TEST_P(Controls, NameKindParentGeometryCaption)
     EXPECT_EQ(CaptionOf(control), QString::fromUtf8(row.Caption));
 }
 
-#define MEMBER(name) [](TForm1& f) -> QWidget* { return f.name; }
+#define MEMBER(name) [](TForm1& f) -> QWidget* { return uitest::Controls(f).name; }
 
 INSTANTIATE_TEST_SUITE_P(
     Form, Controls,
@@ -275,13 +278,13 @@ TEST_F(FormTest, TitleNamesAWorldOtherThanTheDefault)
 
 TEST_F(FormTest, PanelHoldsOnlyTheDistributionGroupAndGroupsLieAboveIt)
 {
-    const QList<QWidget*> panelChildren = Form.Panel1->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    const QList<QWidget*> panelChildren = uitest::Controls(Form).Panel1->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
     ASSERT_EQ(panelChildren.size(), 1);
-    EXPECT_EQ(panelChildren[0], Form.RadioGroup2);
+    EXPECT_EQ(panelChildren[0], uitest::Controls(Form).RadioGroup2);
     const QObjectList& stack = Form.children();
-    const qsizetype panelAt = stack.indexOf(Form.Panel1);
+    const qsizetype panelAt = stack.indexOf(uitest::Controls(Form).Panel1);
     for (ui::TRadioGroup* group : Form.RadioGroups())
-        if (group != Form.RadioGroup2) {
+        if (group != uitest::Controls(Form).RadioGroup2) {
             EXPECT_GT(stack.indexOf(group), panelAt) << group->objectName().toStdString();
         }
 }
@@ -289,8 +292,8 @@ TEST_F(FormTest, PanelHoldsOnlyTheDistributionGroupAndGroupsLieAboveIt)
 TEST_F(FormTest, PaintBoxPicturesHaveTheBoxSizeBeforeTheWindowIsShown)
 {
     ASSERT_FALSE(Form.isVisible());
-    EXPECT_EQ(Form.MapBox->Picture().size(), QSize(400, 400));
-    EXPECT_EQ(Form.ProcessBox->Picture().size(), QSize(251, 352));
+    EXPECT_EQ(uitest::Controls(Form).MapBox->Picture().size(), QSize(400, 400));
+    EXPECT_EQ(uitest::Controls(Form).ProcessBox->Picture().size(), QSize(251, 352));
 }
 
 TEST(PaintBox, PictureKeepsItsDrawingAndShowsItOnRepaint)
@@ -314,10 +317,10 @@ TEST(PaintBox, PictureKeepsItsDrawingAndShowsItOnRepaint)
 
 TEST_F(FormTest, MemoHasBothScrollBarsAndWrapsAtItsWidth)
 {
-    EXPECT_EQ(Form.Memo1->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
-    EXPECT_EQ(Form.Memo1->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
-    EXPECT_EQ(Form.Memo1->lineWrapMode(), QPlainTextEdit::WidgetWidth);
-    EXPECT_FALSE(Form.Memo1->isReadOnly());
+    EXPECT_EQ(uitest::Controls(Form).Memo1->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    EXPECT_EQ(uitest::Controls(Form).Memo1->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    EXPECT_EQ(uitest::Controls(Form).Memo1->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+    EXPECT_FALSE(uitest::Controls(Form).Memo1->isReadOnly());
 }
 
 // The panel and the static texts paint system colours that are looked up in the palette
@@ -331,15 +334,15 @@ TEST_F(FormTest, SystemColoursComeFromThePaletteAtDrawingTime)
     palette.setColor(QPalette::Light, QColor(250, 250, 250));
     palette.setColor(QPalette::Dark, QColor(60, 60, 60));
     Form.setPalette(palette);
-    const QImage title = Form.StaticText1->grab().toImage();
+    const QImage title = uitest::Controls(Form).StaticText1->grab().toImage();
     EXPECT_EQ(title.pixelColor(title.width() - 1, title.height() - 1), QColor(1, 2, 3));
-    const QImage version = Form.StaticText2->grab().toImage();
+    const QImage version = uitest::Controls(Form).StaticText2->grab().toImage();
     EXPECT_EQ(version.pixelColor(version.width() - 1, version.height() - 1), QColor(7, 8, 9));
-    EXPECT_EQ(Form.StaticText1->palette().color(QPalette::Active, QPalette::WindowText), QColor(0, 0, 0x80));
+    EXPECT_EQ(uitest::Controls(Form).StaticText1->palette().color(QPalette::Active, QPalette::WindowText), QColor(0, 0, 0x80));
 
     // Panel1: raised outer and raised inner bevel, light on the top and left edges,
     // shadow on the bottom and right, then the scroll bar colour.
-    const QImage panel = Form.Panel1->grab().toImage();
+    const QImage panel = uitest::Controls(Form).Panel1->grab().toImage();
     const int right = panel.width() - 1;
     const int bottom = panel.height() - 1;
     for (int inset : {0, 1}) {
@@ -353,8 +356,8 @@ TEST_F(FormTest, SystemColoursComeFromThePaletteAtDrawingTime)
 
 TEST_F(FormTest, EndIsTheDefaultButton)
 {
-    EXPECT_TRUE(Form.BitBtn2->isDefault());
-    EXPECT_FALSE(Form.BitBtn1->isDefault());
+    EXPECT_TRUE(uitest::Controls(Form).BitBtn2->isDefault());
+    EXPECT_FALSE(uitest::Controls(Form).BitBtn1->isDefault());
 }
 
 // The pace control, Stop and the seed sit in free space, the round control, Replay and
@@ -362,18 +365,18 @@ TEST_F(FormTest, EndIsTheDefaultButton)
 // area and clear of every control of the form and of each other.
 TEST_F(FormTest, AddedControlsOverlapNoFormControl)
 {
-    std::vector<QWidget*> added{Form.PaceLabel1,      Form.PaceBar1,      Form.StopBtn1,
-                                Form.SeedLabel1,      Form.RoundBar1,     Form.RoundLabel1,
-                                Form.ReplayBtn1,      Form.SavePictureBtn1, Form.SaveMovieBtn1,
-                                Form.SaveChartBtn1};
+    std::vector<QWidget*> added{uitest::Controls(Form).PaceLabel1,      uitest::Controls(Form).PaceBar1,      uitest::Controls(Form).StopBtn1,
+                                uitest::Controls(Form).SeedLabel1,      uitest::Controls(Form).RoundBar1,     uitest::Controls(Form).RoundLabel1,
+                                uitest::Controls(Form).ReplayBtn1,      uitest::Controls(Form).SavePictureBtn1, uitest::Controls(Form).SaveMovieBtn1,
+                                uitest::Controls(Form).SaveChartBtn1};
     for (const char* name : {"SizeLabel1", "SizeEdit1", "RadiusLabel1", "RadiusEdit1", "NoiseLabel1", "NoiseEdit1",
                              "SeedEditLabel1", "SeedEdit1", "SettingsNote1", "MonitorBox", "EndLabel1", "DecisionBox"}) {
         added.push_back(Form.findChild<QWidget*>(QString::fromLatin1(name)));
         ASSERT_NE(added.back(), nullptr) << name;
     }
-    std::vector<QWidget*> formControls{Form.MapBox,      Form.ProcessBox,  Form.BitBtn1, Form.BitBtn2,
-                                       Form.Panel1,      Form.Edit1,       Form.Edit2,   Form.Memo1,
-                                       Form.Label2,      Form.Label3,      Form.StaticText1, Form.StaticText2};
+    std::vector<QWidget*> formControls{uitest::Controls(Form).MapBox,      uitest::Controls(Form).ProcessBox,  uitest::Controls(Form).BitBtn1, uitest::Controls(Form).BitBtn2,
+                                       uitest::Controls(Form).Panel1,      uitest::Controls(Form).Edit1,       uitest::Controls(Form).Edit2,   uitest::Controls(Form).Memo1,
+                                       uitest::Controls(Form).Label2,      uitest::Controls(Form).Label3,      uitest::Controls(Form).StaticText1, uitest::Controls(Form).StaticText2};
     for (ui::TRadioGroup* group : Form.RadioGroups())
         formControls.push_back(group);
     const auto inWindow = [this](QWidget* w) { return QRect(w->mapTo(&Form, QPoint(0, 0)), w->size()); };
@@ -389,11 +392,11 @@ TEST_F(FormTest, AddedControlsOverlapNoFormControl)
     }
     // The room the counters grow into for large worlds and round limits.
     for (QWidget* extra : added)
-        for (QWidget* counter : {Form.Edit1, Form.Edit2})
+        for (QWidget* counter : {uitest::Controls(Form).Edit1, uitest::Controls(Form).Edit2})
             EXPECT_FALSE(extra->geometry().intersects(QRect(counter->pos(), QSize(ui::CounterRoom, counter->height()))))
                 << extra->objectName().toStdString() << " lies where " << counter->objectName().toStdString()
                 << " may grow";
-    for (QWidget* strip : std::vector<QWidget*>{Form.RoundBar1, Form.ReplayBtn1, Form.SaveChartBtn1})
+    for (QWidget* strip : std::vector<QWidget*>{uitest::Controls(Form).RoundBar1, uitest::Controls(Form).ReplayBtn1, uitest::Controls(Form).SaveChartBtn1})
         EXPECT_GE(strip->y(), 659) << strip->objectName().toStdString();
 }
 
@@ -428,17 +431,17 @@ TEST_P(Counters, ShowTheLargestValueInPlayWhole)
     settings.Radius = 1;
     settings.Rounds = row.Rounds;
     Form.SelectChoices(settings);
-    EXPECT_TRUE(ShowsWhole(Form.Edit1, QString::number(row.Rounds))) << Form.Edit1->width();
-    EXPECT_TRUE(ShowsWhole(Form.Edit2, QString::number(row.Width * row.Height))) << Form.Edit2->width();
-    for (auto [edit, width] : {std::pair{Form.Edit1, row.Edit1Width}, std::pair{Form.Edit2, row.Edit2Width}}) {
-        EXPECT_EQ(edit->pos(), (QPoint(542, edit == Form.Edit1 ? 46 : 78)));
+    EXPECT_TRUE(ShowsWhole(uitest::Controls(Form).Edit1, QString::number(row.Rounds))) << uitest::Controls(Form).Edit1->width();
+    EXPECT_TRUE(ShowsWhole(uitest::Controls(Form).Edit2, QString::number(row.Width * row.Height))) << uitest::Controls(Form).Edit2->width();
+    for (auto [edit, width] : {std::pair{uitest::Controls(Form).Edit1, row.Edit1Width}, std::pair{uitest::Controls(Form).Edit2, row.Edit2Width}}) {
+        EXPECT_EQ(edit->pos(), (QPoint(542, edit == uitest::Controls(Form).Edit1 ? 46 : 78)));
         EXPECT_EQ(edit->height(), 21);
         if (width != 0) {
             EXPECT_EQ(edit->width(), width) << edit->objectName().toStdString();
         } else {
             EXPECT_GT(edit->width(), 40) << edit->objectName().toStdString();
         }
-        EXPECT_LE(edit->x() + edit->width(), Form.PaceLabel1->x()) << edit->objectName().toStdString();
+        EXPECT_LE(edit->x() + edit->width(), uitest::Controls(Form).PaceLabel1->x()) << edit->objectName().toStdString();
     }
 }
 
@@ -531,39 +534,66 @@ TEST_F(FormTest, CaptionsAndItemsFitTheirBoxes)
         ADD_FAILURE() << problem;
 }
 
+// The layout's own fit rules (the monitors' columns among them) measured in the fonts Qt
+// draws with: the window's substitutes, and the image canvas's for the boxes' texts.
+TEST(QtLayout, FitsByQtsMeasureOfItsFonts)
+{
+    class QtMeasure final : public ui::FontMeasure {
+    public:
+        int LineHeight(const ui::FormFont& font, int pixels) const override { return Metrics(font, pixels).height(); }
+        int TextWidth(const ui::FormFont& font, int pixels, std::string_view text) const override
+        {
+            return Metrics(font, pixels).horizontalAdvance(QString::fromUtf8(text.data(), static_cast<int>(text.size())));
+        }
+
+    private:
+        static QFontMetrics Metrics(const ui::FormFont& font, int pixels)
+        {
+            QFont f = platform::qt::FontOf(platform::TFont{std::string(font.Family),
+                                                           font.Bold ? platform::FontStyle::Bold : platform::FontStyle::Regular,
+                                                           platform::clBlack, font.Points});
+            f.setPixelSize(pixels);
+            return QFontMetrics(f);
+        }
+    };
+    platform::qt::InstallFontSubstitutes();
+    for (const std::string& problem : ui::LayoutFitProblems(QtMeasure()))
+        ADD_FAILURE() << problem;
+}
+
 // Before any run there is nothing to look back at: only the picture can be saved.
 TEST_F(FormTest, LookingBackWaitsForARun)
 {
-    EXPECT_FALSE(Form.RoundBar1->isEnabled());
-    EXPECT_EQ(Form.RoundLabel1->text(), QString());
-    EXPECT_FALSE(Form.ReplayBtn1->isEnabled());
-    EXPECT_FALSE(Form.SaveMovieBtn1->isEnabled());
-    EXPECT_FALSE(Form.SaveChartBtn1->isEnabled());
-    EXPECT_TRUE(Form.SavePictureBtn1->isEnabled());
+    EXPECT_FALSE(uitest::Controls(Form).RoundBar1->isEnabled());
+    EXPECT_EQ(uitest::Controls(Form).RoundLabel1->text(), QString());
+    EXPECT_FALSE(uitest::Controls(Form).ReplayBtn1->isEnabled());
+    EXPECT_FALSE(uitest::Controls(Form).SaveMovieBtn1->isEnabled());
+    EXPECT_FALSE(uitest::Controls(Form).SaveChartBtn1->isEnabled());
+    EXPECT_TRUE(uitest::Controls(Form).SavePictureBtn1->isEnabled());
 }
 
 TEST_F(FormTest, PaceStartsAtTheWatchingPaceAndStopOnlyDuringARun)
 {
-    EXPECT_EQ(Form.PaceBar1->value(), ui::WatchingPace);
-    EXPECT_EQ(Form.PaceBar1->maximum(), ui::PaceStepCount - 1);
-    EXPECT_FALSE(Form.StopBtn1->isEnabled());
+    EXPECT_EQ(uitest::Controls(Form).PaceBar1->value(), ui::WatchingPace);
+    EXPECT_EQ(uitest::Controls(Form).PaceBar1->maximum(), ui::PaceStepCount - 1);
+    EXPECT_FALSE(uitest::Controls(Form).StopBtn1->isEnabled());
 }
 
 TEST_F(FormTest, SeedOfTheLastSetUpIsShown)
 {
     EXPECT_EQ(Form.LastSetUpSeed(), uitest::FixedSeed);
-    EXPECT_EQ(Form.SeedLabel1->text(), QStringLiteral("Seed 20201"));
-    EXPECT_TRUE(Form.BitBtn1->toolTip().contains(QStringLiteral("--seed 20201")));
+    EXPECT_EQ(uitest::Controls(Form).SeedLabel1->text(), QStringLiteral("Seed 20201"));
+    EXPECT_TRUE(uitest::Controls(Form).BitBtn1->toolTip().contains(QStringLiteral("--seed 20201")));
 }
 
 TEST(FormSeed, ClockSeededSetUpsShowTheirOwnSeed)
 {
     TForm1 form;
     EXPECT_FALSE(form.Model().Random.GetFixedSeed().has_value());
-    EXPECT_EQ(form.SeedLabel1->text(), QStringLiteral("Seed %1").arg(form.Model().Random.LastReseed()));
+    EXPECT_EQ(uitest::Controls(form).SeedLabel1->text(), QStringLiteral("Seed %1").arg(form.Model().Random.LastReseed()));
     form.PaintB1(&form);
     EXPECT_EQ(form.LastSetUpSeed(), form.Model().Random.LastReseed());
-    EXPECT_EQ(form.SeedLabel1->text(), QStringLiteral("Seed %1").arg(form.LastSetUpSeed()));
+    EXPECT_EQ(uitest::Controls(form).SeedLabel1->text(), QStringLiteral("Seed %1").arg(form.LastSetUpSeed()));
 }
 
 // Tab stops once per group, at its selected item, in the form's tab order; the disabled
@@ -572,25 +602,25 @@ TEST_F(FormTest, TabOrder)
 {
     uitest::ShowActive(Form);
     const std::vector<QWidget*> expected{
-        Form.BitBtn1,
-        Form.BitBtn2,
-        Form.RadioGroup2->Buttons()[0],  // "Uniform"
-        Form.Edit1,
-        Form.Edit2,
-        Form.Memo1,
-        Form.RadioGroup1->Buttons()[3],  // "500"
-        Form.RadioGroup3->Buttons()[0],  // " 1"
-        Form.RadioGroup4->Buttons()[1],  // "Low Corr"
-        Form.RadioGroup5->Buttons()[4],  // " 4"
-        Form.RadioGroup6->Buttons()[1],  // "d"
-        Form.RadioGroup7->Buttons()[2],  // "0.5"
-        Form.PaceBar1,
-        Form.SavePictureBtn1,
+        uitest::Controls(Form).BitBtn1,
+        uitest::Controls(Form).BitBtn2,
+        uitest::Controls(Form).RadioGroup2->Buttons()[0],  // "Uniform"
+        uitest::Controls(Form).Edit1,
+        uitest::Controls(Form).Edit2,
+        uitest::Controls(Form).Memo1,
+        uitest::Controls(Form).RadioGroup1->Buttons()[3],  // "500"
+        uitest::Controls(Form).RadioGroup3->Buttons()[0],  // " 1"
+        uitest::Controls(Form).RadioGroup4->Buttons()[1],  // "Low Corr"
+        uitest::Controls(Form).RadioGroup5->Buttons()[4],  // " 4"
+        uitest::Controls(Form).RadioGroup6->Buttons()[1],  // "d"
+        uitest::Controls(Form).RadioGroup7->Buttons()[2],  // "0.5"
+        uitest::Controls(Form).PaceBar1,
+        uitest::Controls(Form).SavePictureBtn1,
         Form.findChild<QWidget*>(QStringLiteral("SizeEdit1")),
         Form.findChild<QWidget*>(QStringLiteral("RadiusEdit1")),
         Form.findChild<QWidget*>(QStringLiteral("NoiseEdit1")),
         Form.findChild<QWidget*>(QStringLiteral("SeedEdit1")),
-        Form.BitBtn1,
+        uitest::Controls(Form).BitBtn1,
     };
     for (std::size_t i = 0; i < expected.size(); ++i) {
         EXPECT_EQ(QApplication::focusWidget(), expected[i])
@@ -602,10 +632,10 @@ TEST_F(FormTest, TabOrder)
 TEST_F(FormTest, TabFollowsANewSelection)
 {
     uitest::ShowActive(Form);
-    Form.RadioGroup3->Buttons()[1]->click();  // " 2"
-    Form.RadioGroup1->Buttons()[3]->setFocus();
+    uitest::Controls(Form).RadioGroup3->Buttons()[1]->click();  // " 2"
+    uitest::Controls(Form).RadioGroup1->Buttons()[3]->setFocus();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    EXPECT_EQ(QApplication::focusWidget(), Form.RadioGroup3->Buttons()[1]);
+    EXPECT_EQ(QApplication::focusWidget(), uitest::Controls(Form).RadioGroup3->Buttons()[1]);
 }
 
 TEST(Glyphs, EnabledAndGreyedHalvesWithTransparentBackground)
@@ -647,7 +677,7 @@ TEST(Glyphs, UnreadableBitmapGivesNoGlyphs)
 
 TEST_F(FormTest, ButtonsCarryTheirGlyphsAndTheWindowItsIcon)
 {
-    for (ui::TBitBtn* button : {Form.BitBtn1, Form.BitBtn2}) {
+    for (ui::TBitBtn* button : {uitest::Controls(Form).BitBtn1, uitest::Controls(Form).BitBtn2}) {
         EXPECT_FALSE(button->icon().isNull());
         EXPECT_EQ(button->iconSize(), QSize(18, 18));
     }

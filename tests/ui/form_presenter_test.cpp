@@ -7,6 +7,7 @@
 // saves ask for the file the run suggests, write it through the view and report a
 // failure once; memory running out stops a run, a replay or a save with one telling of
 // what ran out, and the window plays on afterwards. The layout table every skin builds from holds together.
+#include "tests/support/files.h"
 #include "tests/support/program_run.h"
 #include "tests/ui/hand_clock.h"
 #include "run/inspect.h"
@@ -75,17 +76,17 @@ public:
     void TextOut(int, int, const std::string&) override {}
 
     std::vector<std::uint32_t> Pixels;
+    platform::raster::Pixels Block() { return {Pixels.data(), W, H, W}; }
 
 private:
-    platform::raster::Pixels Block() { return {Pixels.data(), W, H, W}; }
 
     platform::TColor Pen = platform::clBlack, Brush = platform::clWhite;
     platform::TPoint At;
 };
 
-// Records what the presenter tells the window; answers the save dialog with SavePath
-// and a write with WriteFailure. Memory runs out (std::bad_alloc) at a box's change
-// where RunsOut says so, and in a write where WriteRunsOut is set.
+// Records what the presenter tells the window; answers the save dialog with SavePath.
+// Memory runs out (std::bad_alloc) at a box's change where RunsOut says so, and in
+// drawing a saved file's texts or chart where SaveRunsOut is set.
 class RecordingView : public ui::FormView {
 public:
     std::map<FormControl, std::string> Texts, Hints;
@@ -105,18 +106,14 @@ public:
     struct Asked {
         std::string Caption, Suggested, Filter;
     };
-    struct Written {
-        SaveKind Kind;
-        std::uint32_t Seed;
-        std::string Path;
-    };
     std::vector<Asked> Asks;
-    std::vector<Written> Writes;
     std::vector<std::string> Warnings;
     std::string SavePath;
-    std::optional<std::string> WriteFailure;
     std::function<bool()> RunsOut;
-    bool WriteRunsOut = false;
+    bool SaveRunsOut = false;
+    bool HasWholeRunChart = true;
+    // The whole-run chart's pixels: a block of its own size.
+    MemoryCanvas WholeRunChart{90, 50, platform::clCream};
 
     void SetText(FormControl control, const std::string& text) override { Texts[control] = text; }
     std::string TextOf(FormControl control) const override
@@ -161,13 +158,29 @@ public:
         Asks.push_back({caption, suggested, filter});
         return SavePath;
     }
-    std::optional<std::string> WriteSave(SaveKind kind, const ui::SavedRun& shown, const run::RunHistory&,
-                                         const std::string& path) override
+    platform::raster::Pixels PixelsOf(FormBox box) override
     {
-        Writes.push_back({kind, shown.Seed, path});
-        if (WriteRunsOut)
+        return static_cast<MemoryCanvas&>(CanvasOf(box)).Block();
+    }
+    platform::TextRenderer TextGlyphs() const override
+    {
+        if (SaveRunsOut)
             throw std::bad_alloc();
-        return WriteFailure;
+        return [](const platform::TFont&, const std::string&) { return platform::TextMask{}; };
+    }
+    bool DrawWholeRunChart(const view::RecordedRun&, const ui::PixelsUse& use) override
+    {
+        if (!HasWholeRunChart)
+            return false;
+        if (SaveRunsOut)
+            throw std::bad_alloc();
+        use(WholeRunChart.Block());
+        return true;
+    }
+    bool GrabWindow(const ui::PixelsUse& use) override
+    {
+        use(Map.Block());
+        return true;
     }
     void ShowWarning(const std::string& caption, const std::string& message) override
     {
@@ -692,18 +705,21 @@ struct SaveRow {
     const char* Name;
     SaveKind Kind;
     bool AfterRun;
-    std::string Path;                          // the dialog's answer
-    std::optional<std::string> WriteFailure;
+    std::string File;  // the dialog's answer, in the test's folder; "": cancelled
     // What the presenter does.
-    std::optional<std::string> Suggested;      // asked with this name; none: not asked
-    bool Written;
+    std::optional<std::string> Suggested;  // asked with this name; none: not asked
     bool Saved;
-    bool RunsOutOfMemory = false;  // the write throws std::bad_alloc
+    std::string Warning = "";  // a part of the one warning; "": none
+    bool RunsOutOfMemory = false;  // drawing the file's texts or chart throws std::bad_alloc
+    bool WithoutWholeRunChart = false;
 };
 
 void PrintTo(const SaveRow& row, std::ostream* os) { *os << row.Name; }
 
-class Saves : public PresenterTest, public testing::WithParamInterface<SaveRow> {};
+class Saves : public PresenterTest, public testing::WithParamInterface<SaveRow> {
+protected:
+    testsupport::TemporaryFolder Folder;
+};
 
 TEST_P(Saves, AskWriteAndReportAsTheRunAllows)
 {
@@ -714,9 +730,10 @@ TEST_P(Saves, AskWriteAndReportAsTheRunAllows)
         Form.StartClick();
         TickToEnd();
     }
-    View.SavePath = row.Path;
-    View.WriteFailure = row.WriteFailure;
-    View.WriteRunsOut = row.RunsOutOfMemory;
+    const std::string path = row.File.empty() ? "" : Folder / row.File;
+    View.SavePath = path;
+    View.SaveRunsOut = row.RunsOutOfMemory;
+    View.HasWholeRunChart = !row.WithoutWholeRunChart;
     EXPECT_EQ(Form.SaveClick(row.Kind), row.Saved);
     if (!row.Suggested) {
         EXPECT_TRUE(View.Asks.empty());
@@ -725,15 +742,21 @@ TEST_P(Saves, AskWriteAndReportAsTheRunAllows)
         EXPECT_EQ(View.Asks[0].Suggested, *row.Suggested);
         EXPECT_EQ(View.Asks[0].Filter, row.Kind == SaveKind::Movie ? "GIF movies (*.gif)" : "PNG pictures (*.png)");
     }
-    ASSERT_EQ(View.Writes.size(), row.Written ? 1u : 0u);
-    if (row.Written) {
-        EXPECT_EQ(View.Writes[0].Kind, row.Kind);
-        EXPECT_EQ(View.Writes[0].Seed, Seed);
-        EXPECT_EQ(View.Writes[0].Path, row.Path);
+    if (row.Saved) {
+        const std::string bytes = testsupport::ReadFile(path);
+        EXPECT_TRUE(bytes.starts_with(row.Kind == SaveKind::Movie ? "GIF89a" : "\x89PNG")) << path;
+        if (row.Kind != SaveKind::Movie) {
+            EXPECT_NE(bytes.find(std::string("tEXtseed") + '\0' + std::to_string(Seed)), std::string::npos)
+                << "the picture names the run's seed";
+        }
     }
-    if (row.WriteFailure && row.Written) {
+    EXPECT_EQ(Folder.Names(), row.Saved ? std::set<std::string>{row.File} : std::set<std::string>{})
+        << "a file is there whole or not at all";
+    if (!row.Warning.empty()) {
         ASSERT_EQ(View.Warnings.size(), 1u);
-        EXPECT_EQ(View.Warnings[0], View.Asks[0].Caption + ": Could not write " + row.Path + ": " + *row.WriteFailure);
+        EXPECT_TRUE(View.Warnings[0].starts_with(View.Asks[0].Caption + ": Could not write " + path + ": "))
+            << View.Warnings[0];
+        EXPECT_NE(View.Warnings[0].find(row.Warning), std::string::npos) << View.Warnings[0];
     } else {
         EXPECT_TRUE(View.Warnings.empty());
     }
@@ -744,18 +767,19 @@ const std::string SeedName = "tavrel-seed" + std::to_string(Seed);
 INSTANTIATE_TEST_SUITE_P(
     Presenter, Saves,
     testing::Values(
-        SaveRow{"PictureBeforeAnyRun", SaveKind::Picture, false, "/x/a.png", {}, SeedName + ".png", true, true},
-        SaveRow{"MovieBeforeAnyRun", SaveKind::Movie, false, "/x/a.gif", {}, std::nullopt, false, false},
-        SaveRow{"ChartBeforeAnyRun", SaveKind::Chart, false, "/x/a.png", {}, std::nullopt, false, false},
-        SaveRow{"Movie", SaveKind::Movie, true, "/x/m.gif", {}, SeedName + ".gif", true, true},
-        SaveRow{"Chart", SaveKind::Chart, true, "/x/c.png", {}, SeedName + "-chart.png", true, true},
-        SaveRow{"Cancelled", SaveKind::Chart, true, "", {}, SeedName + "-chart.png", false, false},
-        SaveRow{"WriteFails", SaveKind::Picture, true, "/x/p.png", "Permission denied", SeedName + ".png", true,
-                false},
-        SaveRow{"MovieRunsOutOfMemory", SaveKind::Movie, true, "/x/m.gif", "out of memory while making the movie",
-                SeedName + ".gif", true, false, true},
-        SaveRow{"ChartRunsOutOfMemory", SaveKind::Chart, true, "/x/c.png",
-                "out of memory while making the whole-run chart", SeedName + "-chart.png", true, false, true}),
+        SaveRow{"PictureBeforeAnyRun", SaveKind::Picture, false, "a.png", SeedName + ".png", true},
+        SaveRow{"MovieBeforeAnyRun", SaveKind::Movie, false, "a.gif", std::nullopt, false},
+        SaveRow{"ChartBeforeAnyRun", SaveKind::Chart, false, "a.png", std::nullopt, false},
+        SaveRow{"Movie", SaveKind::Movie, true, "m.gif", SeedName + ".gif", true},
+        SaveRow{"Chart", SaveKind::Chart, true, "c.png", SeedName + "-chart.png", true},
+        SaveRow{"Cancelled", SaveKind::Chart, true, "", SeedName + "-chart.png", false},
+        SaveRow{"IntoAMissingFolder", SaveKind::Picture, true, "none/p.png", SeedName + ".png", false, "none/p.png"},
+        SaveRow{"ChartWithoutQtCharts", SaveKind::Chart, true, "c.png", SeedName + "-chart.png", false,
+                "needs Qt Charts", false, true},
+        SaveRow{"MovieRunsOutOfMemory", SaveKind::Movie, true, "m.gif", SeedName + ".gif", false,
+                "out of memory while making the movie", true},
+        SaveRow{"ChartRunsOutOfMemory", SaveKind::Chart, true, "c.png", SeedName + "-chart.png", false,
+                "out of memory while making the whole-run chart", true}),
     [](const testing::TestParamInfo<SaveRow>& info) { return std::string(info.param.Name); });
 
 }  // namespace
@@ -967,7 +991,9 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(FitRow{"NarrowFontsFitEverywhere", "", ""},
                     FitRow{"WorkbenchLabel", "Radius", "RadiusLabel1: caption \"Radius\" 300 pixels wide in 58"},
                     FitRow{"RadioItem", "High Corr", "RadioGroup4: item \"High Corr\""},
-                    FitRow{"ButtonCaption", "Save movie…", "SaveMovieBtn1: caption"}),
+                    FitRow{"ButtonCaption", "Save movie…", "SaveMovieBtn1: caption"},
+                    FitRow{"MonitorLabelOverTheValue", "Interface", "MonitorBox: label \"Interface\""},
+                    FitRow{"MonitorValuePastTheBox", "16777216 (100.0%)", "MonitorBox: value"}),
     [](const testing::TestParamInfo<FitRow>& info) { return std::string(info.param.Name); });
 
 // A pixel of the map box names the cell drawn there, in every world, shown cells and

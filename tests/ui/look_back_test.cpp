@@ -39,7 +39,7 @@ void Select(TForm1& form, const Items& items)
 // A shown window at the fastest pace with the given choices.
 void Prepare(TForm1& form, const Items& items)
 {
-    form.PaceBar1->setValue(ui::PaceStepCount - 1);
+    uitest::Controls(form).PaceBar1->setValue(ui::PaceStepCount - 1);
     uitest::ShowActive(form);
     Select(form, items);
 }
@@ -52,7 +52,7 @@ struct Shown {
 
 Shown ShownBy(TForm1& form)
 {
-    return {form.MapBox->Picture().copy(), form.ProcessBox->Picture().copy(), form.Edit1->text()};
+    return {uitest::Controls(form).MapBox->Picture().copy(), uitest::Controls(form).ProcessBox->Picture().copy(), uitest::Controls(form).Edit1->text()};
 }
 
 int DifferingPixels(const QImage& a, const QImage& b)
@@ -91,16 +91,16 @@ TEST_P(ScrubbedRound, ShowsWhatARunStoppedThereShowed)
     Prepare(whole, row.Choices);
     uitest::PlayWhole(whole);
     ASSERT_GT(whole.History().LastRound(), row.Round) << "the run must go on past the round";
-    ASSERT_TRUE(whole.RoundBar1->isEnabled());
-    EXPECT_EQ(whole.RoundBar1->value(), whole.History().LastRound());
+    ASSERT_TRUE(uitest::Controls(whole).RoundBar1->isEnabled());
+    EXPECT_EQ(uitest::Controls(whole).RoundBar1->value(), whole.History().LastRound());
     const Shown atEnd = ShownBy(whole);
 
     // To the round by the keys: Home, then one round at a time.
-    whole.RoundBar1->setFocus();
-    QTest::keyClick(whole.RoundBar1, Qt::Key_Home);
+    uitest::Controls(whole).RoundBar1->setFocus();
+    QTest::keyClick(uitest::Controls(whole).RoundBar1, Qt::Key_Home);
     for (int r = 0; r < row.Round; ++r)
-        QTest::keyClick(whole.RoundBar1, Qt::Key_Right);
-    EXPECT_EQ(whole.RoundLabel1->text(), QString::number(row.Round));
+        QTest::keyClick(uitest::Controls(whole).RoundBar1, Qt::Key_Right);
+    EXPECT_EQ(uitest::Controls(whole).RoundLabel1->text(), QString::number(row.Round));
     const Shown scrubbed = ShownBy(whole);
 
     // Stopped while the round is under way, as a user watching it would.
@@ -110,7 +110,7 @@ TEST_P(ScrubbedRound, ShowsWhatARunStoppedThereShowed)
     uitest::HandClock clock(stopped);
     clock.Start();
     clock.PlayTo(row.Round, 1250);
-    stopped.StopBtn1->click();
+    uitest::Controls(stopped).StopBtn1->click();
     uitest::WaitForRunEnd(stopped);
     ASSERT_TRUE(stopped.LastOutcome().has_value());
     ASSERT_EQ(stopped.LastOutcome()->Rule, run::EndRule::Requested);
@@ -121,7 +121,7 @@ TEST_P(ScrubbedRound, ShowsWhatARunStoppedThereShowed)
     }
 
     // And back to the end: the picture the run left.
-    QTest::keyClick(whole.RoundBar1, Qt::Key_End);
+    QTest::keyClick(uitest::Controls(whole).RoundBar1, Qt::Key_End);
     {
         SCOPED_TRACE("back at the last round");
         ExpectSameShown(ShownBy(whole), atEnd);
@@ -156,22 +156,22 @@ protected:
 // new Start forgets the run before.
 TEST_F(PlayedForm, ControlFollowsARunAndStartClearsIt)
 {
-    Form.PaceBar1->setValue(ui::WatchingPace);
+    uitest::Controls(Form).PaceBar1->setValue(ui::WatchingPace);
     uitest::HandClock clock(Form);
     clock.Start();
-    EXPECT_EQ(Form.RoundBar1->maximum(), 0) << "the earlier run's rounds are still offered";
+    EXPECT_EQ(uitest::Controls(Form).RoundBar1->maximum(), 0) << "the earlier run's rounds are still offered";
     for (int roundNo = 1; roundNo <= 5; ++roundNo) {
         clock.PlayTo(roundNo, 1250);
-        EXPECT_EQ(Form.RoundBar1->value(), roundNo - 1) << "within a round the round before is the last recorded";
-        EXPECT_FALSE(Form.RoundBar1->isEnabled());
-        EXPECT_FALSE(Form.ReplayBtn1->isEnabled());
+        EXPECT_EQ(uitest::Controls(Form).RoundBar1->value(), roundNo - 1) << "within a round the round before is the last recorded";
+        EXPECT_FALSE(uitest::Controls(Form).RoundBar1->isEnabled());
+        EXPECT_FALSE(uitest::Controls(Form).ReplayBtn1->isEnabled());
     }
-    Form.StopBtn1->click();
+    uitest::Controls(Form).StopBtn1->click();
     uitest::WaitForRunEnd(Form);
     EXPECT_EQ(Form.History().LastRound(), 5);
-    EXPECT_EQ(Form.RoundBar1->maximum(), 5);
-    EXPECT_EQ(Form.RoundBar1->value(), 5);
-    EXPECT_TRUE(Form.RoundBar1->isEnabled());
+    EXPECT_EQ(uitest::Controls(Form).RoundBar1->maximum(), 5);
+    EXPECT_EQ(uitest::Controls(Form).RoundBar1->value(), 5);
+    EXPECT_TRUE(uitest::Controls(Form).RoundBar1->isEnabled());
 }
 
 struct KeyRow {
@@ -188,31 +188,31 @@ class ScrubKeys : public PlayedForm, public testing::WithParamInterface<KeyRow> 
 TEST_P(ScrubKeys, MoveTheWindowToTheRound)
 {
     const KeyRow& row = GetParam();
-    Form.RoundBar1->setFocus();
-    QTest::keyClick(Form.RoundBar1, row.FromEnd ? Qt::Key_End : Qt::Key_Home);
-    const int from = Form.RoundBar1->value();
-    const QImage before = Form.MapBox->Picture().copy();
+    uitest::Controls(Form).RoundBar1->setFocus();
+    QTest::keyClick(uitest::Controls(Form).RoundBar1, row.FromEnd ? Qt::Key_End : Qt::Key_Home);
+    const int from = uitest::Controls(Form).RoundBar1->value();
+    const QImage before = uitest::Controls(Form).MapBox->Picture().copy();
     if (row.Key != 0) {
-        QTest::keyClick(Form.RoundBar1, static_cast<Qt::Key>(row.Key));
+        QTest::keyClick(uitest::Controls(Form).RoundBar1, static_cast<Qt::Key>(row.Key));
     } else {
-        const QPointF at(Form.RoundBar1->width() / 2.0, Form.RoundBar1->height() / 2.0);
-        QWheelEvent wheel(at, Form.RoundBar1->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton,
+        const QPointF at(uitest::Controls(Form).RoundBar1->width() / 2.0, uitest::Controls(Form).RoundBar1->height() / 2.0);
+        QWheelEvent wheel(at, uitest::Controls(Form).RoundBar1->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton,
                           Qt::NoModifier, Qt::NoScrollPhase, false);
-        QApplication::sendEvent(Form.RoundBar1, &wheel);
+        QApplication::sendEvent(uitest::Controls(Form).RoundBar1, &wheel);
     }
     const int expected = row.Expected(Last);
-    EXPECT_EQ(Form.RoundBar1->value(), expected);
-    EXPECT_EQ(Form.RoundLabel1->text(), QString::number(expected));
-    EXPECT_EQ(Form.Edit1->text(), QString::number(expected));
+    EXPECT_EQ(uitest::Controls(Form).RoundBar1->value(), expected);
+    EXPECT_EQ(uitest::Controls(Form).RoundLabel1->text(), QString::number(expected));
+    EXPECT_EQ(uitest::Controls(Form).Edit1->text(), QString::number(expected));
     // Rounds late in a run may change no agent; the map changes exactly when the grid does.
     const auto gridOf = [this](int roundNo) {
         const std::span<const std::uint8_t> grid = Form.History().Cells(roundNo);
         return std::vector<std::uint8_t>(grid.begin(), grid.end());
     };
-    EXPECT_EQ(DifferingPixels(Form.MapBox->Picture(), before) > 0, gridOf(from) != gridOf(expected))
+    EXPECT_EQ(DifferingPixels(uitest::Controls(Form).MapBox->Picture(), before) > 0, gridOf(from) != gridOf(expected))
         << "map change from round " << from << " to " << expected;
-    EXPECT_EQ(DifferingPixels(Form.MapBox->grab().toImage().convertToFormat(QImage::Format_RGB32),
-                              Form.MapBox->Picture().convertToFormat(QImage::Format_RGB32)),
+    EXPECT_EQ(DifferingPixels(uitest::Controls(Form).MapBox->grab().toImage().convertToFormat(QImage::Format_RGB32),
+                              uitest::Controls(Form).MapBox->Picture().convertToFormat(QImage::Format_RGB32)),
               0)
         << "the screen does not show the round drawn";
 }
@@ -230,34 +230,34 @@ INSTANTIATE_TEST_SUITE_P(Window, ScrubKeys,
 
 TEST_F(PlayedForm, ReplayEndsShowingTheLastRound)
 {
-    QTest::keyClick(Form.RoundBar1, Qt::Key_Home);
-    Form.ReplayBtn1->click();
+    QTest::keyClick(uitest::Controls(Form).RoundBar1, Qt::Key_Home);
+    uitest::Controls(Form).ReplayBtn1->click();
     EXPECT_TRUE(Form.Replaying());
-    EXPECT_FALSE(Form.BitBtn1->isEnabled());
-    EXPECT_TRUE(Form.StopBtn1->isEnabled());
-    EXPECT_FALSE(Form.RoundBar1->isEnabled());
+    EXPECT_FALSE(uitest::Controls(Form).BitBtn1->isEnabled());
+    EXPECT_TRUE(uitest::Controls(Form).StopBtn1->isEnabled());
+    EXPECT_FALSE(uitest::Controls(Form).RoundBar1->isEnabled());
     ASSERT_TRUE(QTest::qWaitFor([this] { return !Form.Replaying(); }, 20000));
     ExpectSameShown(ShownBy(Form), AtEnd);
-    EXPECT_EQ(Form.RoundBar1->value(), Last);
-    EXPECT_TRUE(Form.RoundBar1->isEnabled());
-    EXPECT_TRUE(Form.BitBtn1->isEnabled());
-    EXPECT_FALSE(Form.StopBtn1->isEnabled());
+    EXPECT_EQ(uitest::Controls(Form).RoundBar1->value(), Last);
+    EXPECT_TRUE(uitest::Controls(Form).RoundBar1->isEnabled());
+    EXPECT_TRUE(uitest::Controls(Form).BitBtn1->isEnabled());
+    EXPECT_FALSE(uitest::Controls(Form).StopBtn1->isEnabled());
 }
 
 TEST_F(PlayedForm, EscapeEndsAReplayWhereItIs)
 {
-    Form.PaceBar1->setValue(ui::WatchingPace);
-    Form.ReplayBtn1->click();
-    ASSERT_TRUE(QTest::qWaitFor([this] { return Form.Edit1->text() == QStringLiteral("2"); }, 5000));
+    uitest::Controls(Form).PaceBar1->setValue(ui::WatchingPace);
+    uitest::Controls(Form).ReplayBtn1->click();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return uitest::Controls(Form).Edit1->text() == QStringLiteral("2"); }, 5000));
     QTest::keyClick(&Form, Qt::Key_Escape);
     EXPECT_FALSE(Form.Replaying());
-    const int at = Form.RoundBar1->value();
+    const int at = uitest::Controls(Form).RoundBar1->value();
     EXPECT_GE(at, 2);
     EXPECT_LT(at, Last);
-    EXPECT_EQ(Form.Edit1->text(), QString::number(at));
-    EXPECT_TRUE(Form.RoundBar1->isEnabled());
+    EXPECT_EQ(uitest::Controls(Form).Edit1->text(), QString::number(at));
+    EXPECT_TRUE(uitest::Controls(Form).RoundBar1->isEnabled());
     QTest::qWait(600);
-    EXPECT_EQ(Form.RoundBar1->value(), at) << "the replay went on";
+    EXPECT_EQ(uitest::Controls(Form).RoundBar1->value(), at) << "the replay went on";
 }
 
 // The saves, each to a folder that does not exist: the message box names the file,
@@ -323,15 +323,15 @@ TEST_F(PlayedForm, PictureHoldsMapChartSeedAndChoices)
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("shown.png"));
     Form.SetFileAsker([path](QWidget*, const QString&, const QString&, const QString&) { return path; });
-    QTest::keyClick(Form.RoundBar1, Qt::Key_Home);
+    QTest::keyClick(uitest::Controls(Form).RoundBar1, Qt::Key_Home);
     ASSERT_TRUE(Form.SavePicture());
     const QImage picture(path);
     ASSERT_EQ(picture.size(), QSize(400 + 251, 400));
     EXPECT_EQ(DifferingPixels(picture.copy(0, 0, 400, 400).convertToFormat(QImage::Format_RGB32),
-                              Form.MapBox->Picture().convertToFormat(QImage::Format_RGB32)),
+                              uitest::Controls(Form).MapBox->Picture().convertToFormat(QImage::Format_RGB32)),
               0);
     EXPECT_EQ(DifferingPixels(picture.copy(400, 0, 251, 352).convertToFormat(QImage::Format_RGB32),
-                              Form.ProcessBox->Picture().convertToFormat(QImage::Format_RGB32)),
+                              uitest::Controls(Form).ProcessBox->Picture().convertToFormat(QImage::Format_RGB32)),
               0);
     EXPECT_EQ(picture.text(QStringLiteral("seed")), QString::number(uitest::FixedSeed));
     EXPECT_EQ(picture.text(QStringLiteral("threshold")), QStringLiteral("0.1"));
@@ -343,10 +343,10 @@ TEST_F(PlayedForm, PictureHoldsMapChartSeedAndChoices)
 // round the window showed, and the picture saved afterwards is that round.
 TEST_F(PlayedForm, ResizeKeepsTheRoundShownAndItsPicture)
 {
-    Form.RoundBar1->setFocus();
-    QTest::keyClick(Form.RoundBar1, Qt::Key_Home);
+    uitest::Controls(Form).RoundBar1->setFocus();
+    QTest::keyClick(uitest::Controls(Form).RoundBar1, Qt::Key_Home);
     for (int r = 0; r < 5; ++r)
-        QTest::keyClick(Form.RoundBar1, Qt::Key_Right);
+        QTest::keyClick(uitest::Controls(Form).RoundBar1, Qt::Key_Right);
     const Shown before = ShownBy(Form);
     ASSERT_EQ(before.Round, QStringLiteral("5"));
 
@@ -357,7 +357,7 @@ TEST_F(PlayedForm, ResizeKeepsTheRoundShownAndItsPicture)
     ASSERT_TRUE(QTest::qWaitFor([&] { return Form.size() == size; }));
     QTest::qWait(20);
     ExpectSameShown(ShownBy(Form), before);
-    EXPECT_EQ(Form.RoundLabel1->text(), QStringLiteral("5"));
+    EXPECT_EQ(uitest::Controls(Form).RoundLabel1->text(), QStringLiteral("5"));
 
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("shown.png"));

@@ -77,7 +77,7 @@ TEST_P(ReplayedRow, StartPlaysTheRowsRun)
 
     TForm1 form(opening.Seed);
     form.SelectChoices(*opening.Choice);
-    form.PaceBar1->setValue(ui::PaceStepCount - 1);
+    uitest::Controls(form).PaceBar1->setValue(ui::PaceStepCount - 1);
     uitest::ShowActive(form);
     // A value that is one of the group's items selects it; any other selects none.
     for (const model::SettingRow& group : model::ClassicSettingRows())

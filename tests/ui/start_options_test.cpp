@@ -203,7 +203,16 @@ INSTANTIATE_TEST_SUITE_P(
                                "Tavrel_demo1: --grab: value missing; use a PNG file to write", ""},
                     ProgramRow{"GrabIntoAFolderThatIsNot", {"--grab", "/nonexistent-folder/window.png"}, 2,
                                "Tavrel_demo1: --grab: ", ""},
+                    ProgramRow{"KeepOpenWithoutPlayTo", {"--seed", "5", "--keep-open"}, 2,
+                               "Tavrel_demo1: --keep-open: only with --play-to FOLDER", ""},
+                    ProgramRow{"GrabAndPlayTo", {"--grab", "w.png", "--play-to", "."}, 2,
+                               "Tavrel_demo1: --grab: not with --play-to; give one of them", ""},
+                    ProgramRow{"PlayToWithoutFolder", {"--play-to"}, 2,
+                               "Tavrel_demo1: --play-to: value missing; use an existing folder", ""},
+                    ProgramRow{"PlayToAFolderThatIsNot", {"--seed", "5", "--play-to", "/nonexistent-folder"},
+                               2, "Tavrel_demo1: --play-to: \"/nonexistent-folder/memo.txt\" cannot be created", ""},
                     ProgramRow{"Help", {"--help"}, 0, "", "Usage: Tavrel_demo1 [--seed N | --replay FILE.csv:RUN]"},
+                    ProgramRow{"HelpNamesTheTestHooks", {"--help"}, 0, "", "--play-to FOLDER"},
                     ProgramRow{"Version", {"--version"}, 0, "", "Tavrel_demo1 1.0.0.0"}),
     [](const testing::TestParamInfo<ProgramRow>& info) { return std::string(info.param.Name); });
 
@@ -230,6 +239,27 @@ TEST(Program, GrabWritesTheWindowsPicture)
     const std::vector<std::string> differences =
         uitest::WindowPictureDifferences(form.grab().toImage(), grabbed, "the window", "--grab's");
     EXPECT_TRUE(differences.empty()) << differences.front();
+}
+
+// --play-to presses Start once shown and, at the run's end, writes the memo (the
+// runner's log line for line) and the map with the run's seed, then closes.
+TEST(Program, PlayToWritesTheMemoAndTheMapOfTheRun)
+{
+    QTemporaryDir dir;
+    const ProgramRun result = RunProgram({QStringLiteral("--seed"), QStringLiteral("5"), QStringLiteral("--play-to"),
+                                          dir.path()});
+    ASSERT_EQ(result.ExitCode, 0) << result.Err.toStdString();
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), (QStringList{QStringLiteral("map.png"), QStringLiteral("memo.txt")}));
+    QFile memo(dir.filePath(QStringLiteral("memo.txt")));
+    ASSERT_TRUE(memo.open(QIODevice::ReadOnly));
+    QProcess runner;
+    runner.start(QStringLiteral(TAVREL_PROGRAM), {QStringLiteral("--seed"), QStringLiteral("5")});
+    ASSERT_TRUE(runner.waitForFinished(60000));
+    EXPECT_EQ(memo.readAll(), runner.readAllStandardOutput());
+    QImage map;
+    ASSERT_TRUE(map.load(dir.filePath(QStringLiteral("map.png"))));
+    EXPECT_EQ(map.size(), QSize(400, 400));
+    EXPECT_EQ(map.text(QStringLiteral("seed")), QStringLiteral("5"));
 }
 
 // A skin's output over the results file --replay reads is refused before anything is

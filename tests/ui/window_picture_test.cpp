@@ -64,48 +64,48 @@ INSTANTIATE_TEST_SUITE_P(
         Change{"TheSameState", 5, [](ui::TForm1&) {}, ""},
         Change{"OtherTexts", 5,
                [](ui::TForm1& form) {
-                   form.StaticText1->setText(QStringLiteral("Another title, in other words"));
-                   form.Label2->setText(QStringLiteral("Runde"));
-                   form.BitBtn2->setText(QStringLiteral("Ende"));
-                   form.RadioGroup3->setTitle(QStringLiteral("Distanz"));
-                   form.Edit1->setText(QStringLiteral("17"));
+                   uitest::Controls(form).StaticText1->setText(QStringLiteral("Another title, in other words"));
+                   uitest::Controls(form).Label2->setText(QStringLiteral("Runde"));
+                   uitest::Controls(form).BitBtn2->setText(QStringLiteral("Ende"));
+                   uitest::Controls(form).RadioGroup3->setTitle(QStringLiteral("Distanz"));
+                   uitest::Controls(form).Edit1->setText(QStringLiteral("17"));
                },
                ""},
         Change{"ButtonMovedThreePixelsRight", 5,
-               [](ui::TForm1& form) { form.BitBtn1->move(form.BitBtn1->pos() + QPoint(3, 0)); },
+               [](ui::TForm1& form) { uitest::Controls(form).BitBtn1->move(uitest::Controls(form).BitBtn1->pos() + QPoint(3, 0)); },
                "BitBtn1: its box is at 71x24+587+552"},
         Change{"GroupInThePanelMovedTwoPixelsUp", 5,
-               [](ui::TForm1& form) { form.RadioGroup2->move(form.RadioGroup2->pos() - QPoint(0, 2)); },
+               [](ui::TForm1& form) { uitest::Controls(form).RadioGroup2->move(uitest::Controls(form).RadioGroup2->pos() - QPoint(0, 2)); },
                "RadioGroup2: its box is at"},
         // Its box is still found within a pixel, but its edge now covers the background.
         Change{"EditMovedOnePixelDown", 5,
-               [](ui::TForm1& form) { form.Edit2->move(form.Edit2->pos() + QPoint(0, 1)); },
+               [](ui::TForm1& form) { uitest::Controls(form).Edit2->move(uitest::Controls(form).Edit2->pos() + QPoint(0, 1)); },
                "the window's background: "},
         Change{"LabelWithABackgroundShrunk", 5,
-               [](ui::TForm1& form) { form.StaticText2->resize(form.StaticText2->size() - QSize(4, 0)); },
+               [](ui::TForm1& form) { uitest::Controls(form).StaticText2->resize(uitest::Controls(form).StaticText2->size() - QSize(4, 0)); },
                "StaticText2: its box is at"},
         Change{"BackgroundColour", 5, [](ui::TForm1& form) { SetWindowColour(form, QColor(240, 240, 240)); },
                "the window's background: "},
         Change{"PanelColour", 5,
                [](ui::TForm1& form) {
-                   QPalette palette = form.Panel1->palette();
+                   QPalette palette = uitest::Controls(form).Panel1->palette();
                    palette.setColor(QPalette::Midlight, QColor(200, 200, 200));
-                   form.Panel1->setPalette(palette);
+                   uitest::Controls(form).Panel1->setPalette(palette);
                },
                "Panel1: "},
         Change{"EditFill", 5,
                [](ui::TForm1& form) {
-                   QPalette palette = form.Edit1->palette();
+                   QPalette palette = uitest::Controls(form).Edit1->palette();
                    palette.setColor(QPalette::Base, QColor(250, 250, 250));
-                   form.Edit1->setPalette(palette);
+                   uitest::Controls(form).Edit1->setPalette(palette);
                },
                "Edit1: filled with #ffffff in one, #fafafa in two"},
         Change{"AnotherMap", 6, [](ui::TForm1&) {}, "MapBox: "},
         Change{"ChartBelowItsTitle", 5,
                [](ui::TForm1& form) {
-                   form.ProcessBox->Canvas().SetPenColor(platform::clRed);
-                   form.ProcessBox->Canvas().Rectangle(100, 200, 101, 201);
-                   form.ProcessBox->update();
+                   uitest::Controls(form).ProcessBox->Canvas().SetPenColor(platform::clRed);
+                   uitest::Controls(form).ProcessBox->Canvas().Rectangle(100, 200, 101, 201);
+                   uitest::Controls(form).ProcessBox->update();
                },
                "ProcessBox: 1 pixels differ, the first at (538, 308)"},
         Change{"SmallerWindow", 5, [](ui::TForm1& form) { form.resize(764, 659); }, "two: 764x659, not the client area's 1152x695"}),

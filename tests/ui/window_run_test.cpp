@@ -74,15 +74,15 @@ TEST_P(SeededStart, MemoCountersMapAndChartShowTheRunnersRun)
 {
     const SeededRow& row = GetParam();
     TForm1 form(row.Seed);
-    form.PaceBar1->setValue(ui::PaceStepCount - 1);
+    uitest::Controls(form).PaceBar1->setValue(ui::PaceStepCount - 1);
     uitest::ShowActive(form);
     for (auto [id, item] : row.Items)
         form.RadioGroupOf(id)->Buttons()[item]->click();
     if (row.Start == Press::Enter) {
-        form.BitBtn1->setFocus();
-        QTest::keyClick(form.BitBtn1, Qt::Key_Return);
+        uitest::Controls(form).BitBtn1->setFocus();
+        QTest::keyClick(uitest::Controls(form).BitBtn1, Qt::Key_Return);
     } else {
-        form.BitBtn1->click();
+        uitest::Controls(form).BitBtn1->click();
     }
     uitest::WaitForRunEnd(form);
     ASSERT_TRUE(form.LastOutcome().has_value()) << "no run was played";
@@ -90,7 +90,7 @@ TEST_P(SeededStart, MemoCountersMapAndChartShowTheRunnersRun)
     EXPECT_TRUE(form.isVisible());
 
     const QStringList expected = TavrelLog(row.TavrelArgs, row.Seed);
-    EXPECT_EQ(form.Memo1->toPlainText().split(QLatin1Char('\n')), expected);
+    EXPECT_EQ(uitest::Controls(form).Memo1->toPlainText().split(QLatin1Char('\n')), expected);
 
     // The log holds the opening line, one line per round, "Normal End of Job" and the
     // five-line distance matrix (StrategyCount lines).
@@ -98,11 +98,11 @@ TEST_P(SeededStart, MemoCountersMapAndChartShowTheRunnersRun)
     ASSERT_GE(end, 2);
     const QString lastRound = expected[end - 1].section(QLatin1Char(' '), 0, 0);
     EXPECT_EQ(lastRound.toInt(), form.LastOutcome()->Rounds);
-    EXPECT_EQ(form.Edit1->text(), lastRound);
-    EXPECT_EQ(form.Edit2->text(), QStringLiteral("2500"));
+    EXPECT_EQ(uitest::Controls(form).Edit1->text(), lastRound);
+    EXPECT_EQ(uitest::Controls(form).Edit2->text(), QStringLiteral("2500"));
 
     const std::unique_ptr<model::Model> apart = PlayedApart(form.Model().Choice, row.Seed);
-    const QImage& map = form.MapBox->Picture();
+    const QImage& map = uitest::Controls(form).MapBox->Picture();
     ASSERT_EQ(map.size(), QSize(400, 400));
     int wrongPixels = 0;
     for (int x = 1; x <= model::GridSize; ++x)
@@ -131,7 +131,7 @@ TEST_P(SeededStart, MemoCountersMapAndChartShowTheRunnersRun)
     const int agents = apart->Agents();
     const int middle =
         (view::ProcessY(above, agents) + view::ProcessY(above + apart->StrategyFreq[1][largest], agents)) / 2;
-    const QImage& chart = form.ProcessBox->Picture();
+    const QImage& chart = uitest::Controls(form).ProcessBox->Picture();
     EXPECT_EQ(chart.pixelColor(right - 1, middle).name().toStdString(),
               QColor::fromRgb(platform::qt::ToQRgb(view::StrategyColorOf(static_cast<std::uint8_t>(largest))))
                   .name()
@@ -166,12 +166,12 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(SeededStart, SecondStartReplaysTheRunBelowTheFirst)
 {
     TForm1 form(7);
-    form.PaceBar1->setValue(ui::PaceStepCount - 1);
+    uitest::Controls(form).PaceBar1->setValue(ui::PaceStepCount - 1);
     uitest::ShowActive(form);
     uitest::PlayWhole(form);
-    const QString first = form.Memo1->toPlainText();
+    const QString first = uitest::Controls(form).Memo1->toPlainText();
     uitest::PlayWhole(form);
-    EXPECT_EQ(form.Memo1->toPlainText(), first + QLatin1Char('\n') + first);
+    EXPECT_EQ(uitest::Controls(form).Memo1->toPlainText(), first + QLatin1Char('\n') + first);
 }
 
 // End and the close box in the middle of a run at the watching pace (a quarter of a
@@ -192,20 +192,20 @@ TEST_P(CloseDuringRun, AbandonsTheRunAndEndsWithCodeZero)
 {
     constexpr std::uint32_t seed = 7;
     TForm1 form(seed);
-    ASSERT_EQ(form.PaceBar1->value(), ui::WatchingPace);
+    ASSERT_EQ(uitest::Controls(form).PaceBar1->value(), ui::WatchingPace);
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
     bool closedInRun = false;
     const auto close = [&] {
         closedInRun = form.Running();
         if (GetParam().By == Closer::EndButton)
-            form.BitBtn2->click();
+            uitest::Controls(form).BitBtn2->click();
         else
             form.windowHandle()->close();
     };
     QTimer::singleShot(0, &form, [&] {
         QTimer::singleShot(600, &form, close);
-        form.BitBtn1->click();
+        uitest::Controls(form).BitBtn1->click();
     });
 
     const int code = QApplication::exec();
@@ -218,7 +218,7 @@ TEST_P(CloseDuringRun, AbandonsTheRunAndEndsWithCodeZero)
     EXPECT_EQ(form.LastOutcome()->Rule, run::EndRule::Aborted);
 
     const QStringList whole = TavrelLog({}, seed);
-    const QStringList memo = form.Memo1->toPlainText().split(QLatin1Char('\n'));
+    const QStringList memo = uitest::Controls(form).Memo1->toPlainText().split(QLatin1Char('\n'));
     EXPECT_LT(form.LastOutcome()->Rounds + 1, whole.indexOf(QStringLiteral("Normal End of Job")))
         << "the run ended before its last round";
     ASSERT_EQ(memo.size(), form.LastOutcome()->Rounds + 1) << "the opening line and the rounds completed";

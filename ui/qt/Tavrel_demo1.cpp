@@ -1,20 +1,20 @@
 // Start-up of the desktop program: reads the command line (--seed N, --replay
 // FILE.csv:RUN, --help, --version), creates the application object and the main window Form1, shows it and
 // runs the event loop until the window is closed; the process then ends with code 0.
-// One option of this skin's own, for tests and the documentation's pictures:
-//   --grab FILE   once the window is shown, writes its picture (the client area, as
-//                 drawn by its widgets) to FILE as PNG and closes (exit 2 when it cannot)
+// The test hooks (--grab FILE, --play-to FOLDER, --keep-open) are the form's, as in
+// every skin (ui/test_hooks.h).
 // A bad command line, or a --replay row that cannot be read, is reported on stderr with
 // exit code 2, before any window opens, and where standard error is no terminal (the
 // program started from a desktop entry) in a message box as well; where no display can
 // be opened, one line says so and the exit code is 1. Memory running out while the window
 // opens (a world too large for it) is told the same way, with exit code 1; once open, the
-// form's presenter tells it in the window. --grab may not name the results file that
+// form's presenter tells it in the window. A test hook may not write the results file that
 // --replay reads.
 #include "platform/out_of_memory.h"
 #include "platform/system.h"
 #include "ui/qt/Tavrel_demo1a.h"
 #include "ui/start_options.h"
+#include "ui/test_hooks.h"
 #include "ui/window_start.h"
 
 #include <QApplication>
@@ -73,23 +73,22 @@ int main(int argc, char* argv[])
     ArgumentCount = &argc;
     Arguments = argv;
     RawArguments = rawArgs;
-    const ui::SkinOption grab = ui::TakeSkinOption(rawArgs, "grab", "a PNG file to write");
-    if (!grab.Error.empty())
-        return Refuse(grab.Error);
+    const ui::TestHookParse hooks = ui::TakeTestHooks(rawArgs);
+    if (!hooks.Error.empty())
+        return Refuse(hooks.Error);
     const ui::StartParse early = ui::ParseStartOptions(rawArgs, ui::UnknownArguments::Ignore);
     if (!early.Error.empty())
         return Refuse(early.Error);
     if (early.Options.Help) {
-        std::cout << ui::StartUsage() << "  --grab FILE\n      once shown, write the window's picture to FILE as PNG and close\n";
+        std::cout << ui::StartUsage() << ui::TestHookUsage();
         return 0;
     }
     if (early.Options.Version) {
         std::cout << "Tavrel_demo1 " << TAVREL_VERSION << "\n";
         return 0;
     }
-    if (grab.Value)
-        if (const auto clash = ui::OutputOverInput(early.Options, "grab", {*grab.Value}, "the picture another file"))
-            return Refuse(*clash);
+    if (const auto clash = ui::TestHookClash(early.Options, hooks.Options))
+        return Refuse(*clash);
     const auto start = ui::WindowStartOf(early.Options);
     if (const auto* error = std::get_if<std::string>(&start))
         return Refuse(*error);
@@ -107,7 +106,7 @@ int main(int argc, char* argv[])
     std::vector<std::string> args;
     for (const QString& arg : QCoreApplication::arguments().mid(1))
         args.push_back(arg.toStdString());
-    ui::TakeSkinOption(args, "grab", "");
+    ui::TakeTestHooks(args);
     const ui::StartParse parse = ui::ParseStartOptions(args, ui::UnknownArguments::Reject);
     if (!parse.Error.empty())
         return Refuse(parse.Error);
@@ -118,20 +117,11 @@ int main(int argc, char* argv[])
         ui::TForm1 form(opening.Seed);
         if (opening.Choice)
             form.SelectChoices(*opening.Choice);
+        form.UseTestHooks(hooks.Options);
         form.show();
-        if (grab.Value) {
-            int grabbed = 0;
-            QTimer::singleShot(0, &form, [&form, &grabbed, &grab] {
-                if (const std::optional<std::string> failure = form.SaveWindowPicture(*grab.Value)) {
-                    std::cerr << "Tavrel_demo1: --grab: " << *failure << "\n";
-                    grabbed = 2;
-                }
-                form.close();
-            });
-            const int code = app.exec();
-            return grabbed != 0 ? grabbed : code;
-        }
-        return app.exec();
+        QTimer::singleShot(0, &form, [&form] { form.WindowShown(); });
+        const int code = app.exec();
+        return form.TestHookExitCode() != 0 ? form.TestHookExitCode() : code;
     } catch (const std::bad_alloc&) {
         // The window and its population are freed by now.
         return Refuse(platform::OutOfMemoryLine(work), 1);

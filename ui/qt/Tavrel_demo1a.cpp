@@ -2,9 +2,7 @@
 
 #include "platform/colours.h"
 #include "platform/qt/fonts.h"
-#include "ui/qt/file_output.h"
 #include "ui/form_fonts.h"
-#include "ui/recorded_files.h"
 #include "platform/qt/text_mask.h"
 #include "view/qt/run_series_chart.h"
 #include "view/strategy_map.h"
@@ -142,7 +140,11 @@ TForm1::TForm1(std::optional<std::uint32_t> seed, QWidget* parent) : QWidget(par
     platform::qt::InstallFontSubstitutes();
     RunTimer.setSingleShot(true);
     RunTimer.setTimerType(Qt::PreciseTimer);
-    connect(&RunTimer, &QTimer::timeout, this, [this] { Form->TimerTick(); });
+    connect(&RunTimer, &QTimer::timeout, this, [this] {
+        Form->TimerTick();
+        if (Hooks)
+            Hooks->TimerTicked();
+    });
     BuildControls();
     Form = std::make_unique<FormPresenter>(*this, seed);
     SetTabOrder();
@@ -277,7 +279,7 @@ void TForm1::BuildControls()
     SeedLabel1->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
     connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(BitBtn1); });
-    connect(BitBtn2, &QPushButton::clicked, this, [this] { BitBtn2Click(BitBtn2); });
+    connect(BitBtn2, &QPushButton::clicked, this, [this] { Form->EndClick(); });
     BitBtn2->setDefault(true);
     // Outside a dialog, Qt clears an auto-default button's default mark when the focus
     // leaves it; End stays the default button while the focus passes over it.
@@ -323,7 +325,7 @@ void TForm1::BuildLookBackStrip()
             Form->RoundChosen(roundNo);
     });
 
-    connect(ReplayBtn1, &QPushButton::clicked, this, &TForm1::ReplayBtn1Click);
+    connect(ReplayBtn1, &QPushButton::clicked, this, [this] { Form->ReplayClick(); });
     connect(SavePictureBtn1, &QPushButton::clicked, this, &TForm1::SavePicture);
     connect(SaveMovieBtn1, &QPushButton::clicked, this, &TForm1::SaveMovie);
     connect(SaveChartBtn1, &QPushButton::clicked, this, &TForm1::SaveChart);
@@ -357,40 +359,10 @@ TRadioGroup* TForm1::RadioGroupOf(model::SettingId id) const
     return nullptr;
 }
 
-void TForm1::DefaultValues(QObject*)
-{
-    Form->DefaultValues();
-}
-
 void TForm1::PaintB1(QObject*)
 {
     MapBox->resize(view::MapWidth, view::MapHeight);
     Form->PaintB1();
-}
-
-void TForm1::StrategyMap(QObject*)
-{
-    Form->StrategyMap();
-}
-
-void TForm1::DrawMap(QObject*)
-{
-    Form->DrawMap();
-}
-
-void TForm1::DrawMapCell(int x, int y)
-{
-    Form->DrawMapCell(x, y);
-}
-
-void TForm1::ProcessFrame(QObject*)
-{
-    Form->ProcessFrame();
-}
-
-void TForm1::DrawProcess(QObject*, int iRound)
-{
-    Form->DrawProcess(iRound);
 }
 
 void TForm1::FormCreate(QObject* sender)
@@ -401,21 +373,6 @@ void TForm1::FormCreate(QObject* sender)
 void TForm1::BitBtn1Click(QObject*)
 {
     Form->StartClick();
-}
-
-void TForm1::BitBtn2Click(QObject*)
-{
-    Form->EndClick();
-}
-
-void TForm1::ShowRecordedRound(int roundNo)
-{
-    Form->ShowRecordedRound(roundNo);
-}
-
-void TForm1::ReplayBtn1Click()
-{
-    Form->ReplayClick();
 }
 
 bool TForm1::SavePicture()
@@ -454,6 +411,8 @@ std::string TForm1::TextOf(FormControl control) const
         return edit->text().toStdString();
     if (auto* label = qobject_cast<QLabel*>(widget))
         return label->text().toStdString();
+    if (auto* memo = qobject_cast<QPlainTextEdit*>(widget))
+        return memo->toPlainText().toStdString();
     return {};
 }
 
@@ -577,44 +536,41 @@ std::string TForm1::AskSavePath(const std::string& caption, const std::string& s
         .toStdString();
 }
 
-std::optional<std::string> TForm1::WriteSave(SaveKind kind, const SavedRun& shown, const run::RunHistory& record,
-                                             const std::string& path)
+platform::raster::Pixels TForm1::PixelsOf(FormBox box)
 {
-    std::optional<std::string> bytes;
-    switch (kind) {
-    case SaveKind::Picture:
-        bytes = WindowPicturePng(platform::qt::PixelsOf(MapBox->Picture()),
-                                 platform::qt::PixelsOf(ProcessBox->Picture()), shown);
-        if (!bytes)
-            return "the picture could not be encoded as PNG";
-        break;
-    case SaveKind::Movie:
-        bytes = MovieGif(record, MovieFrameMs, platform::qt::TextMaskOf);
-        if (!bytes)
-            return "the movie could not be encoded as GIF";
-        break;
-    case SaveKind::Chart:
-        bytes = view::qt::WholeRunChartPng(RecordedRunOf(record), MetadataOf(shown));
-        if (!bytes)
-            return "the chart could not be encoded as PNG";
-        break;
-    }
-    const QByteArray file(bytes->data(), static_cast<qsizetype>(bytes->size()));
-    if (const std::optional<QString> failure = WriteFileWhole(QString::fromStdString(path), file))
-        return failure->toStdString();
-    return std::nullopt;
+    return platform::qt::PixelsOf(Box(box)->Picture());
 }
 
-std::optional<std::string> TForm1::SaveWindowPicture(const std::string& path)
+platform::TextRenderer TForm1::TextGlyphs() const
+{
+    return platform::qt::TextMaskOf;
+}
+
+bool TForm1::DrawWholeRunChart(const view::RecordedRun& run, const PixelsUse& use)
+{
+    const QImage chart = view::qt::WholeRunChartImage(run);
+    use(platform::qt::PixelsOf(chart));
+    return true;
+}
+
+bool TForm1::GrabWindow(const PixelsUse& use)
 {
     const QImage window = grab().toImage().convertToFormat(QImage::Format_RGB32);
-    const std::optional<std::string> bytes = RunPng(platform::qt::PixelsOf(window), Form->SavedRunShown());
-    if (!bytes)
-        return "the window's picture could not be encoded as PNG";
-    const QByteArray file(bytes->data(), static_cast<qsizetype>(bytes->size()));
-    if (const std::optional<QString> failure = WriteFileWhole(QString::fromStdString(path), file))
-        return failure->toStdString();
-    return std::nullopt;
+    if (window.isNull())
+        return false;
+    use(platform::qt::PixelsOf(window));
+    return true;
+}
+
+void TForm1::UseTestHooks(const TestHookOptions& options)
+{
+    Hooks = std::make_unique<TestHooks>(*Form, *this, options);
+}
+
+void TForm1::WindowShown()
+{
+    if (Hooks)
+        Hooks->WindowShown();
 }
 
 void TForm1::ShowWarning(const std::string& caption, const std::string& message)

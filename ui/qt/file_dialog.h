@@ -1,7 +1,7 @@
 // What the Qt window needs to save files: the file dialog (replaceable, so that tests
 // choose the file). What each save writes and when it may is the form's presenter's
-// (form_presenter.h); the files are made by recorded_files.h and written whole or not at
-// all (file_output.h).
+// (form_presenter.h); the files are made and written whole or not at all by
+// ui/recorded_files.h.
 #pragma once
 
 #include <QString>

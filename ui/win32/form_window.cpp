@@ -1,14 +1,13 @@
 #include "ui/win32/form_window.h"
 
 #include "model/settings.h"
-#include "platform/atomic_file.h"
 #include "platform/memory_canvas.h"
 #include "platform/system_text.h"
 #include "platform/windows_text.h"
 #include "run/run_label.h"
 #include "ui/form_fonts.h"
 #include "ui/form_presenter.h"
-#include "ui/recorded_files.h"
+#include "ui/test_hooks.h"
 #include "ui/win32/gdi_fonts.h"
 #include "view/process_chart.h"
 #include "view/strategy_map.h"
@@ -121,15 +120,6 @@ std::wstring DialogFilter(const std::string& filter)
     return result;
 }
 
-std::optional<std::string> WriteWhole(const std::string& path, const std::string& bytes)
-{
-    platform::AtomicFile file;
-    if (std::optional<std::string> failure = file.Open(path, nullptr))
-        return failure;
-    file.Write(bytes);
-    return file.Commit();
-}
-
 class FormWindow final : public FormView {
 public:
     explicit FormWindow(const WindowOptions& options) : Options(options) {}
@@ -180,11 +170,8 @@ public:
         Presenter->PaintB1();
         ::ShowWindow(Main, SW_SHOW);
         ::UpdateWindow(Main);
-        if (Options.PlayTo) {
-            PlayStarted = true;
-            Presenter->StartClick();
-            CheckPlayed();
-        }
+        Hooks = std::make_unique<TestHooks>(*Presenter, *this, Options.Hooks);
+        Hooks->WindowShown();
 
         MSG message;
         while (::GetMessageW(&message, nullptr, 0, 0) > 0) {
@@ -197,7 +184,7 @@ public:
             ::TranslateMessage(&message);
             ::DispatchMessageW(&message);
         }
-        return ExitCode;
+        return Hooks ? Hooks->ExitCode() : 0;
     }
 
     // FormView
@@ -311,27 +298,28 @@ public:
             return "";
         return platform::Narrow(file.c_str());
     }
-    std::optional<std::string> WriteSave(SaveKind kind, const SavedRun& shown, const run::RunHistory& record,
-                                         const std::string& path) override
+    platform::raster::Pixels PixelsOf(FormBox box) override { return Box(box).Canvas->Pixels(); }
+    platform::TextRenderer TextGlyphs() const override { return platform::SystemTextMask; }
+    // Qt Charts draws the whole-run chart; this window has none.
+    bool DrawWholeRunChart(const view::RecordedRun&, const PixelsUse&) override { return false; }
+    // The client area as the screen shows it, every control painted first.
+    bool GrabWindow(const PixelsUse& use) override
     {
-        std::optional<std::string> bytes;
-        switch (kind) {
-        case SaveKind::Picture:
-            bytes =
-                WindowPicturePng(Box(FormBox::Map).Canvas->Pixels(), Box(FormBox::Chart).Canvas->Pixels(), shown);
-            if (!bytes)
-                return "the picture could not be encoded as PNG";
-            break;
-        case SaveKind::Movie:
-            bytes = MovieGif(record, MovieFrameMs, platform::SystemTextMask);
-            if (!bytes)
-                return "the movie could not be encoded as GIF";
-            break;
-        case SaveKind::Chart:
-            return "the chart of the whole run needs Qt Charts, which the Windows window has not; "
-                   "save the movie or the picture instead";
-        }
-        return WriteWhole(path, *bytes);
+        ::RedrawWindow(Main, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+        RECT client{};
+        ::GetClientRect(Main, &client);
+        PaintBox picture;
+        picture.Create(client.right, client.bottom, platform::clWhite);
+        POINT origin{0, 0};
+        ::ClientToScreen(Main, &origin);
+        HDC screen = ::GetDC(nullptr);
+        const BOOL copied =
+            ::BitBlt(picture.Memory, 0, 0, client.right, client.bottom, screen, origin.x, origin.y, SRCCOPY);
+        ::ReleaseDC(nullptr, screen);
+        if (!copied)
+            return false;
+        use(picture.Canvas->Pixels());
+        return true;
     }
     void ShowWarning(const std::string& caption, const std::string& message) override
     {
@@ -382,7 +370,8 @@ private:
             if (wParam == RunTimerId) {
                 ::KillTimer(Main, RunTimerId);
                 Presenter->TimerTick();
-                CheckPlayed();
+                if (Hooks)
+                    Hooks->TimerTicked();
             }
             return 0;
         case WM_CTLCOLORSTATIC:
@@ -401,7 +390,7 @@ private:
             ::DestroyWindow(Main);
             return 0;
         case WM_DESTROY:
-            ::PostQuitMessage(ExitCode);
+            ::PostQuitMessage(Hooks ? Hooks->ExitCode() : 0);
             return 0;
         default:
             return ::DefWindowProcW(window, message, wParam, lParam);
@@ -427,7 +416,7 @@ private:
             return;
         }
         switch (static_cast<FormControl>(id - ControlIdBase)) {
-        case BitBtn1: Presenter->StartClick(); CheckPlayed(); break;
+        case BitBtn1: Presenter->StartClick(); break;
         case BitBtn2: Presenter->EndClick(); break;
         case StopBtn1: Presenter->StopClick(); break;
         case ReplayBtn1: Presenter->ReplayClick(); break;
@@ -708,34 +697,6 @@ private:
         return tool;
     }
 
-    // With PlayTo: once the run Start began has ended, its memo and map are written
-    // and the window closes.
-    void CheckPlayed()
-    {
-        if (!Options.PlayTo || !PlayStarted || Played || Presenter->Running() || !Presenter->LastOutcome())
-            return;
-        Played = true;
-        std::string memo = TextOfWindow(Handle(FormControl::Memo1));
-        std::string lines;
-        for (std::size_t i = 0; i < memo.size(); ++i)
-            if (!(memo[i] == '\r' && i + 1 < memo.size() && memo[i + 1] == '\n'))
-                lines.push_back(memo[i]);
-        if (!lines.empty())
-            lines.push_back('\n');
-        const std::string folder = *Options.PlayTo + "/";
-        std::optional<std::string> failure = WriteWhole(folder + "memo.txt", lines);
-        const std::optional<std::string> map =
-            RunPng(Box(FormBox::Map).Canvas->Pixels(), Presenter->SavedRunShown());
-        if (!failure)
-            failure = map ? WriteWhole(folder + "map.png", *map) : "the map could not be encoded";
-        if (failure) {
-            std::fprintf(stderr, "Tavrel_demo1: --play-to: %s\n", failure->c_str());
-            ExitCode = 2;
-        }
-        if (!Options.KeepOpen || failure)
-            ::PostMessageW(Main, WM_CLOSE, 0, 0);
-    }
-
     static std::string TextOfWindow(HWND window)
     {
         std::wstring text(static_cast<std::size_t>(::GetWindowTextLengthW(window)) + 1, L'\0');
@@ -761,10 +722,8 @@ private:
     std::vector<HIMAGELIST> ImageLists;
     std::array<PaintBox, FormBoxCount> Boxes;
     std::unique_ptr<FormPresenter> Presenter;
+    std::unique_ptr<TestHooks> Hooks;
     bool Setting = false;
-    bool PlayStarted = false;
-    bool Played = false;
-    int ExitCode = 0;
 };
 
 }  // namespace

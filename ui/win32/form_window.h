@@ -4,17 +4,14 @@
 // form's presenter (ui/form_presenter.h), which decides everything the window does.
 // The map and the chart are drawn by the view code on memory canvases over the pixels
 // of device-independent bitmaps (platform/memory_canvas.h), their texts by GDI; one
-// Win32 timer steps the run; the saves go through the system's save dialog and the
-// portable encoders.
-//
-// For tests and demonstrations, PlayTo names a folder: the window presses Start as
-// soon as it shows, and when the run has ended writes memo.txt (the memo's lines, "\n"
-// line ends) and map.png (the map box, with the run's metadata) there and closes, or
-// with KeepOpen stays as it is.
+// Win32 timer steps the run; the saves ask through the system's save dialog, and the
+// presenter makes and writes their files. The test hooks (--grab, --play-to,
+// --keep-open) are the form's (ui/test_hooks.h).
 #pragma once
 
 #include "model/settings.h"
 #include "ui/form_view.h"
+#include "ui/test_hooks.h"
 
 #include <cstdint>
 #include <memory>
@@ -26,8 +23,7 @@ namespace ui::win32 {
 struct WindowOptions {
     std::optional<std::uint32_t> Seed;      // --seed, or the replayed row's
     std::optional<model::Settings> Choice;  // the replayed row's choices; none: the opening ones
-    std::optional<std::string> PlayTo;
-    bool KeepOpen = false;  // with PlayTo: the window stays open once the files are written
+    TestHookOptions Hooks;
 };
 
 // Shows the window and runs its message loop until it closes; the process's exit code.

@@ -1,16 +1,14 @@
 // Tavrel_demo1.exe on Windows without Qt: the window of ui/win32/form_window.h, with
 // the Qt window's command line (ui/start_options.h: --seed N, --replay FILE.csv:RUN,
-// --help, --version) and one option of this skin for tests and demonstrations:
-//   --play-to FOLDER   presses Start, and at the run's end writes memo.txt and map.png
-//                      into FOLDER and closes (exit 2 when they cannot be written)
-//   --keep-open        with --play-to: stays open once they are written, so that what
-//                      the window shows after a run can be tried
+// --help, --version) and the form's test hooks (ui/test_hooks.h: --grab FILE,
+// --play-to FOLDER, --keep-open).
 // A bad command line is shown in a message box and on standard error; exit code 2.
 // Memory running out while the window opens (a world too large for it) is told the same
 // way, with exit code 1; once open, the form's presenter tells it in the window.
 #include "platform/out_of_memory.h"
 #include "platform/windows_text.h"
 #include "ui/start_options.h"
+#include "ui/test_hooks.h"
 #include "ui/win32/form_window.h"
 #include "ui/window_start.h"
 
@@ -49,38 +47,30 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
     for (int i = 1; i < count; ++i)
         args.push_back(platform::Narrow(wide[i]));
     ::LocalFree(wide);
-    const ui::SkinOption playTo = ui::TakeSkinOption(args, "play-to", "an existing folder");
-    if (!playTo.Error.empty())
-        return Refuse(playTo.Error);
-    const bool keepOpen = ui::TakeSkinFlag(args, "keep-open");
-    if (keepOpen && !playTo.Value)
-        return Refuse("--keep-open: only with --play-to FOLDER");
+    const ui::TestHookParse hooks = ui::TakeTestHooks(args);
+    if (!hooks.Error.empty())
+        return Refuse(hooks.Error);
 
     const ui::StartParse parse = ui::ParseStartOptions(args, ui::UnknownArguments::Reject);
     if (!parse.Error.empty())
         return Refuse(parse.Error);
     if (parse.Options.Help) {
-        Tell(ui::StartUsage() + "  --play-to FOLDER\n      press Start; at the run's end write memo.txt and map.png "
-                                "into FOLDER and close\n  --keep-open\n      with --play-to: stay open once they "
-                                "are written\n");
+        Tell(ui::StartUsage() + ui::TestHookUsage());
         return 0;
     }
     if (parse.Options.Version) {
         Tell("Tavrel_demo1 " TAVREL_VERSION "\n");
         return 0;
     }
-    if (playTo.Value)
-        if (const auto clash = ui::OutputOverInput(parse.Options, "play-to",
-                                                   {*playTo.Value + "/memo.txt", *playTo.Value + "/map.png"},
-                                                   "another folder"))
-            return Refuse(*clash);
+    if (const auto clash = ui::TestHookClash(parse.Options, hooks.Options))
+        return Refuse(*clash);
     const auto start = ui::WindowStartOf(parse.Options);
     if (const auto* error = std::get_if<std::string>(&start))
         return Refuse(*error);
     const ui::WindowStart& opening = std::get<ui::WindowStart>(start);
     const platform::WorkInHand work(ui::OpeningWork(opening));
     try {
-        return ui::win32::RunFormWindow({opening.Seed, opening.Choice, playTo.Value, keepOpen});
+        return ui::win32::RunFormWindow({opening.Seed, opening.Choice, hooks.Options});
     } catch (const std::bad_alloc&) {
         // The window and its population are freed by now.
         return Refuse(platform::OutOfMemoryLine(work), 1);

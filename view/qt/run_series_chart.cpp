@@ -125,13 +125,18 @@ QImage RenderRunSeries(const std::vector<SeriesRound>& rounds, const std::vector
     return image;
 }
 
-std::optional<std::string> WholeRunChartPng(const RecordedRun& run, const Metadata& metadata)
+QImage WholeRunChartImage(const RecordedRun& run)
 {
     const auto application = platform::qt::StartOffscreenApplication();
     std::vector<QColor> colours;
     for (int s = 1; s <= run.StrategyCount; ++s)
         colours.emplace_back(platform::qt::ToQRgb(StrategyColorOf(static_cast<std::uint8_t>(s))));
-    const QImage chart = RenderRunSeries(SeriesOf(run), colours, QString::fromStdString(run.Label));
+    return RenderRunSeries(SeriesOf(run), colours, QString::fromStdString(run.Label));
+}
+
+std::optional<std::string> WholeRunChartPng(const RecordedRun& run, const Metadata& metadata)
+{
+    const QImage chart = WholeRunChartImage(run);
     return PicturePng(platform::qt::PixelsOf(chart), metadata);
 }
 

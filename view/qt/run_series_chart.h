@@ -28,6 +28,9 @@ namespace view::qt {
 QImage RenderRunSeries(const std::vector<SeriesRound>& rounds, const std::vector<QColor>& colours,
                        const QString& title, QSize size = QSize(900, 500));
 
+// The chart of run, titled with its label, at the size the files have.
+QImage WholeRunChartImage(const RecordedRun& run);
+
 // The chart of run, titled with its label, as a PNG file's bytes with the metadata given;
 // none when it could not be encoded.
 std::optional<std::string> WholeRunChartPng(const RecordedRun& run, const Metadata& metadata);
