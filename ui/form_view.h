@@ -12,6 +12,7 @@
 #include "model/settings.h"
 #include "platform/canvas.h"
 #include "run/run_history.h"
+#include "run/run_label.h"
 #include "ui/form_layout.h"
 #include "ui/pace.h"
 
@@ -48,6 +49,8 @@ enum class SaveKind {
 struct SavedRun {
     model::Settings Choice;
     std::uint32_t Seed = 0;
+    // The population and fixed agents it started from, where given (painted).
+    run::RunInputs Inputs;
 };
 
 class FormView {

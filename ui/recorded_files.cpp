@@ -7,7 +7,7 @@ namespace ui {
 
 view::Metadata MetadataOf(const SavedRun& shown)
 {
-    return run::RunMetadata(shown.Choice, shown.Seed);
+    return run::RunMetadata(shown.Choice, shown.Seed, shown.Inputs);
 }
 
 std::optional<std::string> WindowPicturePng(const platform::raster::Pixels& map,
@@ -21,14 +21,15 @@ std::optional<std::string> RunPng(const platform::raster::Pixels& pixels, const 
     return view::PicturePng(pixels, MetadataOf(shown));
 }
 
-std::optional<std::string> MovieGif(const run::RunHistory& record, int delayMs, const platform::TextRenderer& text)
+std::optional<std::string> MovieGif(const run::RunHistory& record, int delayMs, const platform::TextRenderer& text,
+                                    const run::RunInputs& inputs)
 {
-    return view::RecordedMovieGif(RecordedRunOf(record), delayMs, text);
+    return view::RecordedMovieGif(RecordedRunOf(record, inputs), delayMs, text);
 }
 
-view::RecordedRun RecordedRunOf(const run::RunHistory& record)
+view::RecordedRun RecordedRunOf(const run::RunHistory& record, const run::RunInputs& inputs)
 {
-    return view::RecordedRunOf(record, run::RunLabel(record.Choice(), record.Seed()));
+    return view::RecordedRunOf(record, run::RunLabel(record.Choice(), record.Seed(), inputs));
 }
 
 }  // namespace ui

@@ -15,7 +15,9 @@ xdotool.
       run with the window open, and Tab then Enter reaches End and ends the program
       with exit code 0. Last, a start-up error with standard error not a terminal (as
       from a desktop entry): a message box says it as well, and once it is closed the
-      program ends with exit code 2.
+      program ends with exit code 2. And painting: strategy 3 dragged along a row of
+      the map and the fixed mark along another show on the map, and Start plays on from
+      them to the run's end.
   xvfb_window.py screenshot PROGRAM WINDOW_CHECK OUT.png
       Starts the program with --seed 7, presses Start, waits until the run is over
       (nothing on the window changes for a second) and saves the window as OUT.png;
@@ -127,6 +129,7 @@ def window_test(path, layout):
         scrub_test(xvfb, path, layout)
         keys_after_run_test(xvfb, path, layout)
         refusal_box_test(xvfb, path)
+        paint_test(xvfb, path, layout)
 
 
 def scrub_test(xvfb, path, layout):
@@ -152,6 +155,35 @@ def scrub_test(xvfb, path, layout):
         program.click("BitBtn2")
         program.wait_exit("End after scrubbing")
         print("seeded run at the fastest pace: Home on the round control showed round 0, End the last round")
+    finally:
+        program.kill()
+
+
+YELLOW = (255, 255, 0)
+
+
+def paint_test(xvfb, path, layout):
+    program = Program(xvfb, layout, [path, "--seed", "7"])
+    try:
+        wait_for(lambda: map_problems(program, xvfb.screen()), "the opening map", 20)
+        box = program.layout[MAP]
+        # Cells of 8 pixels in the default world: cell x's middle is 8 (x - 1) + 3 in the box.
+        row = lambda y: [(box.x + 8 * (x - 1) + 3, box.y + 8 * (y - 1) + 3) for x in (3, 45)]
+        program.click("PaintBtn3")
+        program.drag(*row(20))
+        wait_for(lambda: all(program.pixel(xvfb.screen(), MAP, 8 * (x - 1) + 3, 8 * 19 + 3) == YELLOW
+                             for x in range(3, 46)) or ["row 20 is not strategy 3's"], "painting row 20", 10)
+        program.click("FixBtn1")
+        program.drag(*row(30))
+        wait_for(lambda: all(program.pixel(xvfb.screen(), MAP, 8 * (x - 1) + 3, 8 * 29 + 3) == WHITE
+                             for x in range(3, 46)) or ["row 30 has no fixed marks"], "fixing row 30", 10)
+        fastest_pace(program)
+        program.click("BitBtn1")
+        program.wait_still("the painted run did not end within two minutes", 120)
+        program.check_running("after the painted run")
+        program.click("BitBtn2")
+        program.wait_exit("End after the painted run")
+        print("painting: strategy 3 and fixed marks dragged along two rows, and a run played from them")
     finally:
         program.kill()
 

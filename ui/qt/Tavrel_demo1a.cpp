@@ -264,6 +264,12 @@ void TForm1::BuildControls()
     SeedLabel1 = static_cast<QLabel*>(Widget(FormControl::SeedLabel1));
 
     connect(MapBox, &TPaintBox::Pressed, this, [this](int x, int y) { Form->MapClicked(x, y); });
+    connect(MapBox, &TPaintBox::Dragged, this, [this](int x, int y) { Form->MapDragged(x, y); });
+    connect(MapBox, &TPaintBox::Released, this, [this] { Form->MapReleased(); });
+    for (FormControl control : PaintButtons())
+        connect(static_cast<QPushButton*>(Widget(control)), &QPushButton::clicked, this,
+                [this, control] { Form->PaintButtonClick(control); });
+    static_cast<QLabel*>(Widget(FormControl::PaintNote1))->setWordWrap(true);
     static_cast<QLabel*>(Widget(FormControl::SettingsNote1))->setWordWrap(true);
     connect(MapBox, &TPaintBox::OnPaint, this, [this] {
         // A run keeps its picture; the paint handler would draw a new population into it.
@@ -589,12 +595,12 @@ std::optional<std::string> TForm1::WriteSave(SaveKind kind, const SavedRun& show
             return "the picture could not be encoded as PNG";
         break;
     case SaveKind::Movie:
-        bytes = MovieGif(record, MovieFrameMs, platform::qt::TextMaskOf);
+        bytes = MovieGif(record, MovieFrameMs, platform::qt::TextMaskOf, shown.Inputs);
         if (!bytes)
             return "the movie could not be encoded as GIF";
         break;
     case SaveKind::Chart:
-        bytes = view::qt::WholeRunChartPng(RecordedRunOf(record), MetadataOf(shown));
+        bytes = view::qt::WholeRunChartPng(RecordedRunOf(record, shown.Inputs), MetadataOf(shown));
         if (!bytes)
             return "the chart could not be encoded as PNG";
         break;
