@@ -10,14 +10,14 @@ xdotool.
       run, once by End and once by the close box (WM_DELETE_WINDOW): each time the
       program must end with exit code 0. Then a seeded run at the fastest pace to its
       end, and the round control moved by the keyboard: Home shows round 0 (another map,
-      round 0 in the round counter's place), End the last round's map again. Then the
+      round 0 in the round counter's place), End the last round's map again. Then
+      painting: strategy 3 dragged along a row of the map and the fixed mark along
+      another show on the map, and Start plays from them to the run's end. Then the
       keys after a run: Start has the focus again, so Space and Enter each play a new
       run with the window open, and Tab then Enter reaches End and ends the program
       with exit code 0. Last, a start-up error with standard error not a terminal (as
       from a desktop entry): a message box says it as well, and once it is closed the
-      program ends with exit code 2. And painting: strategy 3 dragged along a row of
-      the map and the fixed mark along another show on the map, and Start plays on from
-      them to the run's end.
+      program ends with exit code 2.
   xvfb_window.py screenshot PROGRAM WINDOW_CHECK OUT.png
       Starts the program with --seed 7, presses Start, waits until the run is over
       (nothing on the window changes for a second) and saves the window as OUT.png;
@@ -127,9 +127,9 @@ def window_test(path, layout):
             finally:
                 program.kill()
         scrub_test(xvfb, path, layout)
+        paint_test(xvfb, path, layout)
         keys_after_run_test(xvfb, path, layout)
         refusal_box_test(xvfb, path)
-        paint_test(xvfb, path, layout)
 
 
 def scrub_test(xvfb, path, layout):
