@@ -139,6 +139,7 @@ void FormPresenter::ItemChosen(int groupIndex, int itemIndex)
     FitCounters();
     if (Paint.Holds() && !Paint.Fits(ModelState.Choice)) {
         KeepPaintingIfItFits();
+        // What was painted over goes back to what it was.
         if (OpeningSetUp)
             ShowWhatIsShown();
     }

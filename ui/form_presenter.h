@@ -21,6 +21,14 @@
 // (also before any run), the movie and the whole-run chart. The memo's lines are the
 // run's log lines, with the decimal separator of the user's locale.
 //
+// Painting (PaintTool): with a brush chosen, a press and drag on the map between runs
+// paints the population shown (before the first run the opening one, later the round
+// looked back at) and its fixed agents, which the map, the monitors and the decision then
+// show. Start (or Continue from here) plays the painting as the runner plays --initial
+// and --fixed, the run's seed drawn as for any Start; the run's records name the
+// painting by its saved files or, unsaved, by its digests. Moving the round control,
+// Replay, Clear paint and settings it no longer fits drop it.
+//
 // Drawing: the views (view::) draw on the view's canvases (map 400 x 400, cells of 8
 // pixels, column x and row y 1 .. 50; chart 251 x 352), and each draw marks what it
 // changed.
@@ -188,8 +196,8 @@ private:
     // invitation where none is.
     void ExplainShown();
 
-    // Painting: the map, the monitors and the decision of the painted population, the
-    // note and the Start hint of what the next Start plays.
+    // Painting: the painted population on the map (fixed agents marked), the monitors,
+    // the decision and the chart of the round painted on; the note under the brushes.
     void ShowPainted();
     void ShowPaintNote();
     void PaintChanged(const std::vector<Cell>& cells);
