@@ -38,11 +38,13 @@ std::vector<std::pair<std::string, std::string>> RunMetadata(const model::Settin
         if (!model::IsExtensionSetting(row.Id) || settings[row.Id] != model::Settings{}[row.Id])
             fields.emplace_back(std::string(row.Option), model::SettingText(settings, row.Id));
     if (inputs.Initial) {
-        fields.emplace_back("initial", inputs.Initial->File + ":" + std::to_string(inputs.Initial->Round));
+        fields.emplace_back("initial", inputs.Initial->File.empty()
+                                           ? std::string(UnsavedInput)
+                                           : inputs.Initial->File + ":" + std::to_string(inputs.Initial->Round));
         fields.emplace_back("initial-sha256", inputs.Initial->Sha256);
     }
     if (inputs.Fixed) {
-        fields.emplace_back("fixed", inputs.Fixed->File);
+        fields.emplace_back("fixed", inputs.Fixed->File.empty() ? std::string(UnsavedInput) : inputs.Fixed->File);
         fields.emplace_back("fixed-sha256", inputs.Fixed->Sha256);
     }
     return fields;

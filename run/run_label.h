@@ -10,6 +10,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -32,6 +33,10 @@ struct GivenMask {
     std::string Sha256;
 };
 
+// The file named for a population or mask painted in the window and not saved: the
+// record gives its digest and says that the run cannot be played again without it.
+constexpr std::string_view UnsavedInput = "(painted in the window, not saved)";
+
 // What a run took beyond its settings and seed. Empty for a plain run, whose records
 // read as they always have.
 struct RunInputs {
@@ -49,7 +54,8 @@ std::string CellsSha256(std::span<const std::uint8_t> cells);
 // run of the default world and rule with every stop rule is told as it always was.
 // Given inputs follow as ("initial", "FILE:ROUND"), ("initial-sha256", HEX), ("fixed",
 // "FILE"), ("fixed-sha256", HEX): the runner checks the digests and plays nothing when
-// a file holds another population or mask.
+// a file holds another population or mask. An input with no file (File empty) is named
+// UnsavedInput, without a round.
 std::vector<std::pair<std::string, std::string>> RunMetadata(const model::Settings& settings, std::uint32_t seed,
                                                              const RunInputs& inputs = {});
 

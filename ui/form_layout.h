@@ -64,9 +64,23 @@ enum class FormControl {
     MonitorBox,
     EndLabel1,
     DecisionBox,
+    // Painting, below the decision: the brushes, what is painted, and what to do with it.
+    PaintLabel1,
+    LookBtn1,
+    PaintBtn1,
+    PaintBtn2,
+    PaintBtn3,
+    PaintBtn4,
+    PaintBtn5,
+    FixBtn1,
+    UnfixBtn1,
+    PaintNote1,
+    ContinueBtn1,
+    SavePaintBtn1,
+    ClearPaintBtn1,
 };
 
-constexpr int FormControlCount = 42;
+constexpr int FormControlCount = 55;
 
 enum class ControlKind {
     Window,
@@ -145,11 +159,15 @@ FormControl RadioGroupControl(int settingIndex);
 
 // The order Tab visits the controls: Start, End, the panel's group, the counters, the
 // memo, the other groups in the form's order, then the controls beside the form's, the
-// setting edits last.
-const std::array<FormControl, 23>& TabOrder();
+// setting edits, and the painting's buttons last.
+const std::array<FormControl, 34>& TabOrder();
 
 // The edits of the workbench the user types settings into, in tab order.
 const std::array<FormControl, 4>& SettingEdits();
+
+// The painting's buttons: the brushes (look, strategies 1 .. 5, fix, unfix), then
+// Continue from here, Save painted and Clear paint.
+const std::array<FormControl, 11>& PaintButtons();
 
 // The counters Edit1 and Edit2 keep their place and grow to the right, up to this
 // width, where a round limit or a world's agents have more digits than their 40 pixels

@@ -1,10 +1,12 @@
 #include "ui/form_presenter.h"
 
 #include "model/setup.h"
+#include "platform/atomic_file.h"
 #include "platform/number_text.h"
 #include "run/inspect.h"
 #include "run/run_label.h"
 #include "ui/recorded_files.h"
+#include "view/fixed_marks.h"
 #include "view/process_chart.h"
 #include "view/recorded_round.h"
 #include "view/strategy_map.h"
@@ -75,7 +77,7 @@ FormPresenter::FormPresenter(FormView& view, std::optional<std::uint32_t> seed)
     Scrub.Clear();
     Typed.Texts = TypedTextsOf(ModelState.Choice, seed);
     ShowTypedTexts();
-    UpdateControls();
+    ShowPaintNote();
     FitCounters();
 }
 
@@ -136,6 +138,12 @@ void FormPresenter::ItemChosen(int groupIndex, int itemIndex)
     const model::SettingRow& row = model::SettingRows()[static_cast<std::size_t>(groupIndex)];
     ModelState.Choice[row.Id] = model::ValueOfItem(row, itemIndex);
     FitCounters();
+    if (Paint.Holds() && !Paint.Fits(ModelState.Choice)) {
+        KeepPaintingIfItFits();
+        // What was painted over goes back to what it was.
+        if (OpeningSetUp)
+            ShowWhatIsShown();
+    }
 }
 
 // Each counter as wide as the largest number it can show in play (the round limit,
@@ -177,6 +185,7 @@ void FormPresenter::TakeSettings(const model::Settings& settings)
 {
     model::SetSettings(ModelState, settings);
     FitCounters();
+    KeepPaintingIfItFits();
     // The opening population is one of these settings' world, the one the first Start
     // plays.
     if (OpeningSetUp && !Played) {
@@ -224,6 +233,8 @@ void FormPresenter::PaintB1()
 
 std::vector<std::uint8_t> FormPresenter::ShownCells()
 {
+    if (Paint.Holds())
+        return {Paint.Cells().begin(), Paint.Cells().end()};
     if (!Record.Empty()) {
         const std::span<const std::uint8_t> cells = Record.Cells(RoundShown);
         return {cells.begin(), cells.end()};
@@ -253,6 +264,15 @@ void FormPresenter::ShowMonitors(const view::MonitorFigures& figures)
     Changed(FormBox::Monitor);
 }
 
+std::span<const std::uint8_t> FormPresenter::ShownMask() const
+{
+    if (Paint.Holds())
+        return Paint.Mask();
+    if (!Record.Empty())
+        return RecordMask;
+    return {};
+}
+
 void FormPresenter::MapClicked(int px, int py)
 {
     if (Busy() || !OpeningSetUp)
@@ -261,6 +281,21 @@ void FormPresenter::MapClicked(int px, int py)
     const auto cell = view::CellAtPixel(world, px, py);
     if (!cell)
         return;
+    if (Paint.Paints()) {
+        try {
+            Work.Now("painting the population shown");
+            if (!Paint.Holds()) {
+                const std::vector<std::uint8_t> cells = ShownCells();
+                const std::span<const std::uint8_t> mask = ShownMask();
+                Paint.Take(cells, mask, world, model::StrategyCountOf(ShownChoice()));
+            }
+            PaintChanged(Paint.Press(cell->first, cell->second));
+        } catch (const std::bad_alloc&) {
+            Paint.Clear();
+            RanOutOfMemory();
+        }
+        return;
+    }
     Inspected = cell;
     try {
         Work.Now("explaining an agent's decision");
@@ -278,7 +313,7 @@ void FormPresenter::ExplainShown()
         Inspected.reset();
     if (Inspected) {
         const auto [x, y] = *Inspected;
-        Decision = run::ExplainPopulation(choice, ShownCells(), {}, x, y);
+        Decision = run::ExplainPopulation(choice, ShownCells(), ShownMask(), x, y);
         DecisionRound = Record.Empty() ? 0 : RoundShown;
         view::OutlineNeighbourhood(View.CanvasOf(FormBox::Map), world, x, y);
         Changed(FormBox::Map);
@@ -298,6 +333,10 @@ void FormPresenter::ExplainShown()
 // round, look-back and log, and into a saved picture.
 void FormPresenter::ShowWhatIsShown()
 {
+    if (Paint.Holds()) {
+        ShowPainted();
+        return;
+    }
     if (!Record.Empty()) {
         ShowRecordedRound(RoundShown);
         return;
@@ -359,6 +398,21 @@ void FormPresenter::StartClick()
     const bool playsOpening = !Played && !ModelState.Random.GetFixedSeed();
     if (Typed.Problem)
         return;
+    // A painting that fits the settings is the population the run starts from, with its
+    // fixed agents, as --initial and --fixed give them to the runner; any other run
+    // fixes none.
+    const bool painted = Paint.Holds() && Paint.Fits(ModelState.Choice);
+    if (painted) {
+        StartGrid.assign(Paint.Cells().begin(), Paint.Cells().end());
+        RecordMask.assign(Paint.Mask().begin(), Paint.Mask().end());
+        StartInputs = Paint.Inputs();
+    } else {
+        StartGrid.clear();
+        RecordMask.clear();
+        StartInputs = {};
+    }
+    RecordInputs = StartInputs;
+    model::SetFixed(ModelState, RecordMask);
     Record.Clear();
     Scrub.Clear();
     Played = true;
@@ -374,9 +428,11 @@ void FormPresenter::StartClick()
         View.ShowChanges(FormBox::Decision);
         if (playsOpening)
             ModelState.Random.SetFixedSeed(SetUpSeed);
-        Live.Begin(ModelState, *this, platform::LocaleDecimalSeparator(), &Record);
+        Live.Begin(ModelState, *this, platform::LocaleDecimalSeparator(), &Record, StartGrid);
         if (playsOpening)
             ModelState.Random.SetFixedSeed(std::nullopt);
+        Paint.Clear();
+        ShowPaintNote();
         Work.Now("keeping every round of the " + WorldName(ModelState) + " world for looking back");
         UpdateControls();
         ShowFrame();
@@ -478,6 +534,11 @@ void FormPresenter::RoundChosen(int roundNo)
 {
     if (!Scrub.Moved(roundNo))
         return;
+    // A painting is of the round it was painted on.
+    if (Paint.Holds()) {
+        Paint.Clear();
+        ShowPaintNote();
+    }
     try {
         Work.Now("showing a recorded round");
         Work.AtRound(Scrub.Round());
@@ -517,6 +578,8 @@ void FormPresenter::ReplayClick()
     if (Busy() || Record.Empty())
         return;
     Work.Now("replaying the recorded run");
+    Paint.Clear();
+    ShowPaintNote();
     try {
         if (const std::optional<Millis> wait = Replay.Start(Record.LastRound(), [this] { return Live.RoundTime(); }))
             View.StartTimer(*wait);
@@ -543,16 +606,21 @@ void FormPresenter::ReplayEnded(int roundShown)
 
 SavedRun FormPresenter::SavedRunShown() const
 {
-    if (!Record.Empty())
-        return SavedRun{Record.Choice(), Record.Seed()};
-    return SavedRun{ModelState.Choice, SetUpSeed};
+    SavedRun shown = Record.Empty() ? SavedRun{ModelState.Choice, SetUpSeed, {}}
+                                    : SavedRun{Record.Choice(), Record.Seed(), RecordInputs};
+    if (Paint.Holds())
+        shown.Inputs = Paint.Inputs();
+    return shown;
 }
 
 bool FormPresenter::SaveClick(SaveKind kind)
 {
     if (kind != SaveKind::Picture && Record.Empty())
         return false;
-    const SavedRun shown = SavedRunShown();
+    SavedRun shown = SavedRunShown();
+    // The movie and the chart are of the recorded run, whatever is painted over its round.
+    if (kind != SaveKind::Picture)
+        shown.Inputs = RecordInputs;
     const std::string seed = std::to_string(shown.Seed);
     std::string caption, suggested, filter;
     switch (kind) {
@@ -675,6 +743,11 @@ void FormPresenter::UpdateControls()
     View.SetEnabled(FormControl::SaveMovieBtn1, recorded);
     View.SetEnabled(FormControl::SaveChartBtn1, recorded);
     View.SetEnabled(FormControl::SavePictureBtn1, !busy);
+    for (FormControl button : PaintButtons())
+        View.SetEnabled(button, !busy);
+    View.SetEnabled(FormControl::ContinueBtn1, recorded);
+    View.SetEnabled(FormControl::SavePaintBtn1, !busy && Paint.Holds());
+    View.SetEnabled(FormControl::ClearPaintBtn1, !busy && Paint.Holds());
 }
 
 void FormPresenter::ShowSeed(std::uint32_t seed)
@@ -683,10 +756,189 @@ void FormPresenter::ShowSeed(std::uint32_t seed)
     const std::string number = std::to_string(seed);
     // The runner's command for the run, every setting named, the world included, as in
     // the movies' comment.
-    const std::string again = run::RunLabel(ModelState.Choice, seed) + " plays it again";
+    const std::string again =
+        run::RunLabel(ModelState.Choice, seed, Paint.Holds() ? Paint.Inputs() : StartInputs) + " plays it again";
     View.SetText(FormControl::SeedLabel1, "Seed " + number);
     View.SetHint(FormControl::SeedLabel1, "The last population was drawn from seed " + number + "; " + again);
     View.SetHint(FormControl::BitBtn1, "Start a run (last set-up: seed " + number + "; " + again + ")");
+}
+
+void FormPresenter::PaintChanged(const std::vector<Cell>& cells)
+{
+    if (cells.empty())
+        return;
+    platform::Canvas& map = View.CanvasOf(FormBox::Map);
+    const model::World& world = Paint.World();
+    const view::MapLayout layout = view::MapLayoutOf(world);
+    const std::span<const std::uint8_t> painted = Paint.Cells();
+    const std::span<const std::uint8_t> mask = Paint.Mask();
+    for (const auto& [x, y] : cells) {
+        if (!view::IsShown(layout, x, y))
+            continue;
+        const std::size_t n = run::GridIndex(world, x, y);
+        view::DrawCell(map, x, y, view::StrategyColorOf(painted[n]), layout);
+        if (!mask.empty() && mask[n])
+            view::MarkFixedCell(map, layout, x, y);
+        View.MarkChanged(FormBox::Map, FormRect{view::CellLeft(layout, x), view::CellTop(layout, y),
+                                                view::CellWidth(layout, x), view::CellHeight(layout, y)});
+    }
+    View.ShowChanges(FormBox::Map);
+}
+
+void FormPresenter::MapDragged(int px, int py)
+{
+    if (Busy() || !Paint.Holds())
+        return;
+    const auto cell = view::CellAtPixel(Paint.World(), px, py);
+    if (!cell)
+        return;
+    PaintChanged(Paint.Drag(cell->first, cell->second));
+}
+
+void FormPresenter::MapReleased()
+{
+    if (Busy() || !Paint.Holds())
+        return;
+    Paint.Release();
+    try {
+        Work.Now("showing the painted population");
+        ShowPainted();
+        ShowPaintNote();
+        ShowSeed(SetUpSeed);
+    } catch (const std::bad_alloc&) {
+        RanOutOfMemory();
+    }
+}
+
+void FormPresenter::ShowPainted()
+{
+    const model::World& world = Paint.World();
+    platform::Canvas& map = View.CanvasOf(FormBox::Map);
+    view::DrawRecordedMap(map, Paint.Cells(), View.OuterWidth(), View.OuterHeight(), world);
+    view::MarkFixedCells(map, world, Paint.Mask());
+    Changed(FormBox::Map);
+    // The chart as it stood at the round painted on: the frame before any run.
+    if (Record.Empty()) {
+        ProcessFrame();
+    } else {
+        const auto counts = [this](int r) { return view::RecordedCounts(Record.Round(r).Counts); };
+        view::DrawRecordedChart(View.CanvasOf(FormBox::Chart), Record.StrategyCount(), counts, RoundShown,
+                                View.OuterWidth(), View.OuterHeight(), Record.World().AgentCount());
+        Changed(FormBox::Chart);
+    }
+    ShowMonitors(view::FiguresOfGrid(Paint.Cells(), Paint.StrategyCount(), world, Counter));
+    View.ShowChanges(FormBox::Map);
+    View.ShowChanges(FormBox::Chart);
+    View.ShowChanges(FormBox::Monitor);
+    ExplainShown();
+}
+
+void FormPresenter::ShowPaintNote()
+{
+    std::string note = "Brush: " + BrushName(Paint.CurrentBrush()) + ". ";
+    if (!Paint.Holds()) {
+        note += Paint.Paints() ? "Drag over the map to paint the population shown."
+                               : "Choose a brush to paint the population shown.";
+    } else {
+        const run::RunInputs inputs = Paint.Inputs();
+        note += "Painted (SHA-256 " + inputs.Initial->Sha256.substr(0, 12) + "…), " +
+                std::to_string(Paint.FixedCount()) + " fixed; " +
+                (inputs.Initial->File.empty() ? std::string("not saved") : "saved as " + inputs.Initial->File) +
+                (Record.Empty() ? ". Start plays it." : ". Start or Continue plays it.");
+    }
+    View.SetText(FormControl::PaintNote1, note);
+    UpdateControls();
+}
+
+void FormPresenter::KeepPaintingIfItFits()
+{
+    if (Paint.Holds() && !Paint.Fits(ModelState.Choice)) {
+        Paint.Clear();
+        ShowPaintNote();
+    }
+}
+
+bool FormPresenter::PaintButtonClick(FormControl button)
+{
+    if (Busy())
+        return false;
+    switch (button) {
+    case FormControl::LookBtn1: Paint.SetBrush({BrushKind::Look, 0}); break;
+    case FormControl::PaintBtn1: Paint.SetBrush({BrushKind::Strategy, 1}); break;
+    case FormControl::PaintBtn2: Paint.SetBrush({BrushKind::Strategy, 2}); break;
+    case FormControl::PaintBtn3: Paint.SetBrush({BrushKind::Strategy, 3}); break;
+    case FormControl::PaintBtn4: Paint.SetBrush({BrushKind::Strategy, 4}); break;
+    case FormControl::PaintBtn5: Paint.SetBrush({BrushKind::Strategy, 5}); break;
+    case FormControl::FixBtn1: Paint.SetBrush({BrushKind::Fix, 0}); break;
+    case FormControl::UnfixBtn1: Paint.SetBrush({BrushKind::Unfix, 0}); break;
+    case FormControl::ContinueBtn1:
+        if (Record.Empty())
+            return false;
+        if (!Paint.Holds())
+            Paint.Take(Record.Cells(RoundShown), RecordMask, Record.World(), Record.StrategyCount());
+        if (!Paint.Fits(ModelState.Choice)) {
+            Paint.Clear();
+            ShowPaintNote();
+            View.SetText(FormControl::PaintNote1,
+                         "Round " + std::to_string(RoundShown) +
+                             " is of another world or more strategies than the settings chosen: choose the run's "
+                             "settings to continue from it.");
+            return false;
+        }
+        StartClick();
+        return Running();
+    case FormControl::SavePaintBtn1: return SavePainted();
+    case FormControl::ClearPaintBtn1:
+        Paint.Clear();
+        if (OpeningSetUp)
+            ShowWhatIsShown();
+        ShowSeed(SetUpSeed);
+        break;
+    default: return false;
+    }
+    ShowPaintNote();
+    return false;
+}
+
+bool FormPresenter::SavePainted()
+{
+    if (!Paint.Holds())
+        return false;
+    const std::string path =
+        View.AskSavePath("Save painted population", "tavrel-painted.csv", "History files (*.csv)");
+    if (path.empty())
+        return false;
+    std::optional<std::string> maskPath;
+    if (Paint.FixedCount() > 0) {
+        const std::string stem = path.ends_with(".csv") ? path.substr(0, path.size() - 4) : path;
+        maskPath = View.AskSavePath("Save fixed agents", stem + "-fixed.txt", "Mask files (*.txt)");
+        if (maskPath->empty())
+            return false;
+        if (*maskPath == path) {
+            View.ShowWarning("Save painted population",
+                             "The fixed agents need a file of their own, not " + path + ", the population's");
+            return false;
+        }
+    }
+    std::optional<std::string> failure;
+    std::string failed = path;
+    try {
+        failure = platform::WriteWholeFile(path, Paint.HistoryText());
+        if (!failure && maskPath) {
+            failed = *maskPath;
+            failure = platform::WriteWholeFile(*maskPath, Paint.MaskText());
+        }
+    } catch (const std::bad_alloc&) {
+        failure = platform::OutOfMemoryLine(platform::WorkInHand("saving the painted population"));
+    }
+    if (failure) {
+        View.ShowWarning("Save painted population", "Could not write " + failed + ": " + *failure);
+        return false;
+    }
+    Paint.SavedAs(path, maskPath);
+    ShowPaintNote();
+    ShowSeed(SetUpSeed);
+    return true;
 }
 
 }  // namespace ui

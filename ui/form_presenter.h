@@ -21,6 +21,14 @@
 // (also before any run), the movie and the whole-run chart. The memo's lines are the
 // run's log lines, with the decimal separator of the user's locale.
 //
+// Painting (PaintTool): with a brush chosen, a press and drag on the map between runs
+// paints the population shown (before the first run the opening one, later the round
+// looked back at) and its fixed agents, which the map, the monitors and the decision then
+// show. Start (or Continue from here) plays the painting as the runner plays --initial
+// and --fixed, the run's seed drawn as for any Start; the run's records name the
+// painting by its saved files or, unsaved, by its digests. Moving the round control,
+// Replay, Clear paint and settings it no longer fits drop it.
+//
 // Drawing: the views (view::) draw on the view's canvases (map 400 x 400, cells of 8
 // pixels, column x and row y 1 .. 50; chart 251 x 352), and each draw marks what it
 // changed.
@@ -40,6 +48,7 @@
 #include "run/run_history.h"
 #include "ui/form_view.h"
 #include "ui/live_run.h"
+#include "ui/paint_tool.h"
 #include "ui/round_scrubber.h"
 #include "ui/run_replay.h"
 #include "ui/settings_entry.h"
@@ -79,8 +88,15 @@ public:
     // The text of a setting edit (SettingEdits()) as the user left it after a keystroke.
     void TextEdited(FormControl edit, const std::string& text);
     // A press on the map box at pixel (px, py): between runs, the agent of that cell on
-    // the population shown is explained, and stays explained as the round shown changes.
+    // the population shown is explained, and stays explained as the round shown changes;
+    // with a painting brush chosen, the stroke starts there instead (PaintTool).
     void MapClicked(int px, int py);
+    // The mouse moved to (px, py) with its button held, and let go: a stroke goes on, ends.
+    void MapDragged(int px, int py);
+    void MapReleased();
+    // A click on one of PaintButtons(): a brush chosen, Continue from here, Save
+    // painted (true when saved), Clear paint.
+    bool PaintButtonClick(FormControl button);
     // The timer's tick.
     void TimerTick();
     // The window closes: a run under way is abandoned.
@@ -133,6 +149,9 @@ public:
     int ExplainedRound() const { return DecisionRound; }
     // What the monitors show.
     const view::MonitorFigures& Monitors() const { return MonitorShown; }
+    // The painting under way, if any (Holds()), and what the last run was given.
+    const PaintTool& Painting() const { return Paint; }
+    const run::RunInputs& RecordedInputs() const { return RecordInputs; }
 
     // run::RunDisplay
     void ShowSetUp(const model::Model& m) override;
@@ -177,6 +196,17 @@ private:
     // invitation where none is.
     void ExplainShown();
 
+    // Painting: the painted population on the map (fixed agents marked), the monitors,
+    // the decision and the chart of the round painted on; the note under the brushes.
+    void ShowPainted();
+    void ShowPaintNote();
+    void PaintChanged(const std::vector<Cell>& cells);
+    // The painting is dropped where settings no longer fit it.
+    void KeepPaintingIfItFits();
+    bool SavePainted();
+    // The fixed agents of the population shown (agent order; empty for none).
+    std::span<const std::uint8_t> ShownMask() const;
+
     FormView& View;
     model::Model ModelState;
     LiveRun Live;
@@ -201,6 +231,13 @@ private:
     int DecisionRound = 0;
     // The run's log lines since the last frame: the memo takes them all at once.
     std::vector<std::string> LogLinesDue;
+    PaintTool Paint;
+    // What the next Start or the run under way was given (a copy of the painting), and
+    // what the recorded run was given: its fixed agents, its records' names for them.
+    std::vector<std::uint8_t> StartGrid;
+    std::vector<std::uint8_t> RecordMask;
+    run::RunInputs StartInputs;
+    run::RunInputs RecordInputs;
     platform::WorkInHand Work;  // what Start and the ticks are doing, for an out-of-memory
 };
 

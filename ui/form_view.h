@@ -15,6 +15,7 @@
 #include "platform/memory_canvas.h"
 #include "platform/raster.h"
 #include "run/run_history.h"
+#include "run/run_label.h"
 #include "ui/form_layout.h"
 #include "ui/pace.h"
 #include "view/recorded_round.h"
@@ -56,6 +57,8 @@ using PixelsUse = std::function<void(const platform::raster::Pixels& pixels)>;
 struct SavedRun {
     model::Settings Choice;
     std::uint32_t Seed = 0;
+    // The population and fixed agents it started from, where given (painted).
+    run::RunInputs Inputs;
 };
 
 class FormView {

@@ -34,7 +34,8 @@ void LiveRun::PacedDisplay::ShowHeldCells(const model::Model& m)
 
 LiveRun::LiveRun(Clock clock) : Now(std::move(clock)) {}
 
-void LiveRun::Begin(model::Model& m, run::RunDisplay& display, char decimalSeparator, run::RunHistory* history)
+void LiveRun::Begin(model::Model& m, run::RunDisplay& display, char decimalSeparator, run::RunHistory* history,
+                    std::span<const std::uint8_t> givenGrid)
 {
     Run.reset();
     Stop = false;
@@ -42,7 +43,7 @@ void LiveRun::Begin(model::Model& m, run::RunDisplay& display, char decimalSepar
     Display.Shown = &display;
     Display.HoldCells = false;
     M = &m;
-    Run.emplace(m, Display, decimalSeparator, history);
+    Run.emplace(m, Display, decimalSeparator, history, givenGrid);
     Pacer.SetAgents(m.Agents());
     Pacer.StartAt(Now(), 0);
 }

@@ -43,8 +43,10 @@ public:
 
     // A run on m with its current choices, shown through display, its rounds recorded in
     // history where one is given; m, display and history must outlive the run. A run
-    // still under way is dropped as it stands.
-    void Begin(model::Model& m, run::RunDisplay& display, char decimalSeparator, run::RunHistory* history);
+    // still under way is dropped as it stands. With a given grid the run starts from it
+    // (run::PlayRun's givenGrid), read before Begin returns.
+    void Begin(model::Model& m, run::RunDisplay& display, char decimalSeparator, run::RunHistory* history,
+               std::span<const std::uint8_t> givenGrid = {});
     // Plays what is due now. The wait before the next tick while the run goes on.
     std::optional<Millis> Tick();
 

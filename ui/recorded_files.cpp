@@ -8,7 +8,7 @@ namespace ui {
 
 view::Metadata MetadataOf(const SavedRun& shown)
 {
-    return run::RunMetadata(shown.Choice, shown.Seed);
+    return run::RunMetadata(shown.Choice, shown.Seed, shown.Inputs);
 }
 
 std::optional<std::string> WindowPicturePng(const platform::raster::Pixels& map,
@@ -22,14 +22,15 @@ std::optional<std::string> RunPng(const platform::raster::Pixels& pixels, const 
     return view::PicturePng(pixels, MetadataOf(shown));
 }
 
-std::optional<std::string> MovieGif(const run::RunHistory& record, int delayMs, const platform::TextRenderer& text)
+std::optional<std::string> MovieGif(const run::RunHistory& record, int delayMs, const platform::TextRenderer& text,
+                                    const run::RunInputs& inputs)
 {
-    return view::RecordedMovieGif(RecordedRunOf(record), delayMs, text);
+    return view::RecordedMovieGif(RecordedRunOf(record, inputs), delayMs, text);
 }
 
-view::RecordedRun RecordedRunOf(const run::RunHistory& record)
+view::RecordedRun RecordedRunOf(const run::RunHistory& record, const run::RunInputs& inputs)
 {
-    return view::RecordedRunOf(record, run::RunLabel(record.Choice(), record.Seed()));
+    return view::RecordedRunOf(record, run::RunLabel(record.Choice(), record.Seed(), inputs));
 }
 
 std::optional<std::string> WriteSavedFile(const std::string& path, const std::string& bytes)
@@ -49,12 +50,12 @@ std::optional<std::string> WriteSave(FormView& view, SaveKind kind, const SavedR
             return "the picture could not be encoded as PNG";
         break;
     case SaveKind::Movie:
-        bytes = MovieGif(record, MovieFrameMs, view.TextGlyphs());
+        bytes = MovieGif(record, MovieFrameMs, view.TextGlyphs(), shown.Inputs);
         if (!bytes)
             return "the movie could not be encoded as GIF";
         break;
     case SaveKind::Chart: {
-        const bool drawn = view.DrawWholeRunChart(RecordedRunOf(record), [&](const platform::raster::Pixels& pixels) {
+        const bool drawn = view.DrawWholeRunChart(RecordedRunOf(record, shown.Inputs), [&](const platform::raster::Pixels& pixels) {
             bytes = view::PicturePng(pixels, MetadataOf(shown));
         });
         if (!drawn)

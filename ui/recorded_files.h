@@ -28,10 +28,12 @@ view::Metadata MetadataOf(const SavedRun& shown);
 std::optional<std::string> WindowPicturePng(const platform::raster::Pixels& map,
                                             const platform::raster::Pixels& chart, const SavedRun& shown);
 std::optional<std::string> RunPng(const platform::raster::Pixels& pixels, const SavedRun& shown);
-std::optional<std::string> MovieGif(const run::RunHistory& record, int delayMs, const platform::TextRenderer& text);
+// inputs: what the run was given (a painted population, fixed agents), for its label.
+std::optional<std::string> MovieGif(const run::RunHistory& record, int delayMs, const platform::TextRenderer& text,
+                                    const run::RunInputs& inputs);
 
 // The record as view/ draws it, told by the record's own label.
-view::RecordedRun RecordedRunOf(const run::RunHistory& record);
+view::RecordedRun RecordedRunOf(const run::RunHistory& record, const run::RunInputs& inputs);
 
 // Writes bytes whole to path through the atomic writer, or nothing; "-" is a file of
 // that name, not standard output. The reason when it could not, naming the file.

@@ -601,7 +601,7 @@ TEST(FormSeed, ClockSeededSetUpsShowTheirOwnSeed)
 TEST_F(FormTest, TabOrder)
 {
     uitest::ShowActive(Form);
-    const std::vector<QWidget*> expected{
+    std::vector<QWidget*> expected{
         uitest::Controls(Form).BitBtn1,
         uitest::Controls(Form).BitBtn2,
         uitest::Controls(Form).RadioGroup2->Buttons()[0],  // "Uniform"
@@ -620,8 +620,12 @@ TEST_F(FormTest, TabOrder)
         Form.findChild<QWidget*>(QStringLiteral("RadiusEdit1")),
         Form.findChild<QWidget*>(QStringLiteral("NoiseEdit1")),
         Form.findChild<QWidget*>(QStringLiteral("SeedEdit1")),
-        uitest::Controls(Form).BitBtn1,
     };
+    // The brushes; what is done with a painting waits for one.
+    for (const char* brush : {"LookBtn1", "PaintBtn1", "PaintBtn2", "PaintBtn3", "PaintBtn4", "PaintBtn5", "FixBtn1",
+                              "UnfixBtn1"})
+        expected.push_back(Form.findChild<QWidget*>(QString::fromLatin1(brush)));
+    expected.push_back(uitest::Controls(Form).BitBtn1);
     for (std::size_t i = 0; i < expected.size(); ++i) {
         EXPECT_EQ(QApplication::focusWidget(), expected[i])
             << "stop " << i << ": " << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "none");

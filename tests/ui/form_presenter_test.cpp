@@ -10,7 +10,9 @@
 #include "tests/support/files.h"
 #include "tests/support/program_run.h"
 #include "tests/ui/hand_clock.h"
+#include "run/fingerprint.h"
 #include "run/inspect.h"
+#include "run/run_label.h"
 #include "ui/form_fonts.h"
 #include "ui/form_presenter.h"
 
@@ -109,6 +111,7 @@ public:
     std::vector<Asked> Asks;
     std::vector<std::string> Warnings;
     std::string SavePath;
+    std::vector<std::string> SavePaths;  // answered in turn before SavePath
     std::function<bool()> RunsOut;
     bool SaveRunsOut = false;
     bool HasWholeRunChart = true;
@@ -156,6 +159,11 @@ public:
                             const std::string& filter) override
     {
         Asks.push_back({caption, suggested, filter});
+        if (!SavePaths.empty()) {
+            const std::string path = SavePaths.front();
+            SavePaths.erase(SavePaths.begin());
+            return path;
+        }
         return SavePath;
     }
     platform::raster::Pixels PixelsOf(FormBox box) override
@@ -950,6 +958,117 @@ TEST_F(PresenterTest, ClickedAgentIsExplainedOnThePopulationShown)
         EXPECT_EQ(run::ExplanationJson(roundNo, told), run::ExplanationJson(roundNo, expected));
     }
 }
+
+// A painted population and fixed mask play as the runner plays the same population and
+// mask from files: before the first Start, and continued from a round of the look-back.
+// The run's records name the files by their digests, and the runner given the record's
+// options (every one, --initial-sha256 and --fixed-sha256 included) prints the memo's log
+// and ends on the window's grid. Unsaved, the record says so and gives the digests.
+struct PaintRow {
+    const char* Name;
+    bool AtLookBack;  // painted at round 3 of a run, then Continue from here
+    bool Saved;
+};
+
+void PrintTo(const PaintRow& row, std::ostream* os) { *os << row.Name; }
+
+class Painting : public PresenterTest, public testing::WithParamInterface<PaintRow> {
+protected:
+    void Stroke(FormControl brush, std::pair<int, int> from, std::pair<int, int> to)
+    {
+        const view::MapLayout layout = view::MapLayoutOf(model::World{});
+        const auto pixel = [&](std::pair<int, int> cell) {
+            return std::pair{view::CellLeft(layout, cell.first) + 3, view::CellTop(layout, cell.second) + 3};
+        };
+        Form.PaintButtonClick(brush);
+        Form.MapClicked(pixel(from).first, pixel(from).second);
+        Form.MapDragged(pixel(to).first, pixel(to).second);
+        Form.MapReleased();
+    }
+};
+
+TEST_P(Painting, PlaysAsTheRunnerFromTheSameFiles)
+{
+    Choose(SettingId::Rounds, 0);
+    SetPace(ui::PaceStepCount - 1);
+    if (GetParam().AtLookBack) {
+        Form.StartClick();
+        TickToEnd();
+        ASSERT_GE(Form.History().LastRound(), 3);
+        Form.RoundChosen(3);
+    }
+    Stroke(FormControl::PaintBtn2, {3, 3}, {30, 20});
+    Stroke(FormControl::PaintBtn5, {40, 2}, {40, 45});
+    Stroke(FormControl::FixBtn1, {10, 10}, {25, 12});
+    Stroke(FormControl::FixBtn1, {44, 30}, {48, 30});
+    Stroke(FormControl::UnfixBtn1, {12, 10}, {12, 12});
+    ASSERT_TRUE(Form.Painting().Holds());
+    const std::vector<std::uint8_t> painted(Form.Painting().Cells().begin(), Form.Painting().Cells().end());
+    const std::vector<std::uint8_t> mask(Form.Painting().Mask().begin(), Form.Painting().Mask().end());
+    EXPECT_EQ(painted[run::GridIndex(model::World{}, 40, 30)], 5);
+    const auto fixedAt = [&](int x, int y) { return mask[run::GridIndex(model::World{}, x, y)]; };
+    EXPECT_EQ(std::vector({fixedAt(10, 10), fixedAt(25, 12), fixedAt(44, 30), fixedAt(48, 30), fixedAt(12, 10),
+                           fixedAt(12, 11), fixedAt(9, 10)}),
+              std::vector<std::uint8_t>({1, 1, 1, 1, 0, 0, 0}))
+        << "fixed along the strokes, unfixed where the last one went";
+    EXPECT_EQ(Form.Monitors().Counts[5], std::count(painted.begin(), painted.end(), 5)) << "the monitors count the painting";
+
+    testsupport::TemporaryFolder folder;
+    if (GetParam().Saved) {
+        View.SavePaths = {folder / "painted.csv", folder / "fixed.txt"};
+        ASSERT_TRUE(Form.PaintButtonClick(FormControl::SavePaintBtn1));
+    }
+    if (GetParam().AtLookBack)
+        Form.PaintButtonClick(FormControl::ContinueBtn1);
+    else
+        Form.StartClick();
+    ASSERT_TRUE(Form.Running());
+    EXPECT_FALSE(Form.Painting().Holds()) << "the painting became the run";
+    TickToEnd();
+    const run::RunHistory& record = Form.History();
+    EXPECT_TRUE(std::ranges::equal(record.Cells(0), painted)) << "round 0 is the painting";
+
+    const run::RunInputs& inputs = Form.RecordedInputs();
+    ASSERT_TRUE(inputs.Initial && inputs.Fixed);
+    EXPECT_EQ(inputs.Initial->Sha256, run::CellsSha256(painted));
+    EXPECT_EQ(inputs.Fixed->Sha256, run::CellsSha256(mask));
+    const std::string label = run::RunLabel(record.Choice(), record.Seed(), inputs);
+    EXPECT_NE(View.Hints.at(FormControl::BitBtn1).find(label), std::string::npos) << View.Hints.at(FormControl::BitBtn1);
+    ui::SavedRun shown = Form.SavedRunShown();
+    EXPECT_EQ(run::RunMetadata(shown.Choice, shown.Seed, shown.Inputs), run::RunMetadata(record.Choice(), Seed, inputs))
+        << "the saves' metadata";
+    if (!GetParam().Saved) {
+        EXPECT_EQ(inputs.Initial->File, "");
+        EXPECT_NE(label.find("--initial '(painted in the window, not saved)' --initial-sha256 " + inputs.Initial->Sha256),
+                  std::string::npos)
+            << label;
+        return;
+    }
+    EXPECT_EQ(inputs.Initial->File, folder / "painted.csv");
+    EXPECT_EQ(inputs.Fixed->File, folder / "fixed.txt");
+    std::vector<std::string> args;
+    for (const auto& [name, value] : run::RunMetadata(record.Choice(), record.Seed(), inputs))
+        args.insert(args.end(), {"--" + name, value});
+    args.push_back("--fingerprint");
+    const testsupport::ProgramResult result = testsupport::RunProgram(TAVREL_PROGRAM, args);
+    ASSERT_EQ(result.ExitCode, 0) << result.Err;
+    std::vector<std::string> lines;
+    std::istringstream out(result.Out);
+    for (std::string line; std::getline(out, line);)
+        lines.push_back(line);
+    const std::size_t runStart = View.Memo.size() - lines.size();
+    EXPECT_EQ(std::vector<std::string>(View.Memo.begin() + static_cast<std::ptrdiff_t>(runStart), View.Memo.end()),
+              lines);
+    EXPECT_NE(result.Err.find("fingerprint: " + run::FingerprintText(run::Fingerprint(Form.Model()))),
+              std::string::npos)
+        << result.Err;
+}
+
+INSTANTIATE_TEST_SUITE_P(Presenter, Painting,
+                         testing::Values(PaintRow{"BeforeStart", false, true},
+                                         PaintRow{"AtALookBackRound", true, true},
+                                         PaintRow{"Unsaved", false, false}),
+                         [](const testing::TestParamInfo<PaintRow>& info) { return std::string(info.param.Name); });
 
 // The fit of the layout's texts by a skin's measure of its fonts, with measures made to
 // overrun one text: the problem names that control and text, and nothing else.

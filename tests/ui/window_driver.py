@@ -247,6 +247,16 @@ class Program:
         self.display.run("xdotool", "mousemove", "--sync", str(self.x + point[0]), str(self.y + point[1]), "click",
                          "1")
 
+    def drag(self, start, end, steps=8):
+        """The left button pressed at start, moved to end in steps and let go (client-area points)."""
+        run = self.display.run
+        run("xdotool", "mousemove", "--sync", str(self.x + start[0]), str(self.y + start[1]), "mousedown", "1")
+        for step in range(1, steps + 1):
+            x = start[0] + (end[0] - start[0]) * step // steps
+            y = start[1] + (end[1] - start[1]) * step // steps
+            run("xdotool", "mousemove", "--sync", str(self.x + x), str(self.y + y))
+        run("xdotool", "mouseup", "1")
+
     def key(self, *names):
         self.display.run("xdotool", "key", "--window", str(self.window), *names)
 

@@ -10,7 +10,9 @@ xdotool.
       run, once by End and once by the close box (WM_DELETE_WINDOW): each time the
       program must end with exit code 0. Then a seeded run at the fastest pace to its
       end, and the round control moved by the keyboard: Home shows round 0 (another map,
-      round 0 in the round counter's place), End the last round's map again. Then the
+      round 0 in the round counter's place), End the last round's map again. Then
+      painting: strategy 3 dragged along a row of the map and the fixed mark along
+      another show on the map, and Start plays from them to the run's end. Then the
       keys after a run: Start has the focus again, so Space and Enter each play a new
       run with the window open, and Tab then Enter reaches End and ends the program
       with exit code 0. Last, a start-up error with standard error not a terminal (as
@@ -125,6 +127,7 @@ def window_test(path, layout):
             finally:
                 program.kill()
         scrub_test(xvfb, path, layout)
+        paint_test(xvfb, path, layout)
         keys_after_run_test(xvfb, path, layout)
         refusal_box_test(xvfb, path)
 
@@ -152,6 +155,35 @@ def scrub_test(xvfb, path, layout):
         program.click("BitBtn2")
         program.wait_exit("End after scrubbing")
         print("seeded run at the fastest pace: Home on the round control showed round 0, End the last round")
+    finally:
+        program.kill()
+
+
+YELLOW = (255, 255, 0)
+
+
+def paint_test(xvfb, path, layout):
+    program = Program(xvfb, layout, [path, "--seed", "7"])
+    try:
+        wait_for(lambda: map_problems(program, xvfb.screen()), "the opening map", 20)
+        box = program.layout[MAP]
+        # Cells of 8 pixels in the default world: cell x's middle is 8 (x - 1) + 3 in the box.
+        row = lambda y: [(box.x + 8 * (x - 1) + 3, box.y + 8 * (y - 1) + 3) for x in (3, 45)]
+        program.click("PaintBtn3")
+        program.drag(*row(20))
+        wait_for(lambda: all(program.pixel(xvfb.screen(), MAP, 8 * (x - 1) + 3, 8 * 19 + 3) == YELLOW
+                             for x in range(3, 46)) or ["row 20 is not strategy 3's"], "painting row 20", 10)
+        program.click("FixBtn1")
+        program.drag(*row(30))
+        wait_for(lambda: all(program.pixel(xvfb.screen(), MAP, 8 * (x - 1) + 3, 8 * 29 + 3) == WHITE
+                             for x in range(3, 46)) or ["row 30 has no fixed marks"], "fixing row 30", 10)
+        fastest_pace(program)
+        program.click("BitBtn1")
+        program.wait_still("the painted run did not end within two minutes", 120)
+        program.check_running("after the painted run")
+        program.click("BitBtn2")
+        program.wait_exit("End after the painted run")
+        print("painting: strategy 3 and fixed marks dragged along two rows, and a run played from them")
     finally:
         program.kill()
 

@@ -266,6 +266,12 @@ void TForm1::BuildControls()
     SeedLabel1 = static_cast<QLabel*>(Widget(FormControl::SeedLabel1));
 
     connect(MapBox, &TPaintBox::Pressed, this, [this](int x, int y) { Form->MapClicked(x, y); });
+    connect(MapBox, &TPaintBox::Dragged, this, [this](int x, int y) { Form->MapDragged(x, y); });
+    connect(MapBox, &TPaintBox::Released, this, [this] { Form->MapReleased(); });
+    for (FormControl control : PaintButtons())
+        connect(static_cast<QPushButton*>(Widget(control)), &QPushButton::clicked, this,
+                [this, control] { Form->PaintButtonClick(control); });
+    static_cast<QLabel*>(Widget(FormControl::PaintNote1))->setWordWrap(true);
     static_cast<QLabel*>(Widget(FormControl::SettingsNote1))->setWordWrap(true);
     connect(MapBox, &TPaintBox::OnPaint, this, [this] {
         // A run keeps its picture; the paint handler would draw a new population into it.

@@ -64,6 +64,20 @@ void TPaintBox::mousePressEvent(QMouseEvent* event)
     QWidget::mousePressEvent(event);
 }
 
+void TPaintBox::mouseMoveEvent(QMouseEvent* event)
+{
+    if (event->buttons() & Qt::LeftButton)
+        emit Dragged(event->position().toPoint().x(), event->position().toPoint().y());
+    QWidget::mouseMoveEvent(event);
+}
+
+void TPaintBox::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+        emit Released();
+    QWidget::mouseReleaseEvent(event);
+}
+
 void TPaintBox::paintEvent(QPaintEvent* event)
 {
     const QImage& picture = Picture();

@@ -50,12 +50,17 @@ public:
 
 signals:
     void OnPaint();
-    // A press of the left mouse button at pixel (x, y) of the box.
+    // A press of the left mouse button at pixel (x, y) of the box; the mouse moved to
+    // (x, y) with that button held (pixels may lie outside the box); the button let go.
     void Pressed(int x, int y);
+    void Dragged(int x, int y);
+    void Released();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -37,6 +37,9 @@ constexpr wchar_t BoxClass[] = L"TavrelPaintBox";
 // A paint box tells its window of a press of the left button: wParam the box's control
 // id, lParam the pixel as WM_LBUTTONDOWN gives it.
 constexpr UINT BoxPressed = WM_APP + 1;
+// The mouse moved with the left button held (lParam the pixel), and the button let go.
+constexpr UINT BoxDragged = WM_APP + 2;
+constexpr UINT BoxReleased = WM_APP + 3;
 
 int ControlId(FormControl control)
 {
@@ -98,7 +101,18 @@ LRESULT CALLBACK BoxProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam
     if (message == WM_ERASEBKGND)
         return 1;
     if (message == WM_LBUTTONDOWN) {
+        // Held, so that a drag past the box's edge still reaches it and its release too.
+        ::SetCapture(window);
         ::SendMessageW(::GetParent(window), BoxPressed, static_cast<WPARAM>(::GetDlgCtrlID(window)), lParam);
+        return 0;
+    }
+    if (message == WM_MOUSEMOVE && (wParam & MK_LBUTTON)) {
+        ::SendMessageW(::GetParent(window), BoxDragged, static_cast<WPARAM>(::GetDlgCtrlID(window)), lParam);
+        return 0;
+    }
+    if (message == WM_LBUTTONUP) {
+        ::ReleaseCapture();
+        ::SendMessageW(::GetParent(window), BoxReleased, static_cast<WPARAM>(::GetDlgCtrlID(window)), lParam);
         return 0;
     }
     return ::DefWindowProcW(window, message, wParam, lParam);
@@ -347,6 +361,14 @@ private:
             if (static_cast<int>(wParam) == ControlId(FormControl::MapBox))
                 Presenter->MapClicked(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));
             return 0;
+        case BoxDragged:
+            if (static_cast<int>(wParam) == ControlId(FormControl::MapBox))
+                Presenter->MapDragged(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));
+            return 0;
+        case BoxReleased:
+            if (static_cast<int>(wParam) == ControlId(FormControl::MapBox))
+                Presenter->MapReleased();
+            return 0;
         case WM_COMMAND:
             if (HIWORD(wParam) == EN_CHANGE && lParam != 0) {
                 const int index = LOWORD(wParam) - ControlIdBase;
@@ -423,7 +445,14 @@ private:
         case SavePictureBtn1: Presenter->SaveClick(SaveKind::Picture); break;
         case SaveMovieBtn1: Presenter->SaveClick(SaveKind::Movie); break;
         case SaveChartBtn1: Presenter->SaveClick(SaveKind::Chart); break;
-        default: break;
+        default: {
+            const FormControl control = static_cast<FormControl>(id - ControlIdBase);
+            if (std::ranges::find(PaintButtons(), control) != PaintButtons().end()) {
+                Presenter->PaintButtonClick(control);
+                CheckPlayed();
+            }
+            break;
+        }
         }
     }
 
