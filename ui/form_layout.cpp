@@ -136,6 +136,10 @@ std::array<ControlPlace, FormControlCount> MakeLayout()
         coloured(plain(DecisionBox, "DecisionBox", K::PaintBox, {WorkbenchLeft, 222, 372, 160}, "",
                        {PGothic, 8, false}),
                  std::nullopt, Background::Fixed, platform::clWhite),
+        hinted(plain(ExperimentBtn1, "ExperimentBtn1", K::Button, {WorkbenchLeft, StripTop, 112, 24}, "Experiment…",
+                     {Gothic, 10, false}),
+               "Plays many runs over values, lists or ranges of the settings, as tavrel sweep does, "
+               "and plots their results"),
     }};
 }
 
@@ -182,14 +186,14 @@ FormControl RadioGroupControl(int settingIndex)
     return RadioGroupControls().at(static_cast<std::size_t>(settingIndex));
 }
 
-const std::array<FormControl, 23>& TabOrder()
+const std::array<FormControl, 24>& TabOrder()
 {
     using enum FormControl;
-    static const std::array<FormControl, 23> order = {
+    static const std::array<FormControl, 24> order = {
         BitBtn1,     BitBtn2,     RadioGroup2, Edit1,    Edit2,    Memo1,      RadioGroup1,
         RadioGroup3, RadioGroup4, RadioGroup5, RadioGroup6, RadioGroup7, PaceBar1, StopBtn1,
         RoundBar1,   ReplayBtn1,  SavePictureBtn1, SaveMovieBtn1, SaveChartBtn1,
-        SizeEdit1,   RadiusEdit1, NoiseEdit1,  SeedEdit1};
+        SizeEdit1,   RadiusEdit1, NoiseEdit1,  SeedEdit1, ExperimentBtn1};
     return order;
 }
 

@@ -63,9 +63,11 @@ enum class FormControl {
     MonitorBox,
     EndLabel1,
     DecisionBox,
+    // Below the workbench column, in the strip's row: the experiments' dialog.
+    ExperimentBtn1,
 };
 
-constexpr int FormControlCount = 42;
+constexpr int FormControlCount = 43;
 
 enum class ControlKind {
     Window,
@@ -144,8 +146,8 @@ FormControl RadioGroupControl(int settingIndex);
 
 // The order Tab visits the controls: Start, End, the panel's group, the counters, the
 // memo, the other groups in the form's order, then the controls beside the form's, the
-// setting edits last.
-const std::array<FormControl, 23>& TabOrder();
+// setting edits, and Experiment… last.
+const std::array<FormControl, 24>& TabOrder();
 
 // The edits of the workbench the user types settings into, in tab order.
 const std::array<FormControl, 4>& SettingEdits();

@@ -590,6 +590,7 @@ TEST_F(FormTest, TabOrder)
         Form.findChild<QWidget*>(QStringLiteral("RadiusEdit1")),
         Form.findChild<QWidget*>(QStringLiteral("NoiseEdit1")),
         Form.findChild<QWidget*>(QStringLiteral("SeedEdit1")),
+        Form.findChild<QWidget*>(QStringLiteral("ExperimentBtn1")),
         Form.BitBtn1,
     };
     for (std::size_t i = 0; i < expected.size(); ++i) {
