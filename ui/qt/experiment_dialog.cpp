@@ -347,6 +347,7 @@ void ExperimentDialog::ChooseAxes(const std::string& x, const std::string& y, co
 std::optional<std::string> ExperimentDialog::DrawPicture()
 {
     Picture->setPixmap({});
+    Png.clear();
     sweep::ResultsQuery query;
     query.ResultsPath = ResultsFile->text().toStdString();
     query.X = XAxis->currentData().toString().toStdString();
@@ -357,17 +358,18 @@ std::optional<std::string> ExperimentDialog::DrawPicture()
     if (auto* message = std::get_if<std::string>(&built))
         return "tavrel plot: " + *message;
     const std::string source = query.ResultsPath.substr(query.ResultsPath.find_last_of("/\\") + 1);
-    const std::string png = sweep::qt::DrawPlot(std::get<sweep::ResultsTable>(built), source, false);
+    std::string png = sweep::qt::DrawPlot(std::get<sweep::ResultsTable>(built), source, false);
     QPixmap pixmap;
     if (!pixmap.loadFromData(reinterpret_cast<const uchar*>(png.data()), static_cast<uint>(png.size()), "PNG"))
         return std::string("the picture could not be drawn");
+    Png = std::move(png);
     Picture->setPixmap(pixmap.scaled(Picture->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
     return std::nullopt;
 }
 
 bool ExperimentDialog::HasPicture() const
 {
-    return !Picture->pixmap().isNull();
+    return !Png.empty() && !Picture->pixmap().isNull();
 }
 
 void ExperimentDialog::BrowseResults()

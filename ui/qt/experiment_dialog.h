@@ -54,6 +54,9 @@ public:
     std::optional<std::string> DrawPicture();
     void ChooseAxes(const std::string& x, const std::string& y, const std::string& metric);
     bool HasPicture() const;
+    // The picture last drawn, as the PNG file bytes `tavrel plot` writes for the same
+    // results, axes and metric (the dialog shows it scaled); empty when none.
+    const std::string& PictureBytes() const { return Png; }
     // What the status line says.
     QString StatusText() const;
 
@@ -84,6 +87,7 @@ private:
     QLabel* Picture;
     QTableWidget* Rows;
     QTimer* Ticker;
+    std::string Png;
 };
 
 }  // namespace ui
