@@ -89,7 +89,7 @@ TEST_F(ExperimentDialogTest, PlaysAPlanShowsItsPictureAndPlaysARow)
     ASSERT_NO_FATAL_FAILURE(PlayToTheEnd());
     EXPECT_EQ(Dialog->TheExperiment().Status().State, ui::ExperimentState::Done) << Dialog->StatusText().toStdString();
     EXPECT_EQ(Dialog->findChild<QProgressBar*>("Progress")->value(), 1000);
-    EXPECT_TRUE(Dialog->StatusText().startsWith("done: 4 of 4 runs")) << Dialog->StatusText().toStdString();
+    EXPECT_TRUE(Dialog->StatusText().startsWith("4 of 4 runs")) << Dialog->StatusText().toStdString();
     ASSERT_EQ(Dialog->RowCount(), 4);
 
     // The picture drawn for the swept threshold is `tavrel plot`'s.

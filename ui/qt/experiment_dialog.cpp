@@ -94,6 +94,7 @@ ExperimentDialog::ExperimentDialog(FormPresenter& form, QWidget* parent)
     ResultsFile->setObjectName("ResultsFile");
     ResultsFile->setToolTip("The results file: an existing one of the same plan is resumed, its runs kept");
     auto* browse = new QPushButton("…");
+    browse->setAutoDefault(false);
     browse->setObjectName("Browse");
     connect(browse, &QPushButton::clicked, this, &ExperimentDialog::BrowseResults);
     auto* fileRow = new QHBoxLayout;
@@ -103,9 +104,12 @@ ExperimentDialog::ExperimentDialog(FormPresenter& form, QWidget* parent)
 
     StartBtn = new QPushButton("Start");
     StartBtn->setObjectName("StartExperiment");
+    // Enter in any field starts the plan.
+    StartBtn->setDefault(true);
     CancelBtn = new QPushButton("Cancel");
     CancelBtn->setObjectName("CancelExperiment");
     CancelBtn->setEnabled(false);
+    CancelBtn->setAutoDefault(false);
     connect(StartBtn, &QPushButton::clicked, this, [this] {
         if (auto message = StartClick())
             Status->setText(Q(*message));
@@ -146,6 +150,7 @@ ExperimentDialog::ExperimentDialog(FormPresenter& form, QWidget* parent)
     for (const std::string& metric : sweep::ResultsMetrics())
         Metric->addItem(Q(metric), Q(metric));
     auto* draw = new QPushButton("Plot");
+    draw->setAutoDefault(false);
     draw->setObjectName("Plot");
     connect(draw, &QPushButton::clicked, this, [this] {
         if (auto message = DrawPicture())
@@ -262,7 +267,7 @@ QString ExperimentDialog::StatusText() const
     switch (status.State) {
     case ExperimentState::Idle: return {};
     case ExperimentState::Running: text = status.ProgressText(); break;
-    case ExperimentState::Done: text = "done: " + status.ProgressText(); break;
+    case ExperimentState::Done: text = status.ProgressText(); break;
     case ExperimentState::Cancelled:
         text = "cancelled: " + status.ProgressText() +
                "; the rows written are kept, and Start with the same plan plays the missing runs";
