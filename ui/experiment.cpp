@@ -1,5 +1,6 @@
 #include "ui/experiment.h"
 
+#include "platform/command_line.h"
 #include "platform/out_of_memory.h"
 #include "sweep/plan.h"
 #include "sweep/progress.h"
@@ -40,6 +41,9 @@ std::variant<sweep::SweepOptions, std::string> ReadExperimentPlan(const Experime
 {
     if (plan.ResultsPath.find_first_not_of(" \t") == std::string::npos)
         return std::string(ExperimentProgram) + ": --out: no results file given; choose the file the runs go to";
+    // "-" is the sweep's standard output, which a window has no reader for.
+    if (platform::Trimmed(plan.ResultsPath) == "-")
+        return std::string(ExperimentProgram) + ": --out: \"-\" is standard output; give the file the runs go to";
     auto parsed = sweep::ParseSweepOptions(ExperimentArguments(plan), ExperimentProgram);
     if (auto* error = std::get_if<sweep::UsageError>(&parsed))
         return error->Message;

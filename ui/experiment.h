@@ -55,7 +55,7 @@ std::vector<std::string> ExperimentArguments(const ExperimentPlan& plan);
 
 // The plan's options through the sweep's parser (sweep::ParseSweepOptions), or the
 // sweep's one-line message ("tavrel sweep: --threshold: ..."); a missing results file
-// name is refused likewise.
+// name, or "-" (standard output), is refused likewise.
 std::variant<sweep::SweepOptions, std::string> ReadExperimentPlan(const ExperimentPlan& plan);
 
 enum class ExperimentState {

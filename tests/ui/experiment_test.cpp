@@ -192,14 +192,18 @@ INSTANTIATE_TEST_SUITE_P(Entries, BadEntries,
                                          BadEntry{"SeedTooLarge", "base-seed", "4294967296"}),
                          [](const testing::TestParamInfo<BadEntry>& info) { return std::string(info.param.Name); });
 
+// A window has no standard output to write the results to: a file must be named.
 TEST_F(ExperimentFiles, NoResultsFileIsRefused)
 {
-    ExperimentPlan plan;
-    plan.ResultsPath = "  ";
-    Experiment experiment;
-    const std::optional<std::string> message = experiment.Start(plan);
-    ASSERT_TRUE(message.has_value());
-    EXPECT_NE(message->find("--out"), std::string::npos) << *message;
+    for (const char* path : {"", "  ", "-"}) {
+        ExperimentPlan plan;
+        plan.ResultsPath = path;
+        Experiment experiment;
+        const std::optional<std::string> message = experiment.Start(plan);
+        ASSERT_TRUE(message.has_value()) << '"' << path << '"';
+        EXPECT_EQ(message->rfind("tavrel sweep: --out: ", 0), 0u) << *message;
+        EXPECT_FALSE(experiment.Running());
+    }
 }
 
 // Another plan over a file kept from the first fails as `tavrel sweep --resume` does,
