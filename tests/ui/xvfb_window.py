@@ -13,12 +13,13 @@ xdotool.
       round 0 in the round counter's place), End the last round's map again. Then the
       keys after a run: Start has the focus again, so Space and Enter each play a new
       run with the window open, and Tab then Enter reaches End and ends the program
-      with exit code 0. Last, a start-up error with standard error not a terminal (as
-      from a desktop entry): a message box says it as well, and once it is closed the
-      program ends with exit code 2. Then the "Experiment…" dialog: a small plan typed
-      into its first edits and started by Enter fills its results file with every run
-      while the window stays up; Esc hides the dialog and End ends the program with
+      with exit code 0. Then the "Experiment…" dialog: a small plan typed into its
+      first edits and started by Enter fills its results file with every run while the
+      window stays up; its close box hides the dialog and End ends the program with
       exit code 0.
+      Last, a start-up error with standard error not a terminal (as from a desktop
+      entry): a message box says it as well, and once it is closed the program ends
+      with exit code 2.
   xvfb_window.py screenshot PROGRAM WINDOW_CHECK OUT.png
       Starts the program with --seed 7, presses Start, waits until the run is over
       (nothing on the window changes for a second) and saves the window as OUT.png;
@@ -131,8 +132,8 @@ def window_test(path, layout):
                 program.kill()
         scrub_test(xvfb, path, layout)
         keys_after_run_test(xvfb, path, layout)
-        refusal_box_test(xvfb, path)
         experiment_test(xvfb, path, layout)
+        refusal_box_test(xvfb, path)
 
 
 def scrub_test(xvfb, path, layout):
@@ -281,12 +282,12 @@ def experiment_test(xvfb, path, layout):
                 first = file.read().splitlines()[1].split(",")
             if first[1] != "30" or "20x16" not in first:
                 raise Failure(f"the experiment's first row is not of the plan typed: {','.join(first)}")
-            xvfb.run("xdotool", "key", "--window", dialog, "Escape")
-            wait_for(lambda: not xvfb.find("Experiment") or ["the dialog is still shown"], "Esc on the dialog", 10)
+            xvfb.close_box(int(dialog))
+            wait_for(lambda: not xvfb.find("Experiment") or ["the dialog is still shown"], "its close box", 10)
             program.click("BitBtn2")
             program.wait_exit("End after an experiment")
-            print("Experiment…: a plan typed and started by Enter wrote its ten runs; Esc hid it, End ended "
-                  "the program")
+            print("Experiment…: a plan typed and started by Enter wrote its ten runs; its close box hid it, "
+                  "End ended the program")
         finally:
             program.kill()
 
