@@ -67,8 +67,9 @@ private:
     void BrowseResults();
 
     FormPresenter& Form;
-    Experiment Runs;
+    // Before the experiment, whose threads may set it until the experiment is gone.
     std::atomic<bool> StatusPending{false};
+    Experiment Runs;
     bool WasRunning = false;
 
     std::array<QLineEdit*, model::SettingCount> Values{};
