@@ -35,7 +35,7 @@ struct QtParts {
     // The whole-run chart of a run's record, once it has ended (view/qt/run_series_chart.h);
     // none if encoding failed.
     std::optional<std::string> (*SeriesPng)(const run::RunHistory& history);
-    // The picture of `tavrel plot` as PNG or SVG file bytes (cli/qt/plot_chart.h).
+    // The picture of `tavrel plot` as PNG or SVG file bytes (sweep/qt/plot_chart.h).
     std::string (*DrawPlot)(const sweep::ResultsTable& table, const std::string& source, bool svg);
 };
 

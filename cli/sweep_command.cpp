@@ -5,8 +5,8 @@
 #include "sweep/options.h"
 #include "sweep/progress.h"
 #include "sweep/results.h"
-#include "sweep/run_pool.h"
 #include "sweep/sweep_output.h"
+#include "sweep/sweep_play.h"
 
 #include <new>
 #include <optional>
@@ -52,30 +52,14 @@ int SweepNamingWork(const std::vector<std::string>& args, std::FILE* out, std::F
     platform::InterruptGuard interrupt;
     const std::int64_t toPlay = static_cast<std::int64_t>(output.RunsToPlay().size());
     sweep::Progress progress(err, Program, toPlay, plan.WorkOf(output.RunsToPlay()), platform::IsTerminal(err));
-    std::optional<std::string> failure;
-    {
-        sweep::RunPool pool(plan, output.BaseSeed(), output.RunsToPlay(),
-                            options.Jobs > 0 ? options.Jobs : sweep::DefaultJobs(),
-                            output.KeepsRounds() ? sweep::RoundRecord::Keep : sweep::RoundRecord::Skip,
-                            sweep::StartThread,
-                            options.Structure ? sweep::StructureRecord::Keep : sweep::StructureRecord::Skip);
-        sweep::Gathering gathering;
-        gathering.ShouldStop = [&failure] { return platform::InterruptGuard::Received() != 0 || failure.has_value(); };
-        gathering.Take = [&](sweep::FinishedRun run) {
-            if (!failure)
-                failure = output.Add(run.Run, std::move(run.Row), std::move(run.Rounds));
-            progress.Advance(sweep::RunWork(plan.CombinationOf(run.Run)));
-        };
-        gathering.AfterWait = [&progress] { progress.Tick(); };
-        std::optional<std::string> poolFailure = sweep::GatherRuns(pool, plan, output.BaseSeed(), gathering);
-        if (!failure)
-            failure = std::move(poolFailure);
-    }
+    sweep::SweepWatch watch;
+    watch.ShouldStop = [] { return platform::InterruptGuard::Received() != 0; };
+    watch.Finished = [&progress](double runWork) { progress.Advance(runWork); };
+    watch.AfterWait = [&progress] { progress.Tick(); };
+    std::optional<std::string> failure = sweep::PlaySweepRuns(options, plan, output, watch);
     progress.Finish();
     work.Now("writing the last rows");
 
-    if (!failure)
-        failure = output.WriteWaiting();
     if (failure && output.ReaderGone())
         return sweep::ExitDone;
     if (failure) {

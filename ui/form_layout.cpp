@@ -165,6 +165,10 @@ std::array<ControlPlace, FormControlCount> MakeLayout()
         hinted(plain(ClearPaintBtn1, "ClearPaintBtn1", K::Button, {WorkbenchLeft + 278, 456, 94, 24}, "Clear paint",
                      {Gothic, 10, false}),
                "Forgets the painting: the population shown is the one set up or recorded"),
+        hinted(plain(ExperimentBtn1, "ExperimentBtn1", K::Button, {WorkbenchLeft, StripTop, 112, 24}, "Experiment…",
+                     {Gothic, 10, false}),
+               "Plays many runs over values, lists or ranges of the settings, as tavrel sweep does, "
+               "and plots their results"),
     }};
 }
 
@@ -217,16 +221,16 @@ FormControl RadioGroupControl(int settingIndex)
     return RadioGroupControls().at(static_cast<std::size_t>(settingIndex));
 }
 
-const std::array<FormControl, 34>& TabOrder()
+const std::array<FormControl, 35>& TabOrder()
 {
     using enum FormControl;
-    static const std::array<FormControl, 34> order = {
+    static const std::array<FormControl, 35> order = {
         BitBtn1,     BitBtn2,     RadioGroup2, Edit1,    Edit2,    Memo1,      RadioGroup1,
         RadioGroup3, RadioGroup4, RadioGroup5, RadioGroup6, RadioGroup7, PaceBar1, StopBtn1,
         RoundBar1,   ReplayBtn1,  SavePictureBtn1, SaveMovieBtn1, SaveChartBtn1,
         SizeEdit1,   RadiusEdit1, NoiseEdit1,  SeedEdit1,
         LookBtn1,    PaintBtn1,   PaintBtn2,   PaintBtn3, PaintBtn4, PaintBtn5, FixBtn1, UnfixBtn1,
-        ContinueBtn1, SavePaintBtn1, ClearPaintBtn1};
+        ContinueBtn1, SavePaintBtn1, ClearPaintBtn1, ExperimentBtn1};
     return order;
 }
 

@@ -78,9 +78,11 @@ enum class FormControl {
     ContinueBtn1,
     SavePaintBtn1,
     ClearPaintBtn1,
+    // Below the workbench column, in the strip's row: the experiments' dialog.
+    ExperimentBtn1,
 };
 
-constexpr int FormControlCount = 55;
+constexpr int FormControlCount = 56;
 
 enum class ControlKind {
     Window,
@@ -159,8 +161,8 @@ FormControl RadioGroupControl(int settingIndex);
 
 // The order Tab visits the controls: Start, End, the panel's group, the counters, the
 // memo, the other groups in the form's order, then the controls beside the form's, the
-// setting edits, and the painting's buttons last.
-const std::array<FormControl, 34>& TabOrder();
+// setting edits, the painting's buttons, and Experiment… last.
+const std::array<FormControl, 35>& TabOrder();
 
 // The edits of the workbench the user types settings into, in tab order.
 const std::array<FormControl, 4>& SettingEdits();

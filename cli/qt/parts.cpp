@@ -1,6 +1,6 @@
 // The table of the runner's Qt parts, the one symbol this library exports: Qt's glyphs
 // for the pictures' texts, the whole-run chart (view/qt) and the picture of `tavrel plot`.
-#include "cli/qt/plot_chart.h"
+#include "sweep/qt/plot_chart.h"
 #include "cli/qt_parts.h"
 #include "platform/dynamic_library.h"
 #include "platform/qt/offscreen.h"
@@ -23,7 +23,7 @@ std::optional<std::string> SeriesPng(const run::RunHistory& history)
                                       run::RunMetadata(history.Choice(), history.Seed()));
 }
 
-const cli::QtParts Parts{cli::QtPartsVersion, &StartText, &platform::qt::TextMaskOf, &SeriesPng, &cli::DrawPlot};
+const cli::QtParts Parts{cli::QtPartsVersion, &StartText, &platform::qt::TextMaskOf, &SeriesPng, &sweep::qt::DrawPlot};
 
 }  // namespace
 

@@ -625,6 +625,7 @@ TEST_F(FormTest, TabOrder)
     for (const char* brush : {"LookBtn1", "PaintBtn1", "PaintBtn2", "PaintBtn3", "PaintBtn4", "PaintBtn5", "FixBtn1",
                               "UnfixBtn1"})
         expected.push_back(Form.findChild<QWidget*>(QString::fromLatin1(brush)));
+    expected.push_back(Form.findChild<QWidget*>(QStringLiteral("ExperimentBtn1")));
     expected.push_back(uitest::Controls(Form).BitBtn1);
     for (std::size_t i = 0; i < expected.size(); ++i) {
         EXPECT_EQ(QApplication::focusWidget(), expected[i])

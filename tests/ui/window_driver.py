@@ -207,10 +207,10 @@ class Program:
     """The window program started on the display (command: the program and its
     arguments, "wine" first for the Win32 window), its window found by its title."""
 
-    def __init__(self, display, layout, command, stderr=subprocess.PIPE, find_window=True):
+    def __init__(self, display, layout, command, stderr=subprocess.PIPE, find_window=True, cwd=None):
         self.display = display
         self.layout = layout
-        self.process = subprocess.Popen(command, env=display.env, stdout=subprocess.PIPE, stderr=stderr)
+        self.process = subprocess.Popen(command, env=display.env, stdout=subprocess.PIPE, stderr=stderr, cwd=cwd)
         self.window = None
         if find_window:
             self.find_window()

@@ -15,9 +15,13 @@ xdotool.
       another show on the map, and Start plays from them to the run's end. Then the
       keys after a run: Start has the focus again, so Space and Enter each play a new
       run with the window open, and Tab then Enter reaches End and ends the program
-      with exit code 0. Last, a start-up error with standard error not a terminal (as
-      from a desktop entry): a message box says it as well, and once it is closed the
-      program ends with exit code 2.
+      with exit code 0. Then the "Experiment…" dialog: a small plan typed into its
+      first edits and started by Enter fills its results file with every run while the
+      window stays up; its close box hides the dialog and End ends the program with
+      exit code 0.
+      Last, a start-up error with standard error not a terminal (as from a desktop
+      entry): a message box says it as well, and once it is closed the program ends
+      with exit code 2.
   xvfb_window.py screenshot PROGRAM WINDOW_CHECK OUT.png
       Starts the program with --seed 7, presses Start, waits until the run is over
       (nothing on the window changes for a second) and saves the window as OUT.png;
@@ -31,9 +35,11 @@ Exit code 0 when all is well, 1 with the reasons on failure, 77 (skipped) when X
 xdotool or import is not installed.
 """
 
+import os
 import shutil
 import subprocess
 import sys
+import tempfile
 import time
 
 from window_driver import (BLACK, NAVY, STRATEGY_COLOURS, WHITE, Failure, Layout, Program, Xvfb, wait_for)
@@ -129,6 +135,7 @@ def window_test(path, layout):
         scrub_test(xvfb, path, layout)
         paint_test(xvfb, path, layout)
         keys_after_run_test(xvfb, path, layout)
+        experiment_test(xvfb, path, layout)
         refusal_box_test(xvfb, path)
 
 
@@ -268,6 +275,53 @@ def refusal_box_test(xvfb, path):
         if process.poll() is None:
             process.kill()
             process.wait()
+
+
+# The dialog's first edits in their order (the settings table's), and what is typed into
+# them: 20 x 16 agents, 30 rounds, so that its ten runs take a moment.
+EXPERIMENT_EDITS = ["30", "", "", "", "", "", "", "20x16", "3"]
+
+
+def experiment_test(xvfb, path, layout):
+    with tempfile.TemporaryDirectory() as folder:
+        results = os.path.join(folder, "experiment.csv")
+        program = Program(xvfb, layout, [os.path.abspath(path), "--seed", "7"], cwd=folder)
+        try:
+            wait_for(lambda: map_problems(program, xvfb.screen()), "the opening map", 20)
+            program.click("ExperimentBtn1")
+            found = []
+            wait_for(lambda: bool(found.extend(xvfb.find("Experiment")) or found) or ["no dialog"],
+                     'the "Experiment" dialog after its button', 20)
+            dialog = str(found[0])
+            for text in EXPERIMENT_EDITS:
+                if text:
+                    xvfb.run("xdotool", "type", "--window", dialog, text)
+                xvfb.run("xdotool", "key", "--window", dialog, "Tab")
+            xvfb.run("xdotool", "key", "--window", dialog, "Return")
+
+            def rows():
+                if not os.path.exists(results):
+                    return [f"no {results}"]
+                with open(results) as file:
+                    lines = file.read().splitlines()
+                if len(lines) != 11 or not lines[0].startswith("run,"):
+                    return [f"{len(lines)} lines"]
+                return []
+
+            wait_for(rows, "the experiment's results file with its ten runs", 60)
+            program.check_running("after the experiment")
+            with open(results) as file:
+                first = file.read().splitlines()[1].split(",")
+            if first[1] != "30" or "20x16" not in first:
+                raise Failure(f"the experiment's first row is not of the plan typed: {','.join(first)}")
+            xvfb.close_box(int(dialog))
+            wait_for(lambda: not xvfb.find("Experiment") or ["the dialog is still shown"], "its close box", 10)
+            program.click("BitBtn2")
+            program.wait_exit("End after an experiment")
+            print("Experiment…: a plan typed and started by Enter wrote its ten runs; its close box hid it, "
+                  "End ended the program")
+        finally:
+            program.kill()
 
 
 def screenshot(path, layout, out):

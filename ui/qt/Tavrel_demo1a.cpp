@@ -1,5 +1,7 @@
 #include "ui/qt/Tavrel_demo1a.h"
 
+#include "ui/qt/experiment_dialog.h"
+
 #include "platform/colours.h"
 #include "platform/qt/fonts.h"
 #include "ui/form_fonts.h"
@@ -335,6 +337,17 @@ void TForm1::BuildLookBackStrip()
     connect(SavePictureBtn1, &QPushButton::clicked, this, &TForm1::SavePicture);
     connect(SaveMovieBtn1, &QPushButton::clicked, this, &TForm1::SaveMovie);
     connect(SaveChartBtn1, &QPushButton::clicked, this, &TForm1::SaveChart);
+
+    // The experiments' dialog, made when first asked for and kept (closing only hides
+    // it), so that an experiment goes on while the window plays its rows.
+    connect(static_cast<QPushButton*>(Widget(FormControl::ExperimentBtn1)), &QPushButton::clicked, this, [this] {
+        auto* dialog = findChild<ExperimentDialog*>("ExperimentDialog1", Qt::FindDirectChildrenOnly);
+        if (!dialog)
+            dialog = new ExperimentDialog(*Form, this);
+        dialog->show();
+        dialog->raise();
+        dialog->activateWindow();
+    });
 }
 
 void TForm1::SetTabOrder()

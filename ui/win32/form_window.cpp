@@ -571,6 +571,10 @@ private:
                 break;
             case ControlKind::Button:
                 handle = MakeChild(instance, WC_BUTTONW, caption, BS_PUSHBUTTON | WS_TABSTOP, r, id, font);
+                // The experiments' dialog is the Qt window's; this build plays them with
+                // tavrel sweep.
+                if (place.Id == FormControl::ExperimentBtn1)
+                    ::EnableWindow(handle, FALSE);
                 break;
             case ControlKind::Edit:
                 handle = ::CreateWindowExW(WS_EX_CLIENTEDGE, WC_EDITW, L"",

@@ -1,8 +1,10 @@
-#include "cli/qt/plot_chart.h"
+#include "sweep/qt/plot_chart.h"
 
 #include "platform/colours.h"
+#include "platform/command_line.h"
 #include "platform/number_text.h"
 #include "platform/qt/offscreen.h"
+#include "sweep/plot_text.h"
 #include "view/colours.h"
 
 #include <QBuffer>
@@ -25,7 +27,7 @@
 #include <map>
 #include <memory>
 
-namespace cli {
+namespace sweep::qt {
 
 namespace {
 
@@ -525,4 +527,4 @@ std::string DrawPlot(const sweep::ResultsTable& table, const std::string& source
     return bytes;
 }
 
-}  // namespace cli
+}  // namespace sweep::qt
