@@ -43,7 +43,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(Dir.isValid());
-        Form.PaceBar1->setValue(ui::PaceStepCount - 1);
+        uitest::Controls(Form).PaceBar1->setValue(ui::PaceStepCount - 1);
         uitest::ShowActive(Form);
         auto* button = Form.findChild<QPushButton*>(QStringLiteral("ExperimentBtn1"));
         ASSERT_NE(button, nullptr);
