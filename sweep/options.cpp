@@ -442,6 +442,8 @@ std::string DryRunText(const SweepOptions& options)
             text += (v ? ", " : "") + model::SettingText(groups[k], values[v]);
         if (groups[k].Id == model::SettingId::Dist1 || groups[k].Id == model::SettingId::Dist2)
             text += groups[k].Id == model::SettingId::Dist1 ? " (with dims 1 only)" : " (with dims 2 only)";
+        if (groups[k].Id == model::SettingId::FixedStrategy)
+            text += " (with a fixed share above 0 only)";
         text += "\n";
     }
     return text;

@@ -561,12 +561,14 @@ std::string_view WithoutInterventionFields(std::string_view line)
     if (comma == std::string_view::npos || comma == 0)
         return line;
     const std::string_view last = line.substr(comma + 1);
-    const bool held = last == model::RowOf(model::SettingId::FixedStrategy).Values.front() ||
-                      (last.size() == 1 && last[0] >= '1' && last[0] <= '9');
-    if (!held)
-        return line;
     const std::size_t before = line.rfind(',', comma - 1);
-    return before == std::string_view::npos ? line : line.substr(0, before);
+    if (before == std::string_view::npos)
+        return line;
+    // The share before a strategy is a decimal, which the sweep writes with a point.
+    const bool held = last == model::RowOf(model::SettingId::FixedStrategy).Values.front() ||
+                      (last.size() == 1 && last[0] >= '1' && last[0] <= '9' &&
+                       line.substr(before + 1, comma - before - 1).find('.') != std::string_view::npos);
+    return held ? line.substr(0, before) : line;
 }
 
 namespace {

@@ -216,9 +216,10 @@ std::variant<ExistingResults, std::string> ParseResults(std::string_view text, c
         bool inPlace = *number >= 1 && *number <= plan.RunCount() && givenSeed &&
                        line.starts_with(RowKey(plan, *givenSeed, run));
         const std::string_view bare = WithoutAverageFields(line, averages ? AverageColumnCount(structure) : 0);
-        // The key leaves out the stop rules, and with common seeds the world and the
-        // temperature too: a row of another value of them may begin as this run does.
-        if (inPlace && (stop || temperature || (world && seeds))) {
+        // The key leaves out the stop rules, the temperature and the fixed share, and with
+        // common seeds the world too: a row of another value of them may begin as this run
+        // does.
+        if (inPlace && (stop || temperature || held || (world && seeds))) {
             if (!places)
                 places.emplace(plan);
             inPlace = places->RunOf(bare) == run;

@@ -10,7 +10,7 @@ import numpy as np
 
 from . import _tavrel
 from .display import run_html
-from .options import _keep_every, _words
+from .options import CHOICES, _keep_every, _words
 from .pictures import _check_round, _figure, _round_title, map_picture
 from .tables import _field_text
 
@@ -242,12 +242,22 @@ def _row_line(row):
                                       temperature="temperature" in by_name,
                                       interventions="fixed_share" in by_name)
     fields = []
+    settings = {name.replace("_", "-") for name in CHOICES}
     for column in columns:
         key = column.replace("-", "_")
         if key not in by_name:
             raise ValueError(f"tavrel.replay: the row has no column {column!r}; a results row has "
                              f"{', '.join(columns)}")
-        fields.append(_field_text(by_name[key]))
+        text = _field_text(by_name[key])
+        # A setting in its canonical text, as the sweep wrote it: pandas gives a
+        # temperature of 1.0 back as 1, which a row does not hold. A value no setting
+        # takes stays as it is, for the row's reader to name.
+        if text and column in settings:
+            try:
+                text = _tavrel.setting_text(column, text)
+            except ValueError:
+                pass
+        fields.append(text)
     last = columns.index("fingerprint")
     if fields[last].isdigit() and len(fields[last]) < 16:
         # Read without dtype={"fingerprint": str}, all-digit fingerprints lose their leading zeros.
