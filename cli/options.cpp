@@ -190,6 +190,16 @@ const std::vector<OptionRule>& OptionTable()
                                    return std::nullopt;
                                }});
         }
+        options.push_back({"interventions", "LIST",
+                           "the run without them, or its replay where it was made (Python's set_cells)",
+                           "what a record of a run changed between rounds (Python's set_cells) names:\n"
+                           "ROUND:AGENTS:SHA256 for each change. Such a run cannot be played again\n"
+                           "from the command line, and the option is refused, naming the changes.",
+                           [](std::string_view value, Command&) -> Reason {
+                               return "\"" + platform::Printable(value) +
+                                      "\" names changes made between rounds (ROUND:AGENTS:SHA256 each); the "
+                                      "command line cannot make them, so it plays no run in this one's place";
+                           }});
         options.push_back({"fingerprint", "", "",
                            "after the run, show the fingerprint of the final grid on standard error\n"
                            "as \"fingerprint: HHHHHHHHHHHHHHHH\", as a sweep's rows give it",
@@ -233,6 +243,9 @@ std::variant<Command, UsageError> ParseCommandLine(const std::vector<std::string
     if (command.Run.ReplayPath && (command.Run.InitialPath || command.Run.FixedPath))
         return Error(std::string(command.Run.InitialPath ? "--initial" : "--fixed") +
                      ": a replayed run plays as its row was played; give it without --replay");
+    if (command.Run.Choice.FixedShare > 0 && command.Run.FixedPath)
+        return Error("--fixed-share: the fixed agents come either from a share drawn by the run or from "
+                     "--fixed's mask; give one of them");
     if (command.Run.InitialSha256 && !command.Run.InitialPath)
         return Error("--initial-sha256: it checks --initial's population; give it with --initial");
     if (command.Run.FixedSha256 && !command.Run.FixedPath)
@@ -285,6 +298,8 @@ std::string HelpText()
             text += "\nThe decision rule:\n";
         else if (table[i].Name == model::RowOf(model::SettingId::Stop).Option)
             text += "\nHow a run ends:\n";
+        else if (table[i].Name == model::RowOf(model::SettingId::FixedShare).Option)
+            text += "\nAgents held fixed:\n";
         else if (i == model::SettingCount)
             text += "\nOther options:\n";
         text += platform::OptionHelp(table[i]);

@@ -30,6 +30,7 @@ void SetWorld(Model& m, const World& world)
     m.Shape = world;
     m.StrategyGrid.Resize(world.Width, world.Height);
     m.Fixed.clear();
+    m.FixedFromShare = false;
     m.Fast.Resize(world);
 }
 
@@ -93,6 +94,7 @@ void CheckStrategy(const Model& m, int s, const char* what)
 
 void SetFixed(Model& m, std::span<const std::uint8_t> mask)
 {
+    m.FixedFromShare = false;
     if (mask.empty()) {
         m.Fixed.clear();
         return;

@@ -87,6 +87,9 @@ struct Model {
 
     // Agents that never decide, bit n - 1 for agent n; empty when every agent decides.
     const std::vector<std::uint64_t>& FixedAgents() const { return Fixed; }
+    // Whether the fixed agents were drawn by a fixed share (DrawFixedShare) rather than
+    // given (SetFixed): a run's set-up without a share then frees them again.
+    bool FixedFromShare = false;
 
 private:
     friend void SetWorld(Model& m, const World& world);

@@ -148,6 +148,10 @@ const std::array<SettingRow, SettingCount>& SettingRows()
          "Temperature", {}, 1, 0},
         {SettingId::Stop, "stop", K::RuleSet, &Settings::Stop, {"limit", "stable", "consensus"}, StopLimit,
          AllStopRules, "", "Stop rules", {}, 1, 0},
+        {SettingId::FixedShare, "fixed-share", K::Decimal, &Settings::FixedShare, {}, 0, DecimalScale, "",
+         "Fixed share", {}, 1, 0},
+        {SettingId::FixedStrategy, "fixed-strategy", K::Named, &Settings::FixedStrategy,
+         {"own", "1", "2", "3", "4", "5"}, 0, 0, "", "Fixed strategy", {}, 1, 0},
     }};
     return rows;
 }
@@ -164,7 +168,8 @@ bool IsWorldSetting(SettingId id)
 
 bool IsExtensionSetting(SettingId id)
 {
-    return IsWorldSetting(id) || id == SettingId::Temperature || id == SettingId::Stop;
+    return IsWorldSetting(id) || id == SettingId::Temperature || id == SettingId::Stop ||
+           id == SettingId::FixedShare || id == SettingId::FixedStrategy;
 }
 
 const SettingRow& RowOf(SettingId id)
@@ -330,10 +335,19 @@ World WorldOf(const Settings& settings)
     return {SizeWidth(settings.Size), SizeHeight(settings.Size), settings.Radius, settings.Noise};
 }
 
+std::int64_t FixedShareCount(const Settings& settings, std::int64_t agentCount)
+{
+    return (std::int64_t{settings.FixedShare} * agentCount + DecimalScale / 2) / DecimalScale;
+}
+
 std::optional<std::string> SettingsProblem(const Settings& settings)
 {
     const World world = WorldOf(settings);
     std::optional<std::string> problem = WorldProblem(world);
+    const int strategies = StrategyCountOf(settings);
+    if (!problem && settings.FixedShare > 0 && settings.FixedStrategy > strategies)
+        return "fixed-strategy " + SettingText(settings, SettingId::FixedStrategy) + ": these settings have " +
+               std::to_string(strategies) + " strategies; give own or 1 .. " + std::to_string(strategies);
     // Only a size was given and the default radius does not fit it: the message is about
     // the default and what to give, not about a radius the user never wrote.
     const int most = MaxRadiusOf(world.Width, world.Height);

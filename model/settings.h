@@ -19,7 +19,10 @@
 // settings iterates ClassicSettingRows(); WorldOf gives the model's world, and
 // SettingsProblem the check across settings (a radius too large for the size). The
 // temperature, a decimal like the threshold, follows the world's rows: a setting of the
-// decision rule, not of the world.
+// decision rule, not of the world. Then the stop rules, and last the intervention of a
+// fixed share: --fixed-share P (a decimal 0 .. 1, the share of agents drawn after the
+// set-up and held fixed) and --fixed-strategy S ("own", or the strategy 1 .. 5 they are
+// held at), which applies only where the share is not 0 (model/setup.h draws them).
 #pragma once
 
 #include "model/world.h"
@@ -48,9 +51,11 @@ enum class SettingId {
     Noise,        // the chance of a strategy drawn at random in place of a decision
     Temperature,  // the social temperature of the decision rule
     Stop,         // the rules that end a run besides its round limit
+    FixedShare,   // the share of agents held fixed from the set-up on
+    FixedStrategy,  // the strategy the fixed share is held at, or their own
 };
 
-constexpr int SettingCount = 12;
+constexpr int SettingCount = 14;
 // The settings shown as the window's radio groups: the first rows of the table.
 constexpr int RadioGroupCount = 7;
 // The settings every run had before worlds could vary: the radio groups. Files and
@@ -62,6 +67,9 @@ constexpr int ClassicSettingCount = 7;
 // that a noisy run plays to its limit.
 constexpr int StopLimit = 1, StopStable = 2, StopConsensus = 4;
 constexpr int AllStopRules = StopLimit | StopStable | StopConsensus;
+
+// Settings::FixedStrategy: the fixed agents keep the strategy they hold after set-up.
+constexpr int FixedOwn = 0;
 
 // A world's width and height as one value of Settings: width x SizeBase + height.
 constexpr int SizeBase = 10000;
@@ -85,6 +93,8 @@ struct Settings {
     int Noise = 0;             // millionths 0 .. 1,000,000
     int Temperature = 0;       // millionths 0 .. 1,000,000,000; 0 the best response
     int Stop = AllStopRules;   // StopLimit | any of StopStable, StopConsensus
+    int FixedShare = 0;        // millionths 0 .. 1,000,000 of the agents
+    int FixedStrategy = 0;     // FixedOwn, or the strategy 1 .. 5
 
     int& operator[](SettingId id);
     int operator[](SettingId id) const;
@@ -124,7 +134,8 @@ const std::array<SettingRow, SettingCount>& SettingRows();
 std::span<const SettingRow, ClassicSettingCount> ClassicSettingRows();
 // Whether the setting is one of the world's (size, radius, noise).
 bool IsWorldSetting(SettingId id);
-// Whether the setting came after the classic ones (the world's and the temperature): a
+// Whether the setting came after the classic ones (the world's, the temperature, the
+// stop rules and the fixed share): a
 // record names it only where it differs from the default, so that the records of runs
 // that leave it alone read as they always have.
 bool IsExtensionSetting(SettingId id);
@@ -142,6 +153,10 @@ constexpr int ImpactSquare = 0, ImpactLinear = 1, ImpactRoot2 = 2, ImpactRoot4 =
 
 // The window's opening selection (equal to Settings{}).
 Settings OpeningSettings();
+
+// The number of agents a fixed share holds in a world of agentCount agents: the share
+// times the agents, rounded half up, in whole numbers (no rounding of reals).
+std::int64_t FixedShareCount(const Settings& settings, std::int64_t agentCount);
 
 // Whether the setting is a number (drawn on a value axis) rather than a name.
 bool IsNumeric(const SettingRow& row);

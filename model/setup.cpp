@@ -1,6 +1,7 @@
 #include "model/setup.h"
 
 #include <cstdlib>
+#include <numeric>
 
 namespace model {
 
@@ -101,6 +102,42 @@ void DefaultValues(Model& m)
 
     for (int k = 1; k <= 5; ++k)
         m.ChangeHistory[k] = 0;
+}
+
+std::uint32_t FixedShareSeed(std::uint32_t runSeed)
+{
+    std::uint64_t z = std::uint64_t{runSeed} + 0x46495845445348u;
+    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9u;
+    z = (z ^ (z >> 27)) * 0x94d049bb133111ebu;
+    z ^= z >> 31;
+    return static_cast<std::uint32_t>(z >> 32) ^ static_cast<std::uint32_t>(z);
+}
+
+std::vector<std::uint8_t> FixedShareMask(const Settings& settings, std::int64_t agentCount, std::uint32_t runSeed)
+{
+    const std::int64_t count = FixedShareCount(settings, agentCount);
+    std::vector<std::uint8_t> mask(static_cast<std::size_t>(agentCount), 0);
+    std::vector<std::int32_t> agents(static_cast<std::size_t>(agentCount));
+    std::iota(agents.begin(), agents.end(), 0);
+    platform::RandomGenerator draw;
+    draw.Seed = FixedShareSeed(runSeed);
+    for (std::int64_t i = 0; i < count; ++i) {
+        const std::int64_t j = i + draw.Random(static_cast<std::uint32_t>(agentCount - i));
+        std::swap(agents[static_cast<std::size_t>(i)], agents[static_cast<std::size_t>(j)]);
+        mask[static_cast<std::size_t>(agents[static_cast<std::size_t>(i)])] = 1;
+    }
+    return mask;
+}
+
+void DrawFixedShare(Model& m, std::uint32_t runSeed)
+{
+    if (m.Choice.FixedShare == 0)
+        return;
+    const std::vector<std::uint8_t> mask = FixedShareMask(m.Choice, m.Agents(), runSeed);
+    SetFixed(m, mask);
+    m.FixedFromShare = true;
+    if (m.Choice.FixedStrategy != FixedOwn)
+        SetCells(m, mask, static_cast<std::uint8_t>(m.Choice.FixedStrategy));
 }
 
 }  // namespace model

@@ -33,6 +33,7 @@
 #include "sweep/results_file.h"
 #include "sweep/run_pool.h"
 #include "view/colours.h"
+#include "view/grid_picture.h"
 #include "view/recorded_round.h"
 #include "view/strategy_map.h"
 #include "view/window_size.h"
@@ -189,6 +190,9 @@ public:
         M = std::make_unique<model::Model>(world);
         if (!grid.is_none())
             Given = AgentArray(grid, "grid", world, 1, model::StrategyCountOf(args.Choice), "strategies");
+        if (!fixed.is_none() && args.Choice.FixedShare > 0)
+            throw py::value_error("tavrel: fixed: the fixed agents come either from fixed_share, drawn by the run, "
+                                  "or from the fixed mask; give one of them");
         if (!fixed.is_none()) {
             FixedMask = AgentArray(fixed, "fixed", world, 0, 1, "mask values");
             model::SetFixed(*M, FixedMask);
@@ -267,6 +271,17 @@ public:
                                   std::string(run::EndRuleName(Started->Outcome().Rule)) + " after round " +
                                   std::to_string(Started->State().RoundNo) + ")");
         const int k = M->StrategyCount;
+        const std::span<const std::uint8_t> now = History.Cells(History.LastRound());
+        const std::vector<std::uint8_t> before(now.begin(), now.end());
+        // Every record of the run names the change: its round, the agents it changed and
+        // the grid it left.
+        const auto recorded = [this, &before] {
+            const std::span<const std::uint8_t> after = History.Cells(History.LastRound());
+            std::int64_t changed = 0;
+            for (std::size_t n = 0; n < after.size(); ++n)
+                changed += after[n] != before[n] ? 1 : 0;
+            Interventions.push_back({Started->State().RoundNo, changed, run::CellsSha256(after)});
+        };
         if (strategy.is_none()) {
             const std::vector<std::uint8_t> given =
                 AgentArray(cells, "set_cells: cells", M->Torus(), 0, k, "values", " (0 keeps the agent's strategy)");
@@ -278,6 +293,7 @@ public:
                 if (any)
                     run::Intervene(Started->State(), *M, mask, static_cast<std::uint8_t>(s));
             }
+            recorded();
             return;
         }
         const std::vector<std::uint8_t> mask =
@@ -287,6 +303,7 @@ public:
             throw py::value_error("tavrel: set_cells: strategy " + std::string(py::repr(strategy)) +
                                   " is not a strategy; strategies run 1 .. " + std::to_string(k));
         run::Intervene(Started->State(), *M, mask, static_cast<std::uint8_t>(s));
+        recorded();
     }
 
     // Every read takes the run's lock, so that a thread reading while another steps
@@ -430,6 +447,7 @@ private:
         if (!Started->Ended())
             return py::none();
         run::RunSummary summary = run::SummaryOf(*M, Started->Outcome(), TAVREL_VERSION);
+        summary.Inputs.Interventions = Interventions;
         const std::span<const std::uint8_t> view = History.Cells(History.LastRound());
         std::vector<std::uint8_t> grid(view.begin(), view.end());
         const int strategies = M->StrategyCount;
@@ -471,6 +489,7 @@ private:
     std::shared_ptr<run::RunHistory> HistoryHeld = std::make_shared<run::RunHistory>();
     run::RunHistory& History = *HistoryHeld;
     std::vector<std::uint8_t> FixedMask;  // agent order; empty when every agent decides
+    std::vector<run::Intervention> Interventions;  // set_cells calls, in order
     std::optional<run::StartedRun> Started;
     std::shared_ptr<std::mutex> BusyHeld = std::make_shared<std::mutex>();
     int KeepEvery = 1;
@@ -608,7 +627,7 @@ py::tuple Sweep(const std::vector<std::string>& words, py::object progress, bool
     if (rows.size() != total)
         throw std::runtime_error("tavrel sweep: runs missing from the sweep");
     std::string csv = sweep::CsvHeader(options.Structure, options.WorldColumns(), plan.StopColumn(), plan.TemperatureColumn(),
-                                       plan.AverageLast() > 0, plan.CommonSeeds()) + "\n";
+                                       plan.AverageLast() > 0, plan.CommonSeeds(), plan.InterventionColumns()) + "\n";
     for (const auto& [run, row] : rows)
         csv += row + "\n";
     std::string table;
@@ -631,9 +650,9 @@ py::tuple ReplayRun(const std::variant<sweep::ReplayRow, std::string>& row)
     return py::make_tuple(result, run::FingerprintText(replay.Fingerprint));
 }
 
-std::vector<std::string> ResultsColumns(bool world, bool stop, bool temperature)
+std::vector<std::string> ResultsColumns(bool world, bool stop, bool temperature, bool interventions)
 {
-    const std::string header = sweep::CsvHeader(false, world, stop, temperature);
+    const std::string header = sweep::CsvHeader(false, world, stop, temperature, false, false, interventions);
     const std::vector<std::string_view> columns = platform::SplitFields(header);
     return {columns.begin(), columns.end()};
 }
@@ -672,6 +691,35 @@ py::array_t<std::uint8_t> MapPicture(const py::array_t<std::uint8_t, py::array::
         view::DrawRecordedMap(canvas, cells, view::WindowOuterWidth, view::WindowOuterHeight, world);
         for (int y = 0; y < view::MapHeight; ++y)
             for (int x = 0; x < view::MapWidth; ++x) {
+                const platform::TColor colour = canvas.PixelAt(x, y);
+                *out++ = static_cast<std::uint8_t>(platform::RedOf(colour));
+                *out++ = static_cast<std::uint8_t>(platform::GreenOf(colour));
+                *out++ = static_cast<std::uint8_t>(platform::BlueOf(colour));
+            }
+    }
+    return picture;
+}
+
+// A grid of strategies (H x W, 1 .. 5, checked by the caller) as the runner's --grid-png
+// draws it: view's grid picture, as (H cell) x (W cell) x 3 RGB bytes. The size must pass
+// view::GridPictureProblem, which the message names otherwise.
+py::array_t<std::uint8_t> GridPicture(const py::array_t<std::uint8_t, py::array::c_style | py::array::forcecast>& grid,
+                                      int cell)
+{
+    if (grid.ndim() != 2 || grid.size() == 0)
+        throw py::value_error("tavrel.grid_picture: a 2-D array of strategies 1 .. 5 is needed");
+    const int height = static_cast<int>(grid.shape(0)), width = static_cast<int>(grid.shape(1));
+    if (std::optional<std::string> problem = view::GridPictureProblem(width, height, cell))
+        throw py::value_error("tavrel.grid_picture: " + *problem);
+    const std::span<const std::uint8_t> cells(grid.data(), static_cast<std::size_t>(grid.size()));
+    py::array_t<std::uint8_t> picture({height * cell, width * cell, 3});
+    std::uint8_t* out = picture.mutable_data();
+    {
+        py::gil_scoped_release release;
+        platform::MemoryCanvas canvas(width * cell, height * cell, platform::clBlack);
+        view::DrawGridPicture(cells, width, height, cell, canvas.Pixels());
+        for (int y = 0; y < height * cell; ++y)
+            for (int x = 0; x < width * cell; ++x) {
                 const platform::TColor colour = canvas.PixelAt(x, y);
                 *out++ = static_cast<std::uint8_t>(platform::RedOf(colour));
                 *out++ = static_cast<std::uint8_t>(platform::GreenOf(colour));
@@ -749,9 +797,12 @@ PYBIND11_MODULE(_tavrel, module)
         py::arg("path"), py::arg("bytes"),
         "Writes a whole file through the program's atomic writer (OSError with its message).");
     module.def("results_columns", &ResultsColumns, py::arg("world") = false, py::arg("stop") = false,
-               py::arg("temperature") = false,
+               py::arg("temperature") = false, py::arg("interventions") = false,
                "The columns of a sweep's results file, without structure; with world, its world columns;\n"
-               "with temperature, its temperature column; with stop, its stop column.");
+               "with temperature, its temperature column; with interventions, the fixed share's two;\n"
+               "with stop, its stop column.");
+    module.def("grid_picture", &GridPicture, py::arg("grid"), py::arg("cell"),
+               "A grid of strategies (H x W) as the runner's --grid-png draws it: (H cell, W cell, 3) RGB bytes.");
     module.def("map_picture", &MapPicture, py::arg("grid"),
                "A grid of strategies (H x W) as the runner's --map-png draws it: (400, 400, 3) RGB bytes.");
     module.def(
@@ -764,6 +815,8 @@ PYBIND11_MODULE(_tavrel, module)
         },
         py::arg("height"), py::arg("width"), "Whether the map draws the cells of a world H x W with their black ring.");
     module.attr("MAP_SIDE") = view::MapWidth;
+    module.attr("MAX_GRID_CELL") = view::MaxGridCell;
+    module.attr("MAX_GRID_PICTURE_SIDE") = view::MaxGridPictureSide;
     module.def("setting_text", &SettingText, py::arg("option"), py::arg("text"),
                "A setting's value (the runner's option without \"--\") in the text the files write.");
 }

@@ -37,6 +37,13 @@ std::string ChoiceHelp(const model::SettingRow& row)
                "limit+stable+consensus): limit, the round limit, which always holds;\n"
                "stable, no change in five rounds; consensus, one strategy left. --stop limit\n"
                "plays every run to its round limit, as a study of noise needs.";
+    case model::SettingId::FixedShare:
+        return "Fixed share: the share of agents, drawn after the set-up from the run's\n"
+               "seed (a stream of its own), that never decide (default 0.0); any decimal\n"
+               "0 .. 1. Not with --fixed, which names the fixed agents itself.";
+    case model::SettingId::FixedStrategy:
+        return "Fixed strategy: the strategy the fixed share is held at, 1 .. K, or own:\n"
+               "each keeps the strategy it drew (default own)";
     default:
         break;
     }
@@ -78,6 +85,10 @@ std::string ChoiceValueName(const model::SettingRow& row)
         return "P";
     case model::SettingId::Temperature:
         return "T";
+    case model::SettingId::FixedShare:
+        return "P";
+    case model::SettingId::FixedStrategy:
+        return "own|S";
     default:
         return platform::Joined(row.Values, "|");
     }

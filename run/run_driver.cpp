@@ -56,6 +56,12 @@ void InitRun(RunState& state, model::Model& m, RunDisplay& display, char decimal
     model::DefaultValues(m);
     if (!state.GivenGrid.empty())
         model::ReplaceGrid(m, state.GivenGrid);
+    // A fixed share is drawn on the population the run starts from; a model that held
+    // a drawn share in its last run frees those agents for a run without one.
+    if (m.Choice.FixedShare > 0)
+        model::DrawFixedShare(m, m.Random.LastReseed());
+    else if (m.FixedFromShare)
+        model::SetFixed(m, {});
     display.ShowSetUp(m);
     state.StopFlag = false;
     state.RoundNo = 0;

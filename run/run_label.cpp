@@ -30,6 +30,15 @@ std::string CellsSha256(std::span<const std::uint8_t> cells)
     return platform::Sha256Hex(digits);
 }
 
+std::string InterventionsText(const std::vector<Intervention>& interventions)
+{
+    std::string text;
+    for (const Intervention& made : interventions)
+        text += (text.empty() ? "" : ",") + std::to_string(made.Round) + ":" + std::to_string(made.Agents) + ":" +
+                made.Sha256;
+    return text;
+}
+
 std::vector<std::pair<std::string, std::string>> RunMetadata(const model::Settings& settings, std::uint32_t seed,
                                                              const RunInputs& inputs)
 {
@@ -47,6 +56,8 @@ std::vector<std::pair<std::string, std::string>> RunMetadata(const model::Settin
         fields.emplace_back("fixed", inputs.Fixed->File.empty() ? std::string(UnsavedInput) : inputs.Fixed->File);
         fields.emplace_back("fixed-sha256", inputs.Fixed->Sha256);
     }
+    if (!inputs.Interventions.empty())
+        fields.emplace_back("interventions", InterventionsText(inputs.Interventions));
     return fields;
 }
 

@@ -37,12 +37,28 @@ struct GivenMask {
 // record gives its digest and says that the run cannot be played again without it.
 constexpr std::string_view UnsavedInput = "(painted in the window, not saved)";
 
+// A change made to a run between rounds (Python's set_cells): after round Round (0 the
+// set-up), Agents agents took another strategy than they held, leaving the grid whose
+// SHA-256 (CellsSha256) is Sha256.
+struct Intervention {
+    std::int32_t Round = 0;
+    std::int64_t Agents = 0;
+    std::string Sha256;
+    bool operator==(const Intervention&) const = default;
+};
+
 // What a run took beyond its settings and seed. Empty for a plain run, whose records
 // read as they always have.
 struct RunInputs {
     std::optional<GivenPopulation> Initial;
     std::optional<GivenMask> Fixed;
+    std::vector<Intervention> Interventions;  // in the order they were made
 };
+
+// The interventions as the option --interventions names them: "ROUND:AGENTS:HEX" each,
+// joined by ",". The runner refuses the option, naming them: a run changed between
+// rounds cannot be played again from the command line.
+std::string InterventionsText(const std::vector<Intervention>& interventions);
 
 // The SHA-256 of cells (strategies or mask digits) written one digit per cell.
 std::string CellsSha256(std::span<const std::uint8_t> cells);
@@ -55,7 +71,8 @@ std::string CellsSha256(std::span<const std::uint8_t> cells);
 // Given inputs follow as ("initial", "FILE:ROUND"), ("initial-sha256", HEX), ("fixed",
 // "FILE"), ("fixed-sha256", HEX): the runner checks the digests and plays nothing when
 // a file holds another population or mask. An input with no file (File empty) is named
-// UnsavedInput, without a round.
+// UnsavedInput, without a round. Interventions follow as ("interventions",
+// InterventionsText), which the runner refuses, naming them.
 std::vector<std::pair<std::string, std::string>> RunMetadata(const model::Settings& settings, std::uint32_t seed,
                                                              const RunInputs& inputs = {});
 

@@ -50,6 +50,12 @@ std::string SummaryJson(const RunSummary& summary)
         json["initial"] = {{"file", initial->File}, {"round", initial->Round}, {"sha256", initial->Sha256}};
     if (const auto& fixed = summary.Inputs.Fixed)
         json["fixed"] = {{"file", fixed->File}, {"count", fixed->Count}, {"sha256", fixed->Sha256}};
+    if (!summary.Inputs.Interventions.empty()) {
+        nlohmann::ordered_json made = nlohmann::ordered_json::array();
+        for (const Intervention& one : summary.Inputs.Interventions)
+            made.push_back({{"round", one.Round}, {"agents", one.Agents}, {"sha256", one.Sha256}});
+        json["interventions"] = std::move(made);
+    }
     json["rounds_played"] = summary.Outcome.Rounds;
     json["end_rule"] = SummaryEndRule(summary.Outcome.Rule);
     json["total_changes"] = summary.Outcome.TotalChanges;

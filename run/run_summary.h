@@ -18,7 +18,12 @@
 //    "initial": {"file": "h.csv", "round": 30, "sha256": "9f86d08..."},
 //    "fixed": {"file": "fx.txt", "count": 12, "sha256": "2c26b46..."},
 //
-// with the digests of run/run_label.h, which the replay command also carries.
+// with the digests of run/run_label.h, which the replay command also carries. A run
+// changed between rounds (Python's set_cells) names each change after them:
+//
+//    "interventions": [{"round": 3, "agents": 40, "sha256": "5e88489..."}, ...],
+//
+// the round after which it was made, the agents it changed and the grid it left.
 // largest_share is largest over the world's agents. counts and clusters_per_strategy
 // hold strategies 1 .. K in order; entropy and
 // interface are the full numbers (the log and the CSV files round them to four

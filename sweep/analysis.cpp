@@ -177,15 +177,18 @@ std::variant<ResultsTable, std::string> AnalyseResults(const ResultsQuery& optio
     const bool structure = layout.Structure;
     const int averageColumns = layout.Averages ? AverageColumnCount(structure) : 0;
     const std::string resultsHeader =
-        CsvHeader(structure, layout.World, layout.Stop, layout.Temperature, layout.Averages, layout.Seeds);
+        CsvHeader(structure, layout.World, layout.Stop, layout.Temperature, layout.Averages, layout.Seeds,
+                  layout.Interventions);
     const int columnCount = ColumnCount + (structure ? StructureColumnCount : 0) +
                             (layout.World ? WorldColumnCount : 0) + (layout.Stop ? 1 : 0) +
-                            (layout.Temperature ? 1 : 0) + (layout.Seeds ? 1 : 0) + averageColumns;
+                            (layout.Temperature ? 1 : 0) + (layout.Seeds ? 1 : 0) + (layout.Interventions ? 2 : 0) +
+                            averageColumns;
     // A setting whose column the file lacks held its default in every run.
     const auto inFile = [&layout](model::SettingId id) {
         return model::IsWorldSetting(id)                ? layout.World
                : id == model::SettingId::Stop           ? layout.Stop
                : id == model::SettingId::Temperature    ? layout.Temperature
+               : id == model::SettingId::FixedShare || id == model::SettingId::FixedStrategy ? layout.Interventions
                                                         : true;
     };
     auto checked = CheckedLines(text, resultsShown, resultsHeader, "a results file of a sweep");

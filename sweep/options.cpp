@@ -371,6 +371,25 @@ std::variant<SweepOptions, UsageError> ParseSweepOptions(const std::vector<std::
                                     " has no effect: no run of this sweep has --dims " +
                                     (ownDims == model::item::DimSizeOne ? "1" : "2"));
     }
+    // A strategy held must be one of every run's that holds a share: a combination's
+    // strategies follow from its dims and dist1 alone.
+    const std::vector<int>& shares = options.Items[static_cast<std::size_t>(model::SettingId::FixedShare)];
+    if (shares.back() > 0) {
+        const int held = options.Items[static_cast<std::size_t>(model::SettingId::FixedStrategy)].back();
+        model::Settings probe;
+        for (int d : dims)
+            for (int dist1 : options.Items[static_cast<std::size_t>(model::SettingId::Dist1)]) {
+                probe.DimSize = d;
+                probe.Dist1 = dist1;
+                if (held > model::StrategyCountOf(probe))
+                    return error("--fixed-strategy " +
+                                 model::SettingText(model::RowOf(model::SettingId::FixedStrategy), held) +
+                                 ": the runs with --dims " + model::SettingText(probe, model::SettingId::DimSize) +
+                                 (d == model::item::DimSizeOne ? " --dist1 " + model::SettingText(probe, model::SettingId::Dist1) : std::string()) +
+                                 " have " + std::to_string(model::StrategyCountOf(probe)) +
+                                 " strategies; hold them at own or a strategy they have");
+            }
+    }
     // Every radius must fit every size: a world counts no cell twice in a neighbourhood.
     const auto& sizes = options.Items[static_cast<std::size_t>(model::SettingId::Size)];
     const auto& radii = options.Items[static_cast<std::size_t>(model::SettingId::Radius)];
@@ -412,7 +431,8 @@ std::string DryRunText(const SweepOptions& options)
         if (model::IsWorldSetting(groups[k].Id) && !options.WorldColumns())
             continue;
         // Likewise the temperature and the stop rules, where they are the default alone.
-        if ((groups[k].Id == model::SettingId::Stop || groups[k].Id == model::SettingId::Temperature) &&
+        if ((groups[k].Id == model::SettingId::Stop || groups[k].Id == model::SettingId::Temperature ||
+             groups[k].Id == model::SettingId::FixedShare || groups[k].Id == model::SettingId::FixedStrategy) &&
             options.Items[k] == std::vector<int>{model::Settings{}[groups[k].Id]})
             continue;
         const auto& values = options.Items[k];
@@ -422,6 +442,8 @@ std::string DryRunText(const SweepOptions& options)
             text += (v ? ", " : "") + model::SettingText(groups[k], values[v]);
         if (groups[k].Id == model::SettingId::Dist1 || groups[k].Id == model::SettingId::Dist2)
             text += groups[k].Id == model::SettingId::Dist1 ? " (with dims 1 only)" : " (with dims 2 only)";
+        if (groups[k].Id == model::SettingId::FixedStrategy)
+            text += " (with a fixed share above 0 only)";
         text += "\n";
     }
     return text;
@@ -451,6 +473,9 @@ std::string SweepHelpText(const std::string& program, const std::string& jobsDef
             "radius, noise (after the structure's), in the per-round rows too.\n"
             "With --temperature other than 0 alone the results rows end in a column\n"
             "temperature (after the world's), the run's temperature (0.5).\n"
+            "With --fixed-share other than 0 alone the results rows hold the columns\n"
+            "fixed-share,fixed-strategy (after the temperature's), the run's share of\n"
+            "agents held fixed and their strategy (0.1,own; a share of 0 holds none).\n"
             "With --stop other than the default rules the results rows end in a column\n"
             "stop, the run's rules (limit+stable); the stop rules leave a run's seed as\n"
             "it is, so replicate r plays the same run under every set of rules.\n"

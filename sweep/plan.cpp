@@ -45,6 +45,7 @@ bool Applies(SettingId id, const model::Settings& settings)
     switch (id) {
     case SettingId::Dist1: return settings.DimSize == model::item::DimSizeOne;
     case SettingId::Dist2: return settings.DimSize == model::item::DimSizeTwo;
+    case SettingId::FixedStrategy: return settings.FixedShare > 0;
     default: return true;
     }
 }
@@ -79,9 +80,18 @@ std::vector<model::Settings> EnumerateCombinations(const ItemLists& items)
                                         c.Noise = noise;
                                         for (int temperature : list(SettingId::Temperature)) {
                                             c.Temperature = temperature;
-                                            for (int stop : list(SettingId::Stop)) {
-                                                c.Stop = stop;
-                                                combinations.push_back(c);
+                                            for (int share : list(SettingId::FixedShare)) {
+                                                c.FixedShare = share;
+                                                // Without a share there is no strategy to
+                                                // hold: one run, at the opening value.
+                                                const std::vector<int> own{opening.FixedStrategy};
+                                                for (int held : share > 0 ? list(SettingId::FixedStrategy) : own) {
+                                                    c.FixedStrategy = held;
+                                                    for (int stop : list(SettingId::Stop)) {
+                                                        c.Stop = stop;
+                                                        combinations.push_back(c);
+                                                    }
+                                                }
                                             }
                                         }
                                     }
@@ -118,7 +128,10 @@ std::int64_t CountCombinations(const ItemLists& items)
                          SettingId::Size, SettingId::Radius, SettingId::Noise, SettingId::Temperature,
                          SettingId::Stop})
         count = SaturatedProduct(count, size(id));
-    return count;
+    std::int64_t interventions = 0;
+    for (int share : items[GroupIndex(SettingId::FixedShare)])
+        interventions += share > 0 ? size(SettingId::FixedStrategy) : 1;
+    return SaturatedProduct(count, interventions);
 }
 
 std::int64_t CountRuns(const ItemLists& items, int replicates)
@@ -134,11 +147,13 @@ std::uint32_t RunSeed(std::uint32_t baseSeed, const model::Settings& combination
                                                                    : 0;
         h = SplitMix(h ^ value);
     }
-    // The world and the temperature only where they are not the default, so that a run
-    // of the default world at temperature 0 keeps its seed in a sweep over them.
+    // The world, the temperature and the fixed share only where they are not the
+    // default, so that a run of the default world at temperature 0 without a fixed share
+    // keeps its seed in a sweep over them.
     const model::Settings defaults;
     for (const model::SettingRow& row : model::SettingRows())
-        if ((model::IsWorldSetting(row.Id) || row.Id == SettingId::Temperature) &&
+        if ((model::IsWorldSetting(row.Id) || row.Id == SettingId::Temperature || row.Id == SettingId::FixedShare ||
+             row.Id == SettingId::FixedStrategy) &&
             combination[row.Id] != defaults[row.Id])
             h = SplitMix(h ^ TextHash(std::string(row.Option) + "=" + model::SettingText(combination, row.Id)));
     h = SplitMix(h ^ static_cast<std::uint64_t>(replicate));
@@ -160,6 +175,7 @@ Plan::Plan(const ItemLists& items, int replicates, bool worldColumns, bool commo
 {
     Stop = items[GroupIndex(SettingId::Stop)] != std::vector<int>{model::Settings{}.Stop};
     Temperature = items[GroupIndex(SettingId::Temperature)] != std::vector<int>{model::Settings{}.Temperature};
+    Interventions = items[GroupIndex(SettingId::FixedShare)] != std::vector<int>{model::Settings{}.FixedShare};
     if (replicates < 1)
         throw std::invalid_argument("a plan needs at least one replicate");
 }

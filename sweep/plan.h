@@ -4,7 +4,9 @@
 //
 // Order: combinations by the value of rounds, dims, the distribution of that number of
 // dimensions (dist1 with dims 1, dist2 with dims 2), distance-par, impact, threshold,
-// then the world's size, radius and noise, then the temperature, then the stop rules, each ascending (numbers by their size, sizes
+// then the world's size, radius and noise, then the temperature, then the fixed share and
+// the strategy it is held at (which applies only where the share is not 0: a share of 0
+// is one combination, at the opening strategy own), then the stop rules, each ascending (numbers by their size, sizes
 // by width then height, names in the table's order) whatever the order of the list;
 // within a
 // combination, replicates 1 .. Replicates. The distribution of the other number of
@@ -75,6 +77,9 @@ public:
     // Whether the results rows hold the temperature column: when the temperature of some
     // run is not 0.
     bool TemperatureColumn() const { return Temperature; }
+    // Whether the results rows hold the fixed share's columns (fixed-share,
+    // fixed-strategy): when the share of some run is not 0.
+    bool InterventionColumns() const { return Interventions; }
     // K of --average-last K: the results rows end in the means over each run's last K
     // rounds; 0 for none.
     int AverageLast() const { return Averages; }
@@ -107,6 +112,7 @@ private:
     bool Common;
     bool Stop = false;
     bool Temperature = false;
+    bool Interventions = false;
     int Averages = 0;
 };
 

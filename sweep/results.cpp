@@ -157,6 +157,12 @@ std::string WorldHeader()
 
 }  // namespace
 
+std::string InterventionFieldsText(const model::Settings& settings)
+{
+    return "," + model::SettingText(settings, model::SettingId::FixedShare) + "," +
+           model::SettingText(settings, model::SettingId::FixedStrategy);
+}
+
 std::string WorldFieldsText(const model::Settings& settings)
 {
     std::string text;
@@ -166,7 +172,8 @@ std::string WorldFieldsText(const model::Settings& settings)
     return text;
 }
 
-std::string CsvHeader(bool structure, bool world, bool stop, bool temperature, bool averages, bool seeds)
+std::string CsvHeader(bool structure, bool world, bool stop, bool temperature, bool averages, bool seeds,
+                      bool interventions)
 {
     std::string header = "run";
     for (const model::SettingRow& group : model::ClassicSettingRows())
@@ -181,6 +188,9 @@ std::string CsvHeader(bool structure, bool world, bool stop, bool temperature, b
         header += WorldHeader();
     if (temperature)
         header += "," + std::string(model::RowOf(model::SettingId::Temperature).Option);
+    if (interventions)
+        header += "," + std::string(model::RowOf(model::SettingId::FixedShare).Option) + "," +
+                  std::string(model::RowOf(model::SettingId::FixedStrategy).Option);
     if (stop)
         header += "," + std::string(model::RowOf(model::SettingId::Stop).Option);
     if (seeds)
@@ -541,10 +551,30 @@ std::string_view WithoutStopField(std::string_view line)
     return last.starts_with(model::RowOf(model::SettingId::Stop).Values.front()) ? line.substr(0, comma) : line;
 }
 
+std::string_view WithoutInterventionFields(std::string_view line)
+{
+    line = WithoutStopField(line);
+    // A strategy held is "own" or one digit; every other last field (a fingerprint, a
+    // decimal, a size's radius at the end of the world's columns has a noise after it)
+    // is neither.
+    const std::size_t comma = line.rfind(',');
+    if (comma == std::string_view::npos || comma == 0)
+        return line;
+    const std::string_view last = line.substr(comma + 1);
+    const std::size_t before = line.rfind(',', comma - 1);
+    if (before == std::string_view::npos)
+        return line;
+    // The share before a strategy is a decimal, which the sweep writes with a point.
+    const bool held = last == model::RowOf(model::SettingId::FixedStrategy).Values.front() ||
+                      (last.size() == 1 && last[0] >= '1' && last[0] <= '9' &&
+                       line.substr(before + 1, comma - before - 1).find('.') != std::string_view::npos);
+    return held ? line.substr(0, before) : line;
+}
+
 namespace {
 
-// Whether a results line without its stop column ends in a temperature: one field more
-// than the plain, structure and world columns add up to.
+// Whether a results line without its stop and fixed share columns ends in a
+// temperature: one field more than the plain, structure and world columns add up to.
 bool EndsInTemperature(std::string_view rest)
 {
     const int extra = FieldCount(rest) - ColumnCount;
@@ -555,13 +585,30 @@ bool EndsInTemperature(std::string_view rest)
 
 std::string_view WithoutSettingFields(std::string_view line)
 {
-    const std::string_view rest = WithoutStopField(line);
+    const std::string_view rest = WithoutInterventionFields(line);
     return EndsInTemperature(rest) ? rest.substr(0, rest.rfind(',')) : rest;
+}
+
+std::optional<std::array<int, 2>> RowInterventions(std::string_view line)
+{
+    const std::string_view withStop = WithoutSeedsField(line);
+    const std::string_view rest = WithoutStopField(withStop);
+    const std::string_view without = WithoutInterventionFields(withStop);
+    if (without.size() == rest.size())
+        return std::array<int, 2>{model::Settings{}.FixedShare, model::Settings{}.FixedStrategy};
+    const std::string_view fields = rest.substr(without.size() + 1);
+    const std::size_t comma = fields.find(',');
+    const std::optional<int> share = model::SettingValue(model::RowOf(model::SettingId::FixedShare), fields.substr(0, comma));
+    const std::optional<int> held =
+        model::SettingValue(model::RowOf(model::SettingId::FixedStrategy), fields.substr(comma + 1));
+    if (!share || !held)
+        return std::nullopt;
+    return std::array<int, 2>{*share, *held};
 }
 
 std::optional<int> RowTemperature(std::string_view line)
 {
-    const std::string_view rest = WithoutStopField(line);
+    const std::string_view rest = WithoutInterventionFields(line);
     if (!EndsInTemperature(rest))
         return model::Settings{}.Temperature;
     return model::SettingValue(model::RowOf(model::SettingId::Temperature), rest.substr(rest.rfind(',') + 1));
@@ -581,11 +628,12 @@ std::optional<RowLayout> LayoutOfRow(std::string_view line)
     const std::string_view seedless = WithoutSeedsField(line);
     const bool seeds = seedless.size() != line.size();
     const bool stop = WithoutStopField(seedless).size() != seedless.size();
-    const bool temperature = EndsInTemperature(WithoutStopField(seedless));
+    const bool interventions = WithoutInterventionFields(seedless).size() != WithoutStopField(seedless).size();
+    const bool temperature = EndsInTemperature(WithoutInterventionFields(seedless));
     const std::string_view rest = WithoutSettingFields(seedless);
     const int extra = FieldCount(rest) - ColumnCount;
     const auto layout = [&](bool structure, bool world) {
-        return RowLayout{structure, world, stop, temperature, false, seeds};
+        return RowLayout{structure, world, stop, temperature, false, seeds, interventions};
     };
     if (extra == 0)
         return layout(false, false);
@@ -606,8 +654,11 @@ std::optional<RowLayout> LayoutOfHeader(std::string_view header)
                 for (const bool temperature : {false, true})
                     for (const bool averages : {false, true})
                         for (const bool seeds : {false, true})
-                            if (header == CsvHeader(structure, world, stop, temperature, averages, seeds))
-                                return RowLayout{structure, world, stop, temperature, averages, seeds};
+                            for (const bool interventions : {false, true})
+                                if (header ==
+                                    CsvHeader(structure, world, stop, temperature, averages, seeds, interventions))
+                                    return RowLayout{structure, world,  stop,         temperature,
+                                                     averages,  seeds, interventions};
     return std::nullopt;
 }
 
@@ -639,6 +690,8 @@ std::string CsvRow(const Plan& plan, std::uint32_t baseSeed, const RunResult& re
         row += WorldFieldsText(plan.CombinationOf(result.Run));
     if (plan.TemperatureColumn())
         row += "," + model::SettingText(plan.CombinationOf(result.Run), model::SettingId::Temperature);
+    if (plan.InterventionColumns())
+        row += InterventionFieldsText(plan.CombinationOf(result.Run));
     if (plan.StopColumn())
         row += "," + model::SettingText(plan.CombinationOf(result.Run), model::SettingId::Stop);
     if (plan.CommonSeeds())
@@ -678,6 +731,12 @@ std::optional<std::string> CheckRowResults(const Plan& plan, std::uint32_t baseS
             return "the row does not end in its stop rules " + Quoted(stop.substr(1));
         fields.remove_suffix(stop.size());
     }
+    if (plan.InterventionColumns()) {
+        const std::string held = InterventionFieldsText(choices);
+        if (!fields.ends_with(held))
+            return "the row does not end in its fixed share " + Quoted(held.substr(1));
+        fields.remove_suffix(held.size());
+    }
     if (plan.TemperatureColumn()) {
         const std::string temperature = "," + model::SettingText(choices, model::SettingId::Temperature);
         if (!fields.ends_with(temperature))
@@ -711,8 +770,12 @@ std::optional<std::string> CheckRowFields(std::string_view line)
             return "stop " + Quoted(line.substr(WithoutStopField(line).size() + 1)) + " is not " +
                    model::AllowedSettingValues(model::RowOf(model::SettingId::Stop));
     }
+    if (layout->Interventions && !RowInterventions(line))
+        return "fixed share " + Quoted(WithoutStopField(line).substr(WithoutInterventionFields(line).size() + 1)) +
+               " is not a share (" + model::AllowedSettingValues(model::RowOf(model::SettingId::FixedShare)) +
+               ") and a strategy (" + model::AllowedSettingValues(model::RowOf(model::SettingId::FixedStrategy)) + ")";
     if (layout->Temperature && !RowTemperature(line))
-        return "temperature " + Quoted(WithoutStopField(line).substr(WithoutSettingFields(line).size() + 1)) +
+        return "temperature " + Quoted(WithoutInterventionFields(line).substr(WithoutSettingFields(line).size() + 1)) +
                " is not " + model::AllowedSettingValues(model::RowOf(model::SettingId::Temperature));
     line = WithoutSettingFields(line);
     // The choices that set the round limit, the strategies and the agents; an empty
@@ -867,9 +930,17 @@ std::variant<ReplayRow, std::string> ParseReplayRow(std::string_view line)
         return "field stop: " + std::get<std::string>(model::ParseSetting(model::RowOf(model::SettingId::Stop),
                                                                           line.substr(line.rfind(',') + 1))) +
                "; a sweep writes " + model::AllowedSettingValues(model::RowOf(model::SettingId::Stop));
+    const std::optional<std::array<int, 2>> held = RowInterventions(line);
+    if (!held) {
+        const std::string_view rest = WithoutStopField(line);
+        return "fields fixed-share,fixed-strategy: " +
+               Quoted(rest.substr(WithoutInterventionFields(line).size() + 1)) + " is not a share (" +
+               model::AllowedSettingValues(model::RowOf(model::SettingId::FixedShare)) + ") and a strategy (" +
+               model::AllowedSettingValues(model::RowOf(model::SettingId::FixedStrategy)) + ")";
+    }
     const std::optional<int> temperature = RowTemperature(line);
     if (!temperature) {
-        const std::string_view rest = WithoutStopField(line);
+        const std::string_view rest = WithoutInterventionFields(line);
         return "field temperature: " +
                std::get<std::string>(model::ParseSetting(model::RowOf(model::SettingId::Temperature),
                                                          rest.substr(rest.rfind(',') + 1))) +
@@ -914,6 +985,10 @@ std::variant<ReplayRow, std::string> ParseReplayRow(std::string_view line)
     }
     row.Choice.Stop = *stop;
     row.Choice.Temperature = *temperature;
+    row.Choice.FixedShare = (*held)[0];
+    row.Choice.FixedStrategy = (*held)[1];
+    if (std::optional<std::string> problem = model::SettingsProblem(row.Choice); problem && row.Choice.FixedShare > 0)
+        return "the row's fixed share: " + *problem;
     return row;
 }
 

@@ -39,6 +39,13 @@
 // number of fields: the temperature adds one to the columns, which otherwise come in
 // threes.
 //
+// A sweep whose --fixed-share list is not 0 alone (Plan::InterventionColumns) ends every
+// results row, after the temperature where it is, in two more, "fixed-share,
+// fixed-strategy": the run's share ("0.1") and the strategy it is held at ("own", "2";
+// "own" where the share is 0, at which no strategy applies). A row is told to hold them
+// by its last field before the stop column, "own" or a single digit, which no other
+// column ends in.
+//
 // A sweep whose --stop list is not the default rule set alone (Plan::StopColumn) ends
 // every results row, after all the columns above, in one more, "stop": the run's stop
 // rules as the option's value ("limit", "limit+stable+consensus"). The per-round rows
@@ -84,6 +91,8 @@ constexpr int WorldColumnCount = 3;
 
 // The world columns of a run of these settings, each after a comma: ",80x40,5,0.05".
 std::string WorldFieldsText(const model::Settings& settings);
+// The fixed share's columns of a run of these settings, each after a comma: ",0.1,own".
+std::string InterventionFieldsText(const model::Settings& settings);
 
 // The structure of a round as the sweep's tables show it.
 struct StructureFields {
@@ -158,8 +167,9 @@ struct RunResult {
 // then with world the world's three, then with temperature the temperature column, then
 // with stop the stop column, then with seeds the seeds column, then with averages the
 // average columns.
+// With interventions the fixed share's two columns follow the temperature's place.
 std::string CsvHeader(bool structure = false, bool world = false, bool stop = false, bool temperature = false,
-                      bool averages = false, bool seeds = false);
+                      bool averages = false, bool seeds = false, bool interventions = false);
 // The value of the seeds column.
 constexpr std::string_view CommonSeedsField = "common";
 
@@ -220,6 +230,7 @@ struct RowLayout {
     bool Temperature = false;
     bool Averages = false;  // told by the header alone
     bool Seeds = false;     // the seeds column of --common-seeds
+    bool Interventions = false;  // fixed-share, fixed-strategy
     bool operator==(const RowLayout&) const = default;
 };
 // The readers below take a results line without its average columns (WithoutAverageFields
@@ -231,7 +242,12 @@ std::string_view WithoutSeedsField(std::string_view line);
 std::string_view WithoutStopField(std::string_view line);
 // The stop rules of a results row: those of its stop column, else the default.
 std::optional<int> RowStopRules(std::string_view line);
-// A results line without the columns that end it: seeds, stop, temperature.
+// A results line without its seeds, stop and fixed share columns, where it ends in them.
+std::string_view WithoutInterventionFields(std::string_view line);
+// The fixed share and the strategy held of a results row: those of its columns, else the
+// defaults (0, own); none when the columns hold no share or strategy.
+std::optional<std::array<int, 2>> RowInterventions(std::string_view line);
+// A results line without the columns that end it: seeds, stop, fixed share, temperature.
 std::string_view WithoutSettingFields(std::string_view line);
 // The temperature of a results row: that of its temperature column, else 0; none when
 // the column holds no temperature.

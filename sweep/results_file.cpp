@@ -71,6 +71,11 @@ public:
         if (!temperature)
             return std::nullopt;
         choices.Temperature = *temperature;
+        const std::optional<std::array<int, 2>> held = RowInterventions(line);
+        if (!held)
+            return std::nullopt;
+        choices.FixedShare = (*held)[0];
+        choices.FixedStrategy = (*held)[1];
         std::size_t index = 1;
         for (const model::SettingRow& group : model::ClassicSettingRows()) {
             const std::string_view text = fields[index++];
@@ -126,9 +131,10 @@ std::variant<ExistingResults, std::string> ParseResults(std::string_view text, c
     const bool temperature = plan.TemperatureColumn();
     const bool averages = plan.AverageLast() > 0;
     const bool seeds = plan.CommonSeeds();
-    const std::string header = CsvHeader(structure, world, stop, temperature, averages, seeds);
+    const bool held = plan.InterventionColumns();
+    const std::string header = CsvHeader(structure, world, stop, temperature, averages, seeds, held);
     const int columns = ColumnCount + (structure ? StructureColumnCount : 0) + (world ? WorldColumnCount : 0) +
-                        (stop ? 1 : 0) + (temperature ? 1 : 0) + (seeds ? 1 : 0) +
+                        (stop ? 1 : 0) + (temperature ? 1 : 0) + (seeds ? 1 : 0) + (held ? 2 : 0) +
                         (averages ? AverageColumnCount(structure) : 0);
 
     if (std::optional<std::string> problem = CarriageReturn(text, path, "a results file"))
@@ -145,31 +151,35 @@ std::variant<ExistingResults, std::string> ParseResults(std::string_view text, c
         return results;
     }
     const std::string_view firstLine(text.data(), headerEnd);
-    if (firstLine == CsvHeader(structure, world, stop, temperature, averages, !seeds))
+    if (firstLine == CsvHeader(structure, world, stop, temperature, averages, !seeds, held))
         return path + (seeds ? " was played without --common-seeds (every combination with seeds of its own): "
                                "resume it without --common-seeds"
                              : " was played with --common-seeds (its rows end in a seeds column): resume it with "
                                "--common-seeds") +
                ", or choose another --out; the file is left as it is";
-    if (firstLine == CsvHeader(structure, world, stop, temperature, !averages, seeds))
+    if (firstLine == CsvHeader(structure, world, stop, temperature, !averages, seeds, held))
         return path + (averages ? " has no average columns: resume it without --average-last"
                                 : " holds average columns: resume it with the --average-last it was played with") +
                ", or choose another --out; the file is left as it is";
-    if (firstLine == CsvHeader(structure, world, stop, !temperature, averages, seeds))
+    if (firstLine == CsvHeader(structure, world, stop, !temperature, averages, seeds, held))
         return path + (temperature ? " has no temperature column: resume it without --temperature"
                                    : " holds a temperature column: resume it with the --temperature it was played with") +
                ", or choose another --out; the file is left as it is";
-    if (firstLine == CsvHeader(structure, world, !stop, temperature, averages, seeds))
+    if (firstLine == CsvHeader(structure, world, !stop, temperature, averages, seeds, held))
         return path + (stop ? " has no stop column: resume it with the default stop rules"
                             : " holds a stop column: resume it with the --stop it was played with") +
                ", or choose another --out; the file is left as it is";
-    if (firstLine == CsvHeader(structure, !world, stop, temperature, averages, seeds))
+    if (firstLine == CsvHeader(structure, !world, stop, temperature, averages, seeds, held))
         return path + (world ? " has no world columns (size,radius,noise): resume it without --size, --radius and "
                                "--noise"
                              : " holds world columns (size,radius,noise): resume it with the --size, --radius or "
                                "--noise it was played with") +
                ", or choose another --out; the file is left as it is";
-    if (firstLine == CsvHeader(!structure, world, stop, temperature, averages, seeds))
+    if (firstLine == CsvHeader(structure, world, stop, temperature, averages, seeds, !held))
+        return path + (held ? " has no fixed share columns: resume it without --fixed-share"
+                            : " holds fixed share columns: resume it with the --fixed-share it was played with") +
+               ", or choose another --out; the file is left as it is";
+    if (firstLine == CsvHeader(!structure, world, stop, temperature, averages, seeds, held))
         return path + (structure ? " has no structure columns (clusters,largest,interface): resume it without "
                                    "--structure"
                                  : " holds structure columns (clusters,largest,interface): resume it with --structure") +
@@ -206,9 +216,10 @@ std::variant<ExistingResults, std::string> ParseResults(std::string_view text, c
         bool inPlace = *number >= 1 && *number <= plan.RunCount() && givenSeed &&
                        line.starts_with(RowKey(plan, *givenSeed, run));
         const std::string_view bare = WithoutAverageFields(line, averages ? AverageColumnCount(structure) : 0);
-        // The key leaves out the stop rules, and with common seeds the world and the
-        // temperature too: a row of another value of them may begin as this run does.
-        if (inPlace && (stop || temperature || (world && seeds))) {
+        // The key leaves out the stop rules, the temperature and the fixed share, and with
+        // common seeds the world too: a row of another value of them may begin as this run
+        // does.
+        if (inPlace && (stop || temperature || held || (world && seeds))) {
             if (!places)
                 places.emplace(plan);
             inPlace = places->RunOf(bare) == run;

@@ -24,6 +24,7 @@ std::variant<std::unique_ptr<SweepOutput>, Failure> SweepOutput::Open(const Swee
     output->World = plan.WorldColumns();
     output->Stop = plan.StopColumn();
     output->Temperature = plan.TemperatureColumn();
+    output->Interventions = plan.InterventionColumns();
     output->Averages = plan.AverageLast() > 0;
     output->Seeds = plan.CommonSeeds();
     const Share share{options.TaskIndex, options.TaskCount};
@@ -118,7 +119,7 @@ std::variant<std::unique_ptr<SweepOutput>, Failure> SweepOutput::Open(const Swee
             output->LastWritten = kept.empty() ? -1 : kept.rbegin()->first;
             if (existing->NeedsRewrite) {
                 std::vector<std::string> lines{CsvHeader(options.Structure, output->World, plan.StopColumn(), plan.TemperatureColumn(),
-                                                   plan.AverageLast() > 0, plan.CommonSeeds())};
+                                                   plan.AverageLast() > 0, plan.CommonSeeds(), plan.InterventionColumns())};
                 for (const auto& [run, row] : kept)
                     lines.push_back(row);
                 if (auto error = ReplaceFile(path, lines))
@@ -137,13 +138,13 @@ std::variant<std::unique_ptr<SweepOutput>, Failure> SweepOutput::Open(const Swee
             }
             output->File.emplace(std::move(std::get<RowAppender>(created)));
             if (auto error = output->File->Append(CsvHeader(options.Structure, output->World, plan.StopColumn(), plan.TemperatureColumn(),
-                                                   plan.AverageLast() > 0, plan.CommonSeeds())))
+                                                   plan.AverageLast() > 0, plan.CommonSeeds(), plan.InterventionColumns())))
                 return Failure{*error, ExitFailed};
         }
     } else {
         output->Stream = out;
         if (std::fprintf(out, "%s\n", CsvHeader(options.Structure, output->World, plan.StopColumn(), plan.TemperatureColumn(),
-                                                   plan.AverageLast() > 0, plan.CommonSeeds()).c_str()) < 0 || std::fflush(out) != 0)
+                                                   plan.AverageLast() > 0, plan.CommonSeeds(), plan.InterventionColumns()).c_str()) < 0 || std::fflush(out) != 0)
             return Failure{"cannot write the results to standard output", ExitFailed};
     }
     output->RoundsLastWritten = output->LastWritten;
@@ -225,7 +226,7 @@ std::optional<std::string> SweepOutput::Complete()
     }
     if (!File || InOrder)
         return std::nullopt;
-    std::vector<std::string> lines{CsvHeader(Structure, World, Stop, Temperature, Averages, Seeds)};
+    std::vector<std::string> lines{CsvHeader(Structure, World, Stop, Temperature, Averages, Seeds, Interventions)};
     for (const auto& [run, row] : FileRows)
         lines.push_back(row);
     // Closed first: Windows does not replace a file that is open.

@@ -77,6 +77,7 @@ private:
     bool World = false;  // the world columns in both tables
     bool Stop = false;   // the stop column in the results
     bool Temperature = false;  // the temperature column in the results
+    bool Interventions = false;  // the fixed share's columns in the results
     bool Averages = false;     // the average columns in the results
     bool Seeds = false;        // the seeds column of common seeds in the results
     bool RoundedInterface = false;  // a resumed file whose interface has four decimals

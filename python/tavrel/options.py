@@ -7,9 +7,9 @@ import operator
 import numpy as np
 
 # Keyword names of the choices, in the order of the window's radio groups, then the
-# world's, the temperature and the stop rules, as the runner's options come.
+# world's, the temperature, the stop rules and the fixed share, as the runner's options come.
 CHOICES = ("rounds", "dist1", "dims", "dist2", "distance_par", "impact", "threshold", "size", "radius", "noise",
-           "temperature", "stop")
+           "temperature", "stop", "fixed_share", "fixed_strategy")
 
 
 def _is_missing(value):

@@ -33,8 +33,8 @@ def map_picture(grid):
 
 # The grid picture for papers, as the runner's --grid-png draws it: cells of 1 ..
 # MAX_GRID_CELL pixels a side, pictures up to MAX_GRID_PICTURE_SIDE pixels a side.
-MAX_GRID_CELL = 64
-MAX_GRID_PICTURE_SIDE = 16384
+MAX_GRID_CELL = _tavrel.MAX_GRID_CELL
+MAX_GRID_PICTURE_SIDE = _tavrel.MAX_GRID_PICTURE_SIDE
 
 
 def grid_picture(grid, cell=1):
@@ -59,8 +59,8 @@ def grid_picture(grid, cell=1):
         raise ValueError(f"tavrel.grid_picture: a {grid.shape[1]} x {grid.shape[0]} world in cells of {k} pixels "
                          f"is more than {MAX_GRID_PICTURE_SIDE} pixels a side; this world takes cells of 1 .. "
                          f"{MAX_GRID_PICTURE_SIDE // side}")
-    colours = np.array(STRATEGY_COLOURS, dtype=np.uint8)
-    return np.repeat(np.repeat(colours[grid], k, axis=0), k, axis=1)
+    # Drawn by view's grid picture, the code of every --grid-png.
+    return _tavrel.grid_picture(np.ascontiguousarray(grid, dtype=np.uint8), k)
 
 
 def _draw_chart(axes, counts, entropy):

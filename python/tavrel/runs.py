@@ -10,7 +10,7 @@ import numpy as np
 
 from . import _tavrel
 from .display import run_html
-from .options import _keep_every, _words
+from .options import CHOICES, _keep_every, _words
 from .pictures import _check_round, _figure, _round_title, map_picture
 from .tables import _field_text
 
@@ -132,20 +132,23 @@ class RunResult:
 
 def run(rounds=None, dims=None, dist1=None, dist2=None, distance_par=None, impact=None, threshold=None,
         seed=None, size=None, radius=None, noise=None, grid=None, fixed=None, keep="all", temperature=None,
-        stop=None):
+        stop=None, fixed_share=None, fixed_strategy=None):
     """Plays one run to its end; seed=None draws one from the clock (result.seed tells it).
     size is N (N x N) or (W, H); temperature a decimal 0 .. 1000 (0, the default, the best
     response); stop the rules that end the run besides its round limit, "limit",
     "limit+stable", ... (default "limit+stable+consensus"); result.choices names these
     two only where they are not the default. grid, an H x W array of strategies, replaces
     the set-up's population (the set-up still draws it); fixed, an H x W array of 0 and 1
-    (or booleans), marks the agents that never decide. keep="all" gives every round's grid,
+    (or booleans), marks the agents that never decide; fixed_share (a decimal 0 .. 1) with
+    fixed_strategy ("own", the default, or a strategy) draws that share of the agents after
+    the set-up and holds them, as the runner's --fixed-share does (not with fixed).
+    keep="all" gives every round's grid,
     keep=K those of rounds 0, K, 2K, ... and the last (result.grid_rounds), keep="none"
     none: the figures of every round stay. A bad value raises ValueError with the
     runner's message or naming the keyword."""
     choices = dict(rounds=rounds, dims=dims, dist1=dist1, dist2=dist2, distance_par=distance_par,
                    impact=impact, threshold=threshold, size=size, radius=radius, noise=noise,
-                   temperature=temperature, stop=stop)
+                   temperature=temperature, stop=stop, fixed_share=fixed_share, fixed_strategy=fixed_strategy)
     return RunResult(_tavrel.play(_words(choices, seed), grid, fixed, _keep_every(keep)))
 
 
@@ -236,14 +239,25 @@ def _row_line(row):
     # A row of a sweep over worlds ends in the world's columns, one over temperatures in
     # its temperature column, one over stop rules in its stop column.
     columns = _tavrel.results_columns(world="size" in by_name, stop="stop" in by_name,
-                                      temperature="temperature" in by_name)
+                                      temperature="temperature" in by_name,
+                                      interventions="fixed_share" in by_name)
     fields = []
+    settings = {name.replace("_", "-") for name in CHOICES}
     for column in columns:
         key = column.replace("-", "_")
         if key not in by_name:
             raise ValueError(f"tavrel.replay: the row has no column {column!r}; a results row has "
                              f"{', '.join(columns)}")
-        fields.append(_field_text(by_name[key]))
+        text = _field_text(by_name[key])
+        # A setting in its canonical text, as the sweep wrote it: pandas gives a
+        # temperature of 1.0 back as 1, which a row does not hold. A value no setting
+        # takes stays as it is, for the row's reader to name.
+        if text and column in settings:
+            try:
+                text = _tavrel.setting_text(column, text)
+            except ValueError:
+                pass
+        fields.append(text)
     last = columns.index("fingerprint")
     if fields[last].isdigit() and len(fields[last]) < 16:
         # Read without dtype={"fingerprint": str}, all-digit fingerprints lose their leading zeros.

@@ -22,7 +22,10 @@ def sweep(replicates=10, base_seed=None, jobs=None, progress=False, task_index=N
     ("limit", "limit+stable", ...; default "limit+stable+consensus" alone); with any other
     every row ends in a stop column. temperature is a list of decimals 0 .. 1000 or a
     range (np.linspace too); with any other than 0 alone every row holds a temperature
-    column. base_seed=None draws one from the clock (the base_seed column tells it). task_index and task_count play one share
+    column. fixed_share (a list of decimals 0 .. 1) with fixed_strategy (a list of "own"
+    and strategies 1 .. 5) holds that share of each run's agents fixed, drawn after the
+    set-up, as `tavrel sweep --fixed-share` does; with any share other than 0 alone every
+    row holds the columns fixed-share and fixed-strategy. base_seed=None draws one from the clock (the base_seed column tells it). task_index and task_count play one share
     of the runs, as the runner's options do. Ctrl-C stops the sweep (KeyboardInterrupt).
     per_round=True returns two DataFrames: the rows, and every round of every run as
     `tavrel sweep --per-round` writes it (run, round, changes, entropy, count1..count5;
@@ -67,14 +70,16 @@ def sweep(replicates=10, base_seed=None, jobs=None, progress=False, task_index=N
 # whole numbers that may be missing (changes, the counts) as Int64, whose gaps are
 # <NA>; whole numbers never missing as int64 and numbers as float64, as NumPy and
 # matplotlib take them. A column of another name is read as pandas reads it.
-_TEXT_COLUMNS = ("dist1", "dist2", "distance-par", "impact", "end_rule", "fingerprint", "size", "stop", "seeds")
+_TEXT_COLUMNS = ("dist1", "dist2", "distance-par", "impact", "end_rule", "fingerprint", "size", "stop", "seeds",
+                 "fixed-strategy")
 _GAPPY_WHOLE_COLUMNS = ("changes",)
 _WHOLE_COLUMNS = ("run", "round", "rounds", "dims", "replicate", "base_seed", "seed", "rounds_played",
                   "total_changes", "clusters", "largest", "radius", "average_last")
 # The means over a run's last rounds; a strategy the run lacks has none (NaN).
 _MEAN_COLUMNS = ("mean_entropy",) + tuple(f"mean_share{s}" for s in range(1, 6)) + (
     "mean_clusters", "mean_largest", "mean_largest_share", "mean_interface")
-_NUMBER_COLUMNS = ("threshold", "entropy", "interface", "noise", "temperature", "largest_share") + _MEAN_COLUMNS
+_NUMBER_COLUMNS = ("threshold", "entropy", "interface", "noise", "temperature", "fixed-share",
+                   "largest_share") + _MEAN_COLUMNS
 # After the file's columns, the sides of size ("WxH") as numbers, and after largest its
 # share of the agents; not written to files.
 _SIDES = ("width", "height")

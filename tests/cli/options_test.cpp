@@ -129,8 +129,8 @@ TEST_P(BadCommandLines, NameTheOptionWhatWasGivenAndWhatIsAllowed)
 
 const std::string AllOptions =
     "--rounds, --dist1, --dims, --dist2, --distance-par, --impact, --threshold, --size, --radius, --noise, "
-    "--temperature, --stop, --seed, --csv, --map-png, --chart-png, --grid-png, --grid-cell, --history, --movie, --movie-delay, --series-png, "
-    "--structure, --summary, --replay, --initial, --fixed, --initial-sha256, --fixed-sha256, --fingerprint, --help, "
+    "--temperature, --stop, --fixed-share, --fixed-strategy, --seed, --csv, --map-png, --chart-png, --grid-png, --grid-cell, --history, --movie, --movie-delay, --series-png, "
+    "--structure, --summary, --replay, --initial, --fixed, --initial-sha256, --fixed-sha256, --interventions, --fingerprint, --help, "
     "--version";
 
 INSTANTIATE_TEST_SUITE_P(
@@ -192,6 +192,20 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"SeedMissing", {"--seed"}, "tavrel: --seed: value missing; use a whole number 0 .. 4294967295"},
         BadCase{"CsvMissing", {"--csv"}, "tavrel: --csv: value missing; use a file name"},
         BadCase{"UnknownOption", {"--round", "50"}, "tavrel: unknown option \"--round\"; use one of " + AllOptions},
+        // The fixed agents come from one place: a share drawn by the run, or a mask.
+        BadCase{"FixedShareWithAMask", {"--fixed-share", "0.1", "--fixed", "fx.txt"},
+                "tavrel: --fixed-share: the fixed agents come either from a share drawn by the run or from "
+                "--fixed's mask; give one of them"},
+        BadCase{"FixedShareAboveOne", {"--fixed-share", "1.5"},
+                "tavrel: --fixed-share: \"1.5\" is above 1.0; use a decimal 0 .. 1 with up to six decimals"},
+        BadCase{"FixedStrategyTheRunLacks", {"--dims", "2", "--fixed-share", "0.1", "--fixed-strategy", "5"},
+                "tavrel: --fixed-strategy 5: these settings have 4 strategies; give own or 1 .. 4"},
+        // A record of a run changed between rounds names the changes; the runner plays
+        // no other run in its place.
+        BadCase{"Interventions", {"--seed", "3", "--interventions", "2:40:ab"},
+                "tavrel: --interventions: \"2:40:ab\" names changes made between rounds (ROUND:AGENTS:SHA256 "
+                "each); the command line cannot make them, so it plays no run in this one's place; use the run "
+                "without them, or its replay where it was made (Python's set_cells)"},
         BadCase{"SingleDashOption", {"-h"},
                 "tavrel: unexpected argument \"-h\"; every value follows its option, as in --rounds 50 (see --help)"},
         BadCase{"StrayValue", {"--dims", "2", "2"},

@@ -2,6 +2,7 @@
 or as "FILE:RUN", checked by fingerprint; rows that cannot be played; and missing
 values in the module's tables."""
 
+import numpy as np
 import pandas as pd
 import pytest
 
@@ -105,3 +106,32 @@ def test_rows_of_a_sweep_over_stop_rules_replay_with_their_rules(tmp_path):
             assert replayed.choices.get("stop") == ("limit" if k == 0 else None)
     tavrel.write_sweep_csv(table, written)
     assert written.read_bytes() == path.read_bytes()
+
+
+# A sweep over fixed shares: its two columns read with one type each, every row replays
+# (a DataFrame row, a pandas row, FILE:RUN) with its share and strategy, tavrel.run
+# with the same keywords plays the same run, and the table writes back byte for byte.
+def test_rows_of_a_sweep_over_fixed_shares_replay_with_their_share(tmp_path):
+    path, written = tmp_path / "shares.csv", tmp_path / "written.csv"
+    runner("sweep", "--rounds", 30, "--size", 20, "--radius", 3, "--fixed-share", "0,0.25", "--fixed-strategy",
+           "2,own", "--replicates", 1, "--base-seed", 8, "--out", path)
+    table = tavrel.read_sweep_csv(path)
+    assert list(table["fixed-share"]) == [0.0, 0.25, 0.25] and table["fixed-share"].dtype == "float64"
+    assert list(table["fixed-strategy"]) == ["own", "own", "2"] and table["fixed-strategy"].dtype == "string"
+    for k in range(3):
+        share, held = table["fixed-share"][k], table["fixed-strategy"][k]
+        for given in (table.iloc[k], pd.read_csv(path, dtype={"fingerprint": str}).iloc[k], f"{path}:{k + 1}"):
+            assert tavrel.replay(given).fingerprint == table["fingerprint"][k]
+        single = tavrel.run(rounds=30, size=20, radius=3, seed=np.int64(table["seed"][k]), fixed_share=share,
+                            fixed_strategy=held)
+        assert single.fingerprint == table["fingerprint"][k]
+        assert single.choices.get("fixed-share") == (None if share == 0 else "0.25")
+    tavrel.write_sweep_csv(table, written)
+    assert written.read_bytes() == path.read_bytes()
+
+
+def test_a_fixed_share_and_a_fixed_mask_are_refused_together():
+    with pytest.raises(ValueError, match="fixed_share"):
+        tavrel.run(rounds=5, size=10, radius=2, fixed_share=0.1, fixed=np.zeros((10, 10), dtype=int))
+    with pytest.raises(ValueError, match="fixed-strategy 5"):
+        tavrel.run(rounds=5, dims=2, fixed_share=0.1, fixed_strategy=5)

@@ -20,6 +20,8 @@ SWEEPS = {
     "stop_rule_sets": dict(rounds=80, stop=["limit", "limit+stable+consensus"], replicates=2),
     "temperatures_and_stop_rules": dict(rounds=30, temperature=[0, 0.5, 2], stop="limit", size=20, radius=3,
                                         replicates=2),
+    "fixed_shares_and_strategies": dict(rounds=30, fixed_share=[0, 0.1], fixed_strategy=[1, "own"], size=20,
+                                        radius=3, replicates=2),
 }
 
 

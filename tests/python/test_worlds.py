@@ -94,6 +94,39 @@ def test_an_intervention_shows_in_the_record_and_the_next_round_counts_only_deci
     assert record.changes[3] == changes
 
 
+# The summary of a run changed between rounds names each change (its round, the agents
+# it changed, the digest of the grid it left), and its replay command is refused by the
+# runner, naming them, where it would otherwise play another run.
+def test_a_summary_names_every_intervention_and_its_command_is_refused():
+    import hashlib
+
+    model = tavrel.Model(seed=31, size=(30, 20), radius=4, rounds=12, stop="limit")
+    model.step()
+    block = np.zeros((20, 30), dtype=bool)
+    block[4:14, 7:22] = True
+    before = model.grid
+    model.set_cells(block, 1)
+    first = (model.round, int((before[block] != 1).sum()), model.grid)
+    model.step()
+    model.step()
+    cells = np.zeros((20, 30), dtype=np.int64)
+    cells[0, :5] = 3
+    before = model.grid
+    model.set_cells(cells)
+    second = (model.round, int((before[0, :5] != 3).sum()), model.grid)
+    summary = model.run().summary()
+    digest = lambda grid: hashlib.sha256("".join(map(str, grid.ravel())).encode()).hexdigest()
+    assert summary["interventions"] == [{"round": r, "agents": a, "sha256": digest(g)} for r, a, g in
+                                        (first, second)]
+    assert first[0] == 1 and second[0] == 3 and first[1] > 0
+    plain = tavrel.run(seed=31, size=(30, 20), radius=4, rounds=12, stop="limit").summary()
+    assert "interventions" not in plain
+    text = ",".join(f"{r}:{a}:{digest(g)}" for r, a, g in (first, second))
+    code, _, err = runner("--seed", 31, "--size", "30x20", "--radius", 4, "--rounds", 12, "--stop", "limit",
+                          "--interventions", text, check=False)
+    assert code == 2 and "--interventions" in err and "cannot make them" in err
+
+
 def test_fixed_agents_and_a_given_grid_play_as_the_runners_fixed_and_initial(tmp_path):
     world = dict(size=(15, 11), radius=2, noise=0.1, rounds=30)
     fixed = np.zeros((11, 15), dtype=np.uint8)

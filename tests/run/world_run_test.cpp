@@ -1,6 +1,7 @@
 // Runs in worlds other than the default: known answers written down once, fixed
 // agents, a given population and interventions, through the run driver.
 #include "model/entropy.h"
+#include "model/setup.h"
 #include "run/fingerprint.h"
 #include "run/run_driver.h"
 #include "run/run_history.h"
@@ -11,6 +12,7 @@
 
 #include <cmath>
 #include <map>
+#include <numeric>
 #include <optional>
 #include <span>
 #include <memory>
@@ -266,6 +268,103 @@ TEST(Intervention, ShowsInTheHistoryAndTheNextRoundCountsOnlyDecisions)
     EXPECT_EQ(history.Round(3).Changes, differ);
     EXPECT_EQ(state.Changes, differ);
     EXPECT_THROW(run::Intervene(state, m, block, 6), std::invalid_argument);
+}
+
+}  // namespace
+
+namespace {
+
+struct FixedShareCase {
+    const char* Name;
+    int Share;     // millionths
+    int Strategy;  // model::FixedOwn or 1 .. K
+    std::vector<int> Agents;  // the agents the share fixes, ascending
+};
+
+void PrintTo(const FixedShareCase& c, std::ostream* os) { *os << c.Name; }
+
+class FixedShares : public testing::TestWithParam<FixedShareCase> {};
+
+// The fixed share's draw is its own stream: the run's set-up is the one without a share
+// (own) or differs at the drawn agents alone (a strategy), the drawn agents are the
+// known ones of the seed (worked out by hand from the definition), and they never move.
+TEST_P(FixedShares, DrawTheKnownAgentsOnTheRunsOwnSetUp)
+{
+    const FixedShareCase& c = GetParam();
+    const model::World world{23, 17, 6, 30000};
+    model::Model m(world);
+    m.Choice = WithRounds(testsupport::OneDimensionChoices(model::item::Bimodal), 60);
+    const PlayedRun plain = Play(m, 5150);
+    m.Choice.FixedShare = c.Share;
+    m.Choice.FixedStrategy = c.Strategy;
+    const PlayedRun held = Play(m, 5150);
+
+    std::vector<std::uint8_t> mask(391, 0);
+    for (int agent : c.Agents)
+        mask[static_cast<std::size_t>(agent - 1)] = 1;
+    EXPECT_EQ(model::FixedShareMask(m.Choice, 391, 5150), mask);
+    for (std::size_t k = 0; k < mask.size(); ++k) {
+        const std::uint8_t expected =
+            mask[k] != 0 && c.Strategy != model::FixedOwn ? static_cast<std::uint8_t>(c.Strategy) : plain.Grids[0][k];
+        ASSERT_EQ(held.Grids[0][k], expected) << "agent " << k + 1;
+        if (mask[k] != 0) {
+            for (const auto& grid : held.Grids)
+                ASSERT_EQ(grid[k], expected) << "agent " << k + 1;
+        }
+    }
+    // With no agent drawn the run is the plain one.
+    if (c.Agents.empty())
+        EXPECT_EQ(held.Log, plain.Log);
+    else
+        EXPECT_NE(held.Log, plain.Log);
+}
+
+const std::vector<int> FivePercentOf391 = {2,   5,   6,   31,  48,  50,  59,  80,  81,  83,
+                                           112, 167, 203, 216, 217, 229, 284, 305, 318, 321};
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, FixedShares,
+    testing::Values(FixedShareCase{"NoShareIsThePlainRun", 0, 3, {}},
+                    FixedShareCase{"OwnKeepsTheSetUp", 50000, model::FixedOwn, FivePercentOf391},
+                    FixedShareCase{"HeldAtStrategyFive", 50000, 5, FivePercentOf391},
+                    // 0.1% of 391 is 0.391 agents: none.
+                    FixedShareCase{"RoundedToNoAgent", 1000, 2, {}},
+                    FixedShareCase{"EveryAgent", 1000000, 1, [] {
+                                       std::vector<int> all(391);
+                                       std::iota(all.begin(), all.end(), 1);
+                                       return all;
+                                   }()}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+// A model that played a run with a drawn share frees those agents for a run without
+// one, and a mask given to it after a share is the given one.
+TEST(FixedShares, ARunWithoutAShareFreesTheDrawnAgents)
+{
+    const model::World world{20, 15, 3, 0};
+    model::Model m(world);
+    m.Choice = WithRounds(testsupport::OneDimensionChoices(), 40);
+    const PlayedRun plain = Play(m, 77);
+    m.Choice.FixedShare = 300000;
+    Play(m, 77);
+    EXPECT_FALSE(m.FixedAgents().empty());
+    m.Choice.FixedShare = 0;
+    const PlayedRun again = Play(m, 77);
+    EXPECT_TRUE(m.FixedAgents().empty());
+    EXPECT_EQ(again.Log, plain.Log);
+    EXPECT_EQ(again.Fingerprint, plain.Fingerprint);
+
+    m.Choice.FixedShare = 300000;
+    Play(m, 77);
+    std::vector<std::uint8_t> given(300, 0);
+    given[7] = 1;
+    model::SetFixed(m, given);
+    m.Choice.FixedShare = 0;
+    Play(m, 77);
+    int fixedAgents = 0;
+    for (int n = 1; n <= 300; ++n)
+        fixedAgents += model::IsFixed(m, n) ? 1 : 0;
+    EXPECT_TRUE(model::IsFixed(m, 8));
+    EXPECT_EQ(fixedAgents, 1);
 }
 
 }  // namespace

@@ -67,6 +67,10 @@ INSTANTIATE_TEST_SUITE_P(
                     CountCase{"RepeatsCountOnce", "--dims 2,1,2 --threshold 0.5,0.5", 2},
                     CountCase{"ImpactByThreshold", "--impact all --threshold 0.1,0.5", 10},
                     CountCase{"AllWithOthers", "--rounds 50,all", 4},
+                    // Without a share no strategy is held: share 0 is one combination.
+                    CountCase{"StrategiesMultiplyOnlySharesAboveZero",
+                              "--fixed-share 0,0.1,0.2 --fixed-strategy own,1,2", 1 + 2 * 3},
+                    CountCase{"StrategiesAloneAddNothing", "--fixed-strategy 1,2", 1},
                     CountCase{"Everything",
                               "--rounds all --dims all --dist1 all --dist2 all --distance-par all --impact all "
                               "--threshold all",
@@ -234,10 +238,14 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"FlagWithValue", "--resume=yes --out x.csv", "tavrel sweep: --resume: takes no value, \"yes\" given"},
         BadCase{"RunnerOnlyOption", "--seed 5",
                 "tavrel sweep: unknown option \"--seed\"; use one of --rounds, --dist1, --dims, --dist2, "
-                "--distance-par, --impact, --threshold, --size, --radius, --noise, --temperature, --stop, --replicates, "
+                "--distance-par, --impact, --threshold, --size, --radius, --noise, --temperature, --stop, --fixed-share, "
+                "--fixed-strategy, --replicates, "
                 "--base-seed, --common-seeds, --jobs, "
                 "--out, --per-round, --structure, --average-last, --resume, --task-index, --task-count, --dry-run, "
                 "--help"},
+        BadCase{"FixedStrategyTheRunsLack", "--dims 1,2 --fixed-share 0,0.1 --fixed-strategy own,5",
+                "tavrel sweep: --fixed-strategy 5: the runs with --dims 2 have 4 strategies; hold them at own or a "
+                "strategy they have"},
         BadCase{"BareValue", "50", "tavrel sweep: unexpected argument \"50\"; every value follows its option, as in "
                                    "--dims 1,2 (see --help)"},
         // Counted before the plan is built: the plan itself would not fit in memory.

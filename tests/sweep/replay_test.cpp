@@ -273,3 +273,64 @@ TEST_F(Replay, CommonSeedRowsReplayByNumber)
 }
 
 }  // namespace
+
+namespace {
+
+// A sweep over fixed shares: share 0 is one combination whatever the strategies, with
+// the seed and the run of a sweep without a share; every other row ends in its share
+// and strategy and equals the runner's single run with those options and its seed, by
+// run number and by options alike.
+TEST_F(Replay, FixedShareRowsEqualSingleRuns)
+{
+    const auto results = Dir / "shares.csv";
+    const std::vector<std::string> common = {"--rounds", "30", "--size", "20x16", "--radius", "3",
+                                             "--replicates", "2", "--base-seed", "5", "--jobs", "2"};
+    std::vector<std::string> args = {"sweep", "--fixed-share", "0,0.1", "--fixed-strategy", "1,own",
+                                     "--out", results.string()};
+    args.insert(args.end(), common.begin(), common.end());
+    const testsupport::ProgramResult swept = testsupport::RunProgram(TAVREL_PROGRAM, args);
+    ASSERT_EQ(swept.ExitCode, 0) << swept.Err;
+    std::vector<std::string> plainArgs = {"sweep"};
+    plainArgs.insert(plainArgs.end(), common.begin(), common.end());
+    const testsupport::ProgramResult plain = testsupport::RunProgram(TAVREL_PROGRAM, plainArgs);
+    ASSERT_EQ(plain.ExitCode, 0) << plain.Err;
+
+    const std::vector<std::string> lines = Lines(sweeptest::ReadFile(results));
+    ASSERT_EQ(lines.size(), 7u);
+    EXPECT_EQ(lines[0], sweep::CsvHeader(false, true, false, false, false, false, true));
+    const std::vector<std::string> plainLines = Lines(plain.Out);
+    ASSERT_EQ(plainLines.size(), 3u);
+    const char* const held[][2] = {{"0.0", "own"}, {"0.0", "own"}, {"0.1", "own"},
+                                   {"0.1", "own"}, {"0.1", "1"},   {"0.1", "1"}};
+    std::set<std::string> seeds;
+    for (std::size_t k = 1; k < lines.size(); ++k) {
+        SCOPED_TRACE(lines[k]);
+        const std::vector<std::string> row = Fields(lines[k]);
+        ASSERT_EQ(row.size(), static_cast<std::size_t>(sweep::ColumnCount + 3 + 2));
+        EXPECT_EQ(row[row.size() - 2], held[k - 1][0]);
+        EXPECT_EQ(row.back(), held[k - 1][1]);
+        seeds.insert(row[10]);
+        if (k <= 2) {  // without a share: the plain sweep's row, the share's columns added
+            EXPECT_EQ(lines[k], plainLines[k] + ",0.0,own");
+        }
+        const auto parsed = sweep::ParseReplayRow(lines[k]);
+        ASSERT_EQ(parsed.index(), 0u) << std::get<1>(parsed);
+        EXPECT_EQ(model::SettingText(std::get<0>(parsed).Choice, model::SettingId::FixedShare), held[k - 1][0]);
+        EXPECT_EQ(model::SettingText(std::get<0>(parsed).Choice, model::SettingId::FixedStrategy), held[k - 1][1]);
+        const testsupport::ProgramResult byNumber = testsupport::RunProgram(
+            TAVREL_PROGRAM, {"--replay", results.string() + ":" + row[0], "--fingerprint"});
+        ASSERT_EQ(byNumber.ExitCode, 0) << byNumber.Err;
+        EXPECT_EQ(byNumber.Err, "fingerprint: " + row[static_cast<std::size_t>(sweep::ColumnCount - 1)] + "\n");
+        const testsupport::ProgramResult byOptions = testsupport::RunProgram(
+            TAVREL_PROGRAM, {"--rounds", "30", "--size", "20x16", "--radius", "3", "--fixed-share", held[k - 1][0],
+                             "--fixed-strategy", held[k - 1][1], "--seed", row[10], "--fingerprint"});
+        ASSERT_EQ(byOptions.ExitCode, 0) << byOptions.Err;
+        EXPECT_EQ(byOptions.Err, byNumber.Err);
+    }
+    EXPECT_EQ(seeds.size(), 6u);
+    // Held at strategy 1, the 32 drawn agents of 320 hold it to the end.
+    for (std::size_t k = 5; k <= 6; ++k)
+        EXPECT_GE(std::stoi(Fields(lines[k])[15]), 32) << lines[k];
+}
+
+}  // namespace

@@ -200,6 +200,14 @@ INSTANTIATE_TEST_SUITE_P(
                                "--structure --replicates 3 --base-seed 12345"},
                     ResumeCase{"TemperaturesAloneThenACutRow", {12, 2}, false, 4, false,
                                "--rounds 20 --temperature 0.25:1:0.25 --replicates 3 --base-seed 12345"},
+                    // Rows that end in their fixed share and strategy, before the stop
+                    // rules; with common seeds runs of every share begin with one key.
+                    ResumeCase{"FixedSharesBeforeStopRulesThenACutRow", {9, 2, 6}, false, 4, false,
+                               "--rounds 30 --fixed-share 0,0.2 --fixed-strategy own,1 --temperature 0,0.5 "
+                               "--stop limit --size 12 --radius 2 --replicates 2 --base-seed 12345"},
+                    ResumeCase{"FixedSharesWithCommonSeedsOutOfOrder", {5, 1, 3}, false, 0, false,
+                               "--rounds 30 --fixed-share 0,0.1,0.3 --fixed-strategy 2 --size 12 --radius 2 "
+                               "--common-seeds --structure --average-last 5 --replicates 2 --base-seed 12345"},
                     // Rows that end in the means over their last rounds.
                     ResumeCase{"AveragesOutOfOrderThenACutRow", {6, 12, 1}, false, 3, false,
                                "--rounds 30 --noise 0,0.05 --size 12 --radius 2 --stop limit --structure "

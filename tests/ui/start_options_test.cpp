@@ -75,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(
                               "--seed: given twice"},
                     OptionRow{"UnknownRejected", {"--seeds", "1"}, Reject, std::nullopt,
                               "unknown option \"--seeds\"; use one of --seed, --replay, --size, --radius, --noise, "
-                              "--temperature, --stop, --help, --version"},
+                              "--temperature, --stop, --fixed-share, --fixed-strategy, --help, --version"},
                     OptionRow{"WorldAccepted", {"--size", "100x60", "--radius=5", "--noise", "0.1", "--seed", "3"},
                               Reject, 3u, ""},
                     OptionRow{"RadiusTooLargeForTheSize", {"--size", "20"}, Reject, std::nullopt,
