@@ -447,10 +447,8 @@ private:
         case SaveChartBtn1: Presenter->SaveClick(SaveKind::Chart); break;
         default: {
             const FormControl control = static_cast<FormControl>(id - ControlIdBase);
-            if (std::ranges::find(PaintButtons(), control) != PaintButtons().end()) {
+            if (std::ranges::find(PaintButtons(), control) != PaintButtons().end())
                 Presenter->PaintButtonClick(control);
-                CheckPlayed();
-            }
             break;
         }
         }
