@@ -276,4 +276,17 @@ RunOutcome PlayRun(model::Model& m, RunDisplay& display, char decimalSeparator, 
     return run.Outcome();
 }
 
+std::string EndLineOf(const RunOutcome& outcome)
+{
+    const std::string after = " after round " + std::to_string(outcome.Rounds);
+    switch (outcome.Rule) {
+    case EndRule::Limit: return "Ended: round limit" + after;
+    case EndRule::Stable: return "Ended: stable" + after;
+    case EndRule::Consensus: return "Ended: consensus" + after;
+    case EndRule::Requested: return "Ended: stopped" + after;
+    case EndRule::Aborted: break;
+    }
+    return "";
+}
+
 }  // namespace run

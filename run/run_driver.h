@@ -101,6 +101,10 @@ struct RunOutcome {
     std::uint32_t Seed = 0;         // the seed the run's set-up drew its population from
 };
 
+// How a run ended, for a line of its own beside the log: "Ended: stable after round 12";
+// nothing for a run abandoned as its window closed (Aborted).
+std::string EndLineOf(const RunOutcome& outcome);
+
 // One whole run on m with its current choices. decimalSeparator goes to the log's
 // numbers. The window's Start handler and the runner both call this.
 // A display's StopRequested() ends the run after the round as a stop rule would, as

@@ -44,21 +44,6 @@ FormRect BoxArea(FormBox box)
     }
 }
 
-// How a run ended, in a line of its own beside the memo: nothing for a run abandoned
-// as the window closed.
-std::string EndLine(const run::RunOutcome& outcome)
-{
-    const std::string after = " after round " + std::to_string(outcome.Rounds);
-    switch (outcome.Rule) {
-    case run::EndRule::Limit: return "Ended: round limit" + after;
-    case run::EndRule::Stable: return "Ended: stable" + after;
-    case run::EndRule::Consensus: return "Ended: consensus" + after;
-    case run::EndRule::Requested: return "Ended: stopped" + after;
-    case run::EndRule::Aborted: break;
-    }
-    return "";
-}
-
 }  // namespace
 
 FormPresenter::FormPresenter(FormView& view, std::optional<std::uint32_t> seed)
@@ -496,7 +481,7 @@ void FormPresenter::RunEnded()
     Outcome = Live.Outcome();
     if (!Record.Empty() && Outcome && Outcome->Rule != run::EndRule::Aborted)
         Scrub.Release(Record.LastRound(), Record.LastRound());
-    View.SetText(FormControl::EndLabel1, Outcome ? EndLine(*Outcome) : "");
+    View.SetText(FormControl::EndLabel1, Outcome ? run::EndLineOf(*Outcome) : "");
     UpdateControls();
     GiveBackFocus();
     ShowFrame();

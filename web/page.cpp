@@ -32,6 +32,7 @@
 #include "run/run_label.h"
 #include "run/typed_settings.h"
 #include "view/colours.h"
+#include "view/fixed_marks.h"
 #include "view/held_cells.h"
 #include "view/live_boxes.h"
 #include "view/process_chart.h"
@@ -251,32 +252,6 @@ std::vector<std::uint8_t> GridOfModel(const model::Model& m)
     return cells;
 }
 
-// A fixed agent's mark: a black square in the middle of its cell, a third of the cell
-// wide (a pixel at least), which the strategies' colours and the cells' rings do not show.
-void MarkCell(platform::Canvas& map, const view::MapLayout& layout, int x, int y)
-{
-    if (!view::IsShown(layout, x, y))
-        return;
-    const int width = view::CellWidth(layout, x), height = view::CellHeight(layout, y);
-    const int side = std::max(1, std::min(width, height) / 3);
-    const int left = view::CellLeft(layout, x) + (width - side) / 2;
-    const int top = view::CellTop(layout, y) + (height - side) / 2;
-    map.SetPenColor(platform::clBlack);
-    map.SetBrushColor(platform::clBlack);
-    map.Rectangle(left, top, left + side, top + side);
-}
-
-void MarkFixed(platform::Canvas& map, const model::World& w, std::span<const std::uint8_t> mask)
-{
-    if (mask.empty())
-        return;
-    const view::MapLayout layout = view::MapLayoutOf(w);
-    for (int y = 1; y <= w.Height; ++y)
-        for (int x = 1; x <= w.Width; ++x)
-            if (mask[run::GridIndex(w, x, y)])
-                MarkCell(map, layout, x, y);
-}
-
 void DrawMonitors(Page& page, const view::MonitorFigures& figures, int roundNo)
 {
     page.Monitors = figures;
@@ -294,7 +269,7 @@ void AfterPlay(Page& page)
         DrawMonitors(page, display.Figures, display.FiguresRound);
         display.MonitorsDue = false;
     }
-    MarkFixed(display.Map, page.M.Torus(), page.RunMask);
+    view::MarkFixedCells(display.Map, page.M.Torus(), page.RunMask);
 }
 
 // Explains the agent clicked on the population shown, outlines its neighbourhood on the
@@ -336,22 +311,9 @@ void RedrawShown(Page& page)
     const ShownPopulation shown = Shown(page);
     const model::World world = model::WorldOf(shown.Choice);
     view::DrawRecordedMap(page.Display.Map, shown.Cells, view::WindowOuterWidth, view::WindowOuterHeight, world);
-    MarkFixed(page.Display.Map, world, shown.Mask);
+    view::MarkFixedCells(page.Display.Map, world, shown.Mask);
     MonitorShown(page);
     ExplainShown(page);
-}
-
-std::string EndLine(const run::RunOutcome& outcome)
-{
-    const std::string after = " after round " + std::to_string(outcome.Rounds);
-    switch (outcome.Rule) {
-    case run::EndRule::Limit: return "Ended: round limit" + after;
-    case run::EndRule::Stable: return "Ended: stable" + after;
-    case run::EndRule::Consensus: return "Ended: consensus" + after;
-    case run::EndRule::Requested: return "Ended: stopped" + after;
-    case run::EndRule::Aborted: break;
-    }
-    return "";
 }
 
 // The world's settings that are not the default, for the title: "size 100x100, radius 5".
@@ -631,7 +593,7 @@ EMSCRIPTEN_KEEPALIVE int TavrelShowRecordedRound(int roundNo)
                                 view::WindowOuterHeight, record.World().AgentCount());
     }
     page.RecordedShown = roundNo;
-    web::MarkFixed(page.Display.Map, record.World(), page.RunMask);
+    view::MarkFixedCells(page.Display.Map, record.World(), page.RunMask);
     web::MonitorShown(page);
     web::ExplainShown(page);
     return 1;
@@ -813,7 +775,7 @@ EMSCRIPTEN_KEEPALIVE int TavrelPaint(int px, int py, int tool)
     const view::MapLayout layout = view::MapLayoutOf(world);
     view::DrawCell(page.Display.Map, x, y, view::StrategyColorOf(page.Painted[k]), layout);
     if (page.Mask[k])
-        web::MarkCell(page.Display.Map, layout, x, y);
+        view::MarkFixedCell(page.Display.Map, layout, x, y);
     return 1;
 }
 
@@ -893,7 +855,7 @@ EMSCRIPTEN_KEEPALIVE const char* TavrelMonitors()
 EMSCRIPTEN_KEEPALIVE const char* TavrelEndLine()
 {
     web::Page& page = web::ThePage();
-    page.Text = page.Outcome ? web::EndLine(*page.Outcome) : "";
+    page.Text = page.Outcome ? run::EndLineOf(*page.Outcome) : "";
     return page.Text.c_str();
 }
 
