@@ -512,11 +512,17 @@ EMSCRIPTEN_KEEPALIVE std::uint32_t TavrelStart()
 }
 
 // What keeps Start from playing the painting with the settings chosen ("" for
-// nothing): a painting of another world, or with strategies these settings have not.
+// nothing): a painting of another world, or with strategies these settings have not,
+// or agents painted fixed beside a fixed share (as the runner refuses --fixed with
+// --fixed-share: one source of fixed agents).
 EMSCRIPTEN_KEEPALIVE const char* TavrelStartProblem()
 {
     web::Page& page = web::ThePage();
     page.Text = page.Painting ? web::PaintProblem(page, page.M.Choice).value_or("") : "";
+    if (page.Text.empty() && page.Painting && page.M.Choice.FixedShare > 0 &&
+        std::find(page.Mask.begin(), page.Mask.end(), 1) != page.Mask.end())
+        page.Text = "the fixed agents come either from the fixed share or from those painted fixed: set Fixed to 0, "
+                    "or unfix them";
     return page.Text.c_str();
 }
 
@@ -693,7 +699,7 @@ EMSCRIPTEN_KEEPALIVE const char* TavrelRecordedFile(int which)
 }
 
 // The setting edits' texts for the settings the page plays: {"size", "radius",
-// "noise"} in their canonical text.
+// "noise", "fixedShare", "fixedStrategy"} in their canonical text.
 EMSCRIPTEN_KEEPALIVE const char* TavrelTypedTexts()
 {
     web::Page& page = web::ThePage();
@@ -705,6 +711,10 @@ EMSCRIPTEN_KEEPALIVE const char* TavrelTypedTexts()
     web::AppendJsonString(json, texts.Radius);
     json += ",\"noise\":";
     web::AppendJsonString(json, texts.Noise);
+    json += ",\"fixedShare\":";
+    web::AppendJsonString(json, texts.FixedShare);
+    json += ",\"fixedStrategy\":";
+    web::AppendJsonString(json, texts.FixedStrategy);
     json += "}";
     return json.c_str();
 }
@@ -715,10 +725,12 @@ EMSCRIPTEN_KEEPALIVE const char* TavrelTypedTexts()
 // problem); "changed": whether the settings changed; "world": the world's settings
 // that are not the default, for the title, or null}.
 EMSCRIPTEN_KEEPALIVE const char* TavrelTypeSettings(const char* size, const char* radius, const char* noise,
-                                                    const char* seed)
+                                                    const char* seed, const char* fixedShare,
+                                                    const char* fixedStrategy)
 {
     web::Page& page = web::ThePage();
-    const run::TypedResult read = run::ReadTypedSettings(page.M.Choice, {size, radius, noise, seed});
+    const run::TypedResult read =
+        run::ReadTypedSettings(page.M.Choice, {size, radius, noise, seed, fixedShare, fixedStrategy});
     const bool changed = !read.Problem && read.Choice != page.M.Choice;
     if (changed)
         model::SetSettings(page.M, read.Choice);
