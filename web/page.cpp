@@ -277,11 +277,15 @@ void MarkFixed(platform::Canvas& map, const model::World& w, std::span<const std
                 MarkCell(map, layout, x, y);
 }
 
+// The monitors' columns: the window's (its layout table's, ui::MonitorLayout()), as the
+// page's box is the window's size and draws in the boxes' font.
+constexpr view::MonitorColumns MonitorColumns{.Number = 24, .Count = 44, .Share = 112, .Label = 186, .Value = 250};
+
 void DrawMonitors(Page& page, const view::MonitorFigures& figures, int roundNo)
 {
     page.Monitors = figures;
     page.MonitorRound = roundNo;
-    view::DrawMonitorBox(page.MonitorBox, figures, DecimalSeparator);
+    view::DrawMonitorBox(page.MonitorBox, figures, DecimalSeparator, MonitorColumns);
 }
 
 // After a call that played rounds: the monitors of the last round counted, and the
