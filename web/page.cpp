@@ -7,14 +7,15 @@
 // same view code as the window's strip and written by the runner's CSV writers. Text
 // handed out (JSON, log lines, files) stays valid until the next call.
 //
-// The workbench, as the window's: the world's settings and the seed typed (read by the
-// settings table, run/typed_settings.h), the monitors of the round shown and how the
-// last run ended, an agent's decision explained on a click (run/inspect.h, the model's
-// own numbers) with its neighbourhood outlined, and painting: between runs the
-// population shown (the opening one, or a round looked back at) takes strategies and
-// fixed agents cell by cell, and the next Start plays from it as the runner's --initial
-// and --fixed would, its records naming the population and the mask by SHA-256.
-// Pixels of the map are counted in the box's 400 x 400; columns and rows from 1.
+// The workbench, as the window's: the world's settings, the seed and the fixed share
+// typed (read by the settings table, run/typed_settings.h), the monitors of the round
+// shown and how the last run ended, an agent's decision explained on a click
+// (run/inspect.h, the model's own numbers) with its neighbourhood outlined, and
+// painting: between runs the population shown (the opening one, or a round looked back
+// at) takes strategies and fixed agents cell by cell, and the next Start plays from it
+// as the runner's --initial and --fixed would, its records naming the population and
+// the mask by SHA-256. Pixels of the map are counted in the box's 400 x 400; columns
+// and rows from 1.
 #include "model/model_state.h"
 #include "model/settings.h"
 #include "model/setup.h"
@@ -724,7 +725,7 @@ EMSCRIPTEN_KEEPALIVE const char* TavrelTypedTexts()
 }
 
 // Reads the edits' texts as typed, by the settings table; where every one reads, the
-// world goes to the next runs. JSON: {"problem": the first problem, naming the field
+// world and the fixed share go to the next runs. JSON: {"problem": the first problem, naming the field
 // and what it allows, or null; "seed": the seed typed or null (none typed, or a
 // problem); "changed": whether the settings changed; "world": the world's settings
 // that are not the default, for the title, or null}.

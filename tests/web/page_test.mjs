@@ -12,13 +12,13 @@
 // the copied link plays the run again to the same population; drawn seeds take the
 // whole 32-bit range; a bad address option is named and the others are kept. The
 // workbench: the setting edits give the settings table's message for a bad text (the
-// runner's for the same option) and hold Start back, and a world or a fixed share
-// typed plays the runner's run; the monitors show the runner's --csv and --structure figures of the
-// round shown and the end line its end rule; a click explains an agent as `tavrel
-// inspect` prints it (a tie among the agents); a painted population with fixed agents,
-// at the opening and at a round looked back at, plays the runner's run from the files
-// the page saves, whose digests its records name. Nothing lands on the browser console.
-// Prints the rounds per second of the longest run at the fastest pace.
+// runner's for the same option) and hold Start back, and a world or a fixed share typed
+// plays the runner's run; the monitors show the runner's --csv and --structure figures
+// of the round shown and the end line its end rule; a click explains an agent as
+// `tavrel inspect` prints it (a tie among the agents); a painted population with fixed
+// agents, at the opening and at a round looked back at, plays the runner's run from the
+// files the page saves, whose digests its records name. Nothing lands on the browser
+// console. Prints the rounds per second of the longest run at the fastest pace.
 //   node page_test.mjs --page build-web/page --tavrel build/cli/tavrel [--only REGEX]
 // Skipped (exit 77) unless TAVREL_WEB_TEST is set: script/test-web builds the page first.
 import { createRequire } from 'node:module';
