@@ -11,9 +11,12 @@ TypedResult ReadTypedSettings(const model::Settings& base, const TypedSettings& 
 {
     TypedResult result;
     result.Choice = base;
-    const std::pair<model::SettingId, const std::string*> fields[] = {{model::SettingId::Size, &typed.Size},
-                                                                      {model::SettingId::Radius, &typed.Radius},
-                                                                      {model::SettingId::Noise, &typed.Noise}};
+    const std::pair<model::SettingId, const std::string*> fields[] = {
+        {model::SettingId::Size, &typed.Size},
+        {model::SettingId::Radius, &typed.Radius},
+        {model::SettingId::Noise, &typed.Noise},
+        {model::SettingId::FixedShare, &typed.FixedShare},
+        {model::SettingId::FixedStrategy, &typed.FixedStrategy}};
     for (const auto& [id, text] : fields) {
         const model::SettingRow& row = model::RowOf(id);
         const std::variant<int, std::string> read = model::ParseSetting(row, platform::Trimmed(*text));
@@ -39,7 +42,9 @@ TypedResult ReadTypedSettings(const model::Settings& base, const TypedSettings& 
 TypedSettings TypedTextsOf(const model::Settings& settings, std::optional<std::uint32_t> seed)
 {
     return {model::SettingText(settings, model::SettingId::Size), model::SettingText(settings, model::SettingId::Radius),
-            model::SettingText(settings, model::SettingId::Noise), seed ? std::to_string(*seed) : std::string()};
+            model::SettingText(settings, model::SettingId::Noise), seed ? std::to_string(*seed) : std::string(),
+            model::SettingText(settings, model::SettingId::FixedShare),
+            model::SettingText(settings, model::SettingId::FixedStrategy)};
 }
 
 }  // namespace run

@@ -128,41 +128,52 @@ std::array<ControlPlace, FormControlCount> MakeLayout()
               {Georgia, 10, true}),
         hinted(plain(SeedEdit1, "SeedEdit1", K::Edit, {WorkbenchLeft + 204, 40, 100, 21}, "", {PGothic, 10, false}),
                "The seed every set-up draws from, 0 .. 4294967295; empty: each set-up draws its own"),
-        plain(SettingsNote1, "SettingsNote1", K::Label, {WorkbenchLeft, 66, WorkbenchWidth, 34}, "",
+        plain(FixedShareLabel1, "FixedShareLabel1", K::Label, {WorkbenchLeft, 70, 50, 18}, "Fixed",
+              {Georgia, 10, true}),
+        hinted(plain(FixedShareEdit1, "FixedShareEdit1", K::Edit, {WorkbenchLeft + 52, 68, 84, 21}, "",
+                     {PGothic, 10, false}),
+               "The share of agents drawn after the set-up and held fixed, 0 .. 1 (--fixed-share)"),
+        plain(FixedStrategyLabel1, "FixedStrategyLabel1", K::Label, {WorkbenchLeft + 144, 70, 58, 18}, "Held",
+              {Georgia, 10, true}),
+        hinted(plain(FixedStrategyEdit1, "FixedStrategyEdit1", K::Edit, {WorkbenchLeft + 204, 68, 52, 21}, "",
+                     {PGothic, 10, false}),
+               "The strategy the fixed share is held at, 1 .. 5, or own: each keeps the one it drew "
+               "(--fixed-strategy)"),
+        plain(SettingsNote1, "SettingsNote1", K::Label, {WorkbenchLeft, 94, WorkbenchWidth, 34}, "",
               {PGothic, 10, false}),
-        coloured(plain(MonitorBox, "MonitorBox", K::PaintBox, {WorkbenchLeft, 104, 372, 90}, "", {PGothic, 8, false}),
+        coloured(plain(MonitorBox, "MonitorBox", K::PaintBox, {WorkbenchLeft, 132, 372, 90}, "", {PGothic, 8, false}),
                  std::nullopt, Background::Fixed, platform::clWhite),
-        plain(EndLabel1, "EndLabel1", K::Label, {WorkbenchLeft, 198, WorkbenchWidth, 18}, "", {PGothic, 10, true}),
-        coloured(plain(DecisionBox, "DecisionBox", K::PaintBox, {WorkbenchLeft, 222, 372, 160}, "",
+        plain(EndLabel1, "EndLabel1", K::Label, {WorkbenchLeft, 226, WorkbenchWidth, 18}, "", {PGothic, 10, true}),
+        coloured(plain(DecisionBox, "DecisionBox", K::PaintBox, {WorkbenchLeft, 250, 372, 160}, "",
                        {PGothic, 8, false}),
                  std::nullopt, Background::Fixed, platform::clWhite),
-        plain(PaintLabel1, "PaintLabel1", K::Label, {WorkbenchLeft, 393, 44, 18}, "Paint", {Georgia, 10, true}),
-        hinted(plain(LookBtn1, "LookBtn1", K::Button, {WorkbenchLeft + 46, 390, 48, 24}, "Look", {Gothic, 10, false}),
+        plain(PaintLabel1, "PaintLabel1", K::Label, {WorkbenchLeft, 421, 44, 18}, "Paint", {Georgia, 10, true}),
+        hinted(plain(LookBtn1, "LookBtn1", K::Button, {WorkbenchLeft + 46, 418, 48, 24}, "Look", {Gothic, 10, false}),
                "No painting: a click on the map explains that agent's decision"),
-        hinted(plain(PaintBtn1, "PaintBtn1", K::Button, {WorkbenchLeft + 98, 390, 26, 24}, "1", {Gothic, 10, false}),
+        hinted(plain(PaintBtn1, "PaintBtn1", K::Button, {WorkbenchLeft + 98, 418, 26, 24}, "1", {Gothic, 10, false}),
                "Drag over the map to give agents strategy 1"),
-        hinted(plain(PaintBtn2, "PaintBtn2", K::Button, {WorkbenchLeft + 128, 390, 26, 24}, "2", {Gothic, 10, false}),
+        hinted(plain(PaintBtn2, "PaintBtn2", K::Button, {WorkbenchLeft + 128, 418, 26, 24}, "2", {Gothic, 10, false}),
                "Drag over the map to give agents strategy 2"),
-        hinted(plain(PaintBtn3, "PaintBtn3", K::Button, {WorkbenchLeft + 158, 390, 26, 24}, "3", {Gothic, 10, false}),
+        hinted(plain(PaintBtn3, "PaintBtn3", K::Button, {WorkbenchLeft + 158, 418, 26, 24}, "3", {Gothic, 10, false}),
                "Drag over the map to give agents strategy 3"),
-        hinted(plain(PaintBtn4, "PaintBtn4", K::Button, {WorkbenchLeft + 188, 390, 26, 24}, "4", {Gothic, 10, false}),
+        hinted(plain(PaintBtn4, "PaintBtn4", K::Button, {WorkbenchLeft + 188, 418, 26, 24}, "4", {Gothic, 10, false}),
                "Drag over the map to give agents strategy 4"),
-        hinted(plain(PaintBtn5, "PaintBtn5", K::Button, {WorkbenchLeft + 218, 390, 26, 24}, "5", {Gothic, 10, false}),
+        hinted(plain(PaintBtn5, "PaintBtn5", K::Button, {WorkbenchLeft + 218, 418, 26, 24}, "5", {Gothic, 10, false}),
                "Drag over the map to give agents strategy 5"),
-        hinted(plain(FixBtn1, "FixBtn1", K::Button, {WorkbenchLeft + 250, 390, 40, 24}, "Fix", {Gothic, 10, false}),
+        hinted(plain(FixBtn1, "FixBtn1", K::Button, {WorkbenchLeft + 250, 418, 40, 24}, "Fix", {Gothic, 10, false}),
                "Drag over the map to fix agents: they keep their strategy (a white mark)"),
-        hinted(plain(UnfixBtn1, "UnfixBtn1", K::Button, {WorkbenchLeft + 294, 390, 56, 24}, "Unfix",
+        hinted(plain(UnfixBtn1, "UnfixBtn1", K::Button, {WorkbenchLeft + 294, 418, 56, 24}, "Unfix",
                      {Gothic, 10, false}),
                "Drag over the map to take the fixed mark off agents"),
-        plain(PaintNote1, "PaintNote1", K::Label, {WorkbenchLeft, 418, WorkbenchWidth, 34}, "", {PGothic, 10, false}),
-        hinted(plain(ContinueBtn1, "ContinueBtn1", K::Button, {WorkbenchLeft, 456, 150, 24}, "Continue from here",
+        plain(PaintNote1, "PaintNote1", K::Label, {WorkbenchLeft, 446, WorkbenchWidth, 34}, "", {PGothic, 10, false}),
+        hinted(plain(ContinueBtn1, "ContinueBtn1", K::Button, {WorkbenchLeft, 484, 150, 24}, "Continue from here",
                      {Gothic, 10, false}),
                "Starts a run from the round shown, as painted, with the last run's fixed agents"),
-        hinted(plain(SavePaintBtn1, "SavePaintBtn1", K::Button, {WorkbenchLeft + 156, 456, 116, 24}, "Save painted…",
+        hinted(plain(SavePaintBtn1, "SavePaintBtn1", K::Button, {WorkbenchLeft + 156, 484, 116, 24}, "Save painted…",
                      {Gothic, 10, false}),
                "Saves the painted population as a history file (--initial FILE:0) and the fixed agents as a "
                "mask file (--fixed FILE), so that the run's records name them"),
-        hinted(plain(ClearPaintBtn1, "ClearPaintBtn1", K::Button, {WorkbenchLeft + 278, 456, 94, 24}, "Clear paint",
+        hinted(plain(ClearPaintBtn1, "ClearPaintBtn1", K::Button, {WorkbenchLeft + 278, 484, 94, 24}, "Clear paint",
                      {Gothic, 10, false}),
                "Forgets the painting: the population shown is the one set up or recorded"),
         hinted(plain(ExperimentBtn1, "ExperimentBtn1", K::Button, {WorkbenchLeft, StripTop, 112, 24}, "Experiment…",
@@ -188,8 +199,7 @@ const std::array<ControlPlace, FormControlCount>& FormLayout()
 
 const view::MonitorColumns& MonitorLayout()
 {
-    static const view::MonitorColumns columns{.Number = 24, .Count = 44, .Share = 112, .Label = 186, .Value = 250};
-    return columns;
+    return view::BoxMonitorColumns;
 }
 
 const ControlPlace& PlaceOf(FormControl id)
@@ -221,14 +231,14 @@ FormControl RadioGroupControl(int settingIndex)
     return RadioGroupControls().at(static_cast<std::size_t>(settingIndex));
 }
 
-const std::array<FormControl, 35>& TabOrder()
+const std::array<FormControl, 37>& TabOrder()
 {
     using enum FormControl;
-    static const std::array<FormControl, 35> order = {
+    static const std::array<FormControl, 37> order = {
         BitBtn1,     BitBtn2,     RadioGroup2, Edit1,    Edit2,    Memo1,      RadioGroup1,
         RadioGroup3, RadioGroup4, RadioGroup5, RadioGroup6, RadioGroup7, PaceBar1, StopBtn1,
         RoundBar1,   ReplayBtn1,  SavePictureBtn1, SaveMovieBtn1, SaveChartBtn1,
-        SizeEdit1,   RadiusEdit1, NoiseEdit1,  SeedEdit1,
+        SizeEdit1,   RadiusEdit1, NoiseEdit1,  SeedEdit1, FixedShareEdit1, FixedStrategyEdit1,
         LookBtn1,    PaintBtn1,   PaintBtn2,   PaintBtn3, PaintBtn4, PaintBtn5, FixBtn1, UnfixBtn1,
         ContinueBtn1, SavePaintBtn1, ClearPaintBtn1, ExperimentBtn1};
     return order;
@@ -243,10 +253,11 @@ const std::array<FormControl, 11>& PaintButtons()
     return buttons;
 }
 
-const std::array<FormControl, 4>& SettingEdits()
+const std::array<FormControl, 6>& SettingEdits()
 {
     using enum FormControl;
-    static const std::array<FormControl, 4> edits = {SizeEdit1, RadiusEdit1, NoiseEdit1, SeedEdit1};
+    static const std::array<FormControl, 6> edits = {SizeEdit1,  RadiusEdit1,     NoiseEdit1,
+                                                     SeedEdit1, FixedShareEdit1, FixedStrategyEdit1};
     return edits;
 }
 

@@ -50,8 +50,8 @@ enum class FormControl {
     SavePictureBtn1,
     SaveMovieBtn1,
     SaveChartBtn1,
-    // The workbench column right of the form: the world's settings and the seed as typed,
-    // the message about them, the monitors, how the run ended, an agent's decision.
+    // The workbench column right of the form: the world's settings, the seed and the
+    // fixed share as typed, the message about them, the monitors, how the run ended, an agent's decision.
     SizeLabel1,
     SizeEdit1,
     RadiusLabel1,
@@ -60,6 +60,10 @@ enum class FormControl {
     NoiseEdit1,
     SeedEditLabel1,
     SeedEdit1,
+    FixedShareLabel1,
+    FixedShareEdit1,
+    FixedStrategyLabel1,
+    FixedStrategyEdit1,
     SettingsNote1,
     MonitorBox,
     EndLabel1,
@@ -82,7 +86,7 @@ enum class FormControl {
     ExperimentBtn1,
 };
 
-constexpr int FormControlCount = 56;
+constexpr int FormControlCount = 60;
 
 enum class ControlKind {
     Window,
@@ -162,10 +166,10 @@ FormControl RadioGroupControl(int settingIndex);
 // The order Tab visits the controls: Start, End, the panel's group, the counters, the
 // memo, the other groups in the form's order, then the controls beside the form's, the
 // setting edits, the painting's buttons, and Experiment… last.
-const std::array<FormControl, 35>& TabOrder();
+const std::array<FormControl, 37>& TabOrder();
 
 // The edits of the workbench the user types settings into, in tab order.
-const std::array<FormControl, 4>& SettingEdits();
+const std::array<FormControl, 6>& SettingEdits();
 
 // The painting's buttons: the brushes (look, strategies 1 .. 5, fix, unfix), then
 // Continue from here, Save painted and Clear paint.

@@ -60,7 +60,7 @@ FormPresenter::FormPresenter(FormView& view, std::optional<std::uint32_t> seed)
     View.SetSlider(FormControl::PaceBar1, PaceStepCount - 1, WatchingPace);
     PaceChosen(WatchingPace);
     Scrub.Clear();
-    Typed.Texts = TypedTextsOf(ModelState.Choice, seed);
+    Typed.Texts = run::TypedTextsOf(ModelState.Choice, seed);
     ShowTypedTexts();
     ShowPaintNote();
     FitCounters();
@@ -72,6 +72,8 @@ void FormPresenter::ShowTypedTexts()
     View.SetText(FormControl::RadiusEdit1, Typed.Texts.Radius);
     View.SetText(FormControl::NoiseEdit1, Typed.Texts.Noise);
     View.SetText(FormControl::SeedEdit1, Typed.Texts.Seed);
+    View.SetText(FormControl::FixedShareEdit1, Typed.Texts.FixedShare);
+    View.SetText(FormControl::FixedStrategyEdit1, Typed.Texts.FixedStrategy);
     View.SetText(FormControl::SettingsNote1, Typed.Problem.value_or(""));
 }
 
@@ -79,12 +81,14 @@ void FormPresenter::TextEdited(FormControl edit, const std::string& text)
 {
     if (Busy())
         return;
-    TypedSettings texts = Typed.Texts;
+    run::TypedSettings texts = Typed.Texts;
     switch (edit) {
     case FormControl::SizeEdit1: texts.Size = text; break;
     case FormControl::RadiusEdit1: texts.Radius = text; break;
     case FormControl::NoiseEdit1: texts.Noise = text; break;
     case FormControl::SeedEdit1: texts.Seed = text; break;
+    case FormControl::FixedShareEdit1: texts.FixedShare = text; break;
+    case FormControl::FixedStrategyEdit1: texts.FixedStrategy = text; break;
     default: return;
     }
     Typed.Texts = texts;
@@ -98,7 +102,7 @@ void FormPresenter::TextEdited(FormControl edit, const std::string& text)
 
 void FormPresenter::TakeTyped()
 {
-    const TypedResult read = ReadTypedSettings(ModelState.Choice, Typed.Texts);
+    const run::TypedResult read = run::ReadTypedSettings(ModelState.Choice, Typed.Texts);
     Typed.Problem = read.Problem;
     View.SetText(FormControl::SettingsNote1, Typed.Problem.value_or(""));
     UpdateControls();
@@ -128,7 +132,9 @@ void FormPresenter::ItemChosen(int groupIndex, int itemIndex)
         // What was painted over goes back to what it was.
         if (OpeningSetUp)
             ShowWhatIsShown();
-    }
+    }    // The strategy a fixed share is held at may now be beyond the strategies, or
+    // back among them: the edits are read again over the groups' choice.
+    TakeTyped();
 }
 
 // Each counter as wide as the largest number it can show in play (the round limit,
@@ -160,7 +166,7 @@ void FormPresenter::SelectChoices(const model::Settings& settings)
         View.SetChecked(RadioGroupControl(i), model::ItemOfValue(row, settings[row.Id]).value_or(-1));
     }
     TakeSettings(settings);
-    Typed.Texts = TypedTextsOf(settings, ModelState.Random.GetFixedSeed());
+    Typed.Texts = run::TypedTextsOf(settings, ModelState.Random.GetFixedSeed());
     Typed.Problem.reset();
     ShowTypedTexts();
     UpdateControls();
@@ -387,6 +393,14 @@ void FormPresenter::StartClick()
     // fixed agents, as --initial and --fixed give them to the runner; any other run
     // fixes none.
     const bool painted = Paint.Holds() && Paint.Fits(ModelState.Choice);
+    // As the runner refuses --fixed-share with --fixed: one source of fixed agents.
+    if (painted && ModelState.Choice.FixedShare > 0 &&
+        std::ranges::any_of(Paint.Mask(), [](std::uint8_t fixed) { return fixed != 0; })) {
+        View.SetText(FormControl::PaintNote1,
+                     "The fixed agents come either from the fixed share or from those painted fixed: set Fixed "
+                     "to 0, or unfix them.");
+        return;
+    }
     if (painted) {
         StartGrid.assign(Paint.Cells().begin(), Paint.Cells().end());
         RecordMask.assign(Paint.Mask().begin(), Paint.Mask().end());

@@ -51,7 +51,7 @@
 #include "ui/paint_tool.h"
 #include "ui/round_scrubber.h"
 #include "ui/run_replay.h"
-#include "ui/settings_entry.h"
+#include "run/typed_settings.h"
 #include "view/workbench_boxes.h"
 
 #include <cstdint>
@@ -221,7 +221,7 @@ private:
     int RoundShown = 0;
     int PositionShown = 0;
     struct TypedState {
-        TypedSettings Texts;
+        run::TypedSettings Texts;
         std::optional<std::string> Problem;
     } Typed;
     model::StructureCounter Counter;

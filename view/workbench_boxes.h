@@ -53,6 +53,10 @@ struct MonitorColumns {
     int Value = 0;
 };
 
+// The columns of the monitor box as the window and the page draw it (the window's layout
+// table checks that its fonts fit them).
+constexpr MonitorColumns BoxMonitorColumns{.Number = 24, .Count = 44, .Share = 112, .Label = 186, .Value = 250};
+
 // The figures' labels, row by row.
 constexpr std::array<std::string_view, 4> MonitorLabels = {"Entropy", "Clusters", "Largest", "Interface"};
 

@@ -7,14 +7,15 @@
 // same view code as the window's strip and written by the runner's CSV writers. Text
 // handed out (JSON, log lines, files) stays valid until the next call.
 //
-// The workbench, as the window's: the world's settings and the seed typed (read by the
-// settings table, run/typed_settings.h), the monitors of the round shown and how the
-// last run ended, an agent's decision explained on a click (run/inspect.h, the model's
-// own numbers) with its neighbourhood outlined, and painting: between runs the
-// population shown (the opening one, or a round looked back at) takes strategies and
-// fixed agents cell by cell, and the next Start plays from it as the runner's --initial
-// and --fixed would, its records naming the population and the mask by SHA-256.
-// Pixels of the map are counted in the box's 400 x 400; columns and rows from 1.
+// The workbench, as the window's: the world's settings, the seed and the fixed share
+// typed (read by the settings table, run/typed_settings.h), the monitors of the round
+// shown and how the last run ended, an agent's decision explained on a click
+// (run/inspect.h, the model's own numbers) with its neighbourhood outlined, and
+// painting: between runs the population shown (the opening one, or a round looked back
+// at) takes strategies and fixed agents cell by cell, and the next Start plays from it
+// as the runner's --initial and --fixed would, its records naming the population and
+// the mask by SHA-256. Pixels of the map are counted in the box's 400 x 400; columns
+// and rows from 1.
 #include "model/model_state.h"
 #include "model/settings.h"
 #include "model/setup.h"
@@ -256,7 +257,7 @@ void DrawMonitors(Page& page, const view::MonitorFigures& figures, int roundNo)
 {
     page.Monitors = figures;
     page.MonitorRound = roundNo;
-    view::DrawMonitorBox(page.MonitorBox, figures, DecimalSeparator);
+    view::DrawMonitorBox(page.MonitorBox, figures, DecimalSeparator, view::BoxMonitorColumns);
 }
 
 // After a call that played rounds: the monitors of the last round counted, and the
@@ -474,11 +475,17 @@ EMSCRIPTEN_KEEPALIVE std::uint32_t TavrelStart()
 }
 
 // What keeps Start from playing the painting with the settings chosen ("" for
-// nothing): a painting of another world, or with strategies these settings have not.
+// nothing): a painting of another world, or with strategies these settings have not,
+// or agents painted fixed beside a fixed share (as the runner refuses --fixed with
+// --fixed-share: one source of fixed agents).
 EMSCRIPTEN_KEEPALIVE const char* TavrelStartProblem()
 {
     web::Page& page = web::ThePage();
     page.Text = page.Painting ? web::PaintProblem(page, page.M.Choice).value_or("") : "";
+    if (page.Text.empty() && page.Painting && page.M.Choice.FixedShare > 0 &&
+        std::find(page.Mask.begin(), page.Mask.end(), 1) != page.Mask.end())
+        page.Text = "the fixed agents come either from the fixed share or from those painted fixed: set Fixed to 0, "
+                    "or unfix them";
     return page.Text.c_str();
 }
 
@@ -655,7 +662,7 @@ EMSCRIPTEN_KEEPALIVE const char* TavrelRecordedFile(int which)
 }
 
 // The setting edits' texts for the settings the page plays: {"size", "radius",
-// "noise"} in their canonical text.
+// "noise", "fixedShare", "fixedStrategy"} in their canonical text.
 EMSCRIPTEN_KEEPALIVE const char* TavrelTypedTexts()
 {
     web::Page& page = web::ThePage();
@@ -667,20 +674,26 @@ EMSCRIPTEN_KEEPALIVE const char* TavrelTypedTexts()
     web::AppendJsonString(json, texts.Radius);
     json += ",\"noise\":";
     web::AppendJsonString(json, texts.Noise);
+    json += ",\"fixedShare\":";
+    web::AppendJsonString(json, texts.FixedShare);
+    json += ",\"fixedStrategy\":";
+    web::AppendJsonString(json, texts.FixedStrategy);
     json += "}";
     return json.c_str();
 }
 
 // Reads the edits' texts as typed, by the settings table; where every one reads, the
-// world goes to the next runs. JSON: {"problem": the first problem, naming the field
+// world and the fixed share go to the next runs. JSON: {"problem": the first problem, naming the field
 // and what it allows, or null; "seed": the seed typed or null (none typed, or a
 // problem); "changed": whether the settings changed; "world": the world's settings
 // that are not the default, for the title, or null}.
 EMSCRIPTEN_KEEPALIVE const char* TavrelTypeSettings(const char* size, const char* radius, const char* noise,
-                                                    const char* seed)
+                                                    const char* seed, const char* fixedShare,
+                                                    const char* fixedStrategy)
 {
     web::Page& page = web::ThePage();
-    const run::TypedResult read = run::ReadTypedSettings(page.M.Choice, {size, radius, noise, seed});
+    const run::TypedResult read =
+        run::ReadTypedSettings(page.M.Choice, {size, radius, noise, seed, fixedShare, fixedStrategy});
     const bool changed = !read.Problem && read.Choice != page.M.Choice;
     if (changed)
         model::SetSettings(page.M, read.Choice);

@@ -4,8 +4,9 @@
 // slider, Replay, the saves) and the link that plays the run shown again. Rounds are
 // played one per call, scheduled by the browser, so the page never blocks; the address
 // takes the runner's options (?seed=7&dims=2).
-// The workbench beside them, as the window's: the world's settings and the seed typed
-// (read as typed by the program's settings table, its message under the edits), the
+// The workbench beside them, as the window's: the world's settings, the seed and the
+// fixed share typed (read as typed by the program's settings table, its message under
+// the edits), the
 // monitors of the round shown and how the last run ended, and the map's click tool:
 // Inspect explains the agent's decision, a strategy or Fix / Unfix paints the
 // population shown between runs, from which the next Start plays.
@@ -102,7 +103,8 @@ TavrelModule().then((module) => {
     recordedFile: module.cwrap('TavrelRecordedFile', 'string', ['number']),
     startProblem: module.cwrap('TavrelStartProblem', 'string', []),
     typedTexts: module.cwrap('TavrelTypedTexts', 'string', []),
-    typeSettings: module.cwrap('TavrelTypeSettings', 'string', ['string', 'string', 'string', 'string']),
+    typeSettings: module.cwrap('TavrelTypeSettings', 'string',
+      ['string', 'string', 'string', 'string', 'string', 'string']),
     strategyCount: module.cwrap('TavrelStrategyCount', 'number', []),
     strategyColour: module.cwrap('TavrelStrategyColour', 'number', ['number']),
     inspectAt: module.cwrap('TavrelInspectAt', 'number', ['number', 'number']),
@@ -123,7 +125,7 @@ TavrelModule().then((module) => {
     [$('monitors').getContext('2d'), api.monitorPixels],
     [$('decision').getContext('2d'), api.decisionPixels],
   ];
-  const settingEdits = ['size', 'radius', 'noise', 'seed-edit'].map((id) => $(id));
+  const settingEdits = ['size', 'radius', 'noise', 'seed-edit', 'fixed-share', 'fixed-strategy'].map((id) => $(id));
   const Title = $('title').textContent;
   // The settings typed do not read: Start waits until they do.
   let settingsProblem = null;
@@ -519,6 +521,8 @@ TavrelModule().then((module) => {
         radio.addEventListener('change', () => {
           api.setChoice(g, i);
           buildTools();
+          // The strategy a fixed share is held at is read against the strategies chosen.
+          settingsTyped();
           // A painting is read with the settings chosen: its monitors and decision anew.
           if (JSON.parse(api.paintState()).painting) {
             api.paintEnd();
@@ -544,8 +548,7 @@ TavrelModule().then((module) => {
   // population, the one Start will play.
   function settingsTyped() {
     if (state !== 'idle') return;
-    const [size, radius, noise, seed] = settingEdits.map((edit) => edit.value);
-    const read = JSON.parse(api.typeSettings(size, radius, noise, seed));
+    const read = JSON.parse(api.typeSettings(...settingEdits.map((edit) => edit.value)));
     settingsProblem = read.problem;
     $('settings-note').textContent = read.problem ?? '';
     for (const edit of settingEdits) edit.setAttribute('aria-invalid', String(read.problem !== null));
@@ -674,6 +677,7 @@ TavrelModule().then((module) => {
   {
     const texts = JSON.parse(api.typedTexts());
     [$('size').value, $('radius').value, $('noise').value] = [texts.size, texts.radius, texts.noise];
+    [$('fixed-share').value, $('fixed-strategy').value] = [texts.fixedShare, texts.fixedStrategy];
     $('seed-edit').value = fixedSeed === null ? '' : String(fixedSeed);
   }
   if (address.problems.length) {

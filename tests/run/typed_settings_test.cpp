@@ -1,7 +1,7 @@
 // The setting edits' texts read by the settings table: each problem named by its field
-// with what the field allows (the first one where several texts are wrong, the world's
-// own after the fields), or the world and the seed taken over the other settings, whose
-// texts read back to the same.
+// with what the field allows (the first one where several texts are wrong, the check
+// across settings after the fields), or the world, the fixed share and the seed taken
+// over the other settings, whose texts read back to the same.
 #include "model/settings.h"
 #include "run/typed_settings.h"
 
@@ -20,6 +20,7 @@ struct TypedCase {
     std::string Problem{};  // how it starts; "": none
     int Width = 50, Height = 50, Radius = 15, Noise = 0;
     std::optional<std::uint32_t> Seed{};
+    int FixedShare = 0, FixedStrategy = model::FixedOwn;
 };
 
 void PrintTo(const TypedCase& c, std::ostream* os) { *os << c.Name; }
@@ -43,6 +44,8 @@ TEST_P(TypedSettingsTest, ProblemNamedOrWorldAndSeedTaken)
     EXPECT_EQ(w.Radius, c.Radius);
     EXPECT_EQ(read.Choice.Noise, c.Noise);
     EXPECT_EQ(read.Seed, c.Seed);
+    EXPECT_EQ(read.Choice.FixedShare, c.FixedShare);
+    EXPECT_EQ(read.Choice.FixedStrategy, c.FixedStrategy);
     EXPECT_EQ(read.Choice.DimSize, model::item::DimSizeTwo) << "the other settings stay";
     const run::TypedResult again = run::ReadTypedSettings(base, run::TypedTextsOf(read.Choice, read.Seed));
     EXPECT_FALSE(again.Problem);
@@ -67,7 +70,22 @@ INSTANTIATE_TEST_SUITE_P(
         TypedCase{.Name = "DefaultRadiusTooLargeForTheWorld", .Typed = {"20x30", "15", "0", ""},
                   .Problem = "radius: the default 15 is too large for a 20x30 world; give a radius of 1 .. 9"},
         TypedCase{.Name = "RadiusTooLargeForTheWorld", .Typed = {"50", "30", "0", ""},
-                  .Problem = "radius 30: must be 1 .. 24 for a 50x50 world"}),
+                  .Problem = "radius 30: must be 1 .. 24 for a 50x50 world"},
+        TypedCase{.Name = "FixedShareHeldAtAStrategy", .Typed = {"50", "15", "0", "3", " 0.25", "4 "},
+                  .Seed = 3u, .FixedShare = 250000, .FixedStrategy = 4},
+        TypedCase{.Name = "WholeWorldFixedAtOwn", .Typed = {"50", "15", "0", "", "1", "own"},
+                  .FixedShare = 1000000},
+        TypedCase{.Name = "FixedShareAboveOne", .Typed = {"50", "15", "0", "", "1.01", "own"},
+                  .Problem = "fixed-share: \"1.01\" is above 1.0; give "},
+        TypedCase{.Name = "FixedShareEmpty", .Typed = {"50", "15", "0", "", "", "own"},
+                  .Problem = "fixed-share: \"\" "},
+        TypedCase{.Name = "FixedStrategyNotANameOrNumber", .Typed = {"50", "15", "0", "", "0.1", "Own"},
+                  .Problem = "fixed-strategy: \"Own\" is not allowed; give one of own, 1, 2"},
+        // The other settings (two dimensions) draw strategies 1 .. 4.
+        TypedCase{.Name = "FixedStrategyBeyondTheStrategies", .Typed = {"50", "15", "0", "", "0.1", "5"},
+                  .Problem = "fixed-strategy 5: these settings have 4 strategies; give own or 1 .. 4"},
+        TypedCase{.Name = "FixedStrategyBeyondTheStrategiesWithNoShare", .Typed = {"50", "15", "0", "", "0", "5"},
+                  .FixedStrategy = 5}),
     [](const testing::TestParamInfo<TypedCase>& info) { return info.param.Name; });
 
 }  // namespace

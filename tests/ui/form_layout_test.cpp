@@ -370,7 +370,8 @@ TEST_F(FormTest, AddedControlsOverlapNoFormControl)
                                 uitest::Controls(Form).ReplayBtn1,      uitest::Controls(Form).SavePictureBtn1, uitest::Controls(Form).SaveMovieBtn1,
                                 uitest::Controls(Form).SaveChartBtn1};
     for (const char* name : {"SizeLabel1", "SizeEdit1", "RadiusLabel1", "RadiusEdit1", "NoiseLabel1", "NoiseEdit1",
-                             "SeedEditLabel1", "SeedEdit1", "SettingsNote1", "MonitorBox", "EndLabel1", "DecisionBox"}) {
+                             "SeedEditLabel1", "SeedEdit1", "FixedShareLabel1", "FixedShareEdit1", "FixedStrategyLabel1",
+                             "FixedStrategyEdit1", "SettingsNote1", "MonitorBox", "EndLabel1", "DecisionBox"}) {
         added.push_back(Form.findChild<QWidget*>(QString::fromLatin1(name)));
         ASSERT_NE(added.back(), nullptr) << name;
     }
@@ -620,6 +621,8 @@ TEST_F(FormTest, TabOrder)
         Form.findChild<QWidget*>(QStringLiteral("RadiusEdit1")),
         Form.findChild<QWidget*>(QStringLiteral("NoiseEdit1")),
         Form.findChild<QWidget*>(QStringLiteral("SeedEdit1")),
+        Form.findChild<QWidget*>(QStringLiteral("FixedShareEdit1")),
+        Form.findChild<QWidget*>(QStringLiteral("FixedStrategyEdit1")),
     };
     // The brushes; what is done with a painting waits for one.
     for (const char* brush : {"LookBtn1", "PaintBtn1", "PaintBtn2", "PaintBtn3", "PaintBtn4", "PaintBtn5", "FixBtn1",

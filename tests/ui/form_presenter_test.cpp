@@ -852,6 +852,10 @@ INSTANTIATE_TEST_SUITE_P(
                  {{FormControl::SeedEdit1, "7x"}},
                  "seed: \"7x\" is not allowed; give a whole number 0 .. 4294967295, or nothing for a seed drawn at each "
                  "set-up"},
+        TypedRow{"FixedShareAboveOne", {{FormControl::FixedShareEdit1, "2"}}, "fixed-share: \"2\" is above 1.0; give "},
+        TypedRow{"FixedStrategyNotAStrategy",
+                 {{FormControl::FixedStrategyEdit1, "6"}},
+                 "fixed-strategy: \"6\" is not allowed; give one of own, 1, 2, 3, 4, 5"},
         TypedRow{"FixedAgainAfterAMistake", {{FormControl::SizeEdit1, "20x"}, {FormControl::SizeEdit1, "50x50"}}, ""}),
     [](const testing::TestParamInfo<TypedRow>& info) { return std::string(info.param.Name); });
 
@@ -875,6 +879,67 @@ TEST_F(PresenterTest, TypedSettingsPlayAsTheRunnersOptions)
         << View.Hints.at(FormControl::BitBtn1);
     EXPECT_EQ(Form.SavedRunShown().Seed, 9u);
     EXPECT_EQ(model::WorldOf(Form.SavedRunShown().Choice), (model::World{20, 16, 4, 10000}));
+}
+
+// A fixed share typed before the first run plays as the runner's options: the same log
+// and the same fingerprint (so the same agents held at the same strategy), and the
+// hints name the options as the command line does.
+TEST_F(PresenterTest, TypedFixedSharePlaysAsTheRunnersOptions)
+{
+    Form.TextEdited(FormControl::RadiusEdit1, "4");
+    Form.TextEdited(FormControl::SizeEdit1, "20x16");
+    Form.TextEdited(FormControl::SeedEdit1, "9");
+    Form.TextEdited(FormControl::FixedShareEdit1, "0.2");
+    Form.TextEdited(FormControl::FixedStrategyEdit1, "3");
+    ASSERT_FALSE(Form.TypedProblem()) << *Form.TypedProblem();
+    SetPace(ui::PaceStepCount - 1);
+    Form.StartClick();
+    TickToEnd();
+    int fixed = 0;
+    for (int agentNo = 1; agentNo <= Form.Model().Agents(); ++agentNo)
+        fixed += model::IsFixed(Form.Model(), agentNo) ? 1 : 0;
+    EXPECT_EQ(fixed, 64) << "a fifth of 320 agents";
+    const std::vector<std::string> args = {"--size",        "20x16",           "--radius", "4",
+                                           "--fixed-share", "0.2",             "--fixed-strategy",
+                                           "3",             "--seed",          "9",        "--fingerprint"};
+    const testsupport::ProgramResult result = testsupport::RunProgram(TAVREL_PROGRAM, args);
+    ASSERT_EQ(result.ExitCode, 0) << result.Err;
+    std::vector<std::string> lines;
+    std::istringstream out(result.Out);
+    for (std::string line; std::getline(out, line);)
+        lines.push_back(line);
+    EXPECT_EQ(View.Memo, lines);
+    EXPECT_NE(result.Err.find("fingerprint: " + run::FingerprintText(run::Fingerprint(Form.Model()))),
+              std::string::npos)
+        << result.Err;
+    EXPECT_NE(View.Hints.at(FormControl::BitBtn1).find("--fixed-share 0.2 --fixed-strategy 3"), std::string::npos)
+        << View.Hints.at(FormControl::BitBtn1);
+    EXPECT_EQ(Form.SavedRunShown().Choice.FixedShare, 200000);
+    EXPECT_EQ(Form.SavedRunShown().Choice.FixedStrategy, 3);
+}
+
+// The strategy a share is held at is read against the groups' choice: a group that
+// leaves fewer strategies names the problem and holds Start back until it is chosen
+// back or the strategy typed again.
+TEST_F(PresenterTest, FixedStrategyReadAgainWhenTheGroupsChange)
+{
+    Form.TextEdited(FormControl::FixedShareEdit1, "0.1");
+    Form.TextEdited(FormControl::FixedStrategyEdit1, "5");
+    ASSERT_FALSE(Form.TypedProblem()) << *Form.TypedProblem();
+    Choose(SettingId::DimSize, model::item::DimSizeTwo);
+    EXPECT_EQ(View.TextOf(FormControl::SettingsNote1),
+              "fixed-strategy 5: these settings have 4 strategies; give own or 1 .. 4");
+    EXPECT_FALSE(View.IsEnabled(FormControl::BitBtn1));
+    Form.StartClick();
+    EXPECT_FALSE(Form.Running());
+    Choose(SettingId::DimSize, model::item::DimSizeOne);
+    EXPECT_FALSE(Form.TypedProblem());
+    EXPECT_TRUE(View.IsEnabled(FormControl::BitBtn1));
+    Choose(SettingId::DimSize, model::item::DimSizeTwo);
+    Form.TextEdited(FormControl::FixedStrategyEdit1, "own");
+    EXPECT_FALSE(Form.TypedProblem());
+    EXPECT_EQ(Form.Model().Choice.FixedStrategy, model::FixedOwn);
+    EXPECT_EQ(Form.Model().Choice.DimSize, model::item::DimSizeTwo);
 }
 
 // The monitors show the round shown, live, at the end and looking back; how the run
@@ -1062,6 +1127,24 @@ TEST_P(Painting, PlaysAsTheRunnerFromTheSameFiles)
     EXPECT_NE(result.Err.find("fingerprint: " + run::FingerprintText(run::Fingerprint(Form.Model()))),
               std::string::npos)
         << result.Err;
+}
+
+// Agents painted fixed and a fixed share are two sources of fixed agents, as --fixed
+// and --fixed-share are to the runner: Start plays neither and says why; a painting
+// without fixed agents plays with the share drawn on it.
+TEST_F(Painting, FixedPaintedAndFixedShareRefusedTogether)
+{
+    Form.TextEdited(FormControl::FixedShareEdit1, "0.1");
+    Stroke(FormControl::FixBtn1, {10, 10}, {25, 12});
+    const auto memo = View.Memo.size();
+    Form.StartClick();
+    EXPECT_FALSE(Form.Running());
+    EXPECT_EQ(View.Memo.size(), memo);
+    EXPECT_TRUE(View.TextOf(FormControl::PaintNote1).starts_with("The fixed agents come either from the fixed share"))
+        << View.TextOf(FormControl::PaintNote1);
+    Stroke(FormControl::UnfixBtn1, {10, 10}, {25, 12});
+    Form.StartClick();
+    EXPECT_TRUE(Form.Running());
 }
 
 INSTANTIATE_TEST_SUITE_P(Presenter, Painting,

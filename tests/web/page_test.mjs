@@ -12,13 +12,13 @@
 // the copied link plays the run again to the same population; drawn seeds take the
 // whole 32-bit range; a bad address option is named and the others are kept. The
 // workbench: the setting edits give the settings table's message for a bad text (the
-// runner's for the same option) and hold Start back, and a world typed plays the
-// runner's run; the monitors show the runner's --csv and --structure figures of the
-// round shown and the end line its end rule; a click explains an agent as `tavrel
-// inspect` prints it (a tie among the agents); a painted population with fixed agents,
-// at the opening and at a round looked back at, plays the runner's run from the files
-// the page saves, whose digests its records name. Nothing lands on the browser console.
-// Prints the rounds per second of the longest run at the fastest pace.
+// runner's for the same option) and hold Start back, and a world or a fixed share typed
+// plays the runner's run; the monitors show the runner's --csv and --structure figures
+// of the round shown and the end line its end rule; a click explains an agent as
+// `tavrel inspect` prints it (a tie among the agents); a painted population with fixed
+// agents, at the opening and at a round looked back at, plays the runner's run from the
+// files the page saves, whose digests its records name. Nothing lands on the browser
+// console. Prints the rounds per second of the longest run at the fastest pace.
 //   node page_test.mjs --page build-web/page --tavrel build/cli/tavrel [--only REGEX]
 // Skipped (exit 77) unless TAVREL_WEB_TEST is set: script/test-web builds the page first.
 import { createRequire } from 'node:module';
@@ -593,8 +593,10 @@ function runnerMessage(args) {
 
 const settingsNote = (page) => page.$eval('#settings-note', (element) => element.textContent);
 const startDisabled = (page) => page.$eval('#start', (element) => element.disabled);
-async function typeSettings(page, { size = '50x50', radius = '15', noise = '0.0', seed = '' }) {
-  for (const [id, text] of [['size', size], ['radius', radius], ['noise', noise], ['seed-edit', seed]])
+async function typeSettings(page,
+  { size = '50x50', radius = '15', noise = '0.0', seed = '', fixedShare = '0.0', fixedStrategy = 'own' }) {
+  for (const [id, text] of [['size', size], ['radius', radius], ['noise', noise], ['seed-edit', seed],
+    ['fixed-share', fixedShare], ['fixed-strategy', fixedStrategy]])
     await page.fill(`#${id}`, text);
 }
 
@@ -608,6 +610,8 @@ const BadSettings = [
   { name: 'NoiseAboveOne', typed: { noise: '2' }, runner: ['--noise', '2'] },
   { name: 'SeedNotANumber', typed: { seed: '12a' }, runner: ['--seed', '12a'] },
   { name: 'SeedAbove32Bits', typed: { seed: '4294967296' }, runner: ['--seed', '4294967296'] },
+  { name: 'FixedShareAboveOne', typed: { fixedShare: '1.5' }, runner: ['--fixed-share', '1.5'] },
+  { name: 'FixedStrategyNotAStrategy', typed: { fixedStrategy: '6' }, runner: ['--fixed-strategy', '6'] },
 ];
 await check('TheSettingEditsShowTheSettingsTablesMessage', async () => {
   const page = await openPage('seed=3', Fastest);
@@ -640,6 +644,26 @@ await check('AWorldTypedPlaysTheRunnersRun', async () => {
   assert.equal(await showFingerprint(page), expected.fingerprint, 'the run of the settings typed');
   assert.match(await page.$eval('#command', (element) => element.textContent),
     /^tavrel --seed 3 --rounds 30 .* --size 60x60 --radius 5 --noise 0\.1$/);
+  await page.close();
+});
+
+await check('AFixedShareTypedPlaysTheRunnersRun', async () => {
+  const page = await openPage('rounds=30', Fastest);
+  await typeSettings(page, { size: '40', radius: '5', seed: '4', fixedShare: '0.2', fixedStrategy: '3' });
+  assert.equal(await settingsNote(page), '');
+  assert.equal(await page.$eval('#title', (element) => element.textContent),
+    'Distance Model of Tavrel (size 40x40, radius 5, fixed-share 0.2, fixed-strategy 3)');
+  const editsDuringTheRun = await page.$eval('#start', (button) => {
+    button.click();
+    return ['fixed-share', 'fixed-strategy'].map((id) => document.getElementById(id).disabled);
+  });
+  assert.deepEqual(editsDuringTheRun, [true, true], 'the edits are disabled during a run');
+  await waitForEnd(page);
+  const expected = runnerRun(['--rounds', '30', '--size', '40', '--radius', '5', '--fixed-share', '0.2',
+    '--fixed-strategy', '3', '--seed', '4']);
+  assert.equal(await showFingerprint(page), expected.fingerprint, 'the run of the fixed share typed');
+  assert.match(await page.$eval('#command', (element) => element.textContent),
+    /^tavrel --seed 4 --rounds 30 .* --size 40x40 --radius 5 --fixed-share 0\.2 --fixed-strategy 3$/);
   await page.close();
 });
 
