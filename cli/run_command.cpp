@@ -379,7 +379,8 @@ int PlayRunNamingWork(const RunOptions& givenOptions, std::FILE* out, std::FILE*
                     gzip->Write(row);
                 else
                     file->Write(row);
-            });
+            },
+            run::HistoryInputsLine(m->Choice, seed, inputs));
         records.History = historyRows.get();
     }
     std::unique_ptr<view::RecordedMovieWriter> movieFrames;

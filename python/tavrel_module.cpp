@@ -24,6 +24,7 @@
 #include "run/choice_options.h"
 #include "run/fingerprint.h"
 #include "run/inspect.h"
+#include "run/run_csv.h"
 #include "run/run_driver.h"
 #include "run/run_history.h"
 #include "run/run_summary.h"
@@ -404,6 +405,9 @@ private:
         result["choices"] = ChoiceTextsHeld();
         result["summary"] = Summary();
         result["inspect"] = Inspect();
+        run::RunInputs inputs;
+        inputs.Interventions = Interventions;
+        result["history_lead"] = run::HistoryInputsLine(M->Choice, History.Seed(), inputs);
         return result;
     }
 

@@ -13,7 +13,8 @@
 // A history records its world: a world other than 50 x 50 adds the columns width and
 // height before grid ("round,changes,entropy,count1,...,countK,width,height,grid"), so a
 // history of the default world reads as it always has, and a history without them is
-// of the 50 x 50 world.
+// of the 50 x 50 world. Lines starting with '#' before the header (the run's inputs,
+// run_csv.h's HistoryInputsLine) are passed over.
 #pragma once
 
 #include "model/world.h"

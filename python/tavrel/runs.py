@@ -41,6 +41,9 @@ class RunResult:
         self.choices = fields["choices"]
         self._summary = fields["summary"]
         self._inspect = fields.get("inspect")
+        # The lines a --history file of the run opens with, naming what it took beyond
+        # its settings and seed (a fixed share, set_cells); empty for a plain run.
+        self.history_lead = fields.get("history_lead", "")
 
     @functools.cached_property
     def _structures(self):
