@@ -1,6 +1,8 @@
 #include "run/history_file.h"
 
 #include "platform/command_line.h"
+#include "platform/files.h"
+#include "platform/gzip_stream.h"
 #include "platform/text_input.h"
 
 #include <algorithm>
@@ -337,6 +339,37 @@ std::variant<std::vector<std::uint8_t>, std::string> FixedMask(const ReadSome& r
                " digits make a " + WorldText(static_cast<int>(firstLine->Digits), linesWithDigits) +
                " world; this run's world is " + WorldText(world);
     return mask;
+}
+
+namespace {
+
+std::variant<std::vector<std::uint8_t>, std::string> ReadCellsFile(
+    const std::string& path, const std::function<std::variant<std::vector<std::uint8_t>, std::string>(const ReadSome&)>& read)
+{
+    auto opened = platform::OpenFileOrMessage(path);
+    if (const auto* problem = std::get_if<std::string>(&opened))
+        return *problem;
+    platform::ReadHandle& file = std::get<platform::ReadHandle>(opened);
+    std::variant<std::vector<std::uint8_t>, std::string> got =
+        read([&file](char* data, std::size_t size) { return file.Read(data, size); });
+    if (const auto* reason = std::get_if<std::string>(&got))
+        return platform::Printable(path) + ": " + *reason;
+    return got;
+}
+
+}  // namespace
+
+std::variant<std::vector<std::uint8_t>, std::string> ReadInitialFile(const std::string& path, std::int64_t roundNo,
+                                                                     const model::World& world, int strategyCount)
+{
+    return ReadCellsFile(path, [&](const ReadSome& source) {
+        return HistoryGrid(platform::Gunzipped(source), roundNo, world, strategyCount);
+    });
+}
+
+std::variant<std::vector<std::uint8_t>, std::string> ReadFixedFile(const std::string& path, const model::World& world)
+{
+    return ReadCellsFile(path, [&](const ReadSome& source) { return FixedMask(source, world); });
 }
 
 }  // namespace run
