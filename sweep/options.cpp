@@ -276,11 +276,12 @@ const std::vector<OptionRule>& OptionTable()
         // or a line end would split it.
         const auto rowFileName = [](std::string_view value, std::optional<std::string>& path) -> std::optional<std::string> {
             if (value.find_first_of(",\r\n") != std::string_view::npos)
-                return platform::Printable(value) +
-                       " is not allowed: the file is named in every row, so its name holds no comma or line end";
+                return "\"" + platform::Printable(value) +
+                       "\" is not allowed (the file is named in every row, which holds no comma or line end)";
             return platform::TakeFileName(value, path);
         };
-        options.push_back({"initial", "FILE:ROUND", "a --history file and a round number, as history.csv:0",
+        options.push_back({"initial", "FILE:ROUND",
+                           "a --history file and a round number, as history.csv:0, the name without commas",
                            "every run starts from round ROUND of FILE, a --history file (or .csv.gz)\n"
                            "of the sweep's one world and strategy count, as tavrel --initial; rows end\n"
                            "in initial,initial-sha256 (FILE:ROUND and the SHA-256 of its grid)",
@@ -296,7 +297,7 @@ const std::vector<OptionRule>& OptionTable()
                                o.InitialRound = *round;
                                return std::nullopt;
                            }});
-        options.push_back({"fixed", "FILE", "a file of 0/1 digits, one per agent",
+        options.push_back({"fixed", "FILE", "a file of 0/1 digits, one per agent, its name without commas",
                            "every run holds the agents of FILE's mask fixed, as tavrel --fixed; rows\n"
                            "end in fixed,fixed-sha256 (FILE and the SHA-256 of its mask)",
                            [rowFileName](std::string_view value, SweepOptions& o) {

@@ -797,6 +797,10 @@ std::optional<std::string> CheckRowResults(const Plan& plan, std::uint32_t baseS
     result.Run = run;
     result.StrategyCount = model::StrategyCountOf(choices);
     std::string_view fields = line.substr(key.size());
+    const std::string inputs = InputFieldsText(plan.Given().Inputs);
+    if (!fields.ends_with(inputs))
+        return "the row does not end in the files its runs took " + Quoted(inputs.empty() ? inputs : inputs.substr(1));
+    fields.remove_suffix(inputs.size());
     if (plan.AverageLast() > 0) {
         const std::string_view rest = WithoutAverageFields(fields, AverageColumnCount(structure));
         if (auto reason = CheckAverageFields(fields.substr(rest.size()), plan.AverageLast(), result.StrategyCount,

@@ -206,7 +206,8 @@ constexpr int ColumnCount = 1 + model::ClassicSettingCount + 3 + 4 + MaxStrategi
 // structure then clusters 1 .. N, at least one for each strategy held, largest 1 .. N
 // and no more than the most held strategy's count, and the interface 0.0000 .. 1.0000,
 // 0 exactly for a single cluster; with the plan's world columns then those of its
-// combination. The reason, naming the field, when it does not.
+// combination; with the plan's given inputs then their fields (InputFieldsText). The
+// reason, naming the field, when it does not.
 std::optional<std::string> CheckRowResults(const Plan& plan, std::uint32_t baseSeed, std::int64_t run,
                                            std::string_view line, bool structure = false);
 

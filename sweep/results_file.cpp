@@ -299,7 +299,8 @@ std::variant<ExistingResults, std::string> ParseResults(std::string_view text, c
         if (line.compare(0, key.size(), key) != 0)
             return where + Shown(line) + " is not run " + std::to_string(*number) + " of this sweep, which begins " +
                    Shown(key) + " (other choices or replicates?); the file is left as it is";
-        if (std::optional<std::string> reason = CheckRowResults(plan, *baseSeed, run, line, structure))
+        if (std::optional<std::string> reason =
+                CheckRowResults(plan, *baseSeed, run, std::string(line) + inputFields, structure))
             return where + "run " + std::to_string(*number) + " is not a whole row: " + *reason +
                    "; the file is left as it is";
         if (!results.Rows.emplace(run, std::string(line) + inputFields).second)
