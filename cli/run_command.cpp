@@ -150,26 +150,18 @@ private:
     std::vector<std::uint8_t> Grid;
 };
 
-// The population or the mask a file option names, read for the run's world as a stream
-// (run/history_file.h); false (and the reason on err, naming the option) when the file
-// cannot be read or does not fit.
-template <typename Read>
-bool ReadInput(const char* option, const std::optional<std::string>& path, Read read,
+// The cells `read` gives (ReadInitialFile or ReadFixedFile), where the option's file was
+// given; false (and the reason on err, naming the option) when it cannot be read or does
+// not fit.
+bool ReadInput(const char* option, const std::optional<std::string>& path,
+               const std::function<std::variant<std::vector<std::uint8_t>, std::string>()>& read,
                std::vector<std::uint8_t>& cells, std::FILE* err)
 {
     if (!path)
         return true;
-    const std::string shown = platform::Printable(*path);
-    auto opened = platform::OpenFileOrMessage(*path);
-    if (const auto* problem = std::get_if<std::string>(&opened)) {
-        std::fprintf(err, "%s: --%s: %s\n", ProgramName.data(), option, problem->c_str());
-        return false;
-    }
-    platform::ReadHandle& file = std::get<platform::ReadHandle>(opened);
-    std::variant<std::vector<std::uint8_t>, std::string> got =
-        read([&file](char* data, std::size_t size) { return file.Read(data, size); });
+    std::variant<std::vector<std::uint8_t>, std::string> got = read();
     if (const auto* reason = std::get_if<std::string>(&got)) {
-        std::fprintf(err, "%s: --%s: %s: %s\n", ProgramName.data(), option, shown.c_str(), reason->c_str());
+        std::fprintf(err, "%s: --%s: %s\n", ProgramName.data(), option, reason->c_str());
         return false;
     }
     cells = std::move(std::get<0>(got));
@@ -213,16 +205,15 @@ bool ReadGivenCells(const RunOptions& options, std::vector<std::uint8_t>& initia
     const int strategies = model::StrategyCountOf(options.Choice);
     const std::string worldText = "the " + model::SettingText(options.Choice, model::SettingId::Size) + " world";
     return ReadInput("initial", options.InitialPath,
-                     [&](const run::ReadSome& source) {
+                     [&] {
                          work.Now("reading --initial for " + worldText);
-                         // A gzip history is read as it is inflated, whatever its name.
-                         return run::HistoryGrid(platform::Gunzipped(source), options.InitialRound, world, strategies);
+                         return run::ReadInitialFile(*options.InitialPath, options.InitialRound, world, strategies);
                      },
                      initial, err) &&
            ReadInput("fixed", options.FixedPath,
-                     [&](const run::ReadSome& source) {
+                     [&] {
                          work.Now("reading --fixed for " + worldText);
-                         return run::FixedMask(source, world);
+                         return run::ReadFixedFile(*options.FixedPath, world);
                      },
                      fixed, err);
 }
@@ -261,6 +252,16 @@ int PlayRunNamingWork(const RunOptions& givenOptions, std::FILE* out, std::FILE*
         replay = std::get<sweep::ReplayRow>(row);
         options.Choice = replay->Choice;
         options.Seed = replay->Seed;
+        // The files the row's run took, checked against the digests the row names.
+        if (const auto& initial = replay->Inputs.Initial) {
+            options.InitialPath = initial->File;
+            options.InitialRound = initial->Round;
+            options.InitialSha256 = initial->Sha256;
+        }
+        if (const auto& fixed = replay->Inputs.Fixed) {
+            options.FixedPath = fixed->File;
+            options.FixedSha256 = fixed->Sha256;
+        }
         if (options.GridPngPath)
             if (std::optional<std::string> problem =
                     view::GridPictureProblem(model::SizeWidth(options.Choice.Size),
@@ -379,7 +380,8 @@ int PlayRunNamingWork(const RunOptions& givenOptions, std::FILE* out, std::FILE*
                     gzip->Write(row);
                 else
                     file->Write(row);
-            });
+            },
+            run::HistoryInputsLine(m->Choice, seed, inputs));
         records.History = historyRows.get();
     }
     std::unique_ptr<view::RecordedMovieWriter> movieFrames;

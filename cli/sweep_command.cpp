@@ -39,7 +39,14 @@ int SweepNamingWork(const std::vector<std::string>& args, std::FILE* out, std::F
         return sweep::ExitDone;
     }
     work.Now("planning the sweep's runs");
-    const sweep::Plan plan = sweep::PlanOf(options);
+    sweep::Plan plan = sweep::PlanOf(options);
+    work.Now("reading the sweep's --initial and --fixed");
+    auto given = sweep::ReadGiven(options, plan);
+    if (const auto* problem = std::get_if<std::string>(&given)) {
+        std::fprintf(err, "%s: %s\n", Program.c_str(), problem->c_str());
+        return sweep::ExitBadInput;
+    }
+    plan.SetGiven(std::move(std::get<sweep::GivenCells>(given)));
     work.Now("reading and opening the sweep's files");
     auto opened = sweep::SweepOutput::Open(options, plan, out, err, Program);
     if (auto* failure = std::get_if<sweep::Failure>(&opened)) {

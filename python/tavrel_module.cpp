@@ -23,7 +23,9 @@
 #include "platform/text_input.h"
 #include "run/choice_options.h"
 #include "run/fingerprint.h"
+#include "run/history_file.h"
 #include "run/inspect.h"
+#include "run/run_csv.h"
 #include "run/run_driver.h"
 #include "run/run_history.h"
 #include "run/run_summary.h"
@@ -201,10 +203,36 @@ public:
         Start(args.Choice, args.Seed ? *args.Seed : platform::ClockSeed());
     }
 
-    // The run of a results row: its choices and world as the row gives them, its seed.
-    SteppedRun(const model::Settings& choice, std::uint32_t seed)
+    // The run of a results row: its choices and world as the row gives them, its seed,
+    // and the files it names (read again, and refused when missing or holding another
+    // population or mask than the row's digest).
+    SteppedRun(const model::Settings& choice, std::uint32_t seed, const run::RunInputs& inputs = {})
         : M(std::make_unique<model::Model>(model::WorldOf(choice)))
     {
+        const model::World world = model::WorldOf(choice);
+        const auto check = [](const char* option, const std::string& file, const auto& read, const std::string& sha) {
+            if (const auto* reason = std::get_if<std::string>(&read))
+                throw py::value_error("tavrel.replay: --" + std::string(option) + ": " + *reason);
+            const std::string had = run::CellsSha256(std::get<0>(read));
+            if (had != sha)
+                throw py::value_error("tavrel.replay: --" + std::string(option) + ": " + platform::Printable(file) +
+                                      " has SHA-256 " + had + ", not " + sha +
+                                      " as the row says: it is not what the run was played from");
+            return std::get<0>(read);
+        };
+        if (inputs.Initial)
+            Given = check("initial",  inputs.Initial->File,
+                          run::ReadInitialFile(inputs.Initial->File, inputs.Initial->Round, world,
+                                               model::StrategyCountOf(choice)),
+                          inputs.Initial->Sha256);
+        if (inputs.Fixed) {
+            FixedMask = check("fixed", inputs.Fixed->File, run::ReadFixedFile(inputs.Fixed->File, world),
+                              inputs.Fixed->Sha256);
+            model::SetFixed(*M, FixedMask);
+        }
+        Inputs = inputs;
+        if (Inputs.Fixed)
+            Inputs.Fixed->Count = std::count(FixedMask.begin(), FixedMask.end(), 1);
         Start(choice, seed);
     }
 
@@ -404,6 +432,9 @@ private:
         result["choices"] = ChoiceTextsHeld();
         result["summary"] = Summary();
         result["inspect"] = Inspect();
+        run::RunInputs inputs = Inputs;
+        inputs.Interventions = Interventions;
+        result["history_lead"] = run::HistoryInputsLine(M->Choice, History.Seed(), inputs);
         return result;
     }
 
@@ -447,6 +478,7 @@ private:
         if (!Started->Ended())
             return py::none();
         run::RunSummary summary = run::SummaryOf(*M, Started->Outcome(), TAVREL_VERSION);
+        summary.Inputs = Inputs;
         summary.Inputs.Interventions = Interventions;
         const std::span<const std::uint8_t> view = History.Cells(History.LastRound());
         std::vector<std::uint8_t> grid(view.begin(), view.end());
@@ -490,6 +522,7 @@ private:
     run::RunHistory& History = *HistoryHeld;
     std::vector<std::uint8_t> FixedMask;  // agent order; empty when every agent decides
     std::vector<run::Intervention> Interventions;  // set_cells calls, in order
+    run::RunInputs Inputs;  // the files a replayed row's run took, if any
     std::optional<run::StartedRun> Started;
     std::shared_ptr<std::mutex> BusyHeld = std::make_shared<std::mutex>();
     int KeepEvery = 1;
@@ -578,7 +611,11 @@ py::tuple Sweep(const std::vector<std::string>& words, py::object progress, bool
     if (auto* error = std::get_if<sweep::UsageError>(&parsed))
         throw py::value_error(error->Message);
     const sweep::SweepOptions& options = std::get<sweep::SweepOptions>(parsed);
-    const sweep::Plan plan = sweep::PlanOf(options);
+    sweep::Plan plan = sweep::PlanOf(options);
+    auto given = sweep::ReadGiven(options, plan);
+    if (const auto* problem = std::get_if<std::string>(&given))
+        throw py::value_error("tavrel sweep: " + *problem);
+    plan.SetGiven(std::move(std::get<sweep::GivenCells>(given)));
     const std::uint32_t baseSeed = options.BaseSeed ? *options.BaseSeed : platform::ClockSeed();
     std::vector<std::int64_t> runs = plan.ShareRuns(options.TaskIndex, options.TaskCount);
     const std::size_t total = runs.size();
@@ -627,7 +664,9 @@ py::tuple Sweep(const std::vector<std::string>& words, py::object progress, bool
     if (rows.size() != total)
         throw std::runtime_error("tavrel sweep: runs missing from the sweep");
     std::string csv = sweep::CsvHeader(options.Structure, options.WorldColumns(), plan.StopColumn(), plan.TemperatureColumn(),
-                                       plan.AverageLast() > 0, plan.CommonSeeds(), plan.InterventionColumns()) + "\n";
+                                       plan.AverageLast() > 0, plan.CommonSeeds(), plan.InterventionColumns()) +
+                      sweep::InputsHeader(plan.Given().Inputs.Initial.has_value(), plan.Given().Inputs.Fixed.has_value()) +
+                      "\n";
     for (const auto& [run, row] : rows)
         csv += row + "\n";
     std::string table;
@@ -646,7 +685,7 @@ py::tuple ReplayRun(const std::variant<sweep::ReplayRow, std::string>& row)
     if (const auto* error = std::get_if<std::string>(&row))
         throw py::value_error("tavrel.replay: " + *error);
     const sweep::ReplayRow& replay = std::get<sweep::ReplayRow>(row);
-    py::dict result = SteppedRun(replay.Choice, replay.Seed).Run();
+    py::dict result = SteppedRun(replay.Choice, replay.Seed, replay.Inputs).Run();
     return py::make_tuple(result, run::FingerprintText(replay.Fingerprint));
 }
 
@@ -774,8 +813,22 @@ PYBIND11_MODULE(_tavrel, module)
     module.def("fixed_text", [](double value, int decimals) { return platform::FixedText(value, decimals, '.'); },
                "A number with a fixed number of decimals, as the CSV files write it.");
     module.def("default_jobs", &sweep::DefaultJobs);
-    module.def("replay_line", [](const std::string& line) { return ReplayRun(sweep::ParseReplayRow(line)); },
-               py::arg("line"), "Plays the run of a results row (one CSV line): (result, the row's fingerprint).");
+    module.def(
+        "replay_line",
+        [](const std::string& line, bool initial, bool fixed) {
+            const sweep::RowLayout layout{.Initial = initial, .Fixed = fixed};
+            const std::variant<run::RunInputs, std::string> inputs = sweep::RowInputs(line, layout);
+            if (const auto* error = std::get_if<std::string>(&inputs))
+                return ReplayRun(*error);
+            std::variant<sweep::ReplayRow, std::string> row =
+                sweep::ParseReplayRow(sweep::WithoutInputFields(line, sweep::InputColumnCount(layout)));
+            if (auto* replay = std::get_if<sweep::ReplayRow>(&row))
+                replay->Inputs = std::get<run::RunInputs>(inputs);
+            return ReplayRun(row);
+        },
+        py::arg("line"), py::arg("initial") = false, py::arg("fixed") = false,
+        "Plays the run of a results row (one CSV line): (result, the row's fingerprint). With initial and\n"
+        "fixed the line ends in the columns initial,initial-sha256 and fixed,fixed-sha256.");
     module.def("replay_file",
                [](const std::string& path, std::int64_t run) { return ReplayRun(sweep::ReadReplayRow(path, run)); },
                py::arg("path"), py::arg("run"),

@@ -1,6 +1,8 @@
 #include "run/history_file.h"
 
 #include "platform/command_line.h"
+#include "platform/files.h"
+#include "platform/gzip_stream.h"
 #include "platform/text_input.h"
 
 #include <algorithm>
@@ -168,7 +170,16 @@ std::variant<std::vector<std::uint8_t>, std::string> HistoryGrid(const ReadSome&
     ByteStream in(read);
     const auto cannotRead = [&in]() -> Result { return *in.Failure(); };
 
-    // A header is short: a longer first line is no header, whatever follows.
+    // Lines starting with '#' before the header name what the run took beyond its
+    // settings (run_csv.h's HistoryInputsLine); they are passed over unheld.
+    int headerLine = 1;
+    while (in.Peek() == '#') {
+        int c = in.Next();
+        while (c >= 0 && c != '\n')
+            c = in.Next();
+        ++headerLine;
+    }
+    // A header is short: a longer line is no header, whatever follows.
     std::string header;
     for (int c = in.Next(); c >= 0 && c != '\n'; c = in.Next()) {
         if (header.size() == 512)
@@ -181,7 +192,11 @@ std::variant<std::vector<std::uint8_t>, std::string> HistoryGrid(const ReadSome&
         header.pop_back();
     const std::optional<HistoryHeader> kind = HeaderOf(header);
     if (!kind)
-        return std::string("its first line is not a --history header (round,changes,entropy,count1,...,grid)");
+        return headerLine == 1
+                   ? std::string("its first line is not a --history header (round,changes,entropy,count1,...,grid)")
+                   : "its line " + std::to_string(headerLine) +
+                         ", the first after its '#' lines, is not a --history header "
+                         "(round,changes,entropy,count1,...,grid)";
     if (kind->Strategies != strategyCount)
         return "it holds " + std::to_string(kind->Strategies) + " strategies; this run has " +
                std::to_string(strategyCount);
@@ -195,7 +210,7 @@ std::variant<std::vector<std::uint8_t>, std::string> HistoryGrid(const ReadSome&
     std::vector<std::uint8_t> cells;
     std::optional<std::int64_t> lastRound;
     std::string field;
-    for (int lineNo = 2;; ++lineNo) {
+    for (int lineNo = headerLine + 1;; ++lineNo) {
         const int first = in.Peek();
         if (first < 0)
             break;
@@ -324,6 +339,37 @@ std::variant<std::vector<std::uint8_t>, std::string> FixedMask(const ReadSome& r
                " digits make a " + WorldText(static_cast<int>(firstLine->Digits), linesWithDigits) +
                " world; this run's world is " + WorldText(world);
     return mask;
+}
+
+namespace {
+
+std::variant<std::vector<std::uint8_t>, std::string> ReadCellsFile(
+    const std::string& path, const std::function<std::variant<std::vector<std::uint8_t>, std::string>(const ReadSome&)>& read)
+{
+    auto opened = platform::OpenFileOrMessage(path);
+    if (const auto* problem = std::get_if<std::string>(&opened))
+        return *problem;
+    platform::ReadHandle& file = std::get<platform::ReadHandle>(opened);
+    std::variant<std::vector<std::uint8_t>, std::string> got =
+        read([&file](char* data, std::size_t size) { return file.Read(data, size); });
+    if (const auto* reason = std::get_if<std::string>(&got))
+        return platform::Printable(path) + ": " + *reason;
+    return got;
+}
+
+}  // namespace
+
+std::variant<std::vector<std::uint8_t>, std::string> ReadInitialFile(const std::string& path, std::int64_t roundNo,
+                                                                     const model::World& world, int strategyCount)
+{
+    return ReadCellsFile(path, [&](const ReadSome& source) {
+        return HistoryGrid(platform::Gunzipped(source), roundNo, world, strategyCount);
+    });
+}
+
+std::variant<std::vector<std::uint8_t>, std::string> ReadFixedFile(const std::string& path, const model::World& world)
+{
+    return ReadCellsFile(path, [&](const ReadSome& source) { return FixedMask(source, world); });
 }
 
 }  // namespace run

@@ -13,7 +13,8 @@
 // A history records its world: a world other than 50 x 50 adds the columns width and
 // height before grid ("round,changes,entropy,count1,...,countK,width,height,grid"), so a
 // history of the default world reads as it always has, and a history without them is
-// of the 50 x 50 world.
+// of the 50 x 50 world. Lines starting with '#' before the header (the run's inputs,
+// run_csv.h's HistoryInputsLine) are passed over.
 #pragma once
 
 #include "model/world.h"
@@ -51,5 +52,14 @@ std::variant<std::vector<std::uint8_t>, std::string> HistoryGrid(const ReadSome&
 // CRLF; empty lines ignored). A mask on several lines is of the shape its lines give:
 // one of another shape is refused even when it holds N digits.
 std::variant<std::vector<std::uint8_t>, std::string> FixedMask(const ReadSome& read, const model::World& world);
+
+// The population and the mask from their files, as the runner's --initial FILE:ROUND
+// and --fixed FILE take them (a gzip history read as it is inflated, whatever its name),
+// for the runner, sweeps and the Python module alike. The reason, when the file cannot
+// be opened or read or does not fit, names the file: "FILE: it holds ..." (an open that
+// fails is told in the system's words, which name the file).
+std::variant<std::vector<std::uint8_t>, std::string> ReadInitialFile(const std::string& path, std::int64_t roundNo,
+                                                                     const model::World& world, int strategyCount);
+std::variant<std::vector<std::uint8_t>, std::string> ReadFixedFile(const std::string& path, const model::World& world);
 
 }  // namespace run

@@ -74,10 +74,21 @@ void AppendHistoryRow(std::string& text, std::int32_t roundNo, const RoundFigure
     text += '\n';
 }
 
-std::string HistoryCsv(const RunHistory& history)
+std::string HistoryInputsLine(const model::Settings& settings, std::uint32_t seed, const RunInputs& inputs)
+{
+    if (!inputs.Initial && !inputs.Fixed && inputs.Interventions.empty() && settings.FixedShare == 0)
+        return {};
+    std::string line = "# " + RunLabel(settings, seed, inputs);
+    for (char& c : line)
+        if (c == '\n' || c == '\r')
+            c = '?';
+    return line + "\n";
+}
+
+std::string HistoryCsv(const RunHistory& history, std::string_view lead)
 {
     const model::World& world = history.World();
-    std::string text = HistoryHeader(history.StrategyCount(), world);
+    std::string text = std::string(lead) + HistoryHeader(history.StrategyCount(), world);
     text.reserve(text.size() + static_cast<std::size_t>(history.RoundCount()) *
                                    (static_cast<std::size_t>(world.AgentCount()) + 64));
     for (int r = 0; r <= history.LastRound(); ++r)
@@ -85,7 +96,10 @@ std::string HistoryCsv(const RunHistory& history)
     return text;
 }
 
-HistoryWriter::HistoryWriter(std::function<void(std::string_view)> out) : Out(std::move(out)) {}
+HistoryWriter::HistoryWriter(std::function<void(std::string_view)> out, std::string lead)
+    : Out(std::move(out)), Lead(std::move(lead))
+{
+}
 
 void HistoryWriter::Write(const model::Model& m, std::int32_t roundNo, std::optional<std::int32_t> changes,
                           double entropy)
@@ -93,7 +107,7 @@ void HistoryWriter::Write(const model::Model& m, std::int32_t roundNo, std::opti
     const model::World& world = m.Torus();
     Row.clear();
     if (roundNo == 0)
-        Row = HistoryHeader(m.StrategyCount, world);
+        Row = Lead + HistoryHeader(m.StrategyCount, world);
     Grid.resize(static_cast<std::size_t>(world.AgentCount()));
     GridOf(m, Grid);
     AppendHistoryRow(Row, roundNo, FiguresOf(m, changes, entropy), Grid, m.StrategyCount, world);

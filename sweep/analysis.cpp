@@ -175,10 +175,12 @@ std::variant<ResultsTable, std::string> AnalyseResults(const ResultsQuery& optio
     const std::string resultsShown = platform::Printable(options.ResultsPath);
     const RowLayout layout = LayoutOf(text);
     const bool structure = layout.Structure;
-    const int averageColumns = layout.Averages ? AverageColumnCount(structure) : 0;
+    // The given inputs' columns end a row after the averages; neither is a setting.
+    const int averageColumns = (layout.Averages ? AverageColumnCount(structure) : 0) + InputColumnCount(layout);
     const std::string resultsHeader =
         CsvHeader(structure, layout.World, layout.Stop, layout.Temperature, layout.Averages, layout.Seeds,
-                  layout.Interventions);
+                  layout.Interventions) +
+        InputsHeader(layout.Initial, layout.Fixed);
     const int columnCount = ColumnCount + (structure ? StructureColumnCount : 0) +
                             (layout.World ? WorldColumnCount : 0) + (layout.Stop ? 1 : 0) +
                             (layout.Temperature ? 1 : 0) + (layout.Seeds ? 1 : 0) + (layout.Interventions ? 2 : 0) +

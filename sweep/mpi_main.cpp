@@ -183,7 +183,15 @@ int RankMain(int argc, char** argv, int rank, int ranks, platform::WorkInHand& w
         return Finish(sweep::ExitDone);
     }
     work.Now("planning the sweep's runs");
-    const sweep::Plan plan = sweep::PlanOf(options);
+    sweep::Plan plan = sweep::PlanOf(options);
+    // Every rank reads the given files itself: each plays runs from them.
+    auto given = sweep::ReadGiven(options, plan);
+    if (const auto* problem = std::get_if<std::string>(&given)) {
+        if (rank == 0)
+            std::fprintf(stderr, "%s: %s\n", Program.c_str(), problem->c_str());
+        return Finish(sweep::ExitBadInput);
+    }
+    plan.SetGiven(std::move(std::get<sweep::GivenCells>(given)));
     work.Now("reading and opening the sweep's files");
 
     // Rank 0 alone touches the output; the others learn the base seed and the runs.

@@ -1,6 +1,7 @@
 #include "sweep/options.h"
 
 #include "platform/atomic_file.h"
+#include "run/history_file.h"
 
 
 #include <algorithm>
@@ -271,6 +272,37 @@ const std::vector<OptionRule>& OptionTable()
                            [](std::string_view value, SweepOptions& o) {
                                return platform::TakeFileName(value, o.OutPath);
                            }});
+        // The files are named in every row, which holds no quoting: a name with a comma
+        // or a line end would split it.
+        const auto rowFileName = [](std::string_view value, std::optional<std::string>& path) -> std::optional<std::string> {
+            if (value.find_first_of(",\r\n") != std::string_view::npos)
+                return "\"" + platform::Printable(value) +
+                       "\" is not allowed (the file is named in every row, which holds no comma or line end)";
+            return platform::TakeFileName(value, path);
+        };
+        options.push_back({"initial", "FILE:ROUND",
+                           "a --history file and a round number, as history.csv:0, the name without commas",
+                           "every run starts from round ROUND of FILE, a --history file (or .csv.gz)\n"
+                           "of the sweep's one world and strategy count, as tavrel --initial; rows end\n"
+                           "in initial,initial-sha256 (FILE:ROUND and the SHA-256 of its grid)",
+                           [rowFileName](std::string_view value, SweepOptions& o) -> std::optional<std::string> {
+                               const std::size_t colon = value.rfind(':');
+                               const std::optional<std::uint32_t> round =
+                                   colon == std::string_view::npos ? std::nullopt
+                                                                   : platform::ParseUnsigned32(value.substr(colon + 1));
+                               if (!round || colon == 0)
+                                   return platform::NotAllowed(value);
+                               if (auto reason = rowFileName(value.substr(0, colon), o.InitialPath))
+                                   return reason;
+                               o.InitialRound = *round;
+                               return std::nullopt;
+                           }});
+        options.push_back({"fixed", "FILE", "a file of 0/1 digits, one per agent, its name without commas",
+                           "every run holds the agents of FILE's mask fixed, as tavrel --fixed; rows\n"
+                           "end in fixed,fixed-sha256 (FILE and the SHA-256 of its mask)",
+                           [rowFileName](std::string_view value, SweepOptions& o) {
+                               return rowFileName(value, o.FixedPath);
+                           }});
         options.push_back({"per-round", "FILE", "a file name",
                            "also write every round of every run to FILE: run,round,changes,entropy,\n"
                            "count1 .. count5, sorted by run and round; completed with --out on --resume",
@@ -491,6 +523,47 @@ std::string SweepHelpText(const std::string& program, const std::string& jobsDef
             "interrupted: 130 for Ctrl-C (SIGINT), 143 for SIGTERM (the rows written stay\n"
             "valid; --resume completes the file).\n";
     return text;
+}
+
+std::variant<GivenCells, std::string> ReadGiven(const SweepOptions& options, const Plan& plan)
+{
+    GivenCells given;
+    if (!options.InitialPath && !options.FixedPath)
+        return given;
+    const char* option = options.InitialPath ? "--initial" : "--fixed";
+    const std::vector<model::Settings>& combinations = plan.Combinations();
+    const model::Settings& first = combinations.front();
+    for (const model::Settings& c : combinations) {
+        if (model::WorldOf(c).Width != model::WorldOf(first).Width ||
+            model::WorldOf(c).Height != model::WorldOf(first).Height)
+            return std::string(option) + ": the file fits one world, and the sweep holds the " +
+                   model::SettingText(first, model::SettingId::Size) + " and " +
+                   model::SettingText(c, model::SettingId::Size) + " worlds; give one --size";
+        if (model::StrategyCountOf(c) != model::StrategyCountOf(first))
+            return std::string(option) + ": the file fits one strategy count, and the sweep's runs have " +
+                   std::to_string(model::StrategyCountOf(first)) + " and " + std::to_string(model::StrategyCountOf(c)) +
+                   " strategies; give choices of one strategy count";
+        if (options.FixedPath && c.FixedShare > 0)
+            return "--fixed-share: the fixed agents come either from a share drawn by the run or from --fixed's "
+                   "mask; give one of them";
+    }
+    const model::World world = model::WorldOf(first);
+    if (options.InitialPath) {
+        auto read = run::ReadInitialFile(*options.InitialPath, options.InitialRound, world, model::StrategyCountOf(first));
+        if (auto* reason = std::get_if<std::string>(&read))
+            return "--initial: " + *reason;
+        given.Initial = std::move(std::get<0>(read));
+        given.Inputs.Initial = run::GivenPopulation{*options.InitialPath, options.InitialRound, run::CellsSha256(given.Initial)};
+    }
+    if (options.FixedPath) {
+        auto read = run::ReadFixedFile(*options.FixedPath, world);
+        if (auto* reason = std::get_if<std::string>(&read))
+            return "--fixed: " + *reason;
+        given.Fixed = std::move(std::get<0>(read));
+        given.Inputs.Fixed = run::GivenMask{*options.FixedPath, std::count(given.Fixed.begin(), given.Fixed.end(), 1),
+                                            run::CellsSha256(given.Fixed)};
+    }
+    return given;
 }
 
 }  // namespace sweep

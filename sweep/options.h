@@ -27,6 +27,12 @@ struct SweepOptions {
     bool Structure = false;                // the structure columns in both tables
     bool CommonSeeds = false;              // replicate r of every combination has one seed
     int AverageLast = 0;                   // K of --average-last; 0 for none
+    // The population every run starts from (round InitialRound of the --history file
+    // InitialPath) and the mask of agents every run holds fixed, as the runner's
+    // --initial and --fixed take them; the caller reads them (Plan::SetGiven).
+    std::optional<std::string> InitialPath;
+    std::int64_t InitialRound = 0;
+    std::optional<std::string> FixedPath;
     bool Resume = false;
     int TaskIndex = 0;                     // 0 .. TaskCount - 1
     int TaskCount = 1;
@@ -52,6 +58,13 @@ struct UsageError {
 
 // The plan of the runs these options ask for.
 Plan PlanOf(const SweepOptions& options);
+
+// What every run of the plan takes from --initial and --fixed (Plan::SetGiven): the
+// files read once, through the runner's readers, for the plan's world; empty when
+// neither is given. Refused, with one line starting with the option: a file that cannot
+// be read or does not fit, a plan of more than one world or strategy count, --fixed
+// with a fixed share.
+std::variant<GivenCells, std::string> ReadGiven(const SweepOptions& options, const Plan& plan);
 
 // args: the arguments after "sweep" (or after the program name for tavrel-mpi).
 // program: the name the messages start with ("tavrel sweep", "tavrel-mpi").

@@ -20,10 +20,12 @@
 #pragma once
 
 #include "model/settings.h"
+#include "run/run_label.h"
 
 #include <array>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace sweep {
@@ -68,6 +70,15 @@ constexpr std::int64_t MaxPlanRuns = 10'000'000;
 // that runs of one sweep share alike).
 double RunWork(const model::Settings& settings);
 
+// What every run of a plan takes beyond its settings and seed (tavrel sweep --initial,
+// --fixed): the cells, read once for the plan's one world, and how the rows name them
+// (Inputs: Initial and Fixed only). Empty for a plain sweep.
+struct GivenCells {
+    run::RunInputs Inputs;
+    std::vector<std::uint8_t> Initial;  // strategies in agent order; empty: the set-up's population
+    std::vector<std::uint8_t> Fixed;    // 1 for a fixed agent, in agent order; empty: none
+};
+
 class Plan {
 public:
     Plan(const ItemLists& items, int replicates, bool worldColumns = false, bool commonSeeds = false);
@@ -84,6 +95,10 @@ public:
     // rounds; 0 for none.
     int AverageLast() const { return Averages; }
     void SetAverageLast(int rounds) { Averages = rounds; }
+    // The population and mask every run takes; the results rows then end in their
+    // columns (after every other, averages included).
+    const GivenCells& Given() const { return GivenInputs; }
+    void SetGiven(GivenCells given) { GivenInputs = std::move(given); }
 
     const std::vector<model::Settings>& Combinations() const { return AllCombinations; }
     int Replicates() const { return ReplicateCount; }
@@ -114,6 +129,7 @@ private:
     bool Temperature = false;
     bool Interventions = false;
     int Averages = 0;
+    GivenCells GivenInputs;
 };
 
 }  // namespace sweep

@@ -205,6 +205,66 @@ std::string CsvHeader(bool structure, bool world, bool stop, bool temperature, b
     return header;
 }
 
+std::string InputsHeader(bool initial, bool fixed)
+{
+    return std::string(initial ? ",initial,initial-sha256" : "") + (fixed ? ",fixed,fixed-sha256" : "");
+}
+
+std::string InputFieldsText(const run::RunInputs& inputs)
+{
+    std::string text;
+    if (inputs.Initial)
+        text += "," + inputs.Initial->File + ":" + std::to_string(inputs.Initial->Round) + "," + inputs.Initial->Sha256;
+    if (inputs.Fixed)
+        text += "," + inputs.Fixed->File + "," + inputs.Fixed->Sha256;
+    return text;
+}
+
+int InputColumnCount(const RowLayout& layout)
+{
+    return (layout.Initial ? 2 : 0) + (layout.Fixed ? 2 : 0);
+}
+
+std::string_view WithoutInputFields(std::string_view line, int columns)
+{
+    return WithoutAverageFields(line, columns);
+}
+
+std::variant<run::RunInputs, std::string> RowInputs(std::string_view line, const RowLayout& layout)
+{
+    const int columns = InputColumnCount(layout);
+    std::string_view fields = line.substr(std::min(line.size(), WithoutInputFields(line, columns).size() + 1));
+    const auto take = [&fields]() {
+        const std::string_view field = fields.substr(0, fields.find(','));
+        fields.remove_prefix(std::min(fields.size(), field.size() + 1));
+        return field;
+    };
+    const auto digest = [](std::string_view text) {
+        return text.size() == 64 && text.find_first_not_of("0123456789abcdef") == std::string_view::npos;
+    };
+    run::RunInputs inputs;
+    if (layout.Initial) {
+        const std::string_view given = take(), sha = take();
+        const std::size_t colon = given.rfind(':');
+        const std::optional<std::int64_t> round =
+            colon == std::string_view::npos ? std::nullopt : platform::ParseWholeNumber(given.substr(colon + 1));
+        if (!round || colon == 0 || *round < 0)
+            return "field initial: " + Quoted(given) + " is not FILE:ROUND";
+        if (!digest(sha))
+            return "field initial-sha256: " + Quoted(sha) + " is not 64 hexadecimal digits 0-9, a-f";
+        inputs.Initial = run::GivenPopulation{std::string(given.substr(0, colon)), *round, std::string(sha)};
+    }
+    if (layout.Fixed) {
+        const std::string_view file = take(), sha = take();
+        if (file.empty())
+            return std::string("field fixed: no file name");
+        if (!digest(sha))
+            return "field fixed-sha256: " + Quoted(sha) + " is not 64 hexadecimal digits 0-9, a-f";
+        inputs.Fixed = run::GivenMask{std::string(file), 0, std::string(sha)};
+    }
+    return inputs;
+}
+
 std::string MeanField(double value)
 {
     return InterfaceField(value);
@@ -646,7 +706,31 @@ std::optional<RowLayout> LayoutOfRow(std::string_view line)
     return layout(!world, world);
 }
 
-std::optional<RowLayout> LayoutOfHeader(std::string_view header)
+static std::optional<RowLayout> LayoutOfBareHeader(std::string_view header);
+
+std::optional<RowLayout> LayoutOfHeader(std::string_view fullHeader)
+{
+    // The input columns end the header after every other.
+    bool initial = false, fixed = false;
+    std::string_view header = fullHeader;
+    for (const bool withInitial : {true, false})
+        for (const bool withFixed : {true, false}) {
+            const std::string inputs = InputsHeader(withInitial, withFixed);
+            if (!initial && !fixed && !inputs.empty() && header.ends_with(inputs)) {
+                header.remove_suffix(inputs.size());
+                initial = withInitial;
+                fixed = withFixed;
+            }
+        }
+    std::optional<RowLayout> layout = LayoutOfBareHeader(header);
+    if (layout) {
+        layout->Initial = initial;
+        layout->Fixed = fixed;
+    }
+    return layout;
+}
+
+static std::optional<RowLayout> LayoutOfBareHeader(std::string_view header)
 {
     for (const bool structure : {false, true})
         for (const bool world : {false, true})
@@ -698,6 +782,7 @@ std::string CsvRow(const Plan& plan, std::uint32_t baseSeed, const RunResult& re
         row += "," + std::string(CommonSeedsField);
     if (plan.AverageLast() > 0 && result.Averages)
         row += AverageFieldsText(*result.Averages, result.StrategyCount);
+    row += InputFieldsText(plan.Given().Inputs);
     return row;
 }
 
@@ -712,6 +797,10 @@ std::optional<std::string> CheckRowResults(const Plan& plan, std::uint32_t baseS
     result.Run = run;
     result.StrategyCount = model::StrategyCountOf(choices);
     std::string_view fields = line.substr(key.size());
+    const std::string inputs = InputFieldsText(plan.Given().Inputs);
+    if (!fields.ends_with(inputs))
+        return "the row does not end in the files its runs took " + Quoted(inputs.empty() ? inputs : inputs.substr(1));
+    fields.remove_suffix(inputs.size());
     if (plan.AverageLast() > 0) {
         const std::string_view rest = WithoutAverageFields(fields, AverageColumnCount(structure));
         if (auto reason = CheckAverageFields(fields.substr(rest.size()), plan.AverageLast(), result.StrategyCount,

@@ -73,6 +73,7 @@
 #include "model/structure.h"
 #include "run/run_driver.h"
 #include "run/run_history.h"
+#include "run/run_label.h"
 #include "sweep/plan.h"
 
 #include <array>
@@ -205,7 +206,8 @@ constexpr int ColumnCount = 1 + model::ClassicSettingCount + 3 + 4 + MaxStrategi
 // structure then clusters 1 .. N, at least one for each strategy held, largest 1 .. N
 // and no more than the most held strategy's count, and the interface 0.0000 .. 1.0000,
 // 0 exactly for a single cluster; with the plan's world columns then those of its
-// combination. The reason, naming the field, when it does not.
+// combination; with the plan's given inputs then their fields (InputFieldsText). The
+// reason, naming the field, when it does not.
 std::optional<std::string> CheckRowResults(const Plan& plan, std::uint32_t baseSeed, std::int64_t run,
                                            std::string_view line, bool structure = false);
 
@@ -231,8 +233,27 @@ struct RowLayout {
     bool Averages = false;  // told by the header alone
     bool Seeds = false;     // the seeds column of --common-seeds
     bool Interventions = false;  // fixed-share, fixed-strategy
+    bool Initial = false;  // initial, initial-sha256: told by the header alone
+    bool Fixed = false;    // fixed, fixed-sha256: told by the header alone
     bool operator==(const RowLayout&) const = default;
 };
+
+// A sweep whose runs start from a given population or hold a given mask (tavrel sweep
+// --initial, --fixed; Plan::Given) ends every results row, after all the columns
+// above, averages included, in "initial,initial-sha256" (FILE:ROUND and the SHA-256 of
+// the grid, run/run_label.h's CellsSha256), then "fixed,fixed-sha256" (FILE and the
+// SHA-256 of the mask), each pair only where it was given. The file names hold no
+// comma. Rows with these columns are read with their header, which names them; a
+// reader takes a row without them (WithoutInputFields) as it takes any other row.
+std::string InputsHeader(bool initial, bool fixed);
+std::string InputFieldsText(const run::RunInputs& inputs);
+int InputColumnCount(const RowLayout& layout);
+// A results line without its last `columns` input fields.
+std::string_view WithoutInputFields(std::string_view line, int columns);
+// The inputs a results row names in its input columns, as its header's layout says:
+// the files, the round and the digests (the fixed count left 0); the reason, naming the
+// field, when they are not a file name and 64 hexadecimal digits.
+std::variant<run::RunInputs, std::string> RowInputs(std::string_view line, const RowLayout& layout);
 // The readers below take a results line without its average columns (WithoutAverageFields
 // with the header's layout): a line's settings columns, then its seeds, end it.
 // A results line without its seeds column, where it ends in one.
@@ -279,6 +300,7 @@ struct ReplayRow {
     model::Settings Choice;
     std::uint32_t Seed = 0;
     std::uint64_t Fingerprint = 0;
+    run::RunInputs Inputs;  // the row's given population and mask, where it names them
 };
 // The row's replay fields, or why the line is not a sweep row (one line).
 std::variant<ReplayRow, std::string> ParseReplayRow(std::string_view line);

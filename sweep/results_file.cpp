@@ -132,10 +132,14 @@ std::variant<ExistingResults, std::string> ParseResults(std::string_view text, c
     const bool averages = plan.AverageLast() > 0;
     const bool seeds = plan.CommonSeeds();
     const bool held = plan.InterventionColumns();
-    const std::string header = CsvHeader(structure, world, stop, temperature, averages, seeds, held);
+    const run::RunInputs& inputs = plan.Given().Inputs;
+    const RowLayout given{.Initial = inputs.Initial.has_value(), .Fixed = inputs.Fixed.has_value()};
+    const std::string inputsHeader = InputsHeader(given.Initial, given.Fixed);
+    const std::string inputFields = InputFieldsText(inputs);
+    const std::string header = CsvHeader(structure, world, stop, temperature, averages, seeds, held) + inputsHeader;
     const int columns = ColumnCount + (structure ? StructureColumnCount : 0) + (world ? WorldColumnCount : 0) +
                         (stop ? 1 : 0) + (temperature ? 1 : 0) + (seeds ? 1 : 0) + (held ? 2 : 0) +
-                        (averages ? AverageColumnCount(structure) : 0);
+                        (averages ? AverageColumnCount(structure) : 0) + InputColumnCount(given);
 
     if (std::optional<std::string> problem = CarriageReturn(text, path, "a results file"))
         return *problem + "; the file is left as it is";
@@ -151,35 +155,45 @@ std::variant<ExistingResults, std::string> ParseResults(std::string_view text, c
         return results;
     }
     const std::string_view firstLine(text.data(), headerEnd);
-    if (firstLine == CsvHeader(structure, world, stop, temperature, averages, !seeds, held))
+    // The given inputs first: the rest of the header is told as it always was.
+    if (const std::optional<RowLayout> layout = LayoutOfHeader(firstLine))
+        for (const auto& [option, had, wanted] : {std::tuple{"initial", layout->Initial, given.Initial},
+                                                  std::tuple{"fixed", layout->Fixed, given.Fixed}})
+            if (had != wanted)
+                return path + (had ? " was played with --" + std::string(option) + " (its rows end in its columns): "
+                                     "resume it with the --" + std::string(option) + " it was played with"
+                                   : " was played without --" + std::string(option) + ": resume it without --" +
+                                         std::string(option)) +
+                       ", or choose another --out; the file is left as it is";
+    if (firstLine == CsvHeader(structure, world, stop, temperature, averages, !seeds, held) + inputsHeader)
         return path + (seeds ? " was played without --common-seeds (every combination with seeds of its own): "
                                "resume it without --common-seeds"
                              : " was played with --common-seeds (its rows end in a seeds column): resume it with "
                                "--common-seeds") +
                ", or choose another --out; the file is left as it is";
-    if (firstLine == CsvHeader(structure, world, stop, temperature, !averages, seeds, held))
+    if (firstLine == CsvHeader(structure, world, stop, temperature, !averages, seeds, held) + inputsHeader)
         return path + (averages ? " has no average columns: resume it without --average-last"
                                 : " holds average columns: resume it with the --average-last it was played with") +
                ", or choose another --out; the file is left as it is";
-    if (firstLine == CsvHeader(structure, world, stop, !temperature, averages, seeds, held))
+    if (firstLine == CsvHeader(structure, world, stop, !temperature, averages, seeds, held) + inputsHeader)
         return path + (temperature ? " has no temperature column: resume it without --temperature"
                                    : " holds a temperature column: resume it with the --temperature it was played with") +
                ", or choose another --out; the file is left as it is";
-    if (firstLine == CsvHeader(structure, world, !stop, temperature, averages, seeds, held))
+    if (firstLine == CsvHeader(structure, world, !stop, temperature, averages, seeds, held) + inputsHeader)
         return path + (stop ? " has no stop column: resume it with the default stop rules"
                             : " holds a stop column: resume it with the --stop it was played with") +
                ", or choose another --out; the file is left as it is";
-    if (firstLine == CsvHeader(structure, !world, stop, temperature, averages, seeds, held))
+    if (firstLine == CsvHeader(structure, !world, stop, temperature, averages, seeds, held) + inputsHeader)
         return path + (world ? " has no world columns (size,radius,noise): resume it without --size, --radius and "
                                "--noise"
                              : " holds world columns (size,radius,noise): resume it with the --size, --radius or "
                                "--noise it was played with") +
                ", or choose another --out; the file is left as it is";
-    if (firstLine == CsvHeader(structure, world, stop, temperature, averages, seeds, !held))
+    if (firstLine == CsvHeader(structure, world, stop, temperature, averages, seeds, !held) + inputsHeader)
         return path + (held ? " has no fixed share columns: resume it without --fixed-share"
                             : " holds fixed share columns: resume it with the --fixed-share it was played with") +
                ", or choose another --out; the file is left as it is";
-    if (firstLine == CsvHeader(!structure, world, stop, temperature, averages, seeds, held))
+    if (firstLine == CsvHeader(!structure, world, stop, temperature, averages, seeds, held) + inputsHeader)
         return path + (structure ? " has no structure columns (clusters,largest,interface): resume it without "
                                    "--structure"
                                  : " holds structure columns (clusters,largest,interface): resume it with --structure") +
@@ -201,9 +215,30 @@ std::variant<ExistingResults, std::string> ParseResults(std::string_view text, c
         std::string_view line(text.data() + start, end - start);
         start = end + 1;
         const std::string where = path + " line " + std::to_string(lineNo) + ": ";
+        const bool whole = FieldCount(line) == columns;
+        // Every row names the files its run took: another digest is another population.
+        if (!inputFields.empty() && whole) {
+            if (!line.ends_with(inputFields)) {
+                const std::variant<run::RunInputs, std::string> named = RowInputs(line, given);
+                std::string told = "its input columns are not " + Shown(inputFields.substr(1));
+                if (const auto* had = std::get_if<run::RunInputs>(&named)) {
+                    if (had->Initial && (had->Initial->Sha256 != inputs.Initial->Sha256))
+                        told = "its run started from a population with SHA-256 " + had->Initial->Sha256 + "; --initial " +
+                               platform::Printable(inputs.Initial->File) + ":" + std::to_string(inputs.Initial->Round) +
+                               " has SHA-256 " + inputs.Initial->Sha256 + " (the file changed?)";
+                    else if (had->Fixed && had->Fixed->Sha256 != inputs.Fixed->Sha256)
+                        told = "its run held a mask with SHA-256 " + had->Fixed->Sha256 + "; --fixed " +
+                               platform::Printable(inputs.Fixed->File) + " has SHA-256 " + inputs.Fixed->Sha256 +
+                               " (the file changed?)";
+                }
+                return where + told + "; resume it with the files it was played with, or choose another --out; the "
+                               "file is left as it is";
+            }
+            line = WithoutInputFields(line, InputColumnCount(given));
+        }
 
         const std::optional<std::int64_t> number = RowRunNumber(line);
-        if (FieldCount(line) != columns || !number)
+        if (!whole || !number)
             return where + Shown(line) + " is not a row of " + std::to_string(columns) +
                    " fields starting with a run number; the file is left as it is";
         if (*number < 1)
@@ -264,10 +299,11 @@ std::variant<ExistingResults, std::string> ParseResults(std::string_view text, c
         if (line.compare(0, key.size(), key) != 0)
             return where + Shown(line) + " is not run " + std::to_string(*number) + " of this sweep, which begins " +
                    Shown(key) + " (other choices or replicates?); the file is left as it is";
-        if (std::optional<std::string> reason = CheckRowResults(plan, *baseSeed, run, line, structure))
+        if (std::optional<std::string> reason =
+                CheckRowResults(plan, *baseSeed, run, std::string(line) + inputFields, structure))
             return where + "run " + std::to_string(*number) + " is not a whole row: " + *reason +
                    "; the file is left as it is";
-        if (!results.Rows.emplace(run, std::string(line)).second)
+        if (!results.Rows.emplace(run, std::string(line) + inputFields).second)
             return where + "run " + std::to_string(*number) + " is there twice; the file is left as it is";
         results.Sorted = results.Sorted && run > previous;
         previous = run;
@@ -567,6 +603,7 @@ std::variant<ReplayRow, std::string> ReadReplayRow(const std::string& path, std:
         return shown + " is not a sweep's results file (its first line is not the results header)";
     // The averages end a row; the run is told by the fields before them.
     const int averageColumns = layout->Averages ? AverageColumnCount(layout->Structure) : 0;
+    const int inputColumns = InputColumnCount(*layout);
     std::int64_t lineNo = 1;
     while (readLine(line)) {
         ++lineNo;
@@ -575,9 +612,14 @@ std::variant<ReplayRow, std::string> ReadReplayRow(const std::string& path, std:
                    " bytes: not a row of a sweep's results";
         if (RowRunNumber(line) != runNumber)
             continue;
-        std::variant<ReplayRow, std::string> row = ParseReplayRow(WithoutAverageFields(line, averageColumns));
+        const std::variant<run::RunInputs, std::string> inputs = RowInputs(line, *layout);
+        if (auto* error = std::get_if<std::string>(&inputs))
+            return shown + " line " + std::to_string(lineNo) + ": " + *error;
+        std::variant<ReplayRow, std::string> row =
+            ParseReplayRow(WithoutAverageFields(WithoutInputFields(line, inputColumns), averageColumns));
         if (auto* error = std::get_if<std::string>(&row))
             return shown + " line " + std::to_string(lineNo) + ": " + *error;
+        std::get<ReplayRow>(row).Inputs = std::get<run::RunInputs>(inputs);
         return row;
     }
     return shown + " has no row of run " + std::to_string(runNumber);

@@ -60,6 +60,9 @@ std::optional<RunResult> PlayPlannedRun(const Plan& plan, std::uint32_t baseSeed
 
     auto m = std::make_unique<model::Model>(choices);  // large: kept off the worker's stack
     m->Random.SetFixedSeed(result.Seed);
+    const GivenCells& given = plan.Given();
+    if (!given.Fixed.empty())
+        model::SetFixed(*m, given.Fixed);
     QuietDisplay quiet(abort);
     std::optional<model::StructureCounter> counter;
     if (structure == StructureRecord::Keep)
@@ -69,7 +72,7 @@ std::optional<RunResult> PlayPlannedRun(const Plan& plan, std::uint32_t baseSeed
     const bool averages = plan.AverageLast() > 0;
     run::RunDisplay& display =
         record == RoundRecord::Keep || averages ? static_cast<run::RunDisplay&>(recorder) : quiet;
-    const run::RunOutcome outcome = run::PlayRun(*m, display, '.');
+    const run::RunOutcome outcome = run::PlayRun(*m, display, '.', nullptr, given.Initial);
     if (outcome.Rule == run::EndRule::Aborted)
         return std::nullopt;
 

@@ -27,6 +27,7 @@ std::variant<std::unique_ptr<SweepOutput>, Failure> SweepOutput::Open(const Swee
     output->Interventions = plan.InterventionColumns();
     output->Averages = plan.AverageLast() > 0;
     output->Seeds = plan.CommonSeeds();
+    output->Inputs = InputsHeader(plan.Given().Inputs.Initial.has_value(), plan.Given().Inputs.Fixed.has_value());
     const Share share{options.TaskIndex, options.TaskCount};
     std::optional<std::uint32_t> seed = options.BaseSeed;
 
@@ -58,9 +59,11 @@ std::variant<std::unique_ptr<SweepOutput>, Failure> SweepOutput::Open(const Swee
                                                            "or choose another --per-round"};
             // The rounds repeat the row's figures, not the means after them.
             std::map<std::int64_t, std::string> rows = existing ? existing->Rows : std::map<std::int64_t, std::string>{};
-            if (plan.AverageLast() > 0)
-                for (auto& [run, row] : rows)
-                    row = std::string(WithoutAverageFields(row, AverageColumnCount(options.Structure)));
+            const int inputColumns = InputColumnCount(RowLayout{.Initial = plan.Given().Inputs.Initial.has_value(),
+                                                                .Fixed = plan.Given().Inputs.Fixed.has_value()});
+            for (auto& [run, row] : rows)
+                row = std::string(WithoutAverageFields(WithoutInputFields(row, inputColumns),
+                                                       plan.AverageLast() > 0 ? AverageColumnCount(options.Structure) : 0));
             auto read = ReadPerRound(path, rows, options.Structure, output->World,
                                      existing ? existing->Renumbered : std::map<std::int64_t, std::int64_t>{});
             if (auto* message = std::get_if<std::string>(&read))
@@ -119,7 +122,7 @@ std::variant<std::unique_ptr<SweepOutput>, Failure> SweepOutput::Open(const Swee
             output->LastWritten = kept.empty() ? -1 : kept.rbegin()->first;
             if (existing->NeedsRewrite) {
                 std::vector<std::string> lines{CsvHeader(options.Structure, output->World, plan.StopColumn(), plan.TemperatureColumn(),
-                                                   plan.AverageLast() > 0, plan.CommonSeeds(), plan.InterventionColumns())};
+                                                   plan.AverageLast() > 0, plan.CommonSeeds(), plan.InterventionColumns()) + output->Inputs};
                 for (const auto& [run, row] : kept)
                     lines.push_back(row);
                 if (auto error = ReplaceFile(path, lines))
@@ -138,13 +141,13 @@ std::variant<std::unique_ptr<SweepOutput>, Failure> SweepOutput::Open(const Swee
             }
             output->File.emplace(std::move(std::get<RowAppender>(created)));
             if (auto error = output->File->Append(CsvHeader(options.Structure, output->World, plan.StopColumn(), plan.TemperatureColumn(),
-                                                   plan.AverageLast() > 0, plan.CommonSeeds(), plan.InterventionColumns())))
+                                                   plan.AverageLast() > 0, plan.CommonSeeds(), plan.InterventionColumns()) + output->Inputs))
                 return Failure{*error, ExitFailed};
         }
     } else {
         output->Stream = out;
-        if (std::fprintf(out, "%s\n", CsvHeader(options.Structure, output->World, plan.StopColumn(), plan.TemperatureColumn(),
-                                                   plan.AverageLast() > 0, plan.CommonSeeds(), plan.InterventionColumns()).c_str()) < 0 || std::fflush(out) != 0)
+        if (std::fprintf(out, "%s\n", (CsvHeader(options.Structure, output->World, plan.StopColumn(), plan.TemperatureColumn(),
+                                                   plan.AverageLast() > 0, plan.CommonSeeds(), plan.InterventionColumns()) + output->Inputs).c_str()) < 0 || std::fflush(out) != 0)
             return Failure{"cannot write the results to standard output", ExitFailed};
     }
     output->RoundsLastWritten = output->LastWritten;
@@ -226,7 +229,8 @@ std::optional<std::string> SweepOutput::Complete()
     }
     if (!File || InOrder)
         return std::nullopt;
-    std::vector<std::string> lines{CsvHeader(Structure, World, Stop, Temperature, Averages, Seeds, Interventions)};
+    std::vector<std::string> lines{CsvHeader(Structure, World, Stop, Temperature, Averages, Seeds, Interventions) +
+                                   Inputs};
     for (const auto& [run, row] : FileRows)
         lines.push_back(row);
     // Closed first: Windows does not replace a file that is open.

@@ -79,6 +79,7 @@ private:
     bool Temperature = false;  // the temperature column in the results
     bool Interventions = false;  // the fixed share's columns in the results
     bool Averages = false;     // the average columns in the results
+    std::string Inputs;        // the given inputs' header columns (InputsHeader), if any
     bool Seeds = false;        // the seeds column of common seeds in the results
     bool RoundedInterface = false;  // a resumed file whose interface has four decimals
     std::vector<std::int64_t> Missing;

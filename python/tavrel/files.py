@@ -71,6 +71,13 @@ def read_history(path, size=None):
     lines = _text(path, "read_history").split("\n")
     if lines and lines[-1] == "":
         lines.pop()
+    # Lines starting with "#" before the header name the run's inputs (its initial
+    # population, fixed agents, interventions); they are kept for write_history.
+    lead = 0
+    while lead < len(lines) and lines[lead].startswith("#"):
+        lead += 1
+    history_lead = "".join(line.rstrip("\r") + "\n" for line in lines[:lead])
+    lines = lines[lead:]
     header = lines[0].rstrip("\r").split(",") if lines else []
     names_world = header[-3:] == ["width", "height", "grid"]
     world_columns = ["width", "height"] if names_world else []
@@ -78,7 +85,7 @@ def read_history(path, size=None):
     wanted = (["round", "changes", "entropy"] + [f"count{s + 1}" for s in range(strategies)] + world_columns
               + ["grid"])
     if strategies < 1 or header != wanted:
-        raise ValueError(f"tavrel.read_history: {path}: line 1 is not a history header "
+        raise ValueError(f"tavrel.read_history: {path}: line {lead + 1} is not a history header "
                          "(round,changes,entropy,count1,...,countK,grid, with width,height before grid "
                          "for a world other than 50 x 50)")
     rounds = len(lines) - 1
@@ -89,7 +96,7 @@ def read_history(path, size=None):
     world = None
     for k, line in enumerate(lines[1:]):
         fields = line.rstrip("\r").split(",")
-        where = f"tavrel.read_history: {path}: line {k + 2}"
+        where = f"tavrel.read_history: {path}: line {lead + k + 2}"
         if len(fields) != len(wanted) or fields[0] != str(k) or not re.fullmatch(r"[1-9]+", fields[-1]):
             raise ValueError(f"{where} is not round {k}'s row (round,changes,entropy,counts,"
                              f"{'width,height,' if names_world else ''}grid of digits 1 .. 9)")
@@ -126,7 +133,8 @@ def read_history(path, size=None):
     if grids is None:
         raise ValueError(f"tavrel.read_history: {path}: no rounds")
     return RunResult(dict(seed=None, rounds_played=rounds - 1, end_rule=None, log=[], fingerprint=None,
-                          entropy=entropy, changes=changes, counts=counts, grids=grids, choices={}, summary=None))
+                          entropy=entropy, changes=changes, counts=counts, grids=grids, choices={}, summary=None,
+                          history_lead=history_lead))
 
 
 def write_history(run, path):
@@ -134,7 +142,9 @@ def write_history(run, path):
     file: round, changes (empty in round 0), entropy with four decimals, the counts,
     for a world other than 50 x 50 its width and height, and the grid's digits in agent
     order, row by row. A path ending in .gz is written gzip-compressed, as the runner
-    writes --history FILE.csv.gz."""
+    writes --history FILE.csv.gz. A run with a fixed share or set_cells (or a history
+    read with lines naming its inputs) opens with those lines, "# tavrel ...", which
+    read_history and the runner's --initial pass over."""
     if isinstance(run, Model):
         run = run.result()
     grids = np.asarray(run.grids, dtype=np.uint8)
@@ -154,7 +164,10 @@ def write_history(run, path):
         figures += world
         figures.append((grids[k].ravel() + ord("0")).tobytes().decode("ascii"))
         lines.append(",".join(figures))
-    data = ("\n".join(lines) + "\n").encode("ascii")
+    # A run that took more than its settings and seed names it on lines before the
+    # header, as the runner writes them; a plain run's file opens with the header.
+    lead = getattr(run, "history_lead", "")
+    data = (lead + "\n".join(lines) + "\n").encode("ascii")
     if os.fspath(path).lower().endswith(".gz"):
         data = gzip.compress(data, mtime=0)
     _tavrel.write_file(os.fspath(path), data)

@@ -41,6 +41,9 @@ class RunResult:
         self.choices = fields["choices"]
         self._summary = fields["summary"]
         self._inspect = fields.get("inspect")
+        # The lines a --history file of the run opens with, naming what it took beyond
+        # its settings and seed (a fixed share, set_cells); empty for a plain run.
+        self.history_lead = fields.get("history_lead", "")
 
     @functools.cached_property
     def _structures(self):
@@ -262,6 +265,13 @@ def _row_line(row):
     if fields[last].isdigit() and len(fields[last]) < 16:
         # Read without dtype={"fingerprint": str}, all-digit fingerprints lose their leading zeros.
         fields[last] = fields[last].zfill(16)
+    # The files a run took end its row: initial, initial-sha256, fixed, fixed-sha256.
+    for column in ("initial", "initial-sha256", "fixed", "fixed-sha256"):
+        if column.partition("-")[0] in by_name:
+            if column.replace("-", "_") not in by_name:
+                raise ValueError(f"tavrel.replay: the row has no column {column!r}, which follows "
+                                 f"{column.partition('-')[0]!r}")
+            fields.append(_field_text(by_name[column.replace("-", "_")]))
     for field in fields:
         if any(c in field for c in ',"\r\n'):
             raise ValueError(f"tavrel.replay: the row's value {field!r} cannot be a results field")
@@ -288,7 +298,8 @@ def replay(row):
         where = f"run {int(number)} of {path}"
     else:
         line = _row_line(row)
-        fields, expected = _tavrel.replay_line(line)
+        names = {str(name).replace("-", "_") for name in row.keys()}
+        fields, expected = _tavrel.replay_line(line, initial="initial" in names, fixed="fixed" in names)
         where = f"run {line.split(',', 1)[0]} of the row"
     result = RunResult(fields)
     if result.fingerprint != expected:

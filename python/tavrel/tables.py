@@ -12,7 +12,8 @@ from .options import CHOICES, _sweep_words, _value_text
 
 
 def sweep(replicates=10, base_seed=None, jobs=None, progress=False, task_index=None, task_count=None,
-          per_round=False, structure=False, common_seeds=False, average_last=None, **choices):
+          per_round=False, structure=False, common_seeds=False, average_last=None, initial=None, fixed=None,
+          **choices):
     """Plays every combination of the choices, each `replicates` times, on `jobs` threads
     (default: one per core) and returns the rows of `tavrel sweep`'s CSV for the same
     arguments as a pandas DataFrame. Each choice takes one value, a list of values, "all",
@@ -36,8 +37,19 @@ def sweep(replicates=10, base_seed=None, jobs=None, progress=False, task_index=N
     seeds column holding "common". average_last=K ends every row in the means over the
     run's last K rounds (average_last, mean_entropy, mean_share1 .. mean_share5, and with
     structure mean_clusters, mean_largest, mean_largest_share, mean_interface), as
-    `tavrel sweep --average-last K` does, after the seeds column where there is one."""
+    `tavrel sweep --average-last K` does, after the seeds column where there is one.
+    initial=(FILE, ROUND) or "FILE:ROUND" starts every run from that round of a --history
+    file, and fixed=FILE holds its mask's agents fixed in every run, as `tavrel sweep
+    --initial` and `--fixed` do: the rows then end in initial, initial-sha256 and fixed,
+    fixed-sha256 (the file and the SHA-256 of what it held), and replay() plays them
+    from the files again."""
     words = _sweep_words(replicates, base_seed, jobs, task_index, task_count, choices)
+    if initial is not None:
+        if isinstance(initial, tuple) and len(initial) == 2:
+            initial = f"{os.fspath(initial[0])}:{_value_text('initial', initial[1])}"
+        words += ["--initial", os.fspath(initial) if not isinstance(initial, str) else initial]
+    if fixed is not None:
+        words += ["--fixed", os.fspath(fixed)]
     if average_last is not None:
         words += ["--average-last", _value_text("average-last", average_last)]
     if structure:
@@ -71,6 +83,7 @@ def sweep(replicates=10, base_seed=None, jobs=None, progress=False, task_index=N
 # <NA>; whole numbers never missing as int64 and numbers as float64, as NumPy and
 # matplotlib take them. A column of another name is read as pandas reads it.
 _TEXT_COLUMNS = ("dist1", "dist2", "distance-par", "impact", "end_rule", "fingerprint", "size", "stop", "seeds",
+                 "initial", "initial-sha256", "fixed", "fixed-sha256",
                  "fixed-strategy")
 _GAPPY_WHOLE_COLUMNS = ("changes",)
 _WHOLE_COLUMNS = ("run", "round", "rounds", "dims", "replicate", "base_seed", "seed", "rounds_played",

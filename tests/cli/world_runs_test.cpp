@@ -44,7 +44,11 @@ std::vector<HistoryRow> HistoryRows(const std::string& path)
 {
     std::vector<HistoryRow> rows;
     const std::vector<std::string> lines = Lines(ReadFile(path));
-    for (std::size_t k = 1; k < lines.size(); ++k) {
+    // A run with inputs names them on lines before the header.
+    std::size_t header = 0;
+    while (header < lines.size() && lines[header].starts_with("#"))
+        ++header;
+    for (std::size_t k = header + 1; k < lines.size(); ++k) {
         HistoryRow row{Fields(lines[k]), {}};
         row.Grid = row.Fields.back();
         rows.push_back(row);
@@ -123,7 +127,15 @@ TEST(WorldRuns, InitialRoundOfARunsOwnHistory)
     ASSERT_EQ(again.ExitCode, 0) << again.Err;
     EXPECT_EQ(again.Out, first.Out);
     EXPECT_EQ(again.Err, first.Err) << "the fingerprint";
-    EXPECT_EQ(ReadFile(folder / "again.csv"), ReadFile(folder / "first.csv"));
+    // The same rows, after a line that names the population they started from.
+    const std::string replayed = ReadFile(folder / "again.csv");
+    const std::size_t lead = replayed.find('\n') + 1;
+    EXPECT_EQ(replayed.substr(lead), ReadFile(folder / "first.csv"));
+    EXPECT_TRUE(replayed.starts_with("# tavrel --seed 5 --rounds 40 ")) << replayed.substr(0, lead);
+    EXPECT_NE(replayed.substr(0, lead).find(" --size 31x20 --radius 3 --noise 0.01 --initial " +
+                                            (folder / "first.csv") + ":0 --initial-sha256 "),
+              std::string::npos)
+        << replayed.substr(0, lead);
 
     const std::vector<HistoryRow> rows = HistoryRows(folder / "first.csv");
     ASSERT_GT(rows.size(), 4u);

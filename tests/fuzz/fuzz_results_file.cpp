@@ -9,7 +9,9 @@
 // set of stop rules, --stop all, with the stop column (0x10); both of the last two
 // (0x30) play the default world at --temperature 0,0.5 with --average-last 20
 // instead, with the temperature column and the averages (24 runs). With neither or
-// both of them, 0x08 adds --common-seeds, with the seeds column. A row of the plan under
+// both of them, 0x08 adds --common-seeds, with the seeds column; 0x04 gives every run
+// a population and a mask (--initial start.csv:2 --fixed mask.txt), whose columns end
+// every row. A row of the plan under
 // another run number takes its own and keeps every other byte.
 #include "sweep/options.h"
 #include "sweep/results.h"
@@ -65,7 +67,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool common = (data[0] & 0x08) != 0 && world == stop;
     const std::string_view text(reinterpret_cast<const char*>(data + 1), size - 1);
 
-    const sweep::Plan& plan = CorpusPlan(world, stop, common);
+    sweep::Plan plan = CorpusPlan(world, stop, common);
+    if (data[0] & 0x04) {
+        sweep::GivenCells given;
+        given.Inputs.Initial = run::GivenPopulation{"start.csv", 2, std::string(64, 'a')};
+        given.Inputs.Fixed = run::GivenMask{"mask.txt", 0, std::string(64, 'b')};
+        plan.SetGiven(given);
+    }
     const auto read = sweep::ParseResults(text, "results.csv", plan, share, baseSeed, structure);
     if (const auto* message = std::get_if<std::string>(&read)) {
         Require(message->rfind("results.csv", 0) == 0);
@@ -79,8 +87,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Require(run >= 0 && run < plan.RunCount() && share.Holds(run));
         Require(!sweep::CheckRowResults(plan, *results.BaseSeed, run, row, structure));
         // What plot and replay read, the averages told by the header.
+        const sweep::RowLayout inputs{.Initial = plan.Given().Inputs.Initial.has_value(),
+                                      .Fixed = plan.Given().Inputs.Fixed.has_value()};
+        const auto named = sweep::RowInputs(row, inputs);
+        Require(named.index() == 0 && sweep::InputFieldsText(std::get<0>(named)) ==
+                                          sweep::InputFieldsText(plan.Given().Inputs));
         const std::string_view before = sweep::WithoutAverageFields(
-            row, plan.AverageLast() > 0 ? sweep::AverageColumnCount(structure) : 0);
+            sweep::WithoutInputFields(row, sweep::InputColumnCount(inputs)),
+            plan.AverageLast() > 0 ? sweep::AverageColumnCount(structure) : 0);
         Require(!sweep::CheckRowFields(before));  // what plot takes without a plan
         // Replay reads the run's own choices and world from the row.
         const auto replay = sweep::ParseReplayRow(before);

@@ -1,6 +1,8 @@
 """Histories and masks from Python: written as the runner writes them, read back as the
 runs that made them, in every form a mask comes in, and refused with the line named."""
 
+import gzip
+
 import numpy as np
 import pytest
 
@@ -58,6 +60,34 @@ def test_a_gzip_history_reads_back_as_the_plain_one(tmp_path):
     started = tavrel.run(seed=2, grid=tavrel.read_history(ours).grids[4], **choices)
     _, log, _ = runner("--seed", 2, *option_words(choices), "--initial", f"{ours}:4")
     assert started.log == log.splitlines()
+
+
+# A run that took more than its settings names it on a line before the header: the
+# runner's run from a population and a mask, and a fixed share here and in the runner.
+# Python and the runner's --initial read such a history; written again it is the same.
+def test_a_history_names_the_inputs_of_its_run(tmp_path):
+    choices = WORLDS["oblong_noisy_world"]
+    start, mask, given = tmp_path / "start.csv", tmp_path / "mask.txt", tmp_path / "given.csv.gz"
+    runner("--seed", 8, *option_words(choices), "--history", start)
+    tavrel.write_mask(np.arange(17 * 23).reshape(17, 23) % 5 == 0, mask)
+    runner("--seed", 4, *option_words(choices), "--initial", f"{start}:3", "--fixed", mask, "--history", given)
+    read = tavrel.read_history(given)
+    assert read.history_lead.startswith("# tavrel --seed 4 ") and read.history_lead.count("\n") == 1
+    for words in (f"--initial {start}:3 --initial-sha256 ", f"--fixed {mask} --fixed-sha256 "):
+        assert words in read.history_lead
+    ours = tmp_path / "ours.csv.gz"
+    tavrel.write_history(read, ours)
+    assert gzip.decompress(ours.read_bytes()) == gzip.decompress(given.read_bytes())
+    started = tavrel.run(seed=2, grid=read.grids[2], **choices)
+    _, log, _ = runner("--seed", 2, *option_words(choices), "--initial", f"{given}:2")
+    assert started.log == log.splitlines()
+
+    shared = dict(choices, fixed_share=0.1)
+    theirs, mine = tmp_path / "share.csv", tmp_path / "mine.csv"
+    runner("--seed", 8, *option_words(shared), "--history", theirs)
+    tavrel.write_history(tavrel.run(seed=8, **shared), mine)
+    assert mine.read_bytes() == theirs.read_bytes()
+    assert theirs.read_bytes().startswith(b"# tavrel --seed 8 ") and b"--fixed-share 0.1" in theirs.read_bytes()
 
 
 def test_a_damaged_gzip_history_is_refused(tmp_path):

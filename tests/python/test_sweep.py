@@ -169,6 +169,29 @@ def test_common_seeds_equal_the_runners_and_replay(tmp_csv):
     assert result.fingerprint == table["fingerprint"].iloc[3]
 
 
+# A sweep from a population with a mask: the runner's rows, each replayed from its files;
+# a file that changed since is named, not played.
+def test_a_sweep_from_given_files_equals_the_runners_and_replays_from_them(tmp_path, tmp_csv):
+    world = dict(size="20x16", radius=3, noise=0.05, rounds=12)
+    start, mask = tmp_path / "start.csv", tmp_path / "mask.txt"
+    runner("--seed", 9, *option_words(world), "--history", start)
+    tavrel.write_mask(np.arange(320).reshape(16, 20) % 7 == 0, mask)
+    table = tavrel.sweep(threshold=[0.4, 0.6], replicates=2, base_seed=3, jobs=2, initial=(start, 2), fixed=mask,
+                         **world)
+    runner("sweep", *option_words(world), "--threshold", "0.4,0.6", "--replicates", 2, "--base-seed", 3,
+           "--initial", f"{start}:2", "--fixed", mask, "--out", tmp_csv)
+    pd.testing.assert_frame_equal(table, tavrel.read_sweep_csv(tmp_csv))
+    assert (table["initial"] == f"{start}:2").all() and (table["fixed"] == str(mask)).all()
+    for k in (0, 3):
+        result = tavrel.replay(table.iloc[k])
+        assert result.fingerprint == table["fingerprint"].iloc[k]
+        assert result.summary()["fixed"]["sha256"] == table["fixed-sha256"].iloc[k]
+    assert tavrel.replay(f"{tmp_csv}:2").fingerprint == table["fingerprint"].iloc[1]
+    tavrel.write_mask(np.arange(320).reshape(16, 20) % 5 == 0, mask)
+    with pytest.raises(ValueError, match=r"--fixed: .*mask.txt has SHA-256 [0-9a-f]{64}, not "):
+        tavrel.replay(table.iloc[0])
+
+
 def test_average_last_means_and_largest_share_read_with_one_type_and_write_back(tmp_path, tmp_csv):
     kwargs = dict(rounds=30, dims=2, temperature=[0, 2], size=12, radius=2, stop="limit", structure=True, replicates=2,
                   base_seed=4, jobs=2)

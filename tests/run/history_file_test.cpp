@@ -87,6 +87,19 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"HistoryWithoutTheRound", Header + "\n0,,1.5607,3,2,3,2,2,4,3,123451234512\n",
                  "it has no round 3 (its last round is 0)", 3},
         ReadCase{"HistoryHeaderOnly", Header + "\n", "it holds no rounds"},
+        // A run with inputs names them on lines before the header; rows are still
+        // counted from the file's first line.
+        ReadCase{"HistoryAfterLinesNamingItsInputs",
+                 "# tavrel --seed 3 --initial 'a b.csv':2\r\n#\n" + Header +
+                     "\n0,,1.5607,3,2,3,2,2,4,3,123451234512\n1,4,1.4942,4,2,3,1,2,4,3,113451234512\n",
+                 "113451234512", 1},
+        ReadCase{"HistoryRowAfterInputsLinesTellsItsLine", "# tavrel --seed 3\n" + Header + "\n0,,1.5x07,3,2,3,2,2,4,3,123451234512\n",
+                 "line 3 is not a row of a --history file"},
+        ReadCase{"InputsLinesWithoutHeader", "# tavrel --seed 3\n0,,1.5607,3,2,3,2,2,4,3,123451234512\n",
+                 "its line 2, the first after its '#' lines, is not a --history header "
+                 "(round,changes,entropy,count1,...,grid)"},
+        ReadCase{"InputsLineAfterTheHeaderIsNoRow", Header + "\n# tavrel --seed 3\n0,,1.5607,3,2,3,2,2,4,3,123451234512\n",
+                 "line 2 is not a row of a --history file"},
         ReadCase{"EmptyFile", "", "its first line is not a --history header (round,changes,entropy,count1,...,grid)"},
         ReadCase{"MaskOnOneLine", "010011000001", "010011000001", -1},
         ReadCase{"MaskAsRowsWithCrlf", "0100\r\n1100\r\n0001\r\n", "010011000001", -1},

@@ -92,6 +92,7 @@ struct StreamCase {
     const char* Name;
     model::Settings Choice;
     std::uint32_t Seed;
+    run::RunInputs Inputs = {};  // named on the history's first line when not empty
 };
 
 void PrintTo(const StreamCase& c, std::ostream* os) { *os << c.Name; }
@@ -118,16 +119,23 @@ TEST_P(StreamedHistory, IsTheRecordsFileByteForByte)
             Writer->Write(m, roundNo, changes, entropy);
         }
     } display;
-    run::HistoryWriter writer([&](std::string_view row) {
-        streamed += row;
-        ++pieces;
-    });
+    const std::string lead = run::HistoryInputsLine(c.Choice, c.Seed, c.Inputs);
+    const bool plain = !c.Inputs.Initial && !c.Inputs.Fixed && c.Inputs.Interventions.empty();
+    EXPECT_EQ(lead.empty(), plain);
+    run::HistoryWriter writer(
+        [&](std::string_view row) {
+            streamed += row;
+            ++pieces;
+        },
+        lead);
     display.Writer = &writer;
     run::RunHistory record;
     run::PlayRun(*m, display, '.', &record);
     ASSERT_GE(record.LastRound(), 2);
     EXPECT_EQ(pieces, static_cast<std::size_t>(record.RoundCount())) << "one piece a round";
-    EXPECT_EQ(streamed, run::HistoryCsv(record));
+    EXPECT_EQ(streamed, run::HistoryCsv(record, lead));
+    if (!plain)
+        EXPECT_TRUE(streamed.starts_with("# " + run::RunLabel(c.Choice, c.Seed, c.Inputs) + "\n")) << streamed;
 
     // The same run with a record that keeps no grid but the latest.
     auto again = std::make_unique<model::Model>(model::WorldOf(c.Choice));
@@ -148,7 +156,11 @@ INSTANTIATE_TEST_SUITE_P(Worlds, StreamedHistory,
                     StreamCase{"WideTwoDimensions",
                                InWorld(testsupport::TwoDimensionChoices(model::item::HighCorr), 120, 40, 3, 20000, 12),
                                5},
-                    StreamCase{"Narrow", InWorld(testsupport::OneDimensionChoices(), 40, 3, 1, 50000, 10), 3}),
+                    StreamCase{"Narrow", InWorld(testsupport::OneDimensionChoices(), 40, 3, 1, 50000, 10), 3},
+                    StreamCase{"InputsNamed", InWorld(testsupport::OneDimensionChoices(), 7, 3, 1, 100000, 25), 77,
+                               run::RunInputs{run::GivenPopulation{"start.csv", 4, std::string(64, 'a')},
+                                              run::GivenMask{"my mask.txt", 3, std::string(64, 'b')},
+                                              {}}}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 struct KeepCase {

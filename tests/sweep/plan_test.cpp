@@ -241,8 +241,14 @@ INSTANTIATE_TEST_SUITE_P(
                 "--distance-par, --impact, --threshold, --size, --radius, --noise, --temperature, --stop, --fixed-share, "
                 "--fixed-strategy, --replicates, "
                 "--base-seed, --common-seeds, --jobs, "
-                "--out, --per-round, --structure, --average-last, --resume, --task-index, --task-count, --dry-run, "
-                "--help"},
+                "--out, --initial, --fixed, --per-round, --structure, --average-last, --resume, --task-index, "
+                "--task-count, --dry-run, --help"},
+        BadCase{"InitialWithoutRound", "--initial h.csv",
+                "tavrel sweep: --initial: \"h.csv\" is not allowed; use a --history file and a round number, as "
+                "history.csv:0, the name without commas"},
+        BadCase{"FixedNameWithAComma", "--fixed a,b.txt",
+                "tavrel sweep: --fixed: \"a,b.txt\" is not allowed (the file is named in every row, which holds no "
+                "comma or line end); use a file of 0/1 digits, one per agent, its name without commas"},
         BadCase{"FixedStrategyTheRunsLack", "--dims 1,2 --fixed-share 0,0.1 --fixed-strategy own,5",
                 "tavrel sweep: --fixed-strategy 5: the runs with --dims 2 have 4 strategies; hold them at own or a "
                 "strategy they have"},

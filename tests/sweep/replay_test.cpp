@@ -333,4 +333,82 @@ TEST_F(Replay, FixedShareRowsEqualSingleRuns)
         EXPECT_GE(std::stoi(Fields(lines[k])[15]), 32) << lines[k];
 }
 
+// A sweep from a given population with a given mask: every row ends in the files and
+// their digests and is the runner's run with those files and the row's seed, by options
+// and by number (its history then names the files on its first line, and that history
+// starts a run of its own); a resume with a file that changed is refused, naming it.
+TEST_F(Replay, RowsOfGivenInputsEqualSingleRunsAndKeepTheirFiles)
+{
+    const std::vector<std::string> world = {"--size", "20x16", "--radius", "3", "--noise", "0.05", "--rounds", "12"};
+    const auto run = [&world](std::vector<std::string> args) {
+        args.insert(args.end(), world.begin(), world.end());
+        return testsupport::RunProgram(TAVREL_PROGRAM, args);
+    };
+    const std::string start = (Dir / "start.csv.gz").string(), mask = (Dir / "mask.txt").string();
+    ASSERT_EQ(run({"--seed", "9", "--history", start}).ExitCode, 0);
+    std::string digits;
+    for (int n = 0; n < 320; ++n)
+        digits += n % 7 == 0 ? '1' : '0';
+    sweeptest::WriteFile(mask, digits + "\n");
+
+    const auto results = Dir / "given.csv";
+    std::vector<std::string> sweepArgs = {"sweep", "--threshold", "0.4,0.6", "--replicates", "2", "--base-seed", "3",
+                                          "--initial", start + ":2", "--fixed", mask, "--out", results.string()};
+    const testsupport::ProgramResult swept = run(sweepArgs);
+    ASSERT_EQ(swept.ExitCode, 0) << swept.Err;
+    const std::vector<std::string> lines = Lines(sweeptest::ReadFile(results));
+    ASSERT_EQ(lines.size(), 5u);
+    EXPECT_EQ(lines[0], sweep::CsvHeader(false, true) + ",initial,initial-sha256,fixed,fixed-sha256");
+    std::set<std::string> fingerprints;
+    for (std::size_t k = 1; k < lines.size(); ++k) {
+        SCOPED_TRACE(lines[k]);
+        const std::vector<std::string> row = Fields(lines[k]);
+        ASSERT_EQ(row.size(), static_cast<std::size_t>(sweep::ColumnCount + 3 + 4));
+        EXPECT_EQ(row[row.size() - 4], start + ":2");
+        EXPECT_EQ(row[row.size() - 2], mask);
+        const std::string fingerprint = "fingerprint: " + row[static_cast<std::size_t>(sweep::ColumnCount - 1)] + "\n";
+        fingerprints.insert(fingerprint);
+        const testsupport::ProgramResult byOptions =
+            run({"--threshold", row[7], "--seed", row[10], "--initial", start + ":2", "--initial-sha256",
+                 row[row.size() - 3], "--fixed", mask, "--fixed-sha256", row.back(), "--fingerprint"});
+        ASSERT_EQ(byOptions.ExitCode, 0) << byOptions.Err;
+        EXPECT_EQ(byOptions.Err, fingerprint);
+        const auto history = Dir / ("run" + row[0] + ".csv");
+        const testsupport::ProgramResult byNumber = testsupport::RunProgram(
+            TAVREL_PROGRAM, {"--replay", results.string() + ":" + row[0], "--fingerprint", "--history", history.string()});
+        ASSERT_EQ(byNumber.ExitCode, 0) << byNumber.Err;
+        EXPECT_EQ(byNumber.Err, fingerprint);
+        const std::vector<std::string> recorded = Lines(sweeptest::ReadFile(history));
+        ASSERT_GE(recorded.size(), 3u);
+        EXPECT_TRUE(recorded[0].starts_with("# tavrel --seed " + row[10] + " ")) << recorded[0];
+        EXPECT_NE(recorded[0].find(" --initial-sha256 " + row[row.size() - 3] + " --fixed "), std::string::npos);
+        const testsupport::ProgramResult branch = run({"--seed", "1", "--initial", history.string() + ":1"});
+        EXPECT_EQ(branch.ExitCode, 0) << branch.Err;
+    }
+    EXPECT_GT(fingerprints.size(), 1u) << "the noise draws differ from run to run";
+    // Without the files the runs are others.
+    const testsupport::ProgramResult plain = run({"--threshold", "0.4", "--seed", Fields(lines[1])[10], "--fingerprint"});
+    EXPECT_NE(plain.Err, *fingerprints.begin());
+
+    // The mask changed: the rows name another one, and the resume is refused.
+    const std::string before = sweeptest::ReadFile(results);
+    std::string changed = digits;
+    changed[1] = '1';
+    sweeptest::WriteFile(mask, changed + "\n");
+    sweepArgs.insert(sweepArgs.end(), {"--resume"});
+    sweepArgs[4] = "3";
+    const testsupport::ProgramResult resumed = run(sweepArgs);
+    EXPECT_EQ(resumed.ExitCode, 2);
+    EXPECT_NE(resumed.Err.find("given.csv line 2: its run held a mask with SHA-256 " + Fields(lines[1]).back() +
+                               "; --fixed " + mask + " has SHA-256 "),
+              std::string::npos)
+        << resumed.Err;
+    EXPECT_EQ(sweeptest::ReadFile(results), before);
+    const testsupport::ProgramResult replayed =
+        testsupport::RunProgram(TAVREL_PROGRAM, {"--replay", results.string() + ":1"});
+    EXPECT_EQ(replayed.ExitCode, 2);
+    EXPECT_NE(replayed.Err.find("it is not what the run was played from"), std::string::npos) << replayed.Err;
+}
+
 }  // namespace
+
