@@ -637,9 +637,10 @@ EMSCRIPTEN_KEEPALIVE const char* TavrelRunShown()
     return json.c_str();
 }
 
-// The recorded run's files as the runner writes them: 0 its --csv, 1 its --history, 2
-// its fixed agents as the runner's --fixed reads them (a row of 0/1 digits per row of
-// the world). Empty before the first run, and 2 for a run without fixed agents.
+// The recorded run's files as the runner writes them: 0 its --csv, 1 its --history (its
+// first line naming the painting or the fixed share the run started from, as the
+// runner's does), 2 its fixed agents as the runner's --fixed reads them (a row of 0/1
+// digits per row of the world). Empty before the first run, and 2 for a run without fixed agents.
 EMSCRIPTEN_KEEPALIVE const char* TavrelRecordedFile(int which)
 {
     web::Page& page = web::ThePage();
@@ -649,7 +650,8 @@ EMSCRIPTEN_KEEPALIVE const char* TavrelRecordedFile(int which)
     if (which == 0) {
         page.Text = run::RoundsCsv(page.Record);
     } else if (which == 1) {
-        page.Text = run::HistoryCsv(page.Record);
+        page.Text = run::HistoryCsv(page.Record,
+                                    run::HistoryInputsLine(page.Record.Choice(), page.Record.Seed(), page.RunInputs));
     } else if (!page.RunMask.empty()) {
         const model::World& w = page.Record.World();
         for (int y = 1; y <= w.Height; ++y) {

@@ -570,9 +570,11 @@ function runnerRun(args) {
   const history = join(work, 'w-history.csv');
   const summary = join(work, 'w-summary.json');
   const result = spawnSync(tavrel, [...args, '--fingerprint', '--csv', csv, '--structure', structure, '--history',
-    history, '--summary', summary], { encoding: 'utf8', env: { ...process.env, LC_ALL: 'C' } });
+    history, '--summary', summary], { encoding: 'utf8', cwd: work, env: { ...process.env, LC_ALL: 'C' } });
   assert.equal(result.status, 0, `${tavrel} ${args.join(' ')}: ${result.stderr}`);
-  const rows = (file) => readFileSync(file, 'utf8').trim().split('\n').slice(1).map((row) => row.split(','));
+  // A history of a run with given inputs opens with a line naming them ("# tavrel ...").
+  const rows = (file) => readFileSync(file, 'utf8').trim().split('\n').filter((row) => !row.startsWith('#')).slice(1)
+    .map((row) => row.split(','));
   return {
     fingerprint: /fingerprint: ([0-9a-f]{16})/.exec(result.stderr)[1],
     csv: rows(csv),
@@ -820,8 +822,10 @@ await check('APaintedRunIsTheRunnersRunFromTheSavedFiles', async () => {
   const [historyFile, maskFile] = [join(work, history.name), join(work, mask.name)];
   writeFileSync(historyFile, history.bytes);
   writeFileSync(maskFile, mask.bytes);
-  const run = ['--seed', seed, '--rounds', '40', '--initial', `${historyFile}:0`, '--initial-sha256', sha256(painted),
-    '--fixed', maskFile, '--fixed-sha256', sha256(maskDigits)];
+  // Named as the page names them, in the runner's working folder, so that the first lines
+  // of the two histories, which name the files, are the same.
+  const run = ['--seed', seed, '--rounds', '40', '--initial', `${history.name}:0`, '--initial-sha256', sha256(painted),
+    '--fixed', mask.name, '--fixed-sha256', sha256(maskDigits)];
   const expected = runnerRun(run);
   assert.equal(expected.grids[0], painted, 'the run starts from the painting');
   assert.ok(history.bytes.equals(expected.history), 'the history is the runner\'s --history of the painted run');
@@ -851,9 +855,9 @@ await check('APaintedRunIsTheRunnersRunFromTheSavedFiles', async () => {
   const seed2 = await page.$eval('#seed', (element) => element.textContent);
   const history2 = await download(page, 'save-history');
   const mask2 = await download(page, 'save-fixed');
-  writeFileSync(historyFile, history2.bytes);
-  writeFileSync(maskFile, mask2.bytes);
-  const again = runnerRun(['--seed', seed2, '--rounds', '40', '--initial', `${historyFile}:0`, '--fixed', maskFile]);
+  writeFileSync(join(work, history2.name), history2.bytes);
+  writeFileSync(join(work, mask2.name), mask2.bytes);
+  const again = runnerRun(['--seed', seed2, '--rounds', '40', '--initial', `${history2.name}:0`, '--fixed', mask2.name]);
   assert.equal(again.grids[0], fromRound, 'the second run starts from round 2 as painted');
   assert.ok(history2.bytes.equals(again.history), 'the history of the run from round 2');
   assert.equal(await showFingerprint(page), again.fingerprint);
