@@ -2,6 +2,7 @@
 
 #include "platform/atomic_file.h"
 #include "run/choice_options.h"
+#include "run/history_file.h"
 #include "view/grid_picture.h"
 
 #include <algorithm>
@@ -156,14 +157,11 @@ const std::vector<OptionRule>& OptionTable()
                            "it; with other choices it branches the recorded run at that round.\n"
                            "A gzip-compressed history (.csv.gz) is read as it is.",
                            [](std::string_view value, Command& command) -> Reason {
-                               const std::size_t colon = value.rfind(':');
-                               const std::optional<std::uint32_t> round =
-                                   colon == std::string_view::npos ? std::nullopt
-                                                                   : platform::ParseUnsigned32(value.substr(colon + 1));
-                               if (!round || colon == 0)
+                               const std::optional<run::FileRound> given = run::SplitFileRound(value);
+                               if (!given)
                                    return platform::NotAllowed(value);
-                               command.Run.InitialPath = std::string(value.substr(0, colon));
-                               command.Run.InitialRound = *round;
+                               command.Run.InitialPath = std::string(given->File);
+                               command.Run.InitialRound = given->Round;
                                return std::nullopt;
                            }});
         options.push_back({"fixed", "FILE", "a file of 0/1 digits, one per agent",

@@ -372,4 +372,15 @@ std::variant<std::vector<std::uint8_t>, std::string> ReadFixedFile(const std::st
     return ReadCellsFile(path, [&](const ReadSome& source) { return FixedMask(source, world); });
 }
 
+std::optional<FileRound> SplitFileRound(std::string_view value)
+{
+    const std::size_t colon = value.rfind(':');
+    if (colon == std::string_view::npos || colon == 0)
+        return std::nullopt;
+    const std::optional<std::uint32_t> round = platform::ParseUnsigned32(value.substr(colon + 1));
+    if (!round)
+        return std::nullopt;
+    return FileRound{value.substr(0, colon), *round};
+}
+
 }  // namespace run

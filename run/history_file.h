@@ -21,6 +21,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -61,5 +62,13 @@ std::variant<std::vector<std::uint8_t>, std::string> FixedMask(const ReadSome& r
 std::variant<std::vector<std::uint8_t>, std::string> ReadInitialFile(const std::string& path, std::int64_t roundNo,
                                                                      const model::World& world, int strategyCount);
 std::variant<std::vector<std::uint8_t>, std::string> ReadFixedFile(const std::string& path, const model::World& world);
+
+// --initial's value split at its last colon, as "history.csv:0": the file's name (not
+// empty) and the round; nothing when either is missing or the round is no whole number.
+struct FileRound {
+    std::string_view File;
+    std::uint32_t Round = 0;
+};
+std::optional<FileRound> SplitFileRound(std::string_view value);
 
 }  // namespace run

@@ -286,15 +286,12 @@ const std::vector<OptionRule>& OptionTable()
                            "of the sweep's one world and strategy count, as tavrel --initial; rows end\n"
                            "in initial,initial-sha256 (FILE:ROUND and the SHA-256 of its grid)",
                            [rowFileName](std::string_view value, SweepOptions& o) -> std::optional<std::string> {
-                               const std::size_t colon = value.rfind(':');
-                               const std::optional<std::uint32_t> round =
-                                   colon == std::string_view::npos ? std::nullopt
-                                                                   : platform::ParseUnsigned32(value.substr(colon + 1));
-                               if (!round || colon == 0)
+                               const std::optional<run::FileRound> given = run::SplitFileRound(value);
+                               if (!given)
                                    return platform::NotAllowed(value);
-                               if (auto reason = rowFileName(value.substr(0, colon), o.InitialPath))
+                               if (auto reason = rowFileName(given->File, o.InitialPath))
                                    return reason;
-                               o.InitialRound = *round;
+                               o.InitialRound = given->Round;
                                return std::nullopt;
                            }});
         options.push_back({"fixed", "FILE", "a file of 0/1 digits, one per agent, its name without commas",
